@@ -1,0 +1,56 @@
+// Text operations used everywhere, and the two conversions between texts and
+// the blank-padded character fields of the dialog calling convention.
+// A null text and an empty text are treated alike unless a function says
+// otherwise. Results are temporary strings (tmpstr.h) unless noted.
+#pragma once
+
+#include <cstdarg>
+
+int sys_string_len(const char *text);                // 0 for null
+char *sys_string_dup(const char *text);              // heap copy; null for null
+char *sys_string_dupform(const char *format, ...)    // heap text, sys_form rules
+    __attribute__((format(printf, 1, 2)));
+char *sys_string_vdupform(const char *format, va_list ap);
+void sys_string_free(char **text);                   // frees, sets to null
+// Bounded copy: zero-fills `cap` bytes, copies the first `count` characters
+// of `src` (all when count < 0), at most cap-1; nothing when cap <= 0.
+void sys_strcpy(char *dst, int cap, const char *src, int count);
+// Appends `text` to the heap text *dst (reallocated or replaced by a copy).
+void sys_string_extend(char **dst, const char *text);
+
+char *sys_string_concat(const char *a, const char *b);                // null when both empty
+char *sys_string_concat3(const char *a, const char *b, const char *c);  // null when all empty
+char *sys_string_concatn(int n, ...);  // null for n <= 0; "" when all empty
+
+int sys_string_compare(const char *a, const char *b);      // 1 when equal (null == "")
+int sys_string_lastchar_compare(const char *text, int c);  // 1 when last char is c
+int sys_pattern_choice(const char *text, int n, ...);      // position from 1, else 0
+// Pointer into `text` at the first occurrence of `what`; null when either is empty.
+char *sys_string_search(const char *text, const char *what);
+int sys_string_match(const char *text, const char *pattern);  // glob, 1 on match
+
+char *sys_string_left(const char *text, int n);
+char *sys_string_right(const char *text, int n);
+char *sys_string_middle(const char *text, int pos, int n);
+char *sys_string_word_first(const char *text);
+char *sys_string_trim(const char *text);          // never null
+char *sys_string_trim_right(char *text);          // in place, same pointer
+char *sys_string_to_lower(const char *text);
+char *sys_string_to_upper(const char *text);
+char *sys_string_demarcate(const char *text);     // doubles %, escapes \ and controls
+
+char *sys_string_from_argv_from_index(int argc, char **argv, int first);
+char *sys_string_from_argv(int argc, char **argv);
+int sys_atoi(const char *text);
+long sys_atol(const char *text);
+double sys_atof(const char *text);
+// First word of the shell word expansion of `text`. Variables are expanded;
+// commands are never run: $(...) and back-quotes make the expansion fail and
+// give the text itself back. Null for null or empty.
+char *sys_string_wordexp(const char *text);
+
+// Dialog calling convention. c2fset(field, text, &len): writes the text into
+// the field blank-padded and cut to len, no terminator. f2cset(field, &len):
+// the field's text (ends early at a NUL) without trailing white space.
+void c2fset(char *field, const char *text, const int *len);
+char *f2cset(const char *field, const int *len);

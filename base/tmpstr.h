@@ -1,0 +1,60 @@
+// Temporary strings: a ring of 16 slots handed out in turn. A text taken from
+// the ring stays intact until 16 further temporary strings have been taken
+// (the 16th reuses its slot). Slots start at 16384 bytes and grow as needed,
+// so no text is ever cut; a slot that grew is moved when it grows, which is
+// why the append functions return the destination: use what they return.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// Capacity every fresh slot has at least; callers asking for a fixed buffer
+// get this much room.
+constexpr int SYSTEM_CHAR_BUFLEN = 16384;
+
+char *sys_get_tmp_char_buf();      // next slot, as an empty text
+int sys_get_tmp_char_buf_len();    // 16384
+char *sys_tmpstr();                // the same as sys_get_tmp_char_buf
+int sys_tmpstr_len_max();          // 16384
+
+// A new temporary copy of `text`; null gives "". Never cut.
+char *sys_tmpstr_create(const char *text);
+// The first `count` characters of `text` (whole text when shorter); count < 0 gives "".
+char *sys_tmpstr_ncreate(const char *text, int count);
+// Appends `text` to `dst` in place and returns the destination (possibly moved
+// when it had to grow). A null `dst` starts a new empty temporary string; a
+// null `text` changes nothing. A `dst` that is not a temporary string is
+// copied into a new one first, so nothing is ever written past a buffer.
+char *sys_tmpstr_append(char *dst, const char *text);
+// Appends the texts up to a closing null; `dst` must be given.
+char *sys_tmpstr_appendn(char *dst, ...);
+// A new temporary string: `a` followed by `b`.
+char *sys_tmpstr_concat(const char *a, const char *b);
+// A new temporary string: `first` followed by the texts up to a closing null.
+char *sys_tmpstr_concatn(const char *first, ...);
+
+// Fatal error "/system/006005" when len exceeds 16384. Kept for callers that
+// own fixed 16384-byte buffers; the library's own texts never call it.
+void sys_tmp_char_buf_overflow_len(uint32_t len);
+void sys_tmp_char_buf_overflow(const char *text);
+// One line per slot: "%x,(%2.2d),<%s>\n" (address, length, text).
+void sys_tmpstr_buffer_debug(FILE *out);
+
+// Number rings: 5 buffers each of 8192 elements, first element cleared.
+int32_t *sys_get_tmp_long_buf();
+int sys_get_tmp_long_buf_len();
+double *sys_get_tmp_double_buf();
+int sys_get_tmp_double_buf_len();
+
+// --- For the library's own text builders ---------------------------------
+// Takes the next slot with room for `len` characters and a terminator.
+char *sys_tmpstr_sized(size_t len);
+// When `text` is the start of a ring slot: makes that slot hold at least
+// `len` characters and a terminator (contents kept) and returns its possibly
+// moved address. Otherwise null.
+char *sys_tmpstr_reserve(char *text, size_t len);
+// Room of the slot `text` starts, or 0 when it is not a slot.
+size_t sys_tmpstr_capacity(const char *text);
+// 1 when `text` is the start of the slot taken last.
+int sys_tmpstr_is_newest(const char *text);
