@@ -22,7 +22,7 @@ void sys_err_message(int type, const char *id, ...);
 void sys_err_log(int type, const char *id, ...);
 // "\n\nInternal Error in %s\n" and "    %s\n\n" on standard output, exit -1.
 [[noreturn]] void sys_err_internal(const char *place, const char *text);
-const char *sys_err_type(int type);          // display name
+const char *sys_err_type(int type);            // display name
 int sys_err_type_string(const char *keyword);  // keyword to type
 
 void sys_err_logfile_set(FILE *stream);

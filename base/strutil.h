@@ -6,19 +6,19 @@
 
 #include <cstdarg>
 
-int sys_string_len(const char *text);                // 0 for null
-char *sys_string_dup(const char *text);              // heap copy; null for null
-char *sys_string_dupform(const char *format, ...)    // heap text, sys_form rules
+int sys_string_len(const char *text);              // 0 for null
+char *sys_string_dup(const char *text);            // heap copy; null for null
+char *sys_string_dupform(const char *format, ...)  // heap text, sys_form rules
     __attribute__((format(printf, 1, 2)));
 char *sys_string_vdupform(const char *format, va_list ap);
-void sys_string_free(char **text);                   // frees, sets to null
+void sys_string_free(char **text);  // frees, sets to null
 // Bounded copy: zero-fills `cap` bytes, copies the first `count` characters
 // of `src` (all when count < 0), at most cap-1; nothing when cap <= 0.
 void sys_strcpy(char *dst, int cap, const char *src, int count);
 // Appends `text` to the heap text *dst (reallocated or replaced by a copy).
 void sys_string_extend(char **dst, const char *text);
 
-char *sys_string_concat(const char *a, const char *b);                // null when both empty
+char *sys_string_concat(const char *a, const char *b);                  // null when both empty
 char *sys_string_concat3(const char *a, const char *b, const char *c);  // null when all empty
 char *sys_string_concatn(int n, ...);  // null for n <= 0; "" when all empty
 
@@ -33,11 +33,11 @@ char *sys_string_left(const char *text, int n);
 char *sys_string_right(const char *text, int n);
 char *sys_string_middle(const char *text, int pos, int n);
 char *sys_string_word_first(const char *text);
-char *sys_string_trim(const char *text);          // never null
-char *sys_string_trim_right(char *text);          // in place, same pointer
+char *sys_string_trim(const char *text);  // never null
+char *sys_string_trim_right(char *text);  // in place, same pointer
 char *sys_string_to_lower(const char *text);
 char *sys_string_to_upper(const char *text);
-char *sys_string_demarcate(const char *text);     // doubles %, escapes \ and controls
+char *sys_string_demarcate(const char *text);  // doubles %, escapes \ and controls
 
 char *sys_string_from_argv_from_index(int argc, char **argv, int first);
 char *sys_string_from_argv(int argc, char **argv);

@@ -13,10 +13,10 @@
 // get this much room.
 constexpr int SYSTEM_CHAR_BUFLEN = 16384;
 
-char *sys_get_tmp_char_buf();      // next slot, as an empty text
-int sys_get_tmp_char_buf_len();    // 16384
-char *sys_tmpstr();                // the same as sys_get_tmp_char_buf
-int sys_tmpstr_len_max();          // 16384
+char *sys_get_tmp_char_buf();    // next slot, as an empty text
+int sys_get_tmp_char_buf_len();  // 16384
+char *sys_tmpstr();              // the same as sys_get_tmp_char_buf
+int sys_tmpstr_len_max();        // 16384
 
 // A new temporary copy of `text`; null gives "". Never cut.
 char *sys_tmpstr_create(const char *text);

@@ -1,0 +1,346 @@
+#include "base/strutil.h"
+
+#include <wordexp.h>
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "base/form.h"
+#include "base/mem.h"
+#include "base/tmpstr.h"
+
+namespace {
+
+bool empty(const char *t) {
+  return !t || !*t;
+}
+
+char *tmp_from(const char *p, size_t n) {
+  char *r = sys_tmpstr_sized(n);
+  if (n) std::memcpy(r, p, n);
+  r[n] = '\0';
+  return r;
+}
+
+// The system's white-space class: blank, TAB, NL, VT, FF, CR.
+bool is_white(char c) {
+  return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+// Word separators of sys_string_word_first.
+bool is_word_sep(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
+
+}  // namespace
+
+int sys_string_len(const char *text) {
+  return text ? static_cast<int>(std::strlen(text)) : 0;
+}
+
+char *sys_string_dup(const char *text) {
+  if (!text) return nullptr;
+  size_t n = std::strlen(text);
+  char *p = static_cast<char *>(sys_malloc(static_cast<uint32_t>(n + 1)));
+  std::memcpy(p, text, n + 1);
+  return p;
+}
+
+char *sys_string_vdupform(const char *format, va_list ap) {
+  std::string out;
+  if (format) sys_vform_append(out, format, ap);
+  char *p = static_cast<char *>(sys_malloc(static_cast<uint32_t>(out.size() + 1)));
+  std::memcpy(p, out.c_str(), out.size() + 1);
+  return p;
+}
+
+char *sys_string_dupform(const char *format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  char *p = sys_string_vdupform(format, ap);
+  va_end(ap);
+  return p;
+}
+
+void sys_string_free(char **text) {
+  sys_malloc_free(text);
+}
+
+void sys_strcpy(char *dst, int cap, const char *src, int count) {
+  if (!dst || cap <= 0) return;
+  std::memset(dst, 0, static_cast<size_t>(cap));
+  if (!src) return;
+  size_t len = std::strlen(src);
+  size_t n = (count < 0 || static_cast<size_t>(count) >= len) ? len : static_cast<size_t>(count);
+  if (n > static_cast<size_t>(cap - 1)) n = static_cast<size_t>(cap - 1);
+  std::memcpy(dst, src, n);
+}
+
+void sys_string_extend(char **dst, const char *text) {
+  if (!dst || empty(text)) return;
+  if (!empty(*dst)) {
+    size_t a = std::strlen(*dst), b = std::strlen(text);
+    *dst = static_cast<char *>(sys_malloc_realloc(*dst, static_cast<uint32_t>(a + b + 1)));
+    std::memcpy(*dst + a, text, b + 1);
+  } else {
+    sys_string_free(dst);
+    *dst = sys_string_dup(text);
+  }
+}
+
+char *sys_string_concat(const char *a, const char *b) {
+  if (empty(a) && empty(b)) return nullptr;
+  return sys_tmpstr_concatn(a ? a : "", b, nullptr);
+}
+
+char *sys_string_concat3(const char *a, const char *b, const char *c) {
+  if (empty(a) && empty(b) && empty(c)) return nullptr;
+  return sys_tmpstr_concatn(a ? a : "", b ? b : "", c, nullptr);
+}
+
+char *sys_string_concatn(int n, ...) {
+  if (n <= 0) return nullptr;
+  std::string out;
+  va_list ap;
+  va_start(ap, n);
+  for (int i = 0; i < n; ++i) {
+    const char *t = va_arg(ap, const char *);
+    if (t) out += t;
+  }
+  va_end(ap);
+  return tmp_from(out.data(), out.size());
+}
+
+int sys_string_compare(const char *a, const char *b) {
+  if (empty(a) || empty(b)) return empty(a) && empty(b);
+  return std::strcmp(a, b) == 0;
+}
+
+int sys_string_lastchar_compare(const char *text, int c) {
+  if (empty(text)) return 0;
+  return static_cast<unsigned char>(text[std::strlen(text) - 1]) == static_cast<unsigned char>(c);
+}
+
+int sys_pattern_choice(const char *text, int n, ...) {
+  int found = 0;
+  va_list ap;
+  va_start(ap, n);
+  for (int i = 1; i <= n; ++i) {
+    const char *t = va_arg(ap, const char *);
+    if (!found && sys_string_compare(text, t)) found = i;
+  }
+  va_end(ap);
+  return found;
+}
+
+char *sys_string_search(const char *text, const char *what) {
+  if (empty(text) || empty(what)) return nullptr;
+  return const_cast<char *>(std::strstr(text, what));
+}
+
+namespace {
+
+int match(const char *s, const char *p) {
+  while (*p) {
+    if (!*s && *p != '*') return 0;
+    switch (*p) {
+      case '*':
+        ++p;
+        if (!*p) return 1;
+        for (;; ++s) {
+          if (match(s, p)) return 1;
+          if (!*s) return 0;
+        }
+      case '?':
+        break;
+      case '[': {
+        ++p;
+        signed char c = static_cast<signed char>(*s);
+        bool hit = false;
+        while (true) {
+          if (!*p || *p == ']') return 0;
+          signed char lo = static_cast<signed char>(*p);
+          if (p[1] == '-' && p[2]) {
+            signed char hi = static_cast<signed char>(p[2]);
+            p += 3;
+            if ((lo <= c && c <= hi) || (hi <= c && c <= lo)) hit = true;
+          } else {
+            ++p;
+            if (lo == c) hit = true;
+          }
+          if (hit) break;
+        }
+        while (*p && *p != ']') ++p;
+        if (*p) ++p;
+        ++s;
+        continue;
+      }
+      case '\\':
+        ++p;
+        if (!*p) return 0;
+        if (*p != *s) return 0;
+        break;
+      default:
+        if (*p != *s) return 0;
+    }
+    ++p;
+    ++s;
+  }
+  return *s == '\0';
+}
+
+}  // namespace
+
+int sys_string_match(const char *text, const char *pattern) {
+  return match(text ? text : "", pattern ? pattern : "");
+}
+
+char *sys_string_left(const char *text, int n) {
+  int len = sys_string_len(text);
+  if (n == 0) return tmp_from("", 0);
+  if (n > len) n = len;
+  if (n < -len) n = -len;
+  if (n < 0) n = len + n;
+  return tmp_from(text ? text : "", static_cast<size_t>(n));
+}
+
+char *sys_string_right(const char *text, int n) {
+  int len = sys_string_len(text);
+  if (n == 0) return tmp_from("", 0);
+  if (n > len) n = len;
+  if (n < -len) n = -len;
+  if (n < 0) n = len + n;
+  return tmp_from(text ? text + (len - n) : "", static_cast<size_t>(n));
+}
+
+char *sys_string_middle(const char *text, int pos, int n) {
+  int len = sys_string_len(text);
+  if (pos < 0) pos = 0;
+  if (pos >= len || n < 0) return tmp_from("", 0);
+  int rest = len - pos;
+  if (n == 0 || n > rest) n = rest;
+  return tmp_from(text + pos, static_cast<size_t>(n));
+}
+
+char *sys_string_word_first(const char *text) {
+  if (!text) return nullptr;
+  const char *p = text;
+  while (*p && is_word_sep(*p)) ++p;
+  if (!*p) return sys_tmpstr_create(text);
+  const char *e = p;
+  while (*e && !is_word_sep(*e)) ++e;
+  return tmp_from(p, static_cast<size_t>(e - p));
+}
+
+char *sys_string_trim(const char *text) {
+  if (empty(text)) return tmp_from("", 0);
+  const char *b = text;
+  while (*b && is_white(*b)) ++b;
+  const char *e = b + std::strlen(b);
+  while (e > b && is_white(e[-1])) --e;
+  return tmp_from(b, static_cast<size_t>(e - b));
+}
+
+char *sys_string_trim_right(char *text) {
+  if (empty(text)) return text;
+  size_t n = std::strlen(text);
+  while (n > 0 && is_white(text[n - 1])) --n;
+  text[n] = '\0';
+  return text;
+}
+
+char *sys_string_to_lower(const char *text) {
+  if (!text) return nullptr;
+  char *r = sys_tmpstr_create(text);
+  for (char *p = r; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+  return r;
+}
+
+char *sys_string_to_upper(const char *text) {
+  if (!text) return nullptr;
+  char *r = sys_tmpstr_create(text);
+  for (char *p = r; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  return r;
+}
+
+char *sys_string_demarcate(const char *text) {
+  if (!text) return nullptr;
+  std::string out;
+  out.reserve(std::strlen(text) * 2);
+  for (const char *p = text; *p; ++p) {
+    switch (*p) {
+      case '%':
+        out += '%';
+        break;
+      case '\\':
+      case '\t':
+      case '\n':
+      case '\v':
+      case '\f':
+      case '\r':
+        out += '\\';
+        break;
+      default:
+        break;
+    }
+    out += *p;
+  }
+  return tmp_from(out.data(), out.size());
+}
+
+char *sys_string_from_argv_from_index(int argc, char **argv, int first) {
+  if (argc < 1 || !argv) return tmp_from("", 0);
+  if (first < 0) first = 0;
+  if (first >= argc) first = argc - 1;
+  std::string out;
+  for (int i = first; i < argc; ++i) {
+    if (i > first) out += ' ';
+    if (argv[i]) out += argv[i];
+  }
+  return tmp_from(out.data(), out.size());
+}
+
+char *sys_string_from_argv(int argc, char **argv) {
+  return sys_string_from_argv_from_index(argc, argv, 0);
+}
+
+int sys_atoi(const char *text) {
+  return empty(text) ? 0 : std::atoi(text);
+}
+long sys_atol(const char *text) {
+  return empty(text) ? 0 : std::atol(text);
+}
+double sys_atof(const char *text) {
+  return empty(text) ? 0.0 : std::atof(text);
+}
+
+char *sys_string_wordexp(const char *text) {
+  if (empty(text)) return nullptr;
+  wordexp_t we;
+  // Never run a command: a value from outside must not reach a shell.
+  int rc = wordexp(text, &we, WRDE_NOCMD | WRDE_UNDEF | WRDE_SHOWERR);
+  if (rc != 0) {
+    if (rc == WRDE_NOSPACE) wordfree(&we);
+    return sys_tmpstr_create(text);
+  }
+  char *r = we.we_wordc > 0 ? sys_tmpstr_create(we.we_wordv[0]) : sys_tmpstr_create(text);
+  wordfree(&we);
+  return r;
+}
+
+void c2fset(char *field, const char *text, const int *len) {
+  if (!field || !len || *len <= 0) return;
+  size_t cap = static_cast<size_t>(*len);
+  size_t n = text ? strnlen(text, cap) : 0;
+  if (n) std::memcpy(field, text, n);
+  if (n < cap) std::memset(field + n, ' ', cap - n);
+}
+
+char *f2cset(const char *field, const int *len) {
+  if (!field || !len || *len <= 0) return tmp_from("", 0);
+  size_t n = strnlen(field, static_cast<size_t>(*len));
+  while (n > 0 && is_white(field[n - 1])) --n;
+  return tmp_from(field, n);
+}
