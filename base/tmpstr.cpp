@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "base/message.h"
 
@@ -98,6 +99,15 @@ size_t sys_tmpstr_capacity(const char *text) {
 
 int sys_tmpstr_is_newest(const char *text) {
   return text && ring_index >= 0 && ring[ring_index].p == text;
+}
+
+char *sys_tmpstr_renew(char *text) {
+  int i = slot_of(text);
+  if (i < 0) return nullptr;
+  ring_index = (ring_index + 1) % kSlots;
+  if (ring_index != i) std::swap(ring[i], ring[ring_index]);
+  if (!ring[i].p) slot_reserve(i, 0);  // the slot given up must stay usable
+  return text;
 }
 
 char *sys_tmpstr_create(const char *text) {

@@ -58,3 +58,9 @@ char *sys_tmpstr_reserve(char *text, size_t len);
 size_t sys_tmpstr_capacity(const char *text);
 // 1 when `text` is the start of the slot taken last.
 int sys_tmpstr_is_newest(const char *text);
+// When `text` is the start of a ring slot: takes the next slot and gives it
+// that text's buffer in place of its own (the text neither moves nor is
+// copied), so the text becomes the newest temporary string with a fresh
+// lifetime. This is how a list built by repeated appends stays linear while
+// other temporary strings are taken between the appends. Otherwise null.
+char *sys_tmpstr_renew(char *text);
