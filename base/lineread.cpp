@@ -1,0 +1,86 @@
+#include "base/lineread.h"
+
+#include <sys/types.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "base/tmpstr.h"
+
+namespace {
+
+bool is_white(char c) {
+  return isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && is_white(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_white(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+char *tmp_copy(std::string_view text) {
+  char *out = sys_tmpstr_sized(text.size());
+  if (!text.empty()) memcpy(out, text.data(), text.size());
+  out[text.size()] = '\0';
+  return out;
+}
+
+// getline's buffer, reused from line to line. It stays reachable from here,
+// so it is not a leak.
+char *line_buf = nullptr;
+size_t line_cap = 0;
+
+}  // namespace
+
+char *sys_stream_line_read(FILE *stream) {
+  if (stream == nullptr) return nullptr;
+  char *out = sys_tmpstr_sized(SYS_LINE_PIECE_MAX);
+  int n = 0;
+  int c = EOF;
+  while (n < SYS_LINE_PIECE_MAX && (c = getc(stream)) != EOF && c != '\n') {
+    out[n++] = static_cast<char>(c);
+  }
+  if (n == 0 && c == EOF) return nullptr;
+  if (n == SYS_LINE_PIECE_MAX) {
+    // A line of exactly the piece length still ends here; a longer one goes
+    // on in the next piece.
+    c = getc(stream);
+    if (c != '\n' && c != EOF) ungetc(c, stream);
+  }
+  out[n] = '\0';
+  return out;
+}
+
+bool sys_stream_physline_get(FILE *stream, std::string &line) {
+  line.clear();
+  if (stream == nullptr) return false;
+  ssize_t n = getline(&line_buf, &line_cap, stream);
+  if (n < 0) return false;
+  if (n > 0 && line_buf[n - 1] == '\n') --n;
+  line.assign(line_buf, static_cast<size_t>(n));
+  return true;
+}
+
+bool sys_stream_logicalline_get(FILE *stream, std::string &line) {
+  line.clear();
+  std::string physical;
+  bool any = false;
+  for (;;) {
+    if (!sys_stream_physline_get(stream, physical)) return any;
+    any = true;
+    std::string_view piece = trimmed(physical);
+    bool more = !piece.empty() && piece.back() == '\\';
+    if (more) piece.remove_suffix(1);
+    line += piece;
+    if (!more) return true;
+  }
+}
+
+char *sys_stream_logicalline_read(FILE *stream) {
+  std::string line;
+  if (!sys_stream_logicalline_get(stream, line)) return nullptr;
+  return tmp_copy(line);
+}
