@@ -109,3 +109,174 @@ TEST(Message, BadTypesAreInternalErrors) {
     EXPECT_EQ(r.out, c.out);
   }
 }
+
+TEST(Message, EchoLayout) {
+  sys_err_logfile_set(nullptr);
+  sys_err_message_output_set(1);
+  EXPECT_EQ(sys_err_message_output(), 1);
+  std::string out = kxtest::capture_stdout([] {
+    sys_err_message(SYS_ERR_WARNING, "a\nb");
+    sys_err_message(SYS_ERR_INFO, "x %d\n", 5);
+    sys_err_log(SYS_ERR_INFO, "the log writer does not echo");
+  });
+  sys_err_message_output_set(0);
+  EXPECT_EQ(out,
+            " Warning: a\n"
+            "          b\n"
+            " Info: x 5\n"
+            "       \n");
+}
+
+namespace {
+int hook_calls = 0;
+void count_hook() {
+  ++hook_calls;
+}
+}  // namespace
+
+TEST(Message, TriggerHookRunsAfterEachMessage) {
+  sys_err_logfile_set(nullptr);
+  EXPECT_EQ(sys_err_message_trigger_is_set(), 0);
+  sys_err_message_trigger(count_hook);
+  EXPECT_EQ(sys_err_message_trigger_is_set(), 1);
+  sys_err_message(SYS_ERR_DEBUG, "one");
+  sys_err_message(SYS_ERR_ERROR, "two");
+  sys_err_log(SYS_ERR_ERROR, "not through the message path");
+  EXPECT_EQ(hook_calls, 2);
+  // Not for a Fatal error: the process has ended before.
+  auto r = kxtest::run_in_child([] { sys_err_message(SYS_ERR_FATAL, "end"); });
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.out, "Fatal error: end\n");
+  sys_err_message_trigger(nullptr);
+  EXPECT_EQ(sys_err_message_trigger_is_set(), 0);
+}
+
+TEST(Message, IdsAreFormatsAndFinishedTextsStayAsTheyAre) {
+  FILE *log = std::tmpfile();
+  sys_err_logfile_set(log);
+  int untouched = 7;
+  sys_err_message(SYS_ERR_ERROR, "value %d", 5);
+  sys_err_message(SYS_ERR_ERROR, "%s", "50%n and %s from outside");
+  sys_err_message(SYS_ERR_ERROR, "count%n", &untouched);  // %n writes nothing
+  sys_err_logfile_set(nullptr);
+  EXPECT_EQ(read_all(log),
+            "Error: value 5\n"
+            "Error: 50%n and %s from outside\n"
+            "Error: count\n");
+  EXPECT_EQ(untouched, 7);
+  std::fclose(log);
+}
+
+TEST(Message, Catalogue) {
+  EXPECT_STREQ(sys_err_message_get("/test/undefined"), "/test/undefined");
+  sys_err_message_define("/test/000001", "first %d");
+  sys_err_message_define("/test/000001", "replaced %d");
+  EXPECT_STREQ(sys_err_message_get("/test/000001"), "replaced %d");
+
+  FILE *log = std::tmpfile();
+  sys_err_logfile_set(log);
+  sys_err_message(SYS_ERR_INFO, "/test/000001", 3);
+  sys_err_log(SYS_ERR_INFO, "/test/000001", 4);
+  sys_err_logfile_set(nullptr);
+  EXPECT_EQ(read_all(log), "Info: replaced 3\nInfo: replaced 4\n");
+  std::fclose(log);
+
+  // From a two-object file: the id is the key followed by the slot name.
+  char path[] = "/tmp/kxmsgXXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  const char text[] =
+      "@/system/\n{006005} Text too long (%d > %d)\n{006006} second\n\n"
+      "@/store/\n{001001} Document %s not found\n\n";
+  ASSERT_EQ(write(fd, text, sizeof text - 1), static_cast<ssize_t>(sizeof text - 1));
+  close(fd);
+  EXPECT_EQ(sys_err_message_read_from_file(path), 1);
+  EXPECT_STREQ(sys_err_message_get("/system/006005"), "Text too long (%d > %d)");
+  EXPECT_STREQ(sys_err_message_get("/system/006006"), "second");
+  EXPECT_STREQ(sys_err_message_get("/store/001001"), "Document %s not found");
+  unlink(path);
+  EXPECT_EQ(sys_err_message_read_from_file(path), 0);
+}
+
+TEST(Message, IdPrefixes) {
+  int found = -1;
+  // Before any definition: the id comes back and the flag is 0.
+  auto r = kxtest::run_in_child([] {
+    int f = -1;
+    const char *id = sys_err_path_get("/a/b/c", &f);
+    std::printf("%s %d", id, f);
+  });
+  EXPECT_EQ(r.out, "/a/b/c 0");
+
+  sys_err_path_define("/sys", "/old");
+  sys_err_path_define("/sys", "/system");
+  sys_err_path_define("/sys/deep", "/D");
+  struct {
+    const char *id, *want;
+    int found;
+  } cases[] = {
+      {"/sys/006005", "/system/006005", 1}, {"/sys/deep/x/y", "/D/x/y", 1}, {"/sys", "/system", 1},
+      {"/other/1", "/other/1", 1},          {"plain", "plain", 1},          {"", "", 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_STREQ(sys_err_path_get(c.id, &found), c.want);
+    EXPECT_EQ(found, c.found);
+  }
+}
+
+TEST(Message, HistoryKeepsTheLast50) {
+  sys_err_logfile_set(nullptr);
+  sys_err_message_max_set(0);  // drop whatever earlier tests recorded
+  sys_err_message(SYS_ERR_INFO, "not recorded");
+  EXPECT_EQ(sys_err_message_number(), 0u);
+  sys_err_message_max_set(50);
+  EXPECT_EQ(sys_err_message_max(), 50u);
+  EXPECT_EQ(sys_err_message_storage_pos(1), -1);  // empty history
+
+  unsigned first_serial = 0;
+  for (int i = 1; i <= 51; ++i) {
+    sys_err_message(i % 2 ? SYS_ERR_WARNING : SYS_ERR_INFO, "message %d", i);
+    if (i == 1) sys_err_message_storage(0, &first_serial, nullptr, nullptr, nullptr, nullptr);
+  }
+  EXPECT_EQ(sys_err_message_number(), 50u);
+
+  unsigned serial = 0;
+  int type = 0;
+  long time = 0;
+  char *id = nullptr, *text = nullptr;
+  ASSERT_EQ(sys_err_message_storage(0, &serial, &type, &time, &id, &text), 1);
+  EXPECT_EQ(serial, first_serial + 50);
+  EXPECT_EQ(type, SYS_ERR_WARNING);
+  EXPECT_GT(time, 0);
+  EXPECT_STREQ(id, "message %d");
+  EXPECT_STREQ(text, "message 51");
+  ASSERT_EQ(sys_err_message_storage(49, &serial, &type, &time, &id, &text), 1);
+  EXPECT_STREQ(text, "message 2");  // the first one was pushed out
+  EXPECT_EQ(sys_err_message_storage(50, &serial, &type, &time, &id, &text), 0);
+  EXPECT_EQ(serial, 0u);
+  EXPECT_EQ(type, -1);
+  EXPECT_EQ(time, 0);
+  EXPECT_EQ(id, nullptr);
+  EXPECT_EQ(text, nullptr);
+  EXPECT_EQ(sys_err_message_storage(-1, &serial, &type, &time, &id, &text), 0);
+
+  EXPECT_EQ(sys_err_message_storage_pos(first_serial + 50), 0);
+  EXPECT_EQ(sys_err_message_storage_pos(first_serial + 1), 49);
+  EXPECT_EQ(sys_err_message_storage_pos(first_serial), 49);  // gone: the oldest
+
+  // Shrinking frees the older records; growing keeps the rest in place.
+  sys_err_message_max_set(3);
+  EXPECT_EQ(sys_err_message_number(), 3u);
+  sys_err_message_max_set(60);
+  EXPECT_EQ(sys_err_message_number(), 3u);
+  EXPECT_EQ(sys_err_message_storage(3, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+  std::string dump = kxtest::capture_stdout([] { sys_err_message_dump(); });
+  EXPECT_EQ(dump,
+            "0: message %d / message 51\n"
+            "1: message %d / message 50\n"
+            "2: message %d / message 49\n");
+
+  sys_err_history_record_free(nullptr);
+  sys_err_message_max_set(50);
+}

@@ -1,0 +1,243 @@
+#include "base/obj.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "base/form.h"
+#include "base/htab.h"
+#include "base/mem.h"
+#include "base/strlist.h"
+#include "base/strutil.h"
+#include "base/tmpstr.h"
+
+// The object is its text-to-text table; the record only gives it a type of
+// its own.
+struct sys_obj {
+  sys_htab_gen *slots;
+};
+
+namespace {
+
+sys_htab_gen *tab(const sys_obj *obj) {
+  return obj ? obj->slots : nullptr;
+}
+
+void store(sys_obj *obj, const char *name, const char *value) {
+  if (!obj || !name) return;
+  char *old = nullptr;
+  sys_htab_str_str_entry_ins(obj->slots, name, value, &old);
+  sys_string_free(&old);
+}
+
+// Entry i in walk order; past the end the last one; null for a negative i
+// or an empty table.
+sys_htab_gen_entry *entry_at(const sys_htab_gen *t, int i) {
+  if (!t || i < 0 || t->num_entries == 0) return nullptr;
+  sys_htab_gen_entry *last = nullptr;
+  int n = 0;
+  for (int b = 0; b < t->num_buckets; ++b) {
+    for (sys_htab_gen_entry *e = t->buckets[b]; e; e = e->next) {
+      if (n++ == i) return e;
+      last = e;
+    }
+  }
+  return last;
+}
+
+// The text as one list item, as appending it to a list writes it.
+char *as_item(const char *text) {
+  return sys_strlist_item_append(nullptr, text);
+}
+
+const char *entry_name(const sys_htab_gen_entry *e) {
+  return e ? static_cast<const char *>(sys_htab_gen_entry_key_get(e)) : nullptr;
+}
+const char *entry_value(const sys_htab_gen_entry *e) {
+  return e ? static_cast<const char *>(sys_htab_gen_entry_val_get(e)) : nullptr;
+}
+
+}  // namespace
+
+sys_obj *sys_obj_create() {
+  sys_obj *obj = static_cast<sys_obj *>(sys_malloc(sizeof(sys_obj)));
+  obj->slots = sys_htab_str_str_create();
+  return obj;
+}
+
+void sys_obj_rm(sys_obj **obj) {
+  if (!obj || !*obj) return;
+  sys_htab_str_str_rm(&(*obj)->slots);
+  sys_malloc_free(obj);
+}
+
+sys_obj *sys_obj_copy(const sys_obj *obj) {
+  sys_obj *copy = sys_obj_create();
+  sys_htab_gen_cursor *c = nullptr;
+  while (sys_htab_str_str_entry_next(tab(obj), &c))
+    store(copy, sys_htab_str_str_key_cget(c), sys_htab_str_str_val_cget(c));
+  return copy;
+}
+
+int sys_obj_slot_exists(const sys_obj *obj, const char *name) {
+  return sys_htab_str_str_entry_exists(tab(obj), name);
+}
+
+int sys_obj_slot_rm(sys_obj *obj, const char *name) {
+  return sys_htab_str_str_entry_rm(tab(obj), name);
+}
+
+void sys_obj_slot_set(sys_obj *obj, const char *name, const char *value) {
+  store(obj, name, value);
+}
+
+void sys_obj_slot_set_char(sys_obj *obj, const char *name, char c) {
+  const char text[2] = {c, '\0'};
+  store(obj, name, text);
+}
+
+void sys_obj_slot_set_int(sys_obj *obj, const char *name, int n) {
+  store(obj, name, std::to_string(n).c_str());
+}
+
+void sys_obj_slot_set_bool(sys_obj *obj, const char *name, int b) {
+  store(obj, name, b == 1 ? "TRUE" : "FALSE");
+}
+
+void sys_obj_slot_append(sys_obj *obj, const char *name, const char *item) {
+  if (!obj || !name) return;
+  // The stored value is not a temporary string, so append makes a new text.
+  store(obj, name,
+        sys_strlist_item_append(const_cast<char *>(sys_obj_slotvalue_get(obj, name)), item));
+}
+
+char *sys_obj_slot_setns(sys_obj *obj, const char *value) {
+  if (!obj) return nullptr;
+  char *old = nullptr;
+  char *key = sys_htab_str_str_entry_insnk(obj->slots, value, &old);
+  sys_string_free(&old);
+  return key;
+}
+
+const char *sys_obj_slotvalue_get(const sys_obj *obj, const char *name) {
+  if (!obj) return nullptr;
+  if (name) return sys_htab_str_str_entry_get(obj->slots, name);
+  // All slot names as one list: "{a} {b} ...".
+  std::string list;
+  sys_htab_gen_cursor *c = nullptr;
+  while (sys_htab_str_str_entry_next(obj->slots, &c)) {
+    if (!list.empty()) list += ' ';
+    list += as_item(sys_htab_str_str_key_cget(c));
+  }
+  return list.empty() ? nullptr : sys_tmpstr_create(list.c_str());
+}
+
+char sys_obj_slotvalue_get_char(const sys_obj *obj, const char *name) {
+  const char *v = obj && name ? sys_htab_str_str_entry_get(obj->slots, name) : nullptr;
+  return v && *v ? *v : ' ';
+}
+
+int sys_obj_slotvalue_get_int(const sys_obj *obj, const char *name) {
+  const char *v = obj && name ? sys_htab_str_str_entry_get(obj->slots, name) : nullptr;
+  return v ? sys_atoi(v) : 0;
+}
+
+int sys_obj_slotvalue_get_bool(const sys_obj *obj, const char *name) {
+  const char *v = obj && name ? sys_htab_str_str_entry_get(obj->slots, name) : nullptr;
+  if (!v) return 0;
+  static const char kTrue[] = "TRUE";
+  for (size_t i = 0; i < sizeof kTrue; ++i)
+    if (toupper(static_cast<unsigned char>(v[i])) != kTrue[i]) return 0;
+  return 1;
+}
+
+int sys_obj_slot_cursor_next(const sys_obj *obj, sys_obj_cursor **cursor) {
+  return sys_htab_str_str_entry_next(tab(obj), cursor);
+}
+
+void sys_obj_slot_cursor_rm(sys_obj_cursor **cursor) {
+  sys_htab_str_str_cursor_rm(cursor);
+}
+
+const char *sys_obj_slotname_cget(const sys_obj_cursor *cursor) {
+  return sys_htab_str_str_key_cget(cursor);
+}
+
+const char *sys_obj_slotvalue_cget(const sys_obj_cursor *cursor) {
+  return sys_htab_str_str_val_cget(cursor);
+}
+
+int sys_obj_slot_count(const sys_obj *obj) {
+  return sys_htab_str_str_count(tab(obj));
+}
+
+const char *sys_obj_slotname_first(const sys_obj *obj) {
+  return entry_name(entry_at(tab(obj), 0));
+}
+
+const char *sys_obj_slotname_iget(const sys_obj *obj, int i) {
+  return entry_name(entry_at(tab(obj), i));
+}
+
+const char *sys_obj_slotvalue_iget(const sys_obj *obj, int i) {
+  return entry_value(entry_at(tab(obj), i));
+}
+
+void sys_obj_slot_copy(const sys_obj *source, const char *name, sys_obj *target) {
+  sys_obj_slot_copy_to(source, name, target, name);
+}
+
+void sys_obj_slot_copy_to(const sys_obj *source, const char *name, sys_obj *target,
+                          const char *new_name) {
+  if (!target || !new_name) return;
+  // Copy first: source and target may be the same object.
+  std::string value;
+  if (const char *v = source && name ? sys_htab_str_str_entry_get(source->slots, name) : nullptr)
+    value = v;
+  store(target, new_name, value.c_str());
+}
+
+void sys_obj_debug1(const sys_obj *obj, FILE *stream) {
+  FILE *out = stream ? stream : stdout;
+  if (!obj) {
+    std::fputs("Obj-Debug: Object is NULL\n", out);
+    return;
+  }
+  sys_htab_gen_cursor *c = nullptr;
+  while (sys_htab_str_str_entry_next(obj->slots, &c))
+    std::fputs(sys_form("Obj-Debug Attr <%s>: %s\n", sys_htab_str_str_key_cget(c),
+                        sys_htab_str_str_val_cget(c)),
+               out);
+}
+
+char *sys_obj_form1_create(const sys_obj *obj) {
+  if (!obj) return nullptr;
+  // Per slot " " and the item "{name} {value}" as a list item, which is what
+  // appending each item to an empty text gives; gathered in one string so a
+  // large object stays linear.
+  std::string list;
+  sys_htab_gen_cursor *c = nullptr;
+  while (sys_htab_str_str_entry_next(obj->slots, &c)) {
+    char *item = sys_strlist_item_append(as_item(sys_htab_str_str_key_cget(c)),
+                                         sys_htab_str_str_val_cget(c));
+    list += ' ';
+    list += as_item(item);
+  }
+  return sys_tmpstr_create(list.c_str());
+}
+
+sys_obj *sys_obj_form1_read(const char *text) {
+  sys_obj *obj = sys_obj_create();
+  int argc = 0;
+  char **argv = nullptr;
+  if (!sys_strlist_split(text, &argc, &argv)) return obj;
+  for (int i = 0; i < argc; ++i) {
+    int n = 0;
+    char **parts = nullptr;
+    if (sys_strlist_split(argv[i], &n, &parts) && n > 0)
+      store(obj, parts[0], n > 1 ? parts[1] : "");
+    sys_strlist_split_free(n, parts);
+  }
+  sys_strlist_split_free(argc, argv);
+  return obj;
+}

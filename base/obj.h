@@ -1,0 +1,96 @@
+// Attribute objects: the system's one record type, a map from slot names to
+// slot texts. Numbers, flags, characters and lists are stored as text by
+// fixed conventions, so an object can be written to a file or sent over the
+// wire as it stands.
+//
+// Ownership: the object owns heap copies of every name and value. Texts handed
+// out by the get and cursor operations belong to the object and stay valid
+// until that slot changes; results marked "temporary" are temporary strings
+// (tmpstr.h). Every text handed in is copied.
+//
+// Walk order: the slots are visited in the walk order of the object's hash
+// table (htab.h), which is fixed for a given history of insertions. It decides
+// the order of slots in files, frames and dumps.
+#pragma once
+
+#include <cstdio>
+
+struct sys_obj;
+// A walk position over the slots (the hash-table cursor, see htab.h). A walk
+// starts with a null cursor; the walk frees it when it ends.
+struct sys_htab_gen_cursor;
+typedef sys_htab_gen_cursor sys_obj_cursor;
+
+sys_obj *sys_obj_create();
+// Frees every slot and the object, and sets *obj to null; null does nothing.
+void sys_obj_rm(sys_obj **obj);
+// A new object with copies of all slots; a null object gives an empty one.
+sys_obj *sys_obj_copy(const sys_obj *obj);
+
+int sys_obj_slot_exists(const sys_obj *obj, const char *name);  // 1/0
+// Removes the slot; 1 when it existed, else 0.
+int sys_obj_slot_rm(sys_obj *obj, const char *name);
+
+// Setters store a copy; a null or empty value is stored as an empty text, so
+// the slot exists with an empty value. A null object or name does nothing.
+void sys_obj_slot_set(sys_obj *obj, const char *name, const char *value);
+void sys_obj_slot_set_char(sys_obj *obj, const char *name, char c);  // one-character text
+void sys_obj_slot_set_int(sys_obj *obj, const char *name, int n);    // "%d"
+// "TRUE" only for b == 1; any other value (2 too) stores "FALSE".
+void sys_obj_slot_set_bool(sys_obj *obj, const char *name, int b);
+// Appends item to the slot's string list as sys_strlist_item_append does:
+// "value {item}" (quoted instead where braces would not read back); an
+// absent slot becomes "{item}"; a null item leaves the value as it was (an
+// absent slot becomes empty).
+void sys_obj_slot_append(sys_obj *obj, const char *name, const char *item);
+// Stores the value under a generated name "S%d" and returns that name
+// (temporary); null for a null object.
+char *sys_obj_slot_setns(sys_obj *obj, const char *value);
+
+// The stored value, or null when absent. A null name gives a temporary string
+// list of all slot names in walk order (null when the object has no slot).
+const char *sys_obj_slotvalue_get(const sys_obj *obj, const char *name);
+// First character; a blank when absent or empty.
+char sys_obj_slotvalue_get_char(const sys_obj *obj, const char *name);
+// Leading integer ("12abc" is 12); 0 when absent or empty.
+int sys_obj_slotvalue_get_int(const sys_obj *obj, const char *name);
+// 1 when the value in upper case is "TRUE" ("true" too), else 0.
+int sys_obj_slotvalue_get_bool(const sys_obj *obj, const char *name);
+
+// One step of a walk over the slots: a null *cursor starts it; returns 1 with
+// the cursor on the next slot, or 0 at the end (the cursor is then freed and
+// set to null). A null object returns 0 and sets the cursor to null.
+int sys_obj_slot_cursor_next(const sys_obj *obj, sys_obj_cursor **cursor);
+// Frees the cursor of a walk left early; null does nothing.
+void sys_obj_slot_cursor_rm(sys_obj_cursor **cursor);
+const char *sys_obj_slotname_cget(const sys_obj_cursor *cursor);
+const char *sys_obj_slotvalue_cget(const sys_obj_cursor *cursor);
+
+int sys_obj_slot_count(const sys_obj *obj);              // 0 for null
+const char *sys_obj_slotname_first(const sys_obj *obj);  // null when no slot
+// Slot i in walk order (from 0). An i past the end gives the LAST slot's name
+// or value, not null: loops run on sys_obj_slot_count. A negative i gives null.
+const char *sys_obj_slotname_iget(const sys_obj *obj, int i);
+const char *sys_obj_slotvalue_iget(const sys_obj *obj, int i);
+
+// Sets the target's slot `name` (or `new_name`) to a copy of the source's slot
+// `name`; an absent source slot arrives as an empty slot.
+void sys_obj_slot_copy(const sys_obj *source, const char *name, sys_obj *target);
+void sys_obj_slot_copy_to(const sys_obj *source, const char *name, sys_obj *target,
+                          const char *new_name);
+
+// "Obj-Debug Attr <%s>: %s\n" per slot on the stream (standard output when
+// null); a null object writes "Obj-Debug: Object is NULL\n".
+void sys_obj_debug1(const sys_obj *obj, FILE *stream);
+
+// The object as one string list (temporary): per slot the item "{name} {value}"
+// appended as a list element, so the text starts with a blank:
+// " {{a} {1}} {{b} {x y}}". Null for a null object. A value ending in an odd
+// run of backslashes has no list form that another item may follow, so it
+// does not come back whole through sys_obj_form1_read.
+char *sys_obj_form1_create(const sys_obj *obj);
+// A new object from such a list: element 0 of each item is the slot name,
+// element 1 the value (absent: empty). Empty items are skipped; a
+// text that is not a valid list reports the list error and gives an empty
+// object. Never null.
+sys_obj *sys_obj_form1_read(const char *text);

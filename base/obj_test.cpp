@@ -1,0 +1,208 @@
+#include "base/obj.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/strlist.h"
+#include "tests/support/capture.h"
+
+namespace {
+
+struct ObjFree {
+  void operator()(sys_obj *o) const { sys_obj_rm(&o); }
+};
+using Obj = std::unique_ptr<sys_obj, ObjFree>;
+
+std::string str(const char *s) {
+  return s ? s : "(null)";
+}
+
+std::vector<std::string> walk(const sys_obj *o) {
+  std::vector<std::string> out;
+  sys_obj_cursor *c = nullptr;
+  while (sys_obj_slot_cursor_next(o, &c))
+    out.push_back(std::string(sys_obj_slotname_cget(c)) + "=" + sys_obj_slotvalue_cget(c));
+  return out;
+}
+
+}  // namespace
+
+TEST(Obj, ValueConventions) {
+  Obj o(sys_obj_create());
+  sys_obj_slot_set(o.get(), "null", nullptr);
+  EXPECT_EQ(sys_obj_slot_exists(o.get(), "null"), 1);
+  EXPECT_STREQ(sys_obj_slotvalue_get(o.get(), "null"), "");
+  EXPECT_EQ(sys_obj_slotvalue_get(o.get(), "absent"), nullptr);
+
+  sys_obj_slot_set_bool(o.get(), "b1", 1);
+  sys_obj_slot_set_bool(o.get(), "b2", 2);
+  sys_obj_slot_set_bool(o.get(), "b0", 0);
+  EXPECT_STREQ(sys_obj_slotvalue_get(o.get(), "b1"), "TRUE");
+  EXPECT_STREQ(sys_obj_slotvalue_get(o.get(), "b2"), "FALSE");
+  EXPECT_STREQ(sys_obj_slotvalue_get(o.get(), "b0"), "FALSE");
+
+  sys_obj_slot_set_int(o.get(), "i", -42);
+  sys_obj_slot_set_char(o.get(), "c", 'x');
+  EXPECT_STREQ(sys_obj_slotvalue_get(o.get(), "i"), "-42");
+  EXPECT_STREQ(sys_obj_slotvalue_get(o.get(), "c"), "x");
+
+  struct {
+    const char *value;  // null: slot absent
+    int as_int, as_bool;
+    char as_char;
+  } cases[] = {
+      {"12abc", 12, 0, '1'}, {nullptr, 0, 0, ' '}, {"", 0, 0, ' '},      {"true", 0, 1, 't'},
+      {"TRUE", 0, 1, 'T'},   {"tRuE", 0, 1, 't'},  {"TRUEX", 0, 0, 'T'}, {"TRU", 0, 0, 'T'},
+      {" 7", 7, 0, ' '},     {"-3x", -3, 0, '-'},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(str(c.value));
+    Obj p(sys_obj_create());
+    if (c.value) sys_obj_slot_set(p.get(), "v", c.value);
+    EXPECT_EQ(sys_obj_slotvalue_get_int(p.get(), "v"), c.as_int);
+    EXPECT_EQ(sys_obj_slotvalue_get_bool(p.get(), "v"), c.as_bool);
+    EXPECT_EQ(sys_obj_slotvalue_get_char(p.get(), "v"), c.as_char);
+  }
+}
+
+TEST(Obj, AppendBuildsAList) {
+  Obj o(sys_obj_create());
+  sys_obj_slot_set(o.get(), "l", "a");
+  sys_obj_slot_append(o.get(), "l", "b c");
+  EXPECT_STREQ(sys_obj_slotvalue_get(o.get(), "l"), "a {b c}");
+  EXPECT_STREQ(sys_strlist_index(sys_obj_slotvalue_get(o.get(), "l"), 1), "b c");
+  sys_obj_slot_append(o.get(), "l", nullptr);
+  EXPECT_STREQ(sys_obj_slotvalue_get(o.get(), "l"), "a {b c}");
+
+  sys_obj_slot_append(o.get(), "new", "b c");
+  EXPECT_STREQ(sys_obj_slotvalue_get(o.get(), "new"), "{b c}");
+  sys_obj_slot_append(o.get(), "none", nullptr);
+  EXPECT_EQ(sys_obj_slot_exists(o.get(), "none"), 1);
+  EXPECT_STREQ(sys_obj_slotvalue_get(o.get(), "none"), "");
+
+  sys_obj_slot_append(nullptr, "l", "x");  // harmless
+  sys_obj_slot_append(o.get(), nullptr, "x");
+  EXPECT_EQ(sys_obj_slot_count(o.get()), 3);
+}
+
+TEST(Obj, PositionalAccessAndWalks) {
+  Obj o(sys_obj_create());
+  EXPECT_EQ(sys_obj_slotvalue_get(o.get(), nullptr), nullptr);
+  EXPECT_EQ(sys_obj_slotname_first(o.get()), nullptr);
+  EXPECT_EQ(sys_obj_slotname_iget(o.get(), 0), nullptr);
+  for (int i = 0; i < 20; ++i) sys_obj_slot_set_int(o.get(), ("s" + std::to_string(i)).c_str(), i);
+  ASSERT_EQ(sys_obj_slot_count(o.get()), 20);
+
+  std::vector<std::string> by_index;
+  for (int i = 0; i < sys_obj_slot_count(o.get()); ++i)
+    by_index.push_back(std::string(sys_obj_slotname_iget(o.get(), i)) + "=" +
+                       sys_obj_slotvalue_iget(o.get(), i));
+  EXPECT_EQ(by_index, walk(o.get()));
+  EXPECT_STREQ(sys_obj_slotname_first(o.get()), sys_obj_slotname_iget(o.get(), 0));
+  // Past the end: the last slot, not null. Negative: null.
+  EXPECT_STREQ(sys_obj_slotname_iget(o.get(), 99), sys_obj_slotname_iget(o.get(), 19));
+  EXPECT_STREQ(sys_obj_slotvalue_iget(o.get(), 20), sys_obj_slotvalue_iget(o.get(), 19));
+  EXPECT_EQ(sys_obj_slotname_iget(o.get(), -1), nullptr);
+  EXPECT_EQ(sys_obj_slotvalue_iget(o.get(), -1), nullptr);
+
+  // The name list is a string list in walk order.
+  ASSERT_NE(sys_obj_slotvalue_get(o.get(), nullptr), nullptr);
+  std::string names = sys_obj_slotvalue_get(o.get(), nullptr);  // temporary: copied
+  ASSERT_EQ(sys_strlist_len(names.c_str()), 20);
+  for (int i = 0; i < 20; ++i)
+    EXPECT_STREQ(sys_strlist_index(names.c_str(), i), sys_obj_slotname_iget(o.get(), i));
+
+  // A walk left early frees its cursor through cursor_rm (LeakSanitizer).
+  sys_obj_cursor *c = nullptr;
+  ASSERT_EQ(sys_obj_slot_cursor_next(o.get(), &c), 1);
+  sys_obj_slot_cursor_rm(&c);
+  EXPECT_EQ(c, nullptr);
+  sys_obj_slot_cursor_rm(&c);
+  EXPECT_EQ(sys_obj_slot_cursor_next(nullptr, &c), 0);
+
+  EXPECT_EQ(sys_obj_slot_rm(o.get(), "s3"), 1);
+  EXPECT_EQ(sys_obj_slot_rm(o.get(), "s3"), 0);
+  EXPECT_EQ(sys_obj_slot_count(o.get()), 19);
+}
+
+TEST(Obj, CopiesAndSlotCopies) {
+  Obj o(sys_obj_create());
+  sys_obj_slot_set(o.get(), "a", "1");
+  sys_obj_slot_set(o.get(), "b", "x y");
+  Obj copy(sys_obj_copy(o.get()));
+  sys_obj_slot_set(o.get(), "a", "changed");
+  EXPECT_STREQ(sys_obj_slotvalue_get(copy.get(), "a"), "1");
+  EXPECT_STREQ(sys_obj_slotvalue_get(copy.get(), "b"), "x y");
+  Obj empty(sys_obj_copy(nullptr));
+  EXPECT_EQ(sys_obj_slot_count(empty.get()), 0);
+
+  Obj t(sys_obj_create());
+  sys_obj_slot_copy(o.get(), "b", t.get());
+  sys_obj_slot_copy(o.get(), "absent", t.get());
+  sys_obj_slot_copy_to(o.get(), "a", t.get(), "renamed");
+  EXPECT_STREQ(sys_obj_slotvalue_get(t.get(), "b"), "x y");
+  EXPECT_STREQ(sys_obj_slotvalue_get(t.get(), "absent"), "");
+  EXPECT_STREQ(sys_obj_slotvalue_get(t.get(), "renamed"), "changed");
+  // Onto itself: the value is taken before the slot is replaced.
+  sys_obj_slot_copy_to(t.get(), "b", t.get(), "b");
+  EXPECT_STREQ(sys_obj_slotvalue_get(t.get(), "b"), "x y");
+
+  sys_obj *gone = sys_obj_copy(o.get());
+  sys_obj_rm(&gone);
+  EXPECT_EQ(gone, nullptr);
+  sys_obj_rm(&gone);
+}
+
+TEST(Obj, GeneratedSlotNames) {
+  Obj o(sys_obj_create());
+  std::string k1 = sys_obj_slot_setns(o.get(), "v1");
+  std::string k2 = sys_obj_slot_setns(o.get(), nullptr);
+  ASSERT_EQ(k1[0], 'S');
+  EXPECT_EQ(std::stoi(k2.substr(1)), std::stoi(k1.substr(1)) + 1);
+  EXPECT_STREQ(sys_obj_slotvalue_get(o.get(), k1.c_str()), "v1");
+  EXPECT_STREQ(sys_obj_slotvalue_get(o.get(), k2.c_str()), "");
+  EXPECT_EQ(sys_obj_slot_setns(nullptr, "x"), nullptr);
+}
+
+TEST(Obj, DebugAndListForms) {
+  Obj o(sys_obj_create());
+  sys_obj_slot_set(o.get(), "name", "x y");
+  std::string out = kxtest::capture_stdout([&] {
+    sys_obj_debug1(o.get(), nullptr);
+    sys_obj_debug1(nullptr, nullptr);
+  });
+  EXPECT_EQ(out, "Obj-Debug Attr <name>: x y\nObj-Debug: Object is NULL\n");
+
+  EXPECT_STREQ(sys_obj_form1_create(o.get()), " {{name} {x y}}");
+  EXPECT_EQ(sys_obj_form1_create(nullptr), nullptr);
+  Obj empty(sys_obj_create());
+  EXPECT_STREQ(sys_obj_form1_create(empty.get()), "");
+
+  // Round trip, values with lists, braces and quotes included. (A value
+  // ending in an odd run of backslashes has no list form that can be
+  // followed by another item.)
+  Obj r(sys_obj_create());
+  const char *values[] = {"", "plain", "{x} {y z}", "a}b", "quote\"d", "{a", "  blanks  "};
+  for (size_t i = 0; i < std::size(values); ++i)
+    sys_obj_slot_set(r.get(), ("k" + std::to_string(i)).c_str(), values[i]);
+  Obj back(sys_obj_form1_read(sys_obj_form1_create(r.get())));
+  std::vector<std::string> got = walk(back.get()), want = walk(r.get());
+  std::sort(got.begin(), got.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(got, want);
+
+  // Items without a name are skipped; a bad list gives an empty object.
+  Obj partial(sys_obj_form1_read(" {} {{a}} {{b} {2} {ignored}}"));
+  EXPECT_EQ(sys_obj_slot_count(partial.get()), 2);
+  EXPECT_STREQ(sys_obj_slotvalue_get(partial.get(), "a"), "");
+  EXPECT_STREQ(sys_obj_slotvalue_get(partial.get(), "b"), "2");
+  sys_obj *bad = nullptr;
+  std::string said = kxtest::capture_stdout([&] { bad = sys_obj_form1_read("{{a} {1}} \"x"); });
+  EXPECT_EQ(said, "unmatched open quote in list\n");
+  EXPECT_EQ(sys_obj_slot_count(bad), 0);
+  sys_obj_rm(&bad);
+}

@@ -1,0 +1,308 @@
+#include "base/objset_file.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "base/lineread.h"
+#include "base/message.h"
+#include "base/options.h"
+
+namespace {
+
+bool is_white(char c) {
+  return isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && is_white(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_white(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Characters that give a list line a structure beyond bare words.
+bool has_list_syntax(std::string_view s) {
+  return s.find_first_of("{}\"\\") != std::string_view::npos;
+}
+
+// --- A silent reading of a slot line -------------------------------------------
+// The writer checks that a line reads back as the slot it came from. The
+// string-list reader reports syntax errors as it goes, which a check must not
+// do, so the check has its own scanner with the same rules (strlist.h).
+
+bool list_white(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Length of the backslash sequence at s[i].
+size_t backslash_len(std::string_view s, size_t i) {
+  size_t n = s.size();
+  if (i + 1 >= n) return 1;
+  char c = s[i + 1];
+  if (c == '\n') {
+    size_t j = i + 2;
+    while (j < n && list_white(s[j])) ++j;
+    return j - i;
+  }
+  if (std::strchr("abfnrtv", c)) return 2;
+  if (c == 'x') {
+    size_t j = i + 2;
+    while (j < n && isxdigit(static_cast<unsigned char>(s[j]))) ++j;
+    return j - i;
+  }
+  if (c >= '0' && c <= '9') {
+    size_t j = i + 1;
+    while (j < n && j < i + 4 && s[j] >= '0' && s[j] <= '9') ++j;
+    return j - i;
+  }
+  return 2;
+}
+
+// One element from `pos`: its value's range [start, end) and the position
+// where the next search starts. False on a syntax error; `done` when only
+// white space was left.
+struct Element {
+  size_t start = 0, end = 0, next = 0;
+  bool done = false;
+};
+
+bool braced_end(std::string_view s, size_t start, size_t &end) {
+  size_t n = s.size();
+  int level = 1;
+  bool counted = false;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = start; i < n;) {
+      char c = s[i];
+      if (c == '\\') {
+        i += backslash_len(s, i);
+        continue;
+      }
+      if (c == '{') {
+        char before = i == start ? '{' : s[i - 1];
+        if (before == ' ' || before == '{') ++level;
+      } else if (c == '}') {
+        char after = i + 1 < n ? s[i + 1] : '\0';
+        if (after == ' ' || after == '}' || after == '\0') {
+          --level;
+          counted = true;
+        }
+        if (level <= 0) {
+          end = i;
+          return true;
+        }
+      }
+      ++i;
+    }
+    if (!counted) return false;
+    level = 1 - level;
+  }
+  return false;
+}
+
+bool next_element(std::string_view s, size_t pos, Element &e) {
+  size_t n = s.size();
+  while (pos < n && list_white(s[pos])) ++pos;
+  if (pos >= n) {
+    e.done = true;
+    e.start = e.end = e.next = n;
+    return true;
+  }
+  size_t after;
+  if (s[pos] == '{') {
+    e.start = pos + 1;
+    if (!braced_end(s, e.start, e.end)) return false;
+    after = e.end + 1;
+  } else if (s[pos] == '"') {
+    e.start = pos + 1;
+    size_t i = e.start;
+    while (i < n && s[i] != '"') i += s[i] == '\\' ? backslash_len(s, i) : 1;
+    if (i >= n) return false;
+    e.end = i;
+    after = i + 1;
+  } else {
+    e.start = pos;
+    size_t i = pos;
+    while (i < n && !list_white(s[i])) i += s[i] == '\\' ? backslash_len(s, i) : 1;
+    e.end = after = i < n ? i : n;
+  }
+  if ((s[pos] == '{' || s[pos] == '"') && after < n && !list_white(s[after])) return false;
+  while (after < n && list_white(s[after])) ++after;
+  e.next = after;
+  e.done = false;
+  return true;
+}
+
+// Name and value as the file reader takes them from a trimmed line; false
+// when the line is not a valid list.
+bool silent_split(std::string_view line, std::string_view &name, std::string_view &value) {
+  Element first;
+  if (!next_element(line, 0, first)) return false;
+  name =
+      first.done ? std::string_view() : trimmed(line.substr(first.start, first.end - first.start));
+  if (first.done) {
+    value = std::string_view();
+    return true;
+  }
+  // The value is the raw text of the further elements, so every one of them
+  // must scan.
+  for (size_t pos = first.next;;) {
+    Element e;
+    if (!next_element(line, pos, e)) return false;
+    if (e.done) break;
+    pos = e.next;
+  }
+  value = trimmed(line.substr(first.next));
+  return true;
+}
+
+// --- Reading ----------------------------------------------------------------------
+
+// The common slot line "{NAME} plain words" without list syntax, split
+// without a temporary list; false sends the line to the list reader.
+bool quick_split(std::string_view line, std::string_view &name, std::string_view &value) {
+  size_t after;
+  if (line.front() == '{') {
+    size_t close = line.find('}', 1);
+    if (close == std::string_view::npos) return false;
+    name = line.substr(1, close - 1);
+    after = close + 1;
+    if (after < line.size() && line[after] != ' ') return false;
+  } else {
+    after = 0;
+    while (after < line.size() && !list_white(line[after])) ++after;
+    name = line.substr(0, after);
+  }
+  std::string_view rest = line.substr(after);
+  if (has_list_syntax(name) || has_list_syntax(rest)) return false;
+  name = trimmed(name);
+  value = trimmed(rest);
+  return true;
+}
+
+// --- Writing ----------------------------------------------------------------------
+
+enum class Fit { kPlain, kContinued, kNone };
+
+// How a line reads back: kPlain as written; kContinued when its trimmed
+// form ends in a backslash, which the reader would take as a continuation
+// (the writer then adds a backslash and an empty line); kNone when no line
+// can carry it.
+Fit line_fit(std::string_view line) {
+  if (line.find('\n') != std::string_view::npos) return Fit::kNone;
+  std::string_view t = trimmed(line);
+  return !t.empty() && t.back() == '\\' ? Fit::kContinued : Fit::kPlain;
+}
+
+Fit slot_fit(std::string_view name, std::string_view value, std::string &line) {
+  line.clear();
+  line += '{';
+  line += name;
+  line += "} ";
+  line += value;
+  if (!has_list_syntax(name) && !has_list_syntax(value) && name == trimmed(name) &&
+      name.find('\n') == std::string_view::npos && value.find('\n') == std::string_view::npos)
+    return Fit::kPlain;
+  Fit fit = line_fit(line);
+  if (fit == Fit::kNone) return fit;
+  std::string_view n, v;
+  if (!silent_split(trimmed(line), n, v) || n != name || v != trimmed(value)) return Fit::kNone;
+  return fit;
+}
+
+void put_line(std::string &out, const std::string &line, Fit fit) {
+  out += line;
+  out += fit == Fit::kContinued ? "\\\n\n" : "\n";
+}
+
+}  // namespace
+
+int sys_objset_file_write1_stream(const sys_objset *set, FILE *stream) {
+  if (!set) return 0;
+  FILE *out = stream ? stream : stdout;
+  std::string buf, line;
+  buf.reserve(1 << 16);
+  sys_objset_cursor *c = nullptr;
+  while (sys_objset_cursor_next(set, &c)) {
+    const char *key = sys_objset_key_cget(c);
+    line.clear();
+    line += '@';
+    line += key;
+    Fit key_fit = *key && trimmed(line).size() == line.size() ? line_fit(line) : Fit::kNone;
+    if (key_fit == Fit::kNone) {
+      sys_err_message(SYS_ERR_ERROR,
+                      "Object key <%s> cannot be written to an object-set file: object left out",
+                      key);
+      continue;
+    }
+    put_line(buf, line, key_fit);
+    sys_obj_cursor *s = nullptr;
+    while (sys_obj_slot_cursor_next(sys_objset_obj_cget(c), &s)) {
+      const char *name = sys_obj_slotname_cget(s);
+      Fit fit = slot_fit(name, sys_obj_slotvalue_cget(s), line);
+      if (fit == Fit::kNone) {
+        sys_err_message(SYS_ERR_ERROR,
+                        "Slot {%s} of object <%s> cannot be written to an object-set file: slot "
+                        "left out",
+                        name, key);
+        continue;
+      }
+      put_line(buf, line, fit);
+    }
+    buf += '\n';
+    if (buf.size() >= (1 << 16)) {
+      std::fwrite(buf.data(), 1, buf.size(), out);
+      buf.clear();
+    }
+  }
+  if (!buf.empty()) std::fwrite(buf.data(), 1, buf.size(), out);
+  // A full disk shows only when the buffered bytes are handed on.
+  if (std::fflush(out) != 0 || std::ferror(out)) return 0;
+  return 1;
+}
+
+int sys_objset_file_write1(const sys_objset *set, const char *path) {
+  if (!set) return 0;
+  if (!path) return sys_objset_file_write1_stream(set, stdout);
+  FILE *f = std::fopen(path, "w");
+  if (!f) return 0;
+  int ok = sys_objset_file_write1_stream(set, f);
+  if (std::fclose(f) != 0) ok = 0;
+  return ok;
+}
+
+int sys_objset_file_read1(sys_objset *set, const char *path) {
+  if (!set || !path) return 0;
+  FILE *f = std::fopen(path, "r");
+  if (!f) return 0;
+  std::string logical, name_buf, value_buf;
+  sys_obj *current = nullptr;
+  while (sys_stream_logicalline_get(f, logical)) {
+    std::string_view line = trimmed(logical);
+    if (line.empty() || line.front() == '#') continue;
+    if (line.front() == '@') {
+      current = nullptr;
+      if (line.size() == 1) continue;  // slot lines up to the next key are orphans
+      name_buf.assign(line.substr(1));
+      current = sys_objset_obj_get(set, name_buf.c_str());
+      if (!current) sys_objset_obj_create(set, name_buf.c_str(), &current);
+      continue;
+    }
+    if (!current) continue;
+    std::string_view name, value;
+    if (quick_split(line, name, value)) {
+      name_buf.assign(name);
+      value_buf.assign(value);
+      sys_obj_slot_set(current, name_buf.c_str(), value_buf.c_str());
+    } else {
+      // Reports the list error itself for a line that is not a valid list.
+      name_buf.assign(line);
+      char *n = nullptr, *v = nullptr;
+      sys_conf_line_split_2args(name_buf.c_str(), &n, &v);
+      sys_obj_slot_set(current, n, v);
+    }
+  }
+  std::fclose(f);
+  return 1;
+}

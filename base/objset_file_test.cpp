@@ -1,0 +1,332 @@
+#include "base/objset_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "base/message.h"
+#include "tests/support/capture.h"
+
+namespace {
+
+using Slots = std::map<std::string, std::string>;
+using Content = std::map<std::string, Slots>;
+
+// The set as plain maps: equal sets give equal contents whatever their walk order.
+Content content(const sys_objset *set) {
+  Content out;
+  sys_objset_cursor *c = nullptr;
+  while (sys_objset_cursor_next(set, &c)) {
+    Slots &slots = out[sys_objset_key_cget(c)];
+    sys_obj_cursor *s = nullptr;
+    while (sys_obj_slot_cursor_next(sys_objset_obj_cget(c), &s))
+      slots[sys_obj_slotname_cget(s)] = sys_obj_slotvalue_cget(s);
+  }
+  return out;
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/kxobjsetXXXXXX";
+    dir_ = mkdtemp(tmpl);
+  }
+  ~TempDir() { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  std::string file(const std::string &name, const std::string &text) const {
+    std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  std::string path(const std::string &name) const { return dir_ + "/" + name; }
+
+ private:
+  std::string dir_;
+};
+
+std::string slurp(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+Content read_text(const TempDir &dir, const std::string &text) {
+  sys_objset *set = sys_objset_create();
+  EXPECT_EQ(sys_objset_file_read1(set, dir.file("in.obj", text).c_str()), 1);
+  Content c = content(set);
+  sys_objset_rm(&set);
+  return c;
+}
+
+// Runs fn with a log stream and returns what was logged.
+template <class Fn>
+std::string logged(Fn fn) {
+  FILE *log = std::tmpfile();
+  FILE *before = sys_err_logfile();
+  sys_err_logfile_set(log);
+  fn();
+  sys_err_logfile_set(before);
+  std::rewind(log);
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, log)) > 0) out.append(buf, n);
+  std::fclose(log);
+  return out;
+}
+
+// Keys and slot names hash into distinct buckets of a small table, so the
+// walk order is ROOT, 1 and DOCCOMS, NAME, EMPTY.
+constexpr const char *kGolden =
+    "@ROOT\n"
+    "{DOCCOMS} {1} {2 3}\n"
+    "{NAME} Top assembly\n"
+    "{EMPTY} \n"
+    "\n"
+    "@1\n"
+    "{TITLE} x\n"
+    "{DOCID} 1\n"
+    "\n";
+
+sys_objset *golden_set() {
+  sys_objset *set = sys_objset_create();
+  sys_obj *root = nullptr, *one = nullptr;
+  sys_objset_obj_create(set, "ROOT", &root);
+  sys_obj_slot_set(root, "DOCCOMS", "{1} {2 3}");
+  sys_obj_slot_set(root, "NAME", "Top assembly");
+  sys_obj_slot_set(root, "EMPTY", "");
+  sys_objset_obj_create(set, "1", &one);
+  sys_obj_slot_set(one, "TITLE", "x");
+  sys_obj_slot_set(one, "DOCID", "1");
+  return set;
+}
+
+}  // namespace
+
+TEST(ObjsetFile, GoldenTwoObjectSet) {
+  TempDir dir;
+  sys_objset *set = golden_set();
+  std::string path = dir.path("golden.obj");
+  ASSERT_EQ(sys_objset_file_write1(set, path.c_str()), 1);
+  EXPECT_EQ(slurp(path), kGolden);
+  EXPECT_EQ(kxtest::capture_stdout([&] { sys_objset_file_write1_stream(set, nullptr); }), kGolden);
+
+  sys_objset *back = sys_objset_create();
+  ASSERT_EQ(sys_objset_file_read1(back, path.c_str()), 1);
+  EXPECT_EQ(content(back), content(set));
+  // Reading the same file again changes nothing.
+  ASSERT_EQ(sys_objset_file_read1(back, path.c_str()), 1);
+  EXPECT_EQ(content(back), content(set));
+  sys_objset_rm(&back);
+  sys_objset_rm(&set);
+}
+
+TEST(ObjsetFile, ReadingMergesIntoTheSet) {
+  TempDir dir;
+  std::string a = dir.file("a.obj", "@X\n{p} 1\n{q} 2\n\n@Y\n{r} 3\n\n");
+  std::string b = dir.file("b.obj", "@X\n{q} two\n{s} new\n\n@Z\n\n");
+  sys_objset *set = sys_objset_create();
+  ASSERT_EQ(sys_objset_file_read1(set, a.c_str()), 1);
+  sys_obj *x = sys_objset_obj_get(set, "X");
+  ASSERT_EQ(sys_objset_file_read1(set, b.c_str()), 1);
+  EXPECT_EQ(sys_objset_obj_get(set, "X"), x);  // the same object gains slots
+  EXPECT_EQ(
+      content(set),
+      (Content{{"X", {{"p", "1"}, {"q", "two"}, {"s", "new"}}}, {"Y", {{"r", "3"}}}, {"Z", {}}}));
+  sys_objset_rm(&set);
+}
+
+TEST(ObjsetFile, ObjsetCatShowsTheMerge) {
+  TempDir dir;
+  std::string a = dir.file("a.obj", "@X\n{p} 1\n{q} 2\n\n@Y\n{r} 3\n\n");
+  std::string b = dir.file("b.obj", "# later file\n@X\n{q} two\n\n");
+  std::string cmd = std::string(KX_BUILD_DIR) + "/base/objset_cat " + a + " " + b;
+  FILE *p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  EXPECT_EQ(pclose(p), 0);
+  // X and Y, p and q hash into buckets 0 and 1: the walk order is the file order.
+  EXPECT_EQ(out, "@X\n{p} 1\n{q} two\n\n@Y\n{r} 3\n\n");
+  std::string missing = std::string(KX_BUILD_DIR) + "/base/objset_cat " + a + " " +
+                        dir.path("none.obj") + " 2>/dev/null";
+  p = popen(missing.c_str(), "r");
+  while (std::fread(buf, 1, sizeof buf, p) > 0) {
+  }
+  EXPECT_NE(pclose(p), 0);
+}
+
+TEST(ObjsetFile, ReaderRules) {
+  TempDir dir;
+  struct Case {
+    const char *text;
+    Content want;
+  } cases[] = {
+      // Comments, empty lines, white space around lines and values.
+      {"# c\n  \n  @K  \n\t{a}   x y  \n   # {b} 1\n", {{"K", {{"a", "x y"}}}}},
+      // "@ key" keeps the blank; a bare "@" orphans the lines up to the next key.
+      {"@ key\n{a} 1\n@\n{lost} 2\n@K\n{b} 3\n", {{" key", {{"a", "1"}}}, {"K", {{"b", "3"}}}}},
+      // Slot lines before the first key belong to no object.
+      {"{lost} 1\n@K\n", {{"K", {}}}},
+      // A name without value, a bare name, a list and a quoted value kept as written.
+      {"@K\n{a}\nb  v w\n{c} {x} {y z}\n{d} \"q r\"\n",
+       {{"K", {{"a", ""}, {"b", "v w"}, {"c", "{x} {y z}"}, {"d", "\"q r\""}}}}},
+      // Continuation lines join directly; a last line may end in a backslash.
+      {"@K\n{a} x\\\n   y\n{b} z\\", {{"K", {{"a", "xy"}, {"b", "z"}}}}},
+      // A later line replaces a slot.
+      {"@K\n{a} 1\n{a} 2\n", {{"K", {{"a", "2"}}}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(read_text(dir, c.text), c.want);
+  }
+}
+
+TEST(ObjsetFile, BadInputIsReportedNotFatal) {
+  TempDir dir;
+  Content got;
+  std::string out =
+      kxtest::capture_stdout([&] { got = read_text(dir, "@K\n{a} 1\n{b} {x\n{c} {y}z\n{d} 4\n"); });
+  EXPECT_NE(out.find("unmatched open brace in list"), std::string::npos) << out;
+  EXPECT_EQ(got["K"]["a"], "1");
+  EXPECT_EQ(got["K"]["d"], "4");
+  // A line that is not a list sets nothing but empty texts.
+  for (const char *slot : {"b", "c"}) {
+    if (got["K"].count(slot)) EXPECT_EQ(got["K"][slot], "") << slot;
+  }
+
+  sys_objset *set = sys_objset_create();
+  EXPECT_EQ(sys_objset_file_read1(set, dir.path("missing.obj").c_str()), 0);
+  EXPECT_EQ(sys_objset_file_read1(set, nullptr), 0);
+  EXPECT_EQ(sys_objset_file_read1(nullptr, dir.file("x.obj", "@K\n").c_str()), 0);
+  EXPECT_EQ(sys_objset_obj_count(set), 0);
+  sys_objset_rm(&set);
+}
+
+TEST(ObjsetFile, WriteFailuresAreFailures) {
+  TempDir dir;
+  sys_objset *set = golden_set();
+  EXPECT_EQ(sys_objset_file_write1(set, "/dev/full"), 0);  // a full disk
+  EXPECT_EQ(sys_objset_file_write1(set, dir.path("no/such/dir.obj").c_str()), 0);
+  EXPECT_EQ(sys_objset_file_write1(nullptr, dir.path("x.obj").c_str()), 0);
+  EXPECT_EQ(sys_objset_file_write1_stream(nullptr, stdout), 0);
+  FILE *full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  EXPECT_EQ(sys_objset_file_write1_stream(set, full), 0);
+  std::fclose(full);
+  sys_objset_rm(&set);
+}
+
+// Every value either reads back as written (less surrounding white space, which
+// the format drops) or is left out with an Error naming key and slot; the
+// neighbouring slots are never lost.
+TEST(ObjsetFile, ValuesThatALineCannotCarry) {
+  TempDir dir;
+  struct Case {
+    const char *value;
+    const char *line;  // the slot line as written, or null when left out
+  } cases[] = {
+      {"plain", "{v} plain\n"},
+      {"", "{v} \n"},
+      {"  padded  ", "{v}   padded  \n"},
+      {"{x} {y z}", "{v} {x} {y z}\n"},
+      {"a}b c{", "{v} a}b c{\n"},
+      {"say \"hi\"", "{v} say \"hi\"\n"},
+      {"C:\\dir\\", "{v} C:\\dir\\\\\n\n"},
+      {"two\\\\", "{v} two\\\\\\\n\n"},
+      {"x \\  ", "{v} x \\  \\\n\n"},
+      {"mid\\dle", "{v} mid\\dle\n"},
+      {"line\nbreak", nullptr},
+      {"trailing\n", nullptr},
+      {"{open", nullptr},
+      {"{a}b", nullptr},
+      {"\"open", nullptr},
+      {"a}b {c", nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.value);
+    sys_objset *set = sys_objset_create();
+    sys_obj *o = nullptr;
+    sys_objset_obj_create(set, "K", &o);
+    sys_obj_slot_set(o, "v", c.value);
+    sys_obj_slot_set(o, "w", "next");  // "w" follows "v" in the walk
+    sys_obj_slot_set(o, "a", "before");
+    std::string path = dir.path("v.obj");
+    std::string log = logged([&] { EXPECT_EQ(sys_objset_file_write1(set, path.c_str()), 1); });
+    std::string text = slurp(path);
+    sys_objset *back = sys_objset_create();
+    std::string said =
+        kxtest::capture_stdout([&] { EXPECT_EQ(sys_objset_file_read1(back, path.c_str()), 1); });
+    EXPECT_EQ(said, "");
+    Slots got = content(back)["K"];
+    EXPECT_EQ(got["w"], "next");
+    EXPECT_EQ(got["a"], "before");
+    if (c.line) {
+      EXPECT_NE(text.find(c.line), std::string::npos) << text;
+      std::string want = c.value;
+      want.erase(0, want.find_first_not_of(" \t"));
+      want.erase(want.find_last_not_of(" \t") + 1);
+      EXPECT_EQ(got["v"], want);
+      EXPECT_EQ(log, "");
+    } else {
+      EXPECT_EQ(got.count("v"), 0u) << text;
+      EXPECT_EQ(got.size(), 2u) << text;
+      EXPECT_NE(log.find("Error: "), std::string::npos);
+      EXPECT_NE(log.find("{v}"), std::string::npos) << log;
+      EXPECT_NE(log.find("<K>"), std::string::npos) << log;
+    }
+    sys_objset_rm(&back);
+    sys_objset_rm(&set);
+  }
+}
+
+TEST(ObjsetFile, KeysThatALineCannotCarry) {
+  TempDir dir;
+  sys_objset *set = sys_objset_create();
+  const char *keys[] = {"ok", "a\nb", "trail ", " lead", "back\\"};
+  for (const char *k : keys) {
+    sys_obj *o = nullptr;
+    sys_objset_obj_create(set, k, &o);
+    sys_obj_slot_set(o, "s", k);
+  }
+  std::string path = dir.path("k.obj");
+  std::string log = logged([&] { EXPECT_EQ(sys_objset_file_write1(set, path.c_str()), 1); });
+  EXPECT_NE(log.find("<a\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("<trail >"), std::string::npos) << log;
+  sys_objset *back = sys_objset_create();
+  sys_objset_file_read1(back, path.c_str());
+  Content got = content(back);
+  EXPECT_EQ(
+      got,
+      (Content{{"ok", {{"s", "ok"}}}, {" lead", {{"s", "lead"}}}, {"back\\", {{"s", "back\\"}}}}));
+  sys_objset_rm(&back);
+  sys_objset_rm(&set);
+}
+
+TEST(ObjsetFile, LongValuesReadBackWhole) {
+  TempDir dir;
+  std::string big(100000, 'v');
+  big[50000] = ' ';
+  std::string list;
+  for (int i = 0; i < 5000; ++i) list += "{" + std::to_string(i) + " x} ";
+  list.pop_back();
+  sys_objset *set = sys_objset_create();
+  sys_obj *o = nullptr;
+  sys_objset_obj_create(set, "K", &o);
+  sys_obj_slot_set(o, "big", big.c_str());
+  sys_obj_slot_set(o, "list", list.c_str());
+  std::string path = dir.path("big.obj");
+  ASSERT_EQ(sys_objset_file_write1(set, path.c_str()), 1);
+  sys_objset *back = sys_objset_create();
+  ASSERT_EQ(sys_objset_file_read1(back, path.c_str()), 1);
+  EXPECT_EQ(content(back), content(set));
+  sys_objset_rm(&back);
+  sys_objset_rm(&set);
+}
