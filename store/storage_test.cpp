@@ -1,0 +1,502 @@
+#include "store/storage.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/message.h"
+#include "base/obj.h"
+#include "base/objset.h"
+#include "store/root_state.h"
+#include "tests/support/capture.h"
+
+namespace {
+
+using Slots = std::map<std::string, std::string>;
+using Content = std::map<std::string, Slots>;
+
+Content content(const sys_objset *set) {
+  Content c;
+  sys_objset_cursor *cur = nullptr;
+  while (sys_objset_cursor_next(set, &cur)) {
+    Slots &slots = c[sys_objset_key_cget(cur)];
+    sys_obj_cursor *s = nullptr;
+    while (sys_obj_slot_cursor_next(sys_objset_obj_cget(cur), &s))
+      slots[sys_obj_slotname_cget(s)] = sys_obj_slotvalue_cget(s);
+  }
+  return c;
+}
+
+void fill(const Content &c) {
+  cst_storage_clear();
+  for (auto &[key, slots] : c) {
+    sys_obj *obj = nullptr;
+    sys_objset_obj_create(cst_storage(), key.c_str(), &obj);
+    for (auto &[name, value] : slots) sys_obj_slot_set(obj, name.c_str(), value.c_str());
+  }
+}
+
+Content backup_content() {
+  cst_storage_reset();
+  Content c = content(cst_storage());
+  cst_storage_reset();
+  return c;
+}
+
+// The store's image as written through the dialog twin; the block is released.
+std::string image() {
+  char anchor[1] = {0};
+  int length = -1;
+  intptr_t offset = 0;
+  cst_storage_datbl_create_f(anchor, &length, &offset);
+  long size = 0;
+  char *block = cst_storage_datbl(&size);
+  if (length == 0) {
+    EXPECT_EQ(block, nullptr);
+    return {};
+  }
+  EXPECT_EQ(size, length);
+  EXPECT_EQ(reinterpret_cast<intptr_t>(anchor) + offset, reinterpret_cast<intptr_t>(block));
+  std::string img(block, static_cast<size_t>(length));
+  cst_storage_datbl_free();
+  return img;
+}
+
+struct Load {
+  int result;
+  std::string out;  // standard output
+};
+
+// Loads an image through a held block of exactly its length, as the module
+// frame does.
+Load load(const std::string &img, int length = -1) {
+  if (length < 0) length = static_cast<int>(img.size());
+  int size = static_cast<int>(img.size());
+  char anchor[1] = {0};
+  intptr_t offset = 0;
+  cst_storage_datbl_alloc_f(anchor, &size, &offset);
+  if (!img.empty()) std::memcpy(cst_storage_datbl(nullptr), img.data(), img.size());
+  Load r{-1, {}};
+  r.out = kxtest::capture_stdout([&] { cst_storage_create_from_datbl_f(&length, &r.result); });
+  return r;
+}
+
+std::string rec(uint32_t type, const std::string &text, uint32_t len) {
+  std::string r(8, '\0');
+  std::memcpy(r.data(), &len, 4);
+  std::memcpy(r.data() + 4, &type, 4);
+  return r + text;
+}
+std::string rec(uint32_t type, const std::string &text) {
+  return rec(type, text, static_cast<uint32_t>(text.size()));
+}
+std::string word(uint32_t w) {
+  return std::string(reinterpret_cast<const char *>(&w), 4);
+}
+
+// An independent reading of the record layout, to check the writer apart
+// from the store's own reader.
+Content decode(const std::string &img) {
+  Content c;
+  size_t pos = 0;
+  std::string key, name;
+  while (pos < img.size()) {
+    uint32_t len, type;
+    std::memcpy(&len, img.data() + pos, 4);
+    std::memcpy(&type, img.data() + pos + 4, 4);
+    std::string text = img.substr(pos + 8, len);
+    EXPECT_EQ(text.size(), len);
+    pos += 8 + len;
+    if (type == 1) {
+      key = text;
+      c[key];
+    } else if (type == 2) {
+      name = text;
+    } else {
+      EXPECT_EQ(type, 3u);
+      c[key][name] = text;
+    }
+  }
+  return c;
+}
+
+class Storage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cst_storage_rm();
+    log_ = std::tmpfile();
+    sys_err_logfile_set(log_);
+  }
+  void TearDown() override {
+    sys_err_logfile_set(nullptr);
+    std::fclose(log_);
+    cst_storage_rm();
+  }
+  std::string log() {
+    std::string s;
+    std::fflush(log_);
+    std::rewind(log_);
+    char buf[512];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, log_)) > 0) s.append(buf, n);
+    std::fclose(log_);
+    log_ = std::tmpfile();
+    sys_err_logfile_set(log_);
+    return s;
+  }
+  FILE *log_ = nullptr;
+};
+
+const char *kInvalid = "Error: The storage structure read from application data area is invalid!\n";
+
+}  // namespace
+
+TEST_F(Storage, RootImageIs61BytesAndReadsBack) {
+  cst_root_obj();
+  cst_storage_wp_modus_set(1);
+  // Host byte order; both slot names hash to bucket 2, the later one first.
+  const unsigned char le[] = {
+      0x04, 0, 0, 0, 0x01, 0, 0, 0, 'R', 'O', 'O', 'T',                      // key
+      0x08, 0, 0, 0, 0x02, 0, 0, 0, 'w', 'p', '_', 'm', 'o', 'd', 'u', 's',  // name
+      0x01, 0, 0, 0, 0x03, 0, 0, 0, '1',                                     // value
+      0x04, 0, 0, 0, 0x02, 0, 0, 0, 't', 'y', 'p', 'e',                      // name
+      0x04, 0, 0, 0, 0x03, 0, 0, 0, 'R', 'O', 'O', 'T',                      // value
+  };
+  std::string want(reinterpret_cast<const char *>(le), sizeof le);
+  if constexpr (std::endian::native == std::endian::big)
+    for (size_t i = 0; i + 8 <= want.size();) {
+      uint32_t len = static_cast<unsigned char>(want[i]);
+      std::reverse(want.begin() + i, want.begin() + i + 4);
+      std::reverse(want.begin() + i + 4, want.begin() + i + 8);
+      i += 8 + len;
+    }
+  EXPECT_EQ(cst_storage_datbl_size(), 61);
+  std::string img = image();
+  ASSERT_EQ(img, want);
+
+  Content before = content(cst_storage());
+  cst_storage_clear();
+  Load r = load(img);
+  EXPECT_EQ(r.result, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(content(cst_storage()), before);
+  EXPECT_EQ(cst_storage_datbl(nullptr), nullptr);  // released
+}
+
+TEST_F(Storage, EmptyStoreAndEmptyImage) {
+  char anchor[1] = {0};
+  int length = -1;
+  intptr_t offset = 12345;
+  cst_storage_datbl_create_f(anchor, &length, &offset);
+  EXPECT_EQ(length, 0);
+  EXPECT_EQ(offset, 12345);
+  EXPECT_EQ(cst_storage_datbl(nullptr), nullptr);
+
+  fill({{"1", {{"a", "b"}}}});
+  Load r = load("");
+  EXPECT_EQ(r.result, 0);
+  EXPECT_TRUE(content(cst_storage()).empty());
+  EXPECT_EQ(log(), "");
+}
+
+TEST_F(Storage, RandomStoresRoundTrip) {
+  std::mt19937 rng(20240613);
+  auto text = [&](size_t min, size_t max) {
+    std::string s(std::uniform_int_distribution<size_t>(min, max)(rng), ' ');
+    for (char &ch : s) ch = static_cast<char>(std::uniform_int_distribution<int>(1, 255)(rng));
+    return s;
+  };
+  for (int round = 0; round < 1000; ++round) {
+    Content c;
+    int objects = std::uniform_int_distribution<int>(0, 12)(rng);
+    for (int o = 0; o < objects; ++o) {
+      std::string key = rng() % 3 ? std::to_string(rng() % 2000000) : text(1, 14);
+      Slots &slots = c[key];
+      int n = std::uniform_int_distribution<int>(0, 6)(rng);  // objects without slots too
+      for (int s = 0; s < n; ++s) slots[text(1, 10)] = rng() % 4 ? text(0, 40) : "";
+    }
+    fill(c);
+    std::string img = image();
+    ASSERT_EQ(static_cast<long>(img.size()), cst_storage_datbl_size());
+    ASSERT_EQ(decode(img), c) << "round " << round;
+    cst_storage_clear();
+    Load r = load(img);
+    ASSERT_EQ(r.result, 0) << "round " << round << ": " << r.out;
+    ASSERT_EQ(content(cst_storage()), c) << "round " << round;
+  }
+  EXPECT_EQ(log(), "");
+}
+
+TEST_F(Storage, MalformedImagesLeaveTheStoreAsItWas) {
+  const std::string key = rec(1, "ROOT");
+  const std::string name = rec(2, "type");
+  const std::string value = rec(3, "ROOT");
+  struct Case {
+    const char *what;
+    std::string img;
+    const char *line;
+  } cases[] = {
+      {"slot name first", name + value, "1st datablock element is not a object\n"},
+      {"value first", value, "1st datablock element is not a object\n"},
+      {"key of length 0", rec(1, ""), ""},
+      {"name of length 0", key + rec(2, "") + value, ""},
+      {"length word cut", key + std::string("\x04\x00", 2), "unsuspected end of data block 1\n"},
+      {"length word only", key + word(4), "unsuspected end of data block 1\n"},
+      {"type word cut", key + word(4) + std::string("\x01", 1),
+       "unsuspected end of data block 2\n"},
+      {"no text after the type", key + word(4) + word(1), "unsuspected end of data block 2\n"},
+      {"key runs past the end", rec(1, "ROOT", 10), "unsuspected end of data block 3\n"},
+      {"key length near 2^32", rec(1, "ROOT", 0xFFFFFFFFu), "unsuspected end of data block 3\n"},
+      {"name at the end", key + name, "unsuspected end of data block 4\n"},
+      {"name runs past the end", key + rec(2, "ty", 10), "unsuspected end of data block 4\n"},
+      {"value length cut", key + name + std::string("\x01\x00", 2),
+       "unsuspected end of data block 5\n"},
+      {"value length only", key + name + word(1), "unsuspected end of data block 5\n"},
+      {"value type cut", key + name + word(1) + std::string("\x03", 1),
+       "unsuspected end of data block 6\n"},
+      {"name then name", key + name + rec(2, "x"), "wrong type: 2\n"},
+      {"name then key", key + name + rec(1, "x"), "wrong type: 1\n"},
+      {"value runs past the end", key + name + rec(3, "ab", 5),
+       "unsuspected end of data block 6\n"},
+      {"value length near 2^32", key + name + rec(3, "ab", 0xFFFFFFFFu),
+       "unsuspected end of data block 6\n"},
+      {"unknown type", key + rec(7, "x"), "unknown type found: 7\n"},
+      {"negative type", key + rec(0xFFFFFFFFu, "x"), "unknown type found: -1\n"},
+      {"value without name", key + rec(3, "x"), "unknown type found: 3\n"},
+      {"zero byte in a key", rec(1, std::string("a\0b", 3)), ""},
+      {"zero byte in a value", key + name + rec(3, std::string("R\0", 2)), ""},
+      {"fault after good objects", key + name + value + rec(1, "17") + rec(9, "x"),
+       "unknown type found: 9\n"},
+  };
+  const Content prior = {{"ROOT", {{"type", "ROOT"}, {"wp_modus", "2"}}},
+                         {"17", {{"type", "Document"}}}};
+  const Content parked = {{"5", {{"type", "Document"}}}};
+  for (auto &c : cases) {
+    fill(parked);
+    cst_storage_backup();
+    fill(prior);
+    Load r = load(c.img);
+    EXPECT_EQ(r.result, 1) << c.what;
+    EXPECT_EQ(r.out, c.line) << c.what;
+    EXPECT_EQ(log(), kInvalid) << c.what;
+    EXPECT_EQ(content(cst_storage()), prior) << c.what;
+    EXPECT_EQ(backup_content(), parked) << c.what;
+    EXPECT_EQ(cst_storage_datbl(nullptr), nullptr) << c.what;
+  }
+
+  // A length beyond the held block is never read past the block.
+  fill(prior);
+  std::string good = key + name + value;
+  Load r = load(good, static_cast<int>(good.size()) + 4);
+  EXPECT_EQ(r.result, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(log(), kInvalid);
+  EXPECT_EQ(content(cst_storage()), prior);
+
+  // A shorter length reads only that much of the block.
+  r = load(good + rec(9, "junk"), static_cast<int>(good.size()));
+  EXPECT_EQ(r.result, 0);
+  EXPECT_EQ(content(cst_storage()), (Content{{"ROOT", {{"type", "ROOT"}}}}));
+}
+
+TEST_F(Storage, NoBlockHeld) {
+  fill({{"1", {{"a", "b"}}}});
+  int length = 10, result = -1;
+  std::string out =
+      kxtest::capture_stdout([&] { cst_storage_create_from_datbl_f(&length, &result); });
+  EXPECT_EQ(out, "No storage block allocated!\n");
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(log(), "");
+  EXPECT_EQ(content(cst_storage()), (Content{{"1", {{"a", "b"}}}}));
+}
+
+// Model groups are made empty by a mere query; an image whose last object has
+// no slots must read back, or every other module falls back to an old store.
+TEST_F(Storage, ObjectsWithoutSlotsReadBackAnywhere) {
+  const std::string key = rec(1, "ROOT");
+  const std::string slot = rec(2, "type") + rec(3, "ROOT");
+  for (const std::string &img :
+       {rec(1, "JOBJ1"), key + slot + rec(1, "JOBJ1"), rec(1, "JOBJ1") + key + slot,
+        key + slot + rec(1, "JOBJ1") + rec(1, "JOBJ2")}) {
+    cst_storage_clear();
+    Load r = load(img);
+    ASSERT_EQ(r.result, 0) << r.out;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(sys_objset_obj_exists(cst_storage(), "JOBJ1"));
+    EXPECT_EQ(sys_obj_slot_count(sys_objset_obj_get(cst_storage(), "JOBJ1")), 0);
+  }
+  // And as the store writes it.
+  Content c = {{"ROOT", {{"type", "ROOT"}}}, {"JOBJ1", {}}, {"JOBJ7", {}}};
+  fill(c);
+  std::string img = image();
+  cst_storage_clear();
+  EXPECT_EQ(load(img).result, 0);
+  EXPECT_EQ(content(cst_storage()), c);
+  EXPECT_EQ(log(), "");
+}
+
+// Model groups past object number 99999 have keys of 10 characters; cutting
+// them merged groups.
+TEST_F(Storage, LongKeysStayWhole) {
+  Content c = {{"JOBJ100000", {{"a", "1"}}}, {"JOBJ100001", {{"a", "2"}}}};
+  fill(c);
+  std::string img = image();
+  cst_storage_clear();
+  EXPECT_EQ(load(img).result, 0);
+  EXPECT_EQ(content(cst_storage()), c);
+  // A dialog routine's id is still cut to 9 characters.
+  fill({{"JOBJ10000", {{"type", "X"}}}, {"JOBJ100000", {{"type", "Y"}}}});
+  char field[6];
+  int idlen = 12, len = 6;
+  cst_storage_type_f(&idlen, "JOBJ100000  ", &len, field);
+  EXPECT_EQ(std::string(field, 6), "X     ");
+  EXPECT_STREQ(cst_storage_type("JOBJ100000"), "Y");
+}
+
+// A command parks the session's store in the backup and works in an emptied
+// store; a read in between (a customer exit writing the store back) must not
+// overwrite the parked backup.
+TEST_F(Storage, ReadingKeepsAParkedBackup) {
+  const Content session = {{"ROOT", {{"type", "ROOT"}, {"root_desc_id", "3"}}},
+                           {"3", {{"type", "Document"}}}};
+  const Content work = {{"40", {{"type", "Document"}}}};
+  fill(session);
+  cst_storage_backup();
+  fill(work);
+  std::string img = image();
+  cst_storage_clear();
+  EXPECT_EQ(load(img).result, 0);
+  EXPECT_EQ(content(cst_storage()), work);
+  EXPECT_EQ(load(rec(2, "x")).result, 1);  // a malformed one as well
+  EXPECT_EQ(content(cst_storage()), work);
+  cst_storage_reset();
+  EXPECT_EQ(content(cst_storage()), session);
+}
+
+TEST_F(Storage, KeyCounterRisesAboveLoadedKeys) {
+  fill({{"7", {{"a", ""}}},
+        {"1200", {{"a", ""}}},
+        {"ROOT", {{"type", "ROOT"}}},
+        {"9x", {{"a", ""}}}});
+  std::string img = image();
+  cst_storage_clear();
+  ASSERT_EQ(load(img).result, 0);
+  EXPECT_EQ(sys_obj_slotvalue_get(sys_objset_obj_get(cst_storage(), "7"), "a"), std::string());
+  const char *key = sys_objset_obj_create(cst_storage(), nullptr, nullptr);
+  EXPECT_GT(std::stoi(key), 1200);
+}
+
+TEST_F(Storage, BackupAndReset) {
+  const Content a = {{"1", {{"x", "a"}}}};
+  const Content b = {{"2", {{"x", "b"}}}};
+  // Without a backup the first reset leaves an empty store.
+  fill(a);
+  cst_storage_reset();
+  EXPECT_TRUE(content(cst_storage()).empty());
+  cst_storage_reset();
+  EXPECT_EQ(content(cst_storage()), a);
+
+  cst_storage_backup();
+  fill(b);
+  cst_storage_reset();
+  EXPECT_EQ(content(cst_storage()), a);
+  cst_storage_reset();
+  EXPECT_EQ(content(cst_storage()), b);
+  // The backup is a deep copy: changing the store leaves it alone.
+  cst_storage_backup();
+  sys_obj_slot_set(sys_objset_obj_get(cst_storage(), "2"), "x", "changed");
+  EXPECT_EQ(backup_content(), b);
+  cst_storage_clear();
+  EXPECT_EQ(backup_content(), b);
+}
+
+TEST_F(Storage, ObjectsAndTypes) {
+  fill({{"17", {{"type", "Document"}}}, {"18", {{"name", "x"}}}});
+  EXPECT_STREQ(cst_storage_type("17"), "Document");
+  EXPECT_EQ(cst_storage_type("18"), nullptr);
+  EXPECT_EQ(cst_storage_type("99"), nullptr);
+  EXPECT_EQ(cst_storage_type(nullptr), nullptr);
+  char field[8];
+  int idlen = 10, len = 8;
+  cst_storage_type_f(&idlen, "17        ", &len, field);
+  EXPECT_EQ(std::string(field, 8), "Document");
+  len = 4;
+  cst_storage_type_f(&idlen, "17        ", &len, field);
+  EXPECT_EQ(std::string(field, 4), "Docu");
+  cst_storage_type_f(&idlen, "99        ", &len, field);
+  EXPECT_EQ(std::string(field, 4), "    ");
+  cst_storage_obj_rm("17");
+  cst_storage_obj_rm("17");
+  cst_storage_obj_rm(nullptr);
+  EXPECT_FALSE(sys_objset_obj_exists(cst_storage(), "17"));
+  EXPECT_FALSE(sys_objset_obj_exists(cst_storage(), "99"));  // never created by a query
+}
+
+TEST_F(Storage, DebugText) {
+  char path[] = "/tmp/kxdatblXXXXXX";
+  close(mkstemp(path));
+  auto read_file = [&] {
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  };
+  std::string img = rec(1, "ROOT") + rec(2, "type") + rec(3, "ROOT") + rec(2, "e") + rec(3, "") +
+                    rec(1, "JOBJ100000");
+  int size = static_cast<int>(img.size());
+  char anchor[1] = {0};
+  intptr_t offset;
+  cst_storage_datbl_alloc_f(anchor, &size, &offset);
+  std::memcpy(cst_storage_datbl(nullptr), img.data(), img.size());
+  cst_storage_datbl_debug(size, path);
+  EXPECT_EQ(read_file(), "\n@ROOT\n{type} ROOT\n{e}\n\n@JOBJ100000\n");
+  std::string out = kxtest::capture_stdout([&] { cst_storage_datbl_debug(size, nullptr); });
+  EXPECT_EQ(out, "\n@ROOT\n{type} ROOT\n{e}\n\n@JOBJ100000\n");
+  // Stops silently at the first record the reader rejects.
+  std::string bad = rec(1, "A") + rec(2, "n") + rec(3, "v") + rec(2, "m") + rec(2, "w");
+  size = static_cast<int>(bad.size());
+  cst_storage_datbl_alloc_f(anchor, &size, &offset);
+  std::memcpy(cst_storage_datbl(nullptr), bad.data(), bad.size());
+  int namelen = static_cast<int>(std::strlen(path)) + 3;
+  std::string field = std::string(path) + "   ";
+  cst_storage_datbl_debug_f(&size, &namelen, field.c_str());
+  EXPECT_EQ(read_file(), "\n@A\n{n} v\n");
+  // A blank name writes nothing; no block still empties a named file.
+  std::string blanks(8, ' ');
+  int bl = 8;
+  out = kxtest::capture_stdout([&] { cst_storage_datbl_debug_f(&size, &bl, blanks.c_str()); });
+  EXPECT_EQ(out, "");
+  cst_storage_datbl_free();
+  cst_storage_datbl_debug(size, path);
+  EXPECT_EQ(read_file(), "");
+  EXPECT_EQ(log(), "");
+  unlink(path);
+}
+
+TEST_F(Storage, GenerationMovesOnWithEveryWholeStoreChange) {
+  struct Step { const char *what; std::function<void()> fn; bool moves; } steps[] = {
+      {"backup", [] { cst_storage_backup(); }, false},
+      {"reset", [] { cst_storage_reset(); }, true},
+      {"clear", [] { cst_storage_clear(); }, true},
+      {"remove absent", [] { cst_storage_obj_rm(nullptr); }, false},
+      {"remove", [] { cst_storage_obj_rm("1"); }, true},
+      {"rm", [] { cst_storage_rm(); }, true},
+  };
+  for (auto &s : steps) {
+    unsigned long before = cst_storage_generation();
+    s.fn();
+    EXPECT_EQ(cst_storage_generation() != before, s.moves) << s.what;
+  }
+}
