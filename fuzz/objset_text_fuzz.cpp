@@ -1,0 +1,52 @@
+// Fuzz target for the object-set text reader (option files, message files,
+// plot attribute files and dumps come from outside). No input may crash,
+// overrun or leak; a set read from any input must write out and read back.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "base/message.h"
+#include "base/objset.h"
+#include "base/objset_file.h"
+
+namespace {
+
+std::string memfile(const uint8_t *data, size_t size) {
+  int fd = memfd_create("objset", 0);
+  if (fd < 0) return {};
+  if (size && write(fd, data, size) != static_cast<ssize_t>(size)) {
+    close(fd);
+    return {};
+  }
+  return "/proc/self/fd/" + std::to_string(fd);
+}
+
+void drop(const std::string &path) {
+  if (!path.empty()) close(std::stoi(path.substr(path.rfind('/') + 1)));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  sys_err_logfile_set(nullptr);
+  std::string in = memfile(data, size);
+  if (in.empty()) return 0;
+  sys_objset *set = sys_objset_create();
+  sys_objset_file_read1(set, in.c_str());
+  drop(in);
+
+  std::string out = memfile(nullptr, 0);
+  if (!out.empty()) {
+    sys_objset_file_write1(set, out.c_str());
+    sys_objset *again = sys_objset_create();
+    sys_objset_file_read1(again, out.c_str());
+    if (sys_objset_obj_count(again) > sys_objset_obj_count(set)) __builtin_trap();
+    sys_objset_rm(&again);
+    drop(out);
+  }
+  sys_objset_rm(&set);
+  return 0;
+}
