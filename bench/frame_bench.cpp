@@ -1,0 +1,261 @@
+// Binary framing over loopback: a peer process sends an object set of
+// 1,000, 10,000 and 100,000 objects with 10 slots each and this process
+// receives it with net_preceive_objset, beside a raw loopback transfer of
+// the same number of bytes from the same peer in the same run.
+//
+// The peer writes frames it encoded once beforehand, in large writes, so
+// what is measured is the receiving side.
+#include <benchmark/benchmark.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/objset.h"
+#include "net/connect.h"
+#include "net/objframe.h"
+
+namespace {
+
+constexpr int kSlots = 10;
+const int kCounts[] = {1000, 10000, 100000};
+
+sys_objset *make_set(int objects) {
+  sys_objset *set = sys_objset_create();
+  static const char *const kNames[kSlots] = {"DOCID",  "NAME",    "VERSION", "TYPE",  "OWNER",
+                                             "STATUS", "DOCCOMS", "MATRIX",  "TITLE", "FLAGS"};
+  for (int i = 0; i < objects; ++i) {
+    sys_obj *o = nullptr;
+    sys_objset_obj_create(set, std::to_string(i + 1).c_str(), &o);
+    for (int s = 0; s < kSlots; ++s) {
+      std::string v = "value-" + std::to_string(i) + "-" + std::to_string(s);
+      if (s == 6) v = "{" + std::to_string(i * 3) + "} {" + std::to_string(i * 3 + 1) + "}";
+      if (s == 7) v = "1.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 1.0 120.5 -33.25 8.0";
+      sys_obj_slot_set(o, kNames[s], v.c_str());
+    }
+  }
+  return set;
+}
+
+// The frame's bytes, encoded here rather than by the code measured.
+void put_counted(std::string &out, const char *text) {
+  size_t n = std::strlen(text);
+  out.push_back(static_cast<char>(n & 0xff));
+  out.push_back(static_cast<char>(n >> 8));
+  out.append(text, n);
+}
+
+std::string encode(const sys_objset *set) {
+  std::string out = "\x04";
+  sys_objset_cursor *c = nullptr;
+  while (sys_objset_cursor_next(set, &c)) {
+    out += "\x06";
+    put_counted(out, sys_objset_key_cget(c));
+    out += "\x01";
+    sys_obj_cursor *s = nullptr;
+    while (sys_obj_slot_cursor_next(sys_objset_obj_cget(c), &s)) {
+      out += "\x03";
+      put_counted(out, sys_obj_slotname_cget(s));
+      put_counted(out, sys_obj_slotvalue_cget(s));
+    }
+    out += "\x02";
+  }
+  return out + "\x05";
+}
+
+std::vector<std::string> g_frames;  // by index into kCounts
+int g_port = 0;
+pid_t g_peer = -1;
+
+bool write_all(int fd, const char *p, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, p, n);
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// The peer: per connection one request byte, the index of the count; it
+// answers with that frame's bytes and closes.
+void serve(int server) {
+  signal(SIGPIPE, SIG_IGN);
+  for (;;) {
+    int fd = accept(server, nullptr, nullptr);
+    if (fd < 0) continue;
+    unsigned char which = 0;
+    if (read(fd, &which, 1) == 1 && which < g_frames.size())
+      write_all(fd, g_frames[which].data(), g_frames[which].size());
+    close(fd);
+  }
+}
+
+void start_peer() {
+  if (g_peer > 0) return;
+  for (int n : kCounts) {
+    sys_objset *set = make_set(n);
+    g_frames.push_back(encode(set));
+    sys_objset_rm(&set);
+  }
+  int server = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  bind(server, reinterpret_cast<sockaddr *>(&a), sizeof a);
+  listen(server, 8);
+  getsockname(server, reinterpret_cast<sockaddr *>(&a), &len);
+  g_port = ntohs(a.sin_port);
+  std::fflush(nullptr);
+  g_peer = fork();
+  if (g_peer == 0) {
+    serve(server);
+    _exit(0);
+  }
+  close(server);
+}
+
+int ask(int index);
+
+// One receive of the largest set before any is timed, so that neither side
+// pays for first touching the memory of its heap.
+void warm_up() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  int sock = ask(2);
+  sys_objset *set = nullptr;
+  net_preceive_objset(sock, 0, &set);
+  sys_objset_rm(&set);
+  clnt_server_disconnect(&sock);
+}
+
+int ask(int index) {
+  int sock = 0;
+  if (clnt_server_connect("127.0.0.1", g_port, &sock) != 1) return 0;
+  unsigned char which = static_cast<unsigned char>(index);
+  if (write(sock, &which, 1) != 1) clnt_server_disconnect(&sock);
+  return sock;
+}
+
+void BM_FramedReceive(benchmark::State &state) {
+  start_peer();
+  warm_up();
+  int index = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    int sock = ask(index);
+    sys_objset *set = nullptr;
+    if (net_preceive_objset(sock, 0, &set) != 1 || sys_objset_obj_count(set) != kCounts[index])
+      state.SkipWithError("receive failed");
+    state.PauseTiming();
+    sys_objset_rm(&set);
+    clnt_server_disconnect(&sock);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_frames[index].size()));
+  state.SetLabel(std::to_string(kCounts[index]) + " objects");
+}
+
+void BM_RawLoopback(benchmark::State &state) {
+  start_peer();
+  warm_up();
+  int index = static_cast<int>(state.range(0));
+  std::vector<char> buf(64 * 1024);
+  for (auto _ : state) {
+    int sock = ask(index);
+    size_t got = 0;
+    ssize_t n;
+    while ((n = read(sock, buf.data(), buf.size())) > 0) got += static_cast<size_t>(n);
+    if (got != g_frames[index].size()) state.SkipWithError("short transfer");
+    benchmark::DoNotOptimize(buf.data());
+    state.PauseTiming();
+    clnt_server_disconnect(&sock);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_frames[index].size()));
+  state.SetLabel(std::to_string(kCounts[index]) + " objects");
+}
+
+// The ceiling the object layer sets: the same set built from texts already
+// in memory (no socket, no framing), counted against the frame's bytes.
+void BM_BuildOnly(benchmark::State &state) {
+  int index = static_cast<int>(state.range(0));
+  sys_objset *model = make_set(kCounts[index]);
+  std::vector<std::string> keys;
+  std::vector<std::vector<std::pair<std::string, std::string>>> objs;
+  sys_objset_cursor *c = nullptr;
+  while (sys_objset_cursor_next(model, &c)) {
+    keys.push_back(sys_objset_key_cget(c));
+    objs.emplace_back();
+    sys_obj_cursor *s = nullptr;
+    while (sys_obj_slot_cursor_next(sys_objset_obj_cget(c), &s))
+      objs.back().emplace_back(sys_obj_slotname_cget(s), sys_obj_slotvalue_cget(s));
+  }
+  sys_objset_rm(&model);
+  for (auto _ : state) {
+    sys_objset *set = sys_objset_create();
+    for (size_t i = 0; i < keys.size(); ++i) {
+      sys_obj *obj = sys_obj_create();
+      for (auto &slot : objs[i]) sys_obj_slot_set(obj, slot.first.c_str(), slot.second.c_str());
+      sys_objset_obj_ins(set, keys[i].c_str(), obj);
+    }
+    state.PauseTiming();
+    sys_objset_rm(&set);
+    state.ResumeTiming();
+  }
+  start_peer();  // for the frame's size
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_frames[index].size()));
+  state.SetLabel(std::to_string(kCounts[index]) + " objects");
+}
+
+BENCHMARK(BM_FramedReceive)->DenseRange(0, 2)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawLoopback)->DenseRange(0, 2)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildOnly)->DenseRange(0, 2)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+
+class RateReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> mb_per_s;
+  void ReportRuns(const std::vector<Run> &runs) override {
+    for (const Run &r : runs) {
+      auto it = r.counters.find("bytes_per_second");
+      if (it != r.counters.end())
+        mb_per_s[r.run_name.function_name + "/" + r.run_name.args] = it->second.value / 1e6;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  RateReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n");
+  for (size_t i = 0; i < g_frames.size(); ++i) {
+    std::string arg = "/" + std::to_string(i);
+    double framed = reporter.mb_per_s["BM_FramedReceive" + arg];
+    double raw = reporter.mb_per_s["BM_RawLoopback" + arg];
+    double build = reporter.mb_per_s["BM_BuildOnly" + arg];
+    std::printf(
+        "%6d objects x %d slots, %5.1f MB: framed receive %7.1f MB/s   raw loopback "
+        "%7.1f MB/s   framed/raw %.2f   (set built in memory %7.1f MB/s)\n",
+        kCounts[i], kSlots, g_frames[i].size() / 1e6, framed, raw, raw > 0 ? framed / raw : 0.0,
+        build);
+  }
+  if (g_peer > 0) {
+    kill(g_peer, SIGKILL);
+    waitpid(g_peer, nullptr, 0);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

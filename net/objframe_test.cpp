@@ -1,0 +1,255 @@
+// Object and object-set frames on socket pairs within this process.
+#include "net/objframe.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "net/connect.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+using Bytes = std::vector<unsigned char>;
+
+struct Pair {
+  int a = -1, b = -1;
+  Pair() {
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) == 0) {
+      a = fds[0];
+      b = fds[1];
+    }
+  }
+  ~Pair() {
+    if (a > 0) clnt_server_disconnect(&a);
+    if (b >= 0) close(b);
+  }
+  // Sends the bytes and closes the far end: a receive never waits.
+  void put_and_close(const std::string &bytes) {
+    ASSERT_EQ(write(b, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(b);
+    b = -1;
+  }
+  Bytes drain() const {
+    Bytes out;
+    unsigned char buf[4096];
+    ssize_t n;
+    while ((n = recv(b, buf, sizeof buf, MSG_DONTWAIT)) > 0) out.insert(out.end(), buf, buf + n);
+    return out;
+  }
+};
+
+// "key{name=value,...}" per object in walk order.
+std::string dump(const sys_objset *set) {
+  std::string out;
+  sys_objset_cursor *c = nullptr;
+  while (sys_objset_cursor_next(set, &c)) {
+    out += sys_objset_key_cget(c);
+    out += "{";
+    sys_obj_cursor *s = nullptr;
+    while (sys_obj_slot_cursor_next(sys_objset_obj_cget(c), &s)) {
+      out += sys_obj_slotname_cget(s);
+      out += "=";
+      out += sys_obj_slotvalue_cget(s);
+      out += ",";
+    }
+    out += "}";
+  }
+  return out;
+}
+
+// Keys and slots whatever the walk order: a receiver's order is its own
+// tables' business (it depends on their history).
+using Content = std::map<std::string, std::map<std::string, std::string>>;
+Content content(const sys_objset *set) {
+  Content out;
+  sys_objset_cursor *c = nullptr;
+  while (sys_objset_cursor_next(set, &c)) {
+    auto &slots = out[sys_objset_key_cget(c)];
+    sys_obj_cursor *s = nullptr;
+    while (sys_obj_slot_cursor_next(sys_objset_obj_cget(c), &s))
+      slots[sys_obj_slotname_cget(s)] = sys_obj_slotvalue_cget(s);
+  }
+  return out;
+}
+
+sys_objset *set_of(const std::vector<std::pair<std::string, sys_obj *>> &members) {
+  sys_objset *set = sys_objset_create();
+  for (auto &m : members) sys_objset_obj_ins(set, m.first.c_str(), m.second);
+  return set;
+}
+
+sys_obj *obj_of(const std::vector<std::pair<const char *, const char *>> &slots) {
+  sys_obj *obj = sys_obj_create();
+  for (auto &s : slots) sys_obj_slot_set(obj, s.first, s.second);
+  return obj;
+}
+
+TEST(NetObjFrame, GoldenBytes) {
+  // Walk order of the two slots below is ID before NAME.
+  sys_obj *two = obj_of({{"NAME", "x"}, {"ID", "7"}});
+  sys_objset *empty = sys_objset_create();
+  sys_objset *root = set_of({{"ROOT", obj_of({{"A", "b"}})}});
+  struct Case {
+    const char *what;
+    int result;
+    Bytes expected;
+  };
+  Pair p[5];
+  const Case cases[] = {
+      {"two slots", net_psend_obj(p[0].a, two), {1, 3, 2,   0,   'I', 'D', 1, 0, '7', 3,
+                                                 4, 0, 'N', 'A', 'M', 'E', 1, 0, 'x', 2}},
+      {"null object", net_psend_obj(p[1].a, nullptr), {1, 2}},
+      {"empty set", net_psend_objset(p[2].a, empty), {4, 5}},
+      {"null set", net_psend_objset(p[3].a, nullptr), {4, 5}},
+      {"ROOT",
+       net_psend_objset(p[4].a, root),
+       {4, 6, 4, 0, 'R', 'O', 'O', 'T', 1, 3, 1, 0, 'A', 1, 0, 'b', 2, 5}},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(cases[i].result, 1) << cases[i].what;
+    EXPECT_EQ(p[i].drain(), cases[i].expected) << cases[i].what;
+  }
+  sys_obj_rm(&two);
+  sys_objset_rm(&empty);
+  sys_objset_rm(&root);
+}
+
+TEST(NetObjFrame, OversizedTextFailsBeforeAnyByteLeaves) {
+  std::string big(65536, 'v');
+  sys_objset *set =
+      set_of({{"A", obj_of({{"S", "small"}})}, {"B", obj_of({{"BIG", big.c_str()}})}});
+  sys_obj *obj = obj_of({{"S", "small"}, {"BIG", big.c_str()}});
+  Pair p;
+  EXPECT_EQ(net_psend_objset(p.a, set), -10);
+  EXPECT_EQ(net_psend_obj(p.a, obj), -10);
+  EXPECT_TRUE(p.drain().empty());
+  sys_objset_rm(&set);
+  sys_obj_rm(&obj);
+}
+
+// Bytes that arrive before the far end closes, and what an object-set
+// receive makes of them.
+TEST(NetObjFrame, ObjsetReceives) {
+  struct Case {
+    const char *what;
+    std::string wire;
+    int result;
+    const char *dump;  // of the received set; null: no set
+  };
+  const std::string member_a = "\x06\x01\0A\x01\x03\x01\0n\x01\0v\x02"s;
+  const Case cases[] = {
+      {"empty set", "\x04\x05"s, 1, ""},
+      {"one member", "\x04" + member_a + "\x05", 1, "A{n=v,}"},
+      {"a later member under the same key replaces", "\x04" + member_a + "\x06\x01\0A\x01\x02\x05"s,
+       1, "A{}"},
+      {"bare object", "\x01\x03\x01\0k\x02\0vv\x02"s, 1, nullptr},
+      {"nothing at all", "", -30, nullptr},
+      {"first tag 9", "\x09\x05"s, -30, nullptr},
+      {"tag 7 between members", "\x04" + member_a + "\x07", -30, nullptr},
+      {"tag 7 inside a member", "\x04\x06\x01\0A\x01\x07\x02\x05"s, -10, nullptr},
+      {"member without its tag 1", "\x04\x06\x01\0A\x03\x02\x05"s, -10, nullptr},
+      {"tag 7 in a bare object", "\x01\x07\x02"s, -10, nullptr},
+      {"ends inside a key", "\x04\x06\x05\0AB"s, -10, nullptr},
+      {"ends inside a value", "\x04" + member_a.substr(0, 10), -10, nullptr},
+      {"ends before the closing tag", "\x04" + member_a, -30, nullptr},
+  };
+  for (const Case &c : cases) {
+    Pair p;
+    p.put_and_close(c.wire);
+    sys_objset *set = reinterpret_cast<sys_objset *>(&p);  // must be overwritten
+    EXPECT_EQ(net_preceive_objset(p.a, 0, &set), c.result) << c.what;
+    if (c.result != 1) {
+      EXPECT_EQ(set, nullptr) << c.what;
+    } else if (c.dump) {
+      EXPECT_EQ(dump(set), c.dump) << c.what;
+    } else {  // a bare object: one object under a generated key
+      ASSERT_EQ(sys_objset_obj_count(set), 1) << c.what;
+      EXPECT_STREQ(sys_objset_obj_first(set) ? sys_obj_slotvalue_get(sys_objset_obj_first(set), "k")
+                                             : nullptr,
+                   "vv");
+    }
+    sys_objset_rm(&set);
+  }
+}
+
+TEST(NetObjFrame, ObjReceives) {
+  struct Case {
+    const char *what;
+    std::string wire;
+    int result;
+  };
+  const Case cases[] = {
+      {"two slots", "\x01\x03\x01\0a\x01\0x\x03\x01\0b\0\0\x02"s, 1},
+      {"tag 7 inside", "\x01\x07\x02"s, -30},
+      {"first tag 4", "\x04\x05"s, -30},
+      {"nothing at all", "", -30},
+      {"ends inside a name", "\x01\x03\x04\0ab"s, -10},
+      {"ends before tag 2", "\x01\x03\x01\0a\x01\0x"s, -30},
+  };
+  for (const Case &c : cases) {
+    Pair p;
+    p.put_and_close(c.wire);
+    sys_obj *obj = nullptr;
+    EXPECT_EQ(net_preceive_obj(p.a, 0, &obj), c.result) << c.what;
+    EXPECT_EQ(obj != nullptr, c.result == 1) << c.what;
+    if (obj) {
+      EXPECT_STREQ(sys_obj_slotvalue_get(obj, "a"), "x");
+      EXPECT_STREQ(sys_obj_slotvalue_get(obj, "b"), "");
+    }
+    sys_obj_rm(&obj);
+  }
+}
+
+TEST(NetObjFrame, EmptyKeysAreGeneratedAndEmptySlotNamesPassedOver) {
+  Pair p;
+  p.put_and_close("\x04\x06\0\0\x01\x03\0\0\x01\0z\x03\x01\0n\x01\0v\x02\x05"s);
+  sys_objset *set = nullptr;
+  ASSERT_EQ(net_preceive_objset(p.a, 0, &set), 1);
+  ASSERT_EQ(sys_objset_obj_count(set), 1);
+  const char *key = nullptr;
+  sys_obj *obj = sys_objset_obj_first_with_name(set, &key);
+  EXPECT_STRNE(key, "");
+  EXPECT_EQ(sys_obj_slot_count(obj), 1);
+  EXPECT_STREQ(sys_obj_slotvalue_get(obj, "n"), "v");
+  sys_objset_rm(&set);
+}
+
+TEST(NetObjFrame, RoundTripOfASetLargerThanTheBuffers) {
+  // ~90 KB: many 4000-byte sends, more than one read-ahead buffer.
+  sys_objset *sent = sys_objset_create();
+  for (int i = 0; i < 1500; ++i) {
+    sys_obj *obj = nullptr;
+    sys_objset_obj_create(sent, std::to_string(i * 7).c_str(), &obj);
+    sys_obj_slot_set_int(obj, "ID", i);
+    sys_obj_slot_set(obj, "NAME", ("part-" + std::to_string(i)).c_str());
+    sys_obj_slot_set(obj, "EMPTY", "");
+    sys_obj_slot_set(obj, "HIGH", "\xc3\xa4\x80\xff");
+  }
+  Pair p;
+  int sndbuf = 1 << 20;
+  setsockopt(p.a, SOL_SOCKET, SO_SNDBUF, &sndbuf, sizeof sndbuf);
+  ASSERT_EQ(net_psend_objset(p.a, sent), 1);
+  ASSERT_EQ(net_psend_objset(p.a, nullptr), 1);  // a second frame right behind
+  sys_objset *got = nullptr;
+  // The far end is read by the same process: receive from b.
+  std::swap(p.a, p.b);
+  ASSERT_EQ(net_preceive_objset(p.a, 5, &got), 1);
+  EXPECT_EQ(sys_objset_obj_count(got), 1500);
+  EXPECT_TRUE(content(got) == content(sent));
+  sys_objset *second = nullptr;
+  ASSERT_EQ(net_preceive_objset(p.a, 5, &second), 1);
+  EXPECT_EQ(sys_objset_obj_count(second), 0);
+  sys_objset_rm(&got);
+  sys_objset_rm(&second);
+  sys_objset_rm(&sent);
+}
+
+}  // namespace

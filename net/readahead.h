@@ -1,0 +1,40 @@
+// Reading from a connection through a per-connection read-ahead buffer, so
+// that a frame costs a few system calls instead of one per tag and length.
+//
+// Each read takes whatever the socket holds (up to the buffer's size) and
+// never waits for more than the bytes asked for, so a closed or silent peer
+// gives the results that reading byte by byte would. Bytes read ahead stay
+// with the connection for its next receive; clnt_server_disconnect drops
+// them. Should a descriptor be closed another way and its number come back
+// for a new socket, the old bytes are noticed (the socket's identity is
+// kept with them) and dropped.
+//
+// A read fails on an error, on the peer's close, and once the current timed
+// section's alarm went off (timeout.h). Results are 1 or 0.
+#pragma once
+
+#include <string>
+
+// The next n bytes into dst.
+int net_receive_bytes(int sock, void *dst, int n);
+// One byte.
+int net_receive_tag(int sock, unsigned char *byte);
+// The two length bytes of a counted string.
+int net_receive_length(int sock, unsigned char two[2]);
+// n bytes as a fresh temporary string, terminated; n = 0 gives "". At most
+// 65535 (the most two length bytes can say): a larger n fails after
+// "net_receive_block can not receive blocksize of %d\n" on standard error.
+int net_receive_block(int sock, int n, char **text);
+
+// A counted string (two length bytes, then the text) into out, replacing
+// its content. For the framing's own receivers, which copy the text anyway:
+// it spares a temporary string per slot name and value. 1 or 0.
+int net_receive_counted_to(int sock, std::string &out);
+
+// Checks that bytes held for sock were read from this very socket; drops
+// them otherwise. Each receive operation calls it first.
+void net_receive_check(int sock);
+// Forgets the bytes held for sock and frees its buffer.
+void net_receive_buffer_drop(int sock);
+// Number of bytes held for sock, read from the socket but not yet taken.
+int net_receive_buffered(int sock);

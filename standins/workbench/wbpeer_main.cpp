@@ -1,0 +1,105 @@
+// wbpeer: the stand-in workbench as a scriptable loopback peer.
+//
+//   wbpeer [--port-file FILE] [--loop] SCRIPT...
+//
+// Listens on 127.0.0.1 at a port the system picks, prints "PORT %d" on
+// standard output and writes the number to FILE (complete before it
+// appears: written aside, then renamed). The i-th connection follows the
+// i-th script (peer_script.h), one connection at a time; with --loop the
+// last script serves every further connection, otherwise the peer exits
+// after the last one. Exit status 0 when every script ran without error.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "standins/workbench/peer_script.h"
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr, "usage: wbpeer [--port-file FILE] [--loop] SCRIPT...\n");
+  return 2;
+}
+
+bool write_port_file(const std::string &path, int port) {
+  std::string aside = path + ".tmp";
+  FILE *f = std::fopen(aside.c_str(), "w");
+  if (!f) return false;
+  std::fprintf(f, "%d\n", port);
+  if (std::fclose(f) != 0) return false;
+  return std::rename(aside.c_str(), path.c_str()) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  std::string port_file;
+  bool loop = false;
+  std::vector<wbpeer::Script> scripts;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--port-file" && i + 1 < argc) {
+      port_file = argv[++i];
+    } else if (a == "--loop") {
+      loop = true;
+    } else if (a.rfind("--", 0) == 0) {
+      return usage();
+    } else {
+      wbpeer::Script s;
+      std::string error;
+      if (!wbpeer::script_load(a, s, error)) {
+        std::fprintf(stderr, "wbpeer: %s\n", error.c_str());
+        return 2;
+      }
+      scripts.push_back(std::move(s));
+    }
+  }
+  if (scripts.empty()) return usage();
+  std::signal(SIGPIPE, SIG_IGN);  // a client gone shows as a failed write
+
+  int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int on = 1;
+  setsockopt(server, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof address;
+  if (server < 0 || bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+      listen(server, 16) != 0 ||
+      getsockname(server, reinterpret_cast<sockaddr *>(&address), &len) != 0) {
+    std::fprintf(stderr, "wbpeer: cannot listen: %s\n", std::strerror(errno));
+    return 1;
+  }
+  int port = ntohs(address.sin_port);
+  std::printf("PORT %d\n", port);
+  std::fflush(stdout);
+  if (!port_file.empty() && !write_port_file(port_file, port)) {
+    std::fprintf(stderr, "wbpeer: cannot write %s\n", port_file.c_str());
+    return 1;
+  }
+
+  bool ok = true;
+  for (size_t n = 0; n < scripts.size() || loop; ++n) {
+    int fd = accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EINTR) {
+        --n;
+        continue;
+      }
+      std::fprintf(stderr, "wbpeer: accept: %s\n", std::strerror(errno));
+      return 1;
+    }
+    const wbpeer::Script &s = scripts[n < scripts.size() ? n : scripts.size() - 1];
+    ok = wbpeer::script_run(s, fd) && ok;
+  }
+  close(server);
+  return ok ? 0 : 1;
+}
