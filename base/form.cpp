@@ -19,6 +19,7 @@ struct Spec {
   std::string text;  // "%" flags width precision length conversion, stars resolved
   Len len = Len::none;
   char conv = 0;
+  bool star = false;  // width or precision taken from an argument
 };
 
 // Reads one specification starting after '%'. Stars take their int argument
@@ -28,6 +29,7 @@ const char *parse_spec(const char *p, Spec &sp, va_list &ap) {
   while (*p && std::strchr("-+ #0'", *p)) sp.text += *p++;
   if (*p == '*') {
     sp.text += std::to_string(va_arg(ap, int));
+    sp.star = true;
     ++p;
   } else {
     while (*p >= '0' && *p <= '9') sp.text += *p++;
@@ -36,6 +38,7 @@ const char *parse_spec(const char *p, Spec &sp, va_list &ap) {
     sp.text += *p++;
     if (*p == '*') {
       sp.text += std::to_string(va_arg(ap, int));
+      sp.star = true;
       ++p;
     } else {
       while (*p >= '0' && *p <= '9') sp.text += *p++;
@@ -321,7 +324,9 @@ void sys_form_correct(char **format, va_list ap_in) {
     Spec sp;
     const char *end = parse_spec(pct + 1, sp, ap);
     const void *arg = consume(sp, ap);
-    if (sp.conv == 's' && !arg) {
+    // A specification with a star stays as written: "%d" in its place would
+    // leave the star's argument in the list and shift every later one.
+    if (sp.conv == 's' && !arg && !sp.star) {
       out += "%d";
       changed = true;
     } else {

@@ -69,6 +69,9 @@ TEST(Form, CorrectRewritesOnlyNullTextConversions) {
   EXPECT_EQ(run("%d %s %f %-5s", 1, kNull, 2.5, "x"), "%d %d %f %-5s");
   EXPECT_EQ(run("%-10s %s", kNull, kNull), "%d %d");
   EXPECT_EQ(run("no texts %d", 3), "no texts %d");
+  // A star's argument stays in the list, so its specification is left alone
+  // and the conversions after it still meet their own arguments.
+  EXPECT_EQ(run("%.*s|%s|%*s", 3, kNull, kNull, 2, "x"), "%.*s|%d|%*s");
 }
 
 TEST(Form, ArgsTable) {
