@@ -1,5 +1,9 @@
 #include "base/form.h"
 
+// The tables hand null texts to text conversions on purpose.
+#pragma GCC diagnostic ignored "-Wformat"
+#pragma GCC diagnostic ignored "-Wformat-overflow"
+
 #include <gtest/gtest.h>
 
 #include <string>
