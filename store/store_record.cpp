@@ -1,0 +1,108 @@
+#include "store/store_record.h"
+
+#include <cstring>
+
+#include "base/obj.h"
+#include "base/objset.h"
+#include "store/doccomp_search.h"
+#include "store/search_index.h"
+#include "store/storage.h"
+
+namespace cst_record {
+
+namespace {
+
+void noted(const char *id, const char *slot) {
+  cst_storage_search_note_slot(id, slot);
+  cst_docfile_index_note_slot(id, slot);
+}
+
+}  // namespace
+
+sys_obj *find(const char *id) {
+  return id ? sys_objset_obj_get(cst_storage(), id) : nullptr;
+}
+
+const char *get(const char *id, const char *slot) {
+  return sys_obj_slotvalue_get(find(id), slot);
+}
+
+int get_int(const char *id, const char *slot, int missing) {
+  const sys_obj *obj = find(id);
+  if (!sys_obj_slot_exists(obj, slot)) return missing;
+  return sys_obj_slotvalue_get_int(obj, slot);
+}
+
+bool is_type(const char *id, const char *type) {
+  const char *t = get(id, "type");
+  return t && type && std::strcmp(t, type) == 0;
+}
+
+void set(const char *id, const char *slot, const char *text) {
+  sys_obj *obj = find(id);
+  if (!obj || !slot) return;
+  std::string key = id;  // the id may be a text of the object itself
+  sys_obj_slot_set(obj, slot, text);
+  noted(key.c_str(), slot);
+}
+
+void set_int(const char *id, const char *slot, int value) {
+  sys_obj *obj = find(id);
+  if (!obj || !slot) return;
+  std::string key = id;
+  sys_obj_slot_set_int(obj, slot, value);
+  noted(key.c_str(), slot);
+}
+
+void append(const char *id, const char *slot, const char *item) {
+  sys_obj *obj = find(id);
+  if (!obj || !slot) return;
+  std::string key = id;
+  sys_obj_slot_append(obj, slot, item);
+  noted(key.c_str(), slot);
+}
+
+void rm_slot(const char *id, const char *slot) {
+  sys_obj *obj = find(id);
+  if (!obj || !slot) return;
+  std::string key = id;
+  sys_obj_slot_rm(obj, slot);
+  noted(key.c_str(), slot);
+}
+
+const char *insert(const char *key, sys_obj *obj) {
+  if (!obj) return nullptr;
+  sys_objset *store = cst_storage();
+  bool replaces = key && *key && sys_objset_obj_exists(store, key);
+  const char *stored = sys_objset_obj_ins(store, key, obj);
+  if (!stored) return nullptr;
+  if (replaces)
+    cst_docfile_index_note_slot(stored, "type");  // another object, maybe of another kind
+  else
+    cst_docfile_index_note_insert(stored, 0);
+  cst_storage_search_note_obj(stored);
+  return stored;
+}
+
+const char *create(const char *key, sys_obj **obj) {
+  sys_obj *fresh = sys_obj_create();
+  if (obj) *obj = fresh;
+  return insert(key, fresh);
+}
+
+void remove(const char *id) {
+  if (!find(id)) return;
+  std::string key = id;  // the id may be the object's own text
+  RemovalScope scope;
+  cst_docfile_index_obj_rm(key.c_str());  // cst_storage_obj_rm with the geometry index in step
+  cst_storage_search_note_obj(key.c_str());
+}
+
+RemovalScope::RemovalScope() {
+  cst_storage_search_removal_begin();
+}
+RemovalScope::~RemovalScope() {
+  cst_storage_search_removal_end();
+}
+
+}  // namespace cst_record
