@@ -1,0 +1,211 @@
+#include "store/search_index.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/obj.h"
+#include "base/objset.h"
+#include "store/dialog_field.h"
+#include "store/doccomp_test_util.h"
+#include "store/document.h"
+#include "store/info_copy.h"
+#include "store/storage.h"
+
+namespace {
+
+const char *const kSlots[] = {"DESCRIPTION", "edesc_id", "ADDED_ID", "JMDLO"};
+
+// What a walk of the store in its walk order finds first.
+std::string walk_first(int kind, const std::string &value) {
+  sys_objset_cursor *c = nullptr;
+  while (sys_objset_cursor_next(cst_storage(), &c)) {
+    const sys_obj *obj = sys_objset_obj_cget(c);
+    bool hit;
+    if (kind == CST_SEARCH_JMDLO) {
+      hit = std::stoi(value) > 0 && sys_obj_slotvalue_get_int(obj, "JMDLO") == std::stoi(value);
+    } else {
+      const char *text = sys_obj_slotvalue_get(obj, kSlots[kind]);
+      hit = !value.empty() && text && value == text;
+    }
+    if (hit) {
+      std::string key = sys_objset_key_cget(c);
+      sys_objset_cursor_rm(&c);
+      return key;
+    }
+  }
+  return "";
+}
+
+std::string indexed_first(int kind, const std::string &value) {
+  const char *key = kind == CST_SEARCH_JMDLO ? cst_storage_search_first_jmdlo(std::stoi(value))
+                                             : cst_storage_search_first(kind, value.c_str());
+  return key ? key : "";
+}
+
+std::string doc() {
+  char id[CST_ID_BUFLEN];
+  cst_document_create(id);
+  return id;
+}
+
+class SearchIndex : public kxcomp::Store {
+ protected:
+  void SetUp() override {
+    kxcomp::Store::SetUp();
+    cst_storage_search_index_drop();
+  }
+};
+
+}  // namespace
+
+TEST_F(SearchIndex, EmptyValuesAndNonPositiveHandlesFindNothing) {
+  std::string a = doc();  // edesc_id "", no DESCRIPTION, no JMDLO
+  cst_document_set(a.c_str(), "JMDLO", "-4");
+  EXPECT_EQ(cst_storage_search_first(CST_SEARCH_EDESC_ID, ""), nullptr);
+  EXPECT_EQ(cst_storage_search_first(CST_SEARCH_DESCRIPTION, nullptr), nullptr);
+  EXPECT_EQ(cst_storage_search_first_jmdlo(0), nullptr);
+  EXPECT_EQ(cst_storage_search_first_jmdlo(-4), nullptr);
+  EXPECT_EQ(cst_storage_search_first(17, "x"), nullptr);
+  cst_document_set(a.c_str(), "JMDLO", "12abc");  // read by its leading integer
+  EXPECT_STREQ(cst_storage_search_first_jmdlo(12), a.c_str());
+  EXPECT_STREQ(cst_storage_search_first(CST_SEARCH_JMDLO, "12"), a.c_str());
+}
+
+TEST_F(SearchIndex, FollowsSettersRemovalsAndWholeStoreChanges) {
+  std::string a = doc(), b = doc();
+  cst_document_desc_set(a.c_str(), "T");
+  EXPECT_STREQ(cst_storage_search_first(CST_SEARCH_DESCRIPTION, "T"), a.c_str());  // built here
+  cst_document_desc_set(b.c_str(), "T");
+  EXPECT_EQ(indexed_first(CST_SEARCH_DESCRIPTION, "T"), walk_first(CST_SEARCH_DESCRIPTION, "T"));
+  cst_document_desc_set(a.c_str(), "U");
+  EXPECT_STREQ(cst_storage_search_first(CST_SEARCH_DESCRIPTION, "T"), b.c_str());
+
+  cst_storage_backup();
+  cst_storage_obj_rm(b.c_str());  // outside any bracket: the generation tells
+  EXPECT_EQ(cst_storage_search_first(CST_SEARCH_DESCRIPTION, "T"), nullptr);
+  cst_storage_reset();  // b is back
+  EXPECT_STREQ(cst_storage_search_first(CST_SEARCH_DESCRIPTION, "T"), b.c_str());
+
+  // A copy stored with slots already set is read whole.
+  sys_obj *attrs = sys_obj_create();
+  sys_obj_slot_set(attrs, "DESCRIPTION", "V");
+  cst_storage_info_set(a.c_str(), attrs);
+  sys_obj_rm(&attrs);
+  char info[CST_ID_BUFLEN];
+  ASSERT_EQ(cst_storage_info(a.c_str(), info), 1);
+  EXPECT_STREQ(cst_storage_search_first(CST_SEARCH_DESCRIPTION, "V"), info);
+
+  // A change behind the index's back that a hit exposes rebuilds it.
+  sys_obj_slot_set(sys_objset_obj_get(cst_storage(), b.c_str()), "DESCRIPTION", "W");
+  EXPECT_EQ(cst_storage_search_first(CST_SEARCH_DESCRIPTION, "T"), nullptr);
+  EXPECT_STREQ(cst_storage_search_first(CST_SEARCH_DESCRIPTION, "W"), b.c_str());
+}
+
+// Random stores, grown across the table's growth points, changed through the
+// noted setters, bracketed and unbracketed removals, swaps with the backup
+// and whole-object copies: every indexed answer is the walk's.
+TEST_F(SearchIndex, AnswersAreTheWalksOnRandomStores) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    cst_storage_rm();
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    auto value = [&](int kind) {
+      return kind == CST_SEARCH_JMDLO ? std::to_string(pick(6) - 1) : "v" + std::to_string(pick(8));
+    };
+    std::vector<std::string> ids;
+    int checks = 0;
+    for (int step = 0; step < 1500; ++step) {
+      int op = pick(100);
+      if (op < 35 || ids.empty()) {
+        ids.push_back(doc());
+      } else if (op < 75) {
+        const std::string &id = ids[static_cast<size_t>(pick(static_cast<int>(ids.size())))];
+        int kind = pick(4);
+        if (pick(5) == 0)
+          cst_document_set(id.c_str(), kSlots[kind], "");
+        else
+          cst_document_set(id.c_str(), kSlots[kind], value(kind).c_str());
+      } else if (op < 85) {
+        size_t i = static_cast<size_t>(pick(static_cast<int>(ids.size())));
+        if (pick(2))
+          cst_document_delete(ids[i].c_str(), 1);  // bracketed
+        else
+          cst_storage_obj_rm(ids[i].c_str());
+        ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(i));
+      } else if (op < 88) {
+        cst_storage_backup();
+      } else if (op < 90) {
+        cst_storage_reset();
+        ids.clear();
+        sys_objset_cursor *c = nullptr;
+        while (sys_objset_cursor_next(cst_storage(), &c)) ids.push_back(sys_objset_key_cget(c));
+      } else if (op < 93) {
+        sys_obj *attrs = sys_obj_create();
+        for (int kind = 0; kind < 4; ++kind)
+          if (pick(2)) sys_obj_slot_set(attrs, kSlots[kind], value(kind).c_str());
+        cst_storage_info_set(ids[static_cast<size_t>(pick(static_cast<int>(ids.size())))].c_str(),
+                             attrs);
+        sys_obj_rm(&attrs);
+      }
+      if (step % 3 == 0) {
+        for (int kind = 0; kind < 4; ++kind) {
+          std::string v = value(kind);
+          ASSERT_EQ(indexed_first(kind, v), walk_first(kind, v))
+              << "seed " << seed << " step " << step << " kind " << kind << " value " << v;
+          ++checks;
+        }
+      }
+    }
+    EXPECT_GT(checks, 1000);
+    EXPECT_GT(sys_objset_obj_count(cst_storage()), 192) << "the table grew past a few thresholds";
+  }
+}
+
+// 10,000 searches on a store of 30,000 objects, each after a change to the
+// store through a setter: one lookup each, no walk. A walk per search would
+// be 300 million object visits.
+TEST_F(SearchIndex, TenThousandSearchesOnThirtyThousandObjects) {
+  std::vector<std::string> ids;
+  for (int i = 0; i < 30000; ++i) {
+    std::string id = doc();
+    cst_document_desc_set(id.c_str(), ("title" + std::to_string(i % 5000)).c_str());
+    cst_document_exdesc_set(id.c_str(), ("E" + std::to_string(i)).c_str());
+    cst_document_set(id.c_str(), "JMDLO", std::to_string(1 + i % 300).c_str());
+    if (i % 3 == 0) cst_document_set(id.c_str(), "ADDED_ID", id.c_str());
+    ids.push_back(id);
+  }
+  ASSERT_NE(cst_storage_search_first_jmdlo(1), nullptr);  // the one walk that builds it
+
+  auto start = std::chrono::steady_clock::now();
+  int found = 0;
+  for (int i = 0; i < 10000; ++i) {
+    const std::string &id = ids[static_cast<size_t>(i * 7 % 30000)];
+    cst_document_desc_set(id.c_str(), ("moved" + std::to_string(i)).c_str());
+    switch (i % 4) {
+      case 0:
+        found += cst_storage_search_first(CST_SEARCH_DESCRIPTION,
+                                          ("title" + std::to_string(i % 5000)).c_str()) != nullptr;
+        break;
+      case 1:
+        found += cst_storage_search_first(CST_SEARCH_EDESC_ID, ("E" + std::to_string(i)).c_str()) !=
+                 nullptr;
+        break;
+      case 2:
+        found += cst_storage_search_first_jmdlo(1 + i % 300) != nullptr;
+        break;
+      default:
+        found += cst_storage_search_first(CST_SEARCH_ADDED_ID, id.c_str()) != nullptr;
+    }
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GT(found, 5000);
+  EXPECT_LT(seconds, 1.0) << "10,000 searches took " << seconds << " s";
+  for (int kind = 0; kind < 3; ++kind)
+    EXPECT_EQ(indexed_first(kind, "title17"), walk_first(kind, "title17"));
+  EXPECT_EQ(indexed_first(CST_SEARCH_JMDLO, "17"), walk_first(CST_SEARCH_JMDLO, "17"));
+}
