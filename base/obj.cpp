@@ -1,5 +1,8 @@
 #include "base/obj.h"
 
+#include <malloc.h>
+#include <algorithm>
+
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -106,9 +109,24 @@ void sys_obj_slot_set_bool(sys_obj *obj, const char *name, int b) {
 
 void sys_obj_slot_append(sys_obj *obj, const char *name, const char *item) {
   if (!obj || !name) return;
-  // The stored value is not a temporary string, so append makes a new text.
-  store(obj, name,
-        sys_strlist_item_append(const_cast<char *>(sys_obj_slotvalue_get(obj, name)), item));
+  sys_htab_gen_entry *e = sys_htab_gen_entry_get(obj->slots, name);
+  char *value = e ? static_cast<char *>(e->value) : nullptr;
+  if (!value || !item) {
+    store(obj, name, sys_strlist_item_append(value, item));
+    return;
+  }
+  // An appended element is written the same whatever stands before it, so
+  // the value grows where it is stored: a member list of thousands of ids
+  // built one append at a time is not copied for every one of them.
+  const char *element = sys_strlist_item_append("", item);
+  size_t have = std::strlen(value), add = std::strlen(element);
+  size_t room = malloc_usable_size(value);
+  if (have + add + 1 > room) {
+    size_t want = std::max(have + add + 1, 2 * room);
+    value = static_cast<char *>(sys_malloc_realloc(value, static_cast<uint32_t>(want)));
+    e->value = value;
+  }
+  std::memcpy(value + have, element, add + 1);
 }
 
 char *sys_obj_slot_setns(sys_obj *obj, const char *value) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +88,31 @@ TEST(Obj, AppendBuildsAList) {
   sys_obj_slot_append(nullptr, "l", "x");  // harmless
   sys_obj_slot_append(o.get(), nullptr, "x");
   EXPECT_EQ(sys_obj_slot_count(o.get()), 3);
+}
+
+// The value grows where it is stored; it must read exactly as the list
+// functions would have written it, whatever the items and the list before.
+TEST(Obj, AppendInPlaceEqualsTheListAppend) {
+  const char *items[] = {"x", "", "b c", "a} b", "x\\", "q\"r", "{", "}", "tail\\"};
+  for (const char *start : {"", "a", "{a b} c", "x\\"}) {
+    Obj o(sys_obj_create());
+    sys_obj_slot_set(o.get(), "l", start);
+    std::string want = start;
+    for (const char *item : items) {
+      sys_obj_slot_append(o.get(), "l", item);
+      want = sys_strlist_item_append(want.c_str(), item);
+      ASSERT_EQ(std::string(sys_obj_slotvalue_get(o.get(), "l")), want) << start << " + " << item;
+    }
+  }
+  // 100,000 appends to one slot cost their own length, not the list's.
+  Obj big(sys_obj_create());
+  sys_obj_slot_set(big.get(), "ids", "0");
+  auto t0 = std::chrono::steady_clock::now();
+  for (int i = 1; i < 100000; ++i)
+    sys_obj_slot_append(big.get(), "ids", std::to_string(100000 + i).c_str());
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_LT(seconds, 5.0);
+  EXPECT_EQ(sys_strlist_len(sys_obj_slotvalue_get(big.get(), "ids")), 100000);
 }
 
 TEST(Obj, PositionalAccessAndWalks) {

@@ -64,15 +64,12 @@ const char *cst_jobj_doccoms(int n) {
 void cst_jobj_jmdlo_append(int n, const char *id) {
   if (!id) return;
   sys_obj *group = cst_jobj_obj_get(n);
-  const char *members = sys_obj_slotvalue_get(group, "doccoms");
-  std::string &list = scratch();
-  if (members) {
-    list.assign(members);
-    cst_member_list_add(list, id);
+  // The member list grows where it is stored: no copy of it per member.
+  if (sys_obj_slotvalue_get(group, "doccoms")) {
+    cst_record::append(group_key(n).c_str(), "doccoms", id);
   } else {
-    list = cst_member_list_item(id);
+    cst_record::set(group_key(n).c_str(), "doccoms", cst_member_list_item(id).c_str());
   }
-  cst_record::set(group_key(n).c_str(), "doccoms", list.c_str());
 }
 
 void cst_jobj_jmdlo_rm(int n, const char *id) {
