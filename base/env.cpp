@@ -15,19 +15,14 @@
 
 #include "base/mem.h"
 #include "base/strutil.h"
+#include "base/text_internal.h"
 #include "base/tmpstr.h"
 
 namespace {
 
 using Elements = std::vector<std::string_view>;
 
-// A temporary string holding exactly `text`, of any length.
-char *tmp_copy(std::string_view text) {
-  char *out = sys_tmpstr_sized(text.size());
-  if (!text.empty()) memcpy(out, text.data(), text.size());
-  out[text.size()] = '\0';
-  return out;
-}
+using sys_text::tmp_copy;
 
 // Cuts a list value at its separators. The views point into `value`.
 Elements split_view(std::string_view value) {

@@ -11,8 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
@@ -22,12 +23,7 @@ std::string S(const char *p) {
   return p ? p : "<null>";
 }
 
-std::string slurp(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using kxtest::slurp;
 
 mode_t mode_of(const std::string &path) {
   struct stat st {};

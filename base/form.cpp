@@ -9,6 +9,7 @@
 #include "base/mem.h"
 #include "base/message.h"
 #include "base/strutil.h"
+#include "base/text_internal.h"
 #include "base/tmpstr.h"
 
 namespace {
@@ -22,50 +23,43 @@ struct Spec {
   bool star = false;  // width or precision taken from an argument
 };
 
+// A width or a precision: its digits, or a star that takes its int argument
+// now; returns the position after it.
+const char *take_number(const char *p, Spec &sp, va_list &ap) {
+  if (*p == '*') {
+    sp.text += std::to_string(va_arg(ap, int));
+    sp.star = true;
+    return p + 1;
+  }
+  while (*p >= '0' && *p <= '9') sp.text += *p++;
+  return p;
+}
+
+// A length modifier that may stand doubled ("h", "hh"; "l", "ll"); returns
+// the position after it.
+const char *take_length(const char *p, Spec &sp, Len once, Len twice) {
+  size_t n = p[1] == p[0] ? 2 : 1;
+  sp.len = n == 2 ? twice : once;
+  sp.text.append(p, n);
+  return p + n;
+}
+
 // Reads one specification starting after '%'. Stars take their int argument
 // now, in order, as the formatter would. Returns the position after it.
 const char *parse_spec(const char *p, Spec &sp, va_list &ap) {
   sp.text = "%";
   while (*p && std::strchr("-+ #0'", *p)) sp.text += *p++;
-  if (*p == '*') {
-    sp.text += std::to_string(va_arg(ap, int));
-    sp.star = true;
-    ++p;
-  } else {
-    while (*p >= '0' && *p <= '9') sp.text += *p++;
-  }
+  p = take_number(p, sp, ap);
   if (*p == '.') {
     sp.text += *p++;
-    if (*p == '*') {
-      sp.text += std::to_string(va_arg(ap, int));
-      sp.star = true;
-      ++p;
-    } else {
-      while (*p >= '0' && *p <= '9') sp.text += *p++;
-    }
+    p = take_number(p, sp, ap);
   }
   switch (*p) {
     case 'h':
-      if (p[1] == 'h') {
-        sp.len = Len::hh;
-        sp.text += "hh";
-        p += 2;
-      } else {
-        sp.len = Len::h;
-        sp.text += 'h';
-        ++p;
-      }
+      p = take_length(p, sp, Len::h, Len::hh);
       break;
     case 'l':
-      if (p[1] == 'l') {
-        sp.len = Len::ll;
-        sp.text += "ll";
-        p += 2;
-      } else {
-        sp.len = Len::l;
-        sp.text += 'l';
-        ++p;
-      }
+      p = take_length(p, sp, Len::l, Len::ll);
       break;
     case 'L':
     case 'q':
@@ -74,19 +68,10 @@ const char *parse_spec(const char *p, Spec &sp, va_list &ap) {
       ++p;
       break;
     case 'j':
-      sp.len = Len::j;
-      sp.text += 'j';
-      ++p;
-      break;
     case 'z':
-      sp.len = Len::z;
-      sp.text += 'z';
-      ++p;
-      break;
     case 't':
-      sp.len = Len::t;
-      sp.text += 't';
-      ++p;
+      sp.len = *p == 'j' ? Len::j : *p == 'z' ? Len::z : Len::t;
+      sp.text += *p++;
       break;
     default:
       break;
@@ -94,6 +79,23 @@ const char *parse_spec(const char *p, Spec &sp, va_list &ap) {
   sp.conv = *p;
   if (*p) sp.text += *p++;
   return p;
+}
+
+// Copies the plain text from p up to the next conversion into out, each
+// "%%" on the way as `percent`. Returns the position after the
+// conversion's '%', or null when the text ends first.
+const char *to_next_spec(const char *p, std::string &out, const char *percent) {
+  for (;;) {
+    const char *pct = std::strchr(p, '%');
+    if (!pct) {
+      out += p;
+      return nullptr;
+    }
+    out.append(p, static_cast<size_t>(pct - p));
+    if (pct[1] != '%') return pct + 1;
+    out += percent;
+    p = pct + 2;
+  }
 }
 
 template <class T>
@@ -168,20 +170,9 @@ void sys_vform_append(std::string &out, const char *format, va_list ap_in) {
   va_list ap;
   va_copy(ap, ap_in);
   const char *p = format;
-  while (*p) {
-    const char *pct = std::strchr(p, '%');
-    if (!pct) {
-      out += p;
-      break;
-    }
-    out.append(p, static_cast<size_t>(pct - p));
-    if (pct[1] == '%') {
-      out += '%';
-      p = pct + 2;
-      continue;
-    }
+  while (const char *spec = to_next_spec(p, out, "%")) {
     Spec sp;
-    p = parse_spec(pct + 1, sp, ap);
+    p = parse_spec(spec, sp, ap);
     switch (sp.conv) {
       case 'd':
       case 'i':
@@ -309,20 +300,10 @@ void sys_form_correct(char **format, va_list ap_in) {
   std::string out;
   bool changed = false;
   const char *p = *format;
-  while (*p) {
-    const char *pct = std::strchr(p, '%');
-    if (!pct) {
-      out += p;
-      break;
-    }
-    out.append(p, static_cast<size_t>(pct - p));
-    if (pct[1] == '%') {
-      out += "%%";
-      p = pct + 2;
-      continue;
-    }
+  while (const char *spec = to_next_spec(p, out, "%%")) {
+    const char *pct = spec - 1;
     Spec sp;
-    const char *end = parse_spec(pct + 1, sp, ap);
+    const char *end = parse_spec(spec, sp, ap);
     const void *arg = consume(sp, ap);
     // A specification with a star stays as written: "%d" in its place would
     // leave the star's argument in the list and shift every later one.
@@ -463,7 +444,5 @@ char *sys_form_args(const char *format, int argc, char **argv) {
         break;
     }
   }
-  char *r = sys_tmpstr_sized(out.size());
-  std::memcpy(r, out.c_str(), out.size() + 1);
-  return r;
+  return sys_text::tmp_copy(out);
 }

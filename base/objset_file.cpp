@@ -9,18 +9,11 @@
 #include "base/lineread.h"
 #include "base/message.h"
 #include "base/options.h"
+#include "base/text_internal.h"
 
 namespace {
 
-bool is_white(char c) {
-  return isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && is_white(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_white(s.back())) s.remove_suffix(1);
-  return s;
-}
+using sys_text::trimmed;
 
 // Characters that give a list line a structure beyond bare words.
 bool has_list_syntax(std::string_view s) {

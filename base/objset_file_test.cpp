@@ -6,29 +6,20 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "base/message.h"
 #include "tests/support/capture.h"
+#include "tests/support/files.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/objset_content.h"
 
 namespace {
 
-using Slots = std::map<std::string, std::string>;
-using Content = std::map<std::string, Slots>;
-
-// The set as plain maps: equal sets give equal contents whatever their walk order.
-Content content(const sys_objset *set) {
-  Content out;
-  sys_objset_cursor *c = nullptr;
-  while (sys_objset_cursor_next(set, &c)) {
-    Slots &slots = out[sys_objset_key_cget(c)];
-    sys_obj_cursor *s = nullptr;
-    while (sys_obj_slot_cursor_next(sys_objset_obj_cget(c), &s))
-      slots[sys_obj_slotname_cget(s)] = sys_obj_slotvalue_cget(s);
-  }
-  return out;
-}
+// Sets as plain maps: equal sets give equal contents whatever their walk order.
+using kxtest::Content;
+using kxtest::content;
+using kxtest::Slots;
 
 class TempDir {
  public:
@@ -48,12 +39,7 @@ class TempDir {
   std::string dir_;
 };
 
-std::string slurp(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using kxtest::slurp;
 
 Content read_text(const TempDir &dir, const std::string &text) {
   sys_objset *set = sys_objset_create();
@@ -61,23 +47,6 @@ Content read_text(const TempDir &dir, const std::string &text) {
   Content c = content(set);
   sys_objset_rm(&set);
   return c;
-}
-
-// Runs fn with a log stream and returns what was logged.
-template <class Fn>
-std::string logged(Fn fn) {
-  FILE *log = std::tmpfile();
-  FILE *before = sys_err_logfile();
-  sys_err_logfile_set(log);
-  fn();
-  sys_err_logfile_set(before);
-  std::rewind(log);
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, log)) > 0) out.append(buf, n);
-  std::fclose(log);
-  return out;
 }
 
 // Keys and slot names hash into distinct buckets of a small table, so the
@@ -199,7 +168,9 @@ TEST(ObjsetFile, BadInputIsReportedNotFatal) {
   EXPECT_EQ(got["K"]["d"], "4");
   // A line that is not a list sets nothing but empty texts.
   for (const char *slot : {"b", "c"}) {
-    if (got["K"].count(slot)) EXPECT_EQ(got["K"][slot], "") << slot;
+    if (got["K"].count(slot)) {
+      EXPECT_EQ(got["K"][slot], "") << slot;
+    }
   }
 
   sys_objset *set = sys_objset_create();
@@ -259,7 +230,8 @@ TEST(ObjsetFile, ValuesThatALineCannotCarry) {
     sys_obj_slot_set(o, "w", "next");  // "w" follows "v" in the walk
     sys_obj_slot_set(o, "a", "before");
     std::string path = dir.path("v.obj");
-    std::string log = logged([&] { EXPECT_EQ(sys_objset_file_write1(set, path.c_str()), 1); });
+    std::string log =
+        kxtest::capture_log([&] { EXPECT_EQ(sys_objset_file_write1(set, path.c_str()), 1); });
     std::string text = slurp(path);
     sys_objset *back = sys_objset_create();
     std::string said =
@@ -297,7 +269,8 @@ TEST(ObjsetFile, KeysThatALineCannotCarry) {
     sys_obj_slot_set(o, "s", k);
   }
   std::string path = dir.path("k.obj");
-  std::string log = logged([&] { EXPECT_EQ(sys_objset_file_write1(set, path.c_str()), 1); });
+  std::string log =
+      kxtest::capture_log([&] { EXPECT_EQ(sys_objset_file_write1(set, path.c_str()), 1); });
   EXPECT_NE(log.find("<a\n"), std::string::npos) << log;
   EXPECT_NE(log.find("<trail >"), std::string::npos) << log;
   sys_objset *back = sys_objset_create();

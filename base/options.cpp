@@ -10,26 +10,13 @@
 #include "base/mem.h"
 #include "base/strlist.h"
 #include "base/strutil.h"
+#include "base/text_internal.h"
 #include "base/tmpstr.h"
 
 namespace {
 
-bool is_white(char c) {
-  return isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && is_white(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_white(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-char *tmp_copy(std::string_view text) {
-  char *out = sys_tmpstr_sized(text.size());
-  if (!text.empty()) memcpy(out, text.data(), text.size());
-  out[text.size()] = '\0';
-  return out;
-}
+using sys_text::tmp_copy;
+using sys_text::trimmed;
 
 // A trimmed temporary copy; empty for null.
 char *trimmed_copy(const char *text) {

@@ -4,18 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "base/tmpstr.h"
+#include "base/text_internal.h"
 
-namespace {
-
-char *tmp_copy(std::string_view text) {
-  char *out = sys_tmpstr_sized(text.size());
-  if (!text.empty()) memcpy(out, text.data(), text.size());
-  out[text.size()] = '\0';
-  return out;
-}
-
-}  // namespace
+using sys_text::tmp_copy;
 
 const char *sys_pathfile_file_name(const char *path) {
   if (path == nullptr || *path == '\0') return nullptr;

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/capture.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
@@ -20,12 +20,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string slurp(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using kxtest::slurp;
 
 // Captures go to a private TMPDIR, so a file left behind shows.
 class ShellTest : public ::testing::Test {

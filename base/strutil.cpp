@@ -10,6 +10,7 @@
 
 #include "base/form.h"
 #include "base/mem.h"
+#include "base/text_internal.h"
 #include "base/tmpstr.h"
 
 namespace {
@@ -19,16 +20,11 @@ bool empty(const char *t) {
 }
 
 char *tmp_from(const char *p, size_t n) {
-  char *r = sys_tmpstr_sized(n);
-  if (n) std::memcpy(r, p, n);
-  r[n] = '\0';
-  return r;
+  return sys_text::tmp_copy(std::string_view(p, n));
 }
 
-// The system's white-space class: blank, TAB, NL, VT, FF, CR.
-bool is_white(char c) {
-  return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
+using sys_text::is_white;
+
 // Word separators of sys_string_word_first.
 bool is_word_sep(char c) {
   return c == ' ' || c == '\t' || c == '\n';

@@ -1,5 +1,8 @@
 #include "base/strutil.h"
 
+// A null text is handed to a text conversion on purpose.
+#pragma GCC diagnostic ignored "-Wformat-overflow"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 

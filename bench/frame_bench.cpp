@@ -20,30 +20,15 @@
 #include <vector>
 
 #include "base/objset.h"
+#include "bench/bench_util.h"
 #include "net/connect.h"
 #include "net/objframe.h"
 
 namespace {
 
-constexpr int kSlots = 10;
+using kxbench::kSlots;
+using kxbench::make_set;
 const int kCounts[] = {1000, 10000, 100000};
-
-sys_objset *make_set(int objects) {
-  sys_objset *set = sys_objset_create();
-  static const char *const kNames[kSlots] = {"DOCID",  "NAME",    "VERSION", "TYPE",  "OWNER",
-                                             "STATUS", "DOCCOMS", "MATRIX",  "TITLE", "FLAGS"};
-  for (int i = 0; i < objects; ++i) {
-    sys_obj *o = nullptr;
-    sys_objset_obj_create(set, std::to_string(i + 1).c_str(), &o);
-    for (int s = 0; s < kSlots; ++s) {
-      std::string v = "value-" + std::to_string(i) + "-" + std::to_string(s);
-      if (s == 6) v = "{" + std::to_string(i * 3) + "} {" + std::to_string(i * 3 + 1) + "}";
-      if (s == 7) v = "1.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 1.0 120.5 -33.25 8.0";
-      sys_obj_slot_set(o, kNames[s], v.c_str());
-    }
-  }
-  return set;
-}
 
 // The frame's bytes, encoded here rather than by the code measured.
 void put_counted(std::string &out, const char *text) {
@@ -221,24 +206,11 @@ BENCHMARK(BM_FramedReceive)->DenseRange(0, 2)->MinTime(2.0)->Unit(benchmark::kMi
 BENCHMARK(BM_RawLoopback)->DenseRange(0, 2)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildOnly)->DenseRange(0, 2)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
-class RateReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> mb_per_s;
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &r : runs) {
-      auto it = r.counters.find("bytes_per_second");
-      if (it != r.counters.end())
-        mb_per_s[r.run_name.function_name + "/" + r.run_name.args] = it->second.value / 1e6;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
-  RateReporter reporter;
+  kxbench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n");
   for (size_t i = 0; i < g_frames.size(); ++i) {

@@ -13,31 +13,15 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "base/objset_file.h"
+#include "bench/bench_util.h"
 
 namespace {
 
 constexpr int kObjects = 100000;
-constexpr int kSlots = 10;
+using kxbench::kSlots;
 
 std::string g_path;
 size_t g_bytes = 0;
-
-sys_objset *make_set() {
-  sys_objset *set = sys_objset_create();
-  static const char *const kNames[kSlots] = {"DOCID",  "NAME",    "VERSION", "TYPE",  "OWNER",
-                                             "STATUS", "DOCCOMS", "MATRIX",  "TITLE", "FLAGS"};
-  for (int i = 0; i < kObjects; ++i) {
-    sys_obj *o = nullptr;
-    sys_objset_obj_create(set, std::to_string(i + 1).c_str(), &o);
-    for (int s = 0; s < kSlots; ++s) {
-      std::string v = "value-" + std::to_string(i) + "-" + std::to_string(s);
-      if (s == 6) v = "{" + std::to_string(i * 3) + "} {" + std::to_string(i * 3 + 1) + "}";
-      if (s == 7) v = "1.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 1.0 120.5 -33.25 8.0";
-      sys_obj_slot_set(o, kNames[s], v.c_str());
-    }
-  }
-  return set;
-}
 
 sys_objset *g_set = nullptr;
 
@@ -47,7 +31,7 @@ void prepare() {
   int fd = mkstemp(tmpl);
   if (fd >= 0) close(fd);
   g_path = tmpl;
-  g_set = make_set();
+  g_set = kxbench::make_set(kObjects);
   sys_objset_file_write1(g_set, g_path.c_str());
   FILE *f = std::fopen(g_path.c_str(), "r");
   std::fseek(f, 0, SEEK_END);
@@ -89,24 +73,11 @@ BENCHMARK(BM_ObjsetWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ObjsetRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 
-// Collects the rates so the summary can set them side by side.
-class RateReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> mb_per_s;
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &r : runs) {
-      auto it = r.counters.find("bytes_per_second");
-      if (it != r.counters.end()) mb_per_s[r.benchmark_name()] = it->second.value / 1e6;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
-  RateReporter reporter;
+  kxbench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   double mem = reporter.mb_per_s["BM_Memcpy"];
   std::printf("\nfile: %d objects x %d slots, %.1f MB\n", kObjects, kSlots, g_bytes / 1e6);

@@ -11,6 +11,7 @@
 
 #include "base/obj.h"
 #include "base/objset.h"
+#include "bench/bench_util.h"
 #include "store/root_state.h"
 #include "store/storage.h"
 
@@ -151,23 +152,11 @@ BENCHMARK(BM_StoreImageSave)->Arg(100000)->Apply(sizes);
 BENCHMARK(BM_StoreImageLoad)->Arg(100000)->Apply(sizes);
 BENCHMARK(BM_Memcpy)->Arg(100000)->Apply(sizes);
 
-class RateReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> mb_per_s;
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &r : runs) {
-      auto it = r.counters.find("bytes_per_second");
-      if (it != r.counters.end()) mb_per_s[r.benchmark_name()] = it->second.value / 1e6;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
-  RateReporter reporter;
+  kxbench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n");
   for (auto &[n, bytes] : g_bytes) {

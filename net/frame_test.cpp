@@ -2,6 +2,9 @@
 // file transfer, on socket pairs within this process.
 #include "net/frame.h"
 
+// Empty code-string texts are sent on purpose.
+#pragma GCC diagnostic ignored "-Wformat-zero-length"
+
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -18,6 +21,7 @@
 #include "base/message.h"
 #include "net/connect.h"
 #include "net/filexfer.h"
+#include "net/pair_test_util.h"
 #include "net/readahead.h"
 
 namespace {
@@ -25,38 +29,8 @@ namespace {
 using namespace std::string_literals;
 using Action = struct sigaction;  // the record, not the call
 
-using Bytes = std::vector<unsigned char>;
-
-// Our end (a) and the far end (b) of a stream socket pair.
-struct Pair {
-  int a = -1, b = -1;
-  Pair() {
-    int fds[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) == 0) {
-      a = fds[0];
-      b = fds[1];
-    }
-  }
-  ~Pair() {
-    if (a > 0) clnt_server_disconnect(&a);
-    close_far();
-  }
-  void close_far() {
-    if (b >= 0) close(b);
-    b = -1;
-  }
-  void put(const std::string &bytes) const {
-    ASSERT_EQ(write(b, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  // Everything the far end holds now, without waiting.
-  Bytes drain() const {
-    Bytes out;
-    unsigned char buf[4096];
-    ssize_t n;
-    while ((n = recv(b, buf, sizeof buf, MSG_DONTWAIT)) > 0) out.insert(out.end(), buf, buf + n);
-    return out;
-  }
-};
+using kxnet::Bytes;
+using kxnet::Pair;
 
 std::string bytes_of(const Bytes &b) {
   return std::string(b.begin(), b.end());

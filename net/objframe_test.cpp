@@ -11,40 +11,15 @@
 #include <gtest/gtest.h>
 
 #include "net/connect.h"
+#include "net/pair_test_util.h"
+#include "tests/support/objset_content.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-using Bytes = std::vector<unsigned char>;
-
-struct Pair {
-  int a = -1, b = -1;
-  Pair() {
-    int fds[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) == 0) {
-      a = fds[0];
-      b = fds[1];
-    }
-  }
-  ~Pair() {
-    if (a > 0) clnt_server_disconnect(&a);
-    if (b >= 0) close(b);
-  }
-  // Sends the bytes and closes the far end: a receive never waits.
-  void put_and_close(const std::string &bytes) {
-    ASSERT_EQ(write(b, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    close(b);
-    b = -1;
-  }
-  Bytes drain() const {
-    Bytes out;
-    unsigned char buf[4096];
-    ssize_t n;
-    while ((n = recv(b, buf, sizeof buf, MSG_DONTWAIT)) > 0) out.insert(out.end(), buf, buf + n);
-    return out;
-  }
-};
+using kxnet::Bytes;
+using kxnet::Pair;
 
 // "key{name=value,...}" per object in walk order.
 std::string dump(const sys_objset *set) {
@@ -67,18 +42,8 @@ std::string dump(const sys_objset *set) {
 
 // Keys and slots whatever the walk order: a receiver's order is its own
 // tables' business (it depends on their history).
-using Content = std::map<std::string, std::map<std::string, std::string>>;
-Content content(const sys_objset *set) {
-  Content out;
-  sys_objset_cursor *c = nullptr;
-  while (sys_objset_cursor_next(set, &c)) {
-    auto &slots = out[sys_objset_key_cget(c)];
-    sys_obj_cursor *s = nullptr;
-    while (sys_obj_slot_cursor_next(sys_objset_obj_cget(c), &s))
-      slots[sys_obj_slotname_cget(s)] = sys_obj_slotvalue_cget(s);
-  }
-  return out;
-}
+using kxtest::Content;
+using kxtest::content;
 
 sys_objset *set_of(const std::vector<std::pair<std::string, sys_obj *>> &members) {
   sys_objset *set = sys_objset_create();

@@ -18,14 +18,7 @@ using kxcomp::or_null;
 
 namespace {
 
-class AddedId : public kxcomp::Store {
- protected:
-  static std::string doc() {
-    char id[CST_ID_BUFLEN];
-    cst_document_create(id);
-    return id;
-  }
-};
+class AddedId : public kxcomp::Store {};
 
 }  // namespace
 

@@ -5,15 +5,14 @@
 #include "base/strlist.h"
 #include "base/strutil.h"
 #include "store/config.h"
+#include "store/config_internal.h"
 #include "store/dialog_field.h"
 #include "store/root_state.h"
 
 namespace {
 
 sys_obj *general() {
-  sys_obj *obj = nullptr;
-  cst_conf_general_options_get(cst_conf_table_get(), &obj);
-  return obj;
+  return cst_conf_internal::option_object(cst_conf_general_options_get);
 }
 
 const char *text(const char *key) {
@@ -43,17 +42,9 @@ void set_path(const char *key, const char *value, bool expand) {
   cst_conf_edb_opt_set(key, expand ? cst_conf_wordexp(path.c_str()) : path.c_str());
 }
 
-int int_out(int *out, int value) {
-  if (out) *out = value;
-  return 0;
-}
-int text_out(const int *len, char *field, const char *value) {
-  cst_field_put(len, field, value);
-  return 0;
-}
-std::string text_in(const int *len, const char *field) {
-  return cst_field_text(len, field);
-}
+using cst_conf_internal::int_out;
+using cst_conf_internal::text_in;
+using cst_conf_internal::text_out;
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "base/strutil.h"
 #include "base/systime.h"
 #include "store/config.h"
+#include "store/config_internal.h"
 #include "store/dialog_field.h"
 
 namespace {
@@ -118,17 +119,9 @@ void plot_set_int(const char *key, int value) {
   plot_set(key, std::to_string(value).c_str());
 }
 
-int int_out(int *out, int value) {
-  if (out) *out = value;
-  return 0;
-}
-int text_out(const int *len, char *field, const char *value) {
-  cst_field_put(len, field, value);
-  return 0;
-}
-std::string text_in(const int *len, const char *field) {
-  return cst_field_text(len, field);
-}
+using cst_conf_internal::int_out;
+using cst_conf_internal::text_in;
+using cst_conf_internal::text_out;
 
 }  // namespace
 
@@ -155,14 +148,10 @@ int cst_conf_helper_object_get(sys_objset *store, sys_obj **obj) {
 
 namespace {
 sys_obj *useragent() {
-  sys_obj *obj = nullptr;
-  cst_conf_useragent_object_get(cst_conf_table_get(), &obj);
-  return obj;
+  return cst_conf_internal::option_object(cst_conf_useragent_object_get);
 }
 sys_obj *helper() {
-  sys_obj *obj = nullptr;
-  cst_conf_helper_object_get(cst_conf_table_get(), &obj);
-  return obj;
+  return cst_conf_internal::option_object(cst_conf_helper_object_get);
 }
 }  // namespace
 

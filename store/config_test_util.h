@@ -12,27 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "base/message.h"
+#include "tests/support/log_capture.h"
 
 extern char **environ;
 
 namespace kxconf {
 
 // What the message layer writes to the log stream while fn runs.
-inline std::string capture_log(const std::function<void()> &fn) {
-  FILE *log = std::tmpfile();
-  FILE *before = sys_err_logfile();
-  sys_err_logfile_set(log);
-  fn();
-  sys_err_logfile_set(before);
-  std::string out;
-  std::rewind(log);
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, log)) > 0) out.append(buf, n);
-  std::fclose(log);
-  return out;
-}
+using kxtest::capture_log;
 
 // Unsets every variable the configuration reads, so a case sees only its own.
 inline void clean_environment() {

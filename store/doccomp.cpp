@@ -21,28 +21,13 @@ namespace {
 
 namespace rec = cst_record;
 
-sys_obj *find(const char *id) {
-  return rec::find(id);
-}
-
-const char *get(const char *id, const char *slot) {
-  return rec::get(id, slot);
-}
-
 // Every write goes through the record writers, so the store's search
 // indexes hear of it.
-void set(const char *id, const char *slot, const char *text) {
-  rec::set(id, slot, text);
-}
-
-void set_int(const char *id, const char *slot, int value) {
-  rec::set_int(id, slot, value);
-}
-
-// The slot as an integer; `missing` when the object or the slot is absent.
-int get_int(const char *id, const char *slot, int missing) {
-  return rec::get_int(id, slot, missing);
-}
+using rec::find;
+using rec::get;
+using rec::get_int;  // `missing` when the object or the slot is absent
+using rec::set;
+using rec::set_int;
 
 int put(int *out, int value) {
   if (out) *out = value;
@@ -79,12 +64,6 @@ void each_member(const char *id, bool alone, Fn fn) {
     return;
   }
   for (const std::string &member : cst_member_list_split(cst_jobj_doccoms(n))) fn(member.c_str());
-}
-
-void copy_slot(const char *id, const char *from, const char *to) {
-  if (!find(id)) return;
-  std::string text = get(id, from) ? get(id, from) : "";
-  set(id, to, text.c_str());
 }
 
 }  // namespace
@@ -368,10 +347,10 @@ void cst_docfile_E_matrix_set(const char *id) {
   set(id, "MATRIX", CST_COMMAT_IDENTITY);
 }
 void cst_docfile_matrix_backup(const char *id) {
-  copy_slot(id, "MATRIX", "OLD_MATRIX");
+  rec::copy(id, "MATRIX", "OLD_MATRIX");
 }
 void cst_docfile_matrix_recover(const char *id) {
-  copy_slot(id, "OLD_MATRIX", "MATRIX");
+  rec::copy(id, "OLD_MATRIX", "MATRIX");
 }
 
 // --- Plot files and linked records -------------------------------------------------

@@ -1,6 +1,6 @@
-// Test support for the relation, component, model information and model
-// group tests: a clean store, configuration and handle table per test, and
-// dialog fields.
+// Test support for the store's record tests: a clean store, configuration
+// and handle table per test, the small trees the tests build, and dialog
+// fields.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,8 +10,12 @@
 
 #include "base/objset.h"
 #include "store/config.h"
+#include "store/dialog_field.h"
+#include "store/doccomp.h"
 #include "store/doccomp_search.h"
+#include "store/document.h"
 #include "store/dynhandle.h"
+#include "store/reldesc.h"
 #include "store/storage.h"
 
 namespace kxcomp {
@@ -27,6 +31,35 @@ class Store : public ::testing::Test {
     dyn_vlist_all_rm();
   }
   static int objects() { return sys_objset_obj_count(cst_storage()); }
+
+  // A new Document.
+  static std::string doc() {
+    char id[CST_ID_BUFLEN];
+    cst_document_create(id);
+    return id;
+  }
+  // Links child below parent, both ways; returns the relation.
+  static std::string link_below(const std::string &parent, const std::string &child) {
+    char rel[CST_ID_BUFLEN];
+    cst_docrel_create(rel);
+    cst_document_docrel_add(parent.c_str(), rel);
+    cst_docrel_set(rel, "lower", child.c_str());
+    cst_document_set(child.c_str(), "higher", rel);
+    return rel;
+  }
+  // A new Document below parent.
+  static std::string child(const std::string &parent) {
+    std::string c = doc();
+    link_below(parent, c);
+    return c;
+  }
+  // A new component of the Document, listed in its "doccoms".
+  static std::string component(const std::string &document) {
+    char id[CST_ID_BUFLEN];
+    cst_docfile_create(document.c_str(), id);
+    cst_document_docfile_add(document.c_str(), id);
+    return id;
+  }
 };
 
 // A blank-padded dialog field of a given length.

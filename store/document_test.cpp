@@ -24,31 +24,6 @@ namespace {
 
 class Document : public kxcomp::Store {
  protected:
-  static std::string doc() {
-    char id[CST_ID_BUFLEN];
-    cst_document_create(id);
-    return id;
-  }
-  // A child Document under parent, linked both ways; returns the relation.
-  static std::string link(const std::string &parent, const std::string &child) {
-    char rel[CST_ID_BUFLEN];
-    cst_docrel_create(rel);
-    cst_document_docrel_add(parent.c_str(), rel);
-    cst_docrel_set(rel, "lower", child.c_str());
-    cst_document_set(child.c_str(), "higher", rel);
-    return rel;
-  }
-  static std::string child(const std::string &parent) {
-    std::string c = doc();
-    link(parent, c);
-    return c;
-  }
-  static std::string component(const std::string &document) {
-    char id[CST_ID_BUFLEN];
-    cst_docfile_create(document.c_str(), id);
-    cst_document_docfile_add(document.c_str(), id);
-    return id;
-  }
   static bool exists(const std::string &id) {
     return sys_objset_obj_exists(cst_storage(), id.c_str()) == 1;
   }
@@ -115,7 +90,7 @@ TEST_F(Document, CreateUpdateAndMarks) {
 TEST_F(Document, ExistsOnlyForDocuments) {
   std::string d = doc();
   std::string c = component(d);
-  std::string r = link(d, doc());
+  std::string r = link_below(d, doc());
   EXPECT_EQ(cst_document_exists(d.c_str()), 1);
   EXPECT_EQ(cst_document_exists(c.c_str()), 0);
   EXPECT_EQ(cst_document_exists(r.c_str()), 0);
@@ -138,7 +113,7 @@ TEST_F(Document, ComponentAndRelationLists) {
   cst_document_docfile_get_f(&id.len, id.in(), &index, &out.len, out.out());
   EXPECT_EQ(out.text(), Field(10, c2).text());
 
-  std::string r = link(d, doc());
+  std::string r = link_below(d, doc());
   EXPECT_EQ(cst_docrel_get(r.c_str(), "upper"), d);
   EXPECT_EQ(cst_document_docrel_count_get(d.c_str()), 1);
   cst_document_docrel_rm(d.c_str(), "not-there");
@@ -161,7 +136,7 @@ TEST_F(Document, RecursiveDeleteRemovesTheSubtreeAndKeepsTheParentsOrder) {
   std::string root = doc();
   std::string before = child(root);
   std::string target = doc();
-  std::string target_rel = link(root, target);
+  std::string target_rel = link_below(root, target);
   std::string after = child(root);
   component(root);
   // Three children, each with a sub-tree of its own, components on the way.
@@ -237,7 +212,7 @@ TEST_F(Document, DeleteDoesNotTrustTheTree) {
   cst_docrel_create(loose);
   cst_document_docrel_add(d.c_str(), loose);  // no lower
   std::string k = child(d);
-  std::string back = link(k, d);                         // k -> d: a cycle
+  std::string back = link_below(k, d);                   // k -> d: a cycle
   cst_document_set(d.c_str(), "higher", d_rel.c_str());  // d keeps its own parent link
   // A Document elsewhere whose relation d lists too, but which names its own.
   std::string other_parent = doc();
@@ -301,7 +276,7 @@ TEST_F(Document, ModelInSubassemblySearchIsDepthFirst) {
   EXPECT_EQ(cst_document_model_in_subass_search(b.c_str(), "W"), 20);
   EXPECT_EQ(cst_document_model_in_subass_search(top.c_str(), "X"), 30);
   EXPECT_EQ(cst_document_model_in_subass_search(top.c_str(), "none"), 0);
-  link(a1, top);  // a cycle ends the search all the same
+  link_below(a1, top);  // a cycle ends the search all the same
   EXPECT_EQ(cst_document_model_in_subass_search(top.c_str(), "none"), 0);
 
   Field d(10, top), c(10, deep);

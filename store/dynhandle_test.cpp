@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "base/mem.h"
 #include "base/message.h"
 #include "base/vlist.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -16,27 +18,14 @@ class DynHandle : public ::testing::Test {
  protected:
   void SetUp() override {
     dyn_vlist_all_rm();
-    log_ = std::tmpfile();
-    sys_err_logfile_set(log_);
+    log_.emplace();
   }
   void TearDown() override {
     dyn_vlist_all_rm();
-    sys_err_logfile_set(nullptr);
-    std::fclose(log_);
+    log_.reset();
   }
-  std::string log() {
-    std::string s;
-    std::fflush(log_);
-    std::rewind(log_);
-    char buf[512];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, log_)) > 0) s.append(buf, n);
-    std::fclose(log_);
-    log_ = std::tmpfile();
-    sys_err_logfile_set(log_);
-    return s;
-  }
-  FILE *log_ = nullptr;
+  std::string log() { return log_->take(); }
+  std::optional<kxtest::LogCapture> log_;
 };
 
 }  // namespace

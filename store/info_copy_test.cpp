@@ -17,11 +17,6 @@ namespace {
 
 class InfoCopy : public kxcomp::Store {
  protected:
-  static std::string doc() {
-    char id[CST_ID_BUFLEN];
-    cst_document_create(id);
-    return id;
-  }
   static std::string list(const std::string &id, int width, int *elements = nullptr) {
     char *text = nullptr;
     int n = cst_storage_info_list(id.c_str(), &text, width);

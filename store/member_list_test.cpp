@@ -35,7 +35,9 @@ TEST(MemberList, RemovalGivesWhatTheListFunctionsGive) {
     std::string want, got = "junk";
     int expect = by_list_functions(c[0], c[1], want);
     EXPECT_EQ(cst_member_list_rm(c[0], c[1], got), expect) << c[0] << " - " << c[1];
-    if (expect >= 0) EXPECT_EQ(got, want) << c[0] << " - " << c[1];
+    if (expect >= 0) {
+      EXPECT_EQ(got, want) << c[0] << " - " << c[1];
+    }
   }
   std::string rest;
   EXPECT_EQ(cst_member_list_rm(nullptr, "1", rest), -1);

@@ -22,17 +22,9 @@ namespace {
 
 namespace rec = cst_record;
 
-sys_obj *find(const char *id) {
-  return rec::find(id);
-}
-
-const char *get(const char *id, const char *slot) {
-  return sys_obj_slotvalue_get(find(id), slot);
-}
-
-void set(const char *id, const char *slot, const char *text) {
-  rec::set(id, slot, text);
-}
+using rec::find;
+using rec::get;
+using rec::set;
 
 // Sets the slots in order. The texts are copied first: one may be the
 // record's own text of a slot set before it.

@@ -13,24 +13,9 @@ namespace {
 
 namespace rec = cst_record;
 
-sys_obj *find(const char *id) {
-  return rec::find(id);
-}
-
-const char *get(const char *id, const char *slot) {
-  return rec::get(id, slot);
-}
-
-void set(const char *id, const char *slot, const char *text) {
-  rec::set(id, slot, text);
-}
-
-void copy_slot(const char *id, const char *from, const char *to) {
-  if (!find(id)) return;
-  // Copied before it is stored: from and to may be the same slot.
-  std::string text = get(id, from) ? get(id, from) : "";
-  set(id, to, text.c_str());
-}
+using rec::find;
+using rec::get;
+using rec::set;
 
 void get_id(const char *id, const char *slot, char *buffer) {
   cst_id_copy(buffer, get(id, slot));
@@ -125,16 +110,16 @@ void cst_docrel_E_abs_matrix_set(const char *id) {
   set(id, "abs_matrix", CST_ABSMAT_IDENTITY);
 }
 void cst_docrel_matrix_backup(const char *id) {
-  copy_slot(id, "matrix", "old_matrix");
+  rec::copy(id, "matrix", "old_matrix");
 }
 void cst_docrel_matrix_recover(const char *id) {
-  copy_slot(id, "old_matrix", "matrix");
+  rec::copy(id, "old_matrix", "matrix");
 }
 void cst_docrel_abs_matrix_backup(const char *id) {
-  copy_slot(id, "abs_matrix", "old_abs_matrix");
+  rec::copy(id, "abs_matrix", "old_abs_matrix");
 }
 void cst_docrel_abs_matrix_recover(const char *id) {
-  copy_slot(id, "old_abs_matrix", "abs_matrix");
+  rec::copy(id, "old_abs_matrix", "abs_matrix");
 }
 
 void cst_docrel_document_son_get(const char *id, char *buffer) {

@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "store/config.h"
@@ -18,6 +16,9 @@
 #include "store/document.h"
 #include "store/reldesc.h"
 #include "store/root_state.h"
+#include "tests/support/files.h"
+
+using kxtest::slurp;
 
 namespace {
 
@@ -28,32 +29,10 @@ class RootInfo : public kxcomp::Store {
     path_ = dir_.file("user.kalvex");
     cst_conf_stdmpf_opt_set(path_.c_str());
   }
-  static std::string doc() {
-    char id[CST_ID_BUFLEN];
-    cst_document_create(id);
-    return id;
-  }
-  static std::string child(const std::string &parent) {
-    std::string c = doc();
-    char rel[CST_ID_BUFLEN];
-    cst_docrel_create(rel);
-    cst_document_docrel_add(parent.c_str(), rel);
-    cst_docrel_set(rel, "lower", c.c_str());
-    cst_document_set(c.c_str(), "higher", rel);
-    return c;
-  }
   static std::string component(const std::string &d, const char *wbid) {
-    char id[CST_ID_BUFLEN];
-    cst_docfile_create(d.c_str(), id);
-    cst_document_docfile_add(d.c_str(), id);
-    if (wbid) cst_docfile_id_set(id, wbid);
+    std::string id = kxcomp::Store::component(d);
+    if (wbid) cst_docfile_id_set(id.c_str(), wbid);
     return id;
-  }
-  static std::string read(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
   // The assembly of one part below a root without components.
   std::string part_below_root() {
@@ -78,7 +57,7 @@ TEST_F(RootInfo, ExactBytesAndMode) {
   int written = cst_storage_root_info_write();
   umask(old);
   EXPECT_EQ(written, 1);
-  EXPECT_EQ(read(path_), "@ROOT\n{CTITEM_ID}\n{EDESC_ID} 4711\n{CLASSNAME} Part\n");
+  EXPECT_EQ(slurp(path_), "@ROOT\n{CTITEM_ID}\n{EDESC_ID} 4711\n{CLASSNAME} Part\n");
   struct stat st;
   ASSERT_EQ(stat(path_.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0666u);
@@ -90,7 +69,7 @@ TEST_F(RootInfo, ExactBytesAndMode) {
   cst_document_set(root.c_str(), "CTITEM_ID", "CT 1");
   component(root, nullptr);
   EXPECT_EQ(cst_storage_root_info_write_f(), 0);
-  EXPECT_EQ(read(path_), "@ROOT\n{CTITEM_ID} CT 1\n{EDESC_ID}\n");
+  EXPECT_EQ(slurp(path_), "@ROOT\n{CTITEM_ID} CT 1\n{EDESC_ID}\n");
 }
 
 TEST_F(RootInfo, NoSingleModelLeavesTheFileAlone) {
@@ -141,7 +120,7 @@ TEST_F(RootInfo, NoSingleModelLeavesTheFileAlone) {
     c.make();
     EXPECT_EQ(cst_storage_root_info_write(), 0) << c.what;
     EXPECT_EQ(cst_storage_root_info_write_f(), 1) << c.what;
-    EXPECT_EQ(read(path_), "old content\n") << c.what;
+    EXPECT_EQ(slurp(path_), "old content\n") << c.what;
   }
 }
 
@@ -152,7 +131,7 @@ TEST_F(RootInfo, WritesOnlyARegularFileOfItsOwn) {
 
   ASSERT_EQ(symlink(target.c_str(), path_.c_str()), 0);
   EXPECT_EQ(cst_storage_root_info_write(), 0) << "a planted symbolic link is not followed";
-  EXPECT_EQ(read(target), "precious\n");
+  EXPECT_EQ(slurp(target), "precious\n");
   struct stat st;
   ASSERT_EQ(stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -166,7 +145,7 @@ TEST_F(RootInfo, WritesOnlyARegularFileOfItsOwn) {
 
   ASSERT_EQ(link(target.c_str(), path_.c_str()), 0);
   EXPECT_EQ(cst_storage_root_info_write(), 0) << "a second name of another file";
-  EXPECT_EQ(read(target), "precious\n");
+  EXPECT_EQ(slurp(target), "precious\n");
   unlink(path_.c_str());
 
   ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
@@ -177,5 +156,5 @@ TEST_F(RootInfo, WritesOnlyARegularFileOfItsOwn) {
   rmdir(path_.c_str());
 
   EXPECT_EQ(cst_storage_root_info_write(), 1);
-  EXPECT_EQ(read(path_).substr(0, 6), "@ROOT\n");
+  EXPECT_EQ(slurp(path_).substr(0, 6), "@ROOT\n");
 }

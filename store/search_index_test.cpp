@@ -47,12 +47,6 @@ std::string indexed_first(int kind, const std::string &value) {
   return key ? key : "";
 }
 
-std::string doc() {
-  char id[CST_ID_BUFLEN];
-  cst_document_create(id);
-  return id;
-}
-
 class SearchIndex : public kxcomp::Store {
  protected:
   void SetUp() override {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "base/obj.h"
@@ -18,32 +16,15 @@
 #include "store/reldesc.h"
 #include "store/storage.h"
 #include "tests/support/capture.h"
+#include "tests/support/files.h"
 
 using kxcomp::Field;
+using kxtest::slurp;
 
 namespace {
 
 class StorageDump : public kxcomp::Store {
  protected:
-  static std::string doc() {
-    char id[CST_ID_BUFLEN];
-    cst_document_create(id);
-    return id;
-  }
-  static std::string link(const std::string &parent, const std::string &child) {
-    char rel[CST_ID_BUFLEN];
-    cst_docrel_create(rel);
-    cst_document_docrel_add(parent.c_str(), rel);
-    cst_docrel_set(rel, "lower", child.c_str());
-    cst_document_set(child.c_str(), "higher", rel);
-    return rel;
-  }
-  static std::string component(const std::string &d) {
-    char id[CST_ID_BUFLEN];
-    cst_docfile_create(d.c_str(), id);
-    cst_document_docfile_add(d.c_str(), id);
-    return id;
-  }
   // The print of one object's slots, in its walk order.
   static std::string slots(const std::string &id) {
     std::string out;
@@ -52,12 +33,6 @@ class StorageDump : public kxcomp::Store {
       out += std::string("   slot <") + sys_obj_slotname_iget(obj, i) + "> = <" +
              sys_obj_slotvalue_iget(obj, i) + ">\n";
     return out + "\n";
-  }
-  static std::string read(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
 };
 
@@ -69,11 +44,11 @@ TEST_F(StorageDump, PrintsATreeDepthFirst) {
   char plot[CST_ID_BUFLEN];
   cst_plotfile_create(plot);
   cst_docfile_plotfile_add(c1.c_str(), plot);
-  std::string r1 = link(root, child);
+  std::string r1 = link_below(root, child);
   std::string cc = component(child);
-  std::string r2 = link(child, grand);
+  std::string r2 = link_below(child, grand);
   std::string other = doc();
-  std::string r3 = link(root, other);
+  std::string r3 = link_below(root, other);
 
   std::string expect = slots(root) + slots(c1) + slots(plot) + slots(c2) + slots(r1) +
                        slots(child) + slots(cc) + slots(r2) + slots(grand) + slots(r3) +
@@ -83,7 +58,7 @@ TEST_F(StorageDump, PrintsATreeDepthFirst) {
             slots(r2) + slots(grand));
 
   // A cycle and a dangling id end the print; each object once.
-  link(grand, root);
+  link_below(grand, root);
   cst_document_docfile_add(grand.c_str(), "4040");
   std::string cyc = kxtest::capture_stdout([&] { cst_storage_debug(child.c_str(), nullptr); });
   EXPECT_EQ(cyc.substr(0, (slots(child) + slots(cc)).size()), slots(child) + slots(cc));
@@ -103,11 +78,11 @@ TEST_F(StorageDump, WritesTheStoreIntoTheExchangeDirectory) {
   std::string want = "@" + d + "\n";
 
   cst_storage_dump();
-  EXPECT_NE(read(dir.file("storage.dmp")).find(want), std::string::npos);
+  EXPECT_NE(slurp(dir.file("storage.dmp")).find(want), std::string::npos);
   cst_storage_debug(nullptr, "storage3.dump");
-  EXPECT_NE(read(dir.file("storage3.dump")).find(want), std::string::npos);
+  EXPECT_NE(slurp(dir.file("storage3.dump")).find(want), std::string::npos);
   cst_storage_debug("no-such", "named.dump");
-  EXPECT_NE(read(dir.file("named.dump")).find(want), std::string::npos);
+  EXPECT_NE(slurp(dir.file("named.dump")).find(want), std::string::npos);
 
   // Twin: a blank id is no id, so the name counts; with an id it does not.
   struct {
@@ -123,11 +98,11 @@ TEST_F(StorageDump, WritesTheStoreIntoTheExchangeDirectory) {
     std::string out =
         kxtest::capture_stdout([&] { cst_storage_debug_f(&idlen, id.in(), &name.len, name.in()); });
     EXPECT_EQ(out, "");
-    EXPECT_NE(read(dir.file(c.file)).find(want), std::string::npos) << c.file;
+    EXPECT_NE(slurp(dir.file(c.file)).find(want), std::string::npos) << c.file;
   }
   Field id(10, d), name(13, "storage9.dump");
   std::string out =
       kxtest::capture_stdout([&] { cst_storage_debug_f(&id.len, id.in(), &name.len, name.in()); });
   EXPECT_EQ(out, slots(d));
-  EXPECT_EQ(read(dir.file("storage9.dump")), "");
+  EXPECT_EQ(slurp(dir.file("storage9.dump")), "");
 }

@@ -21,11 +21,6 @@ namespace {
 
 class StorageSearch : public kxcomp::Store {
  protected:
-  static std::string doc() {
-    char id[CST_ID_BUFLEN];
-    cst_document_create(id);
-    return id;
-  }
   // The first key in walk order whose slot holds the text.
   static std::string walk(const char *slot, const char *text) {
     sys_objset_cursor *c = nullptr;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -21,23 +22,14 @@
 #include "base/objset.h"
 #include "store/root_state.h"
 #include "tests/support/capture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/objset_content.h"
 
 namespace {
 
-using Slots = std::map<std::string, std::string>;
-using Content = std::map<std::string, Slots>;
-
-Content content(const sys_objset *set) {
-  Content c;
-  sys_objset_cursor *cur = nullptr;
-  while (sys_objset_cursor_next(set, &cur)) {
-    Slots &slots = c[sys_objset_key_cget(cur)];
-    sys_obj_cursor *s = nullptr;
-    while (sys_obj_slot_cursor_next(sys_objset_obj_cget(cur), &s))
-      slots[sys_obj_slotname_cget(s)] = sys_obj_slotvalue_cget(s);
-  }
-  return c;
-}
+using kxtest::Content;
+using kxtest::content;
+using kxtest::Slots;
 
 void fill(const Content &c) {
   cst_storage_clear();
@@ -136,27 +128,14 @@ class Storage : public ::testing::Test {
  protected:
   void SetUp() override {
     cst_storage_rm();
-    log_ = std::tmpfile();
-    sys_err_logfile_set(log_);
+    log_.emplace();
   }
   void TearDown() override {
-    sys_err_logfile_set(nullptr);
-    std::fclose(log_);
+    log_.reset();
     cst_storage_rm();
   }
-  std::string log() {
-    std::string s;
-    std::fflush(log_);
-    std::rewind(log_);
-    char buf[512];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, log_)) > 0) s.append(buf, n);
-    std::fclose(log_);
-    log_ = std::tmpfile();
-    sys_err_logfile_set(log_);
-    return s;
-  }
-  FILE *log_ = nullptr;
+  std::string log() { return log_->take(); }
+  std::optional<kxtest::LogCapture> log_;
 };
 
 const char *kInvalid = "Error: The storage structure read from application data area is invalid!\n";

@@ -70,6 +70,13 @@ void rm_slot(const char *id, const char *slot) {
   noted(key.c_str(), slot);
 }
 
+void copy(const char *id, const char *from, const char *to) {
+  if (!find(id)) return;
+  // Copied before it is stored: from and to may be the same slot.
+  std::string text = get(id, from) ? get(id, from) : "";
+  set(id, to, text.c_str());
+}
+
 const char *insert(const char *key, sys_obj *obj) {
   if (!obj) return nullptr;
   sys_objset *store = cst_storage();

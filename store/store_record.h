@@ -28,6 +28,9 @@ void set_int(const char *id, const char *slot, int value);
 // Appends one element to the slot's string list.
 void append(const char *id, const char *slot, const char *item);
 void rm_slot(const char *id, const char *slot);
+// Sets slot `to` to the text of slot `from` (absent: ""); from and to may be
+// the same slot. An absent object: nothing.
+void copy(const char *id, const char *from, const char *to);
 
 // Stores obj (which the store then owns) under key, a null or empty key
 // generating one; a key that held another object replaces and frees it.

@@ -17,6 +17,7 @@
 #include "net/frame.h"
 #include "net/objframe.h"
 #include "tests/net/peer_process.h"
+#include "tests/support/objset_content.h"
 
 namespace {
 
@@ -42,18 +43,8 @@ struct Conn {
   }
 };
 
-using Content = std::map<std::string, std::map<std::string, std::string>>;
-Content content(const sys_objset *set) {
-  Content out;
-  sys_objset_cursor *c = nullptr;
-  while (sys_objset_cursor_next(set, &c)) {
-    auto &slots = out[sys_objset_key_cget(c)];
-    sys_obj_cursor *s = nullptr;
-    while (sys_obj_slot_cursor_next(sys_objset_obj_cget(c), &s))
-      slots[sys_obj_slotname_cget(s)] = sys_obj_slotvalue_cget(s);
-  }
-  return out;
-}
+using kxtest::Content;
+using kxtest::content;
 
 Content content_of_file(const std::string &path) {
   sys_objset *set = sys_objset_create();

@@ -1,0 +1,54 @@
+// What the benchmarks share: the object set they move about and the
+// reporter that keeps each rate for the closing ratio lines.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/obj.h"
+#include "base/objset.h"
+
+namespace kxbench {
+
+constexpr int kSlots = 10;
+
+// `objects` objects keyed "1", "2", ... with 10 slots each, shaped like a
+// document's: short texts, a list of ids and a placement matrix.
+inline sys_objset *make_set(int objects) {
+  sys_objset *set = sys_objset_create();
+  static const char *const kNames[kSlots] = {"DOCID",  "NAME",    "VERSION", "TYPE",  "OWNER",
+                                             "STATUS", "DOCCOMS", "MATRIX",  "TITLE", "FLAGS"};
+  for (int i = 0; i < objects; ++i) {
+    sys_obj *o = nullptr;
+    sys_objset_obj_create(set, std::to_string(i + 1).c_str(), &o);
+    for (int s = 0; s < kSlots; ++s) {
+      std::string v = "value-" + std::to_string(i) + "-" + std::to_string(s);
+      if (s == 6) v = "{" + std::to_string(i * 3) + "} {" + std::to_string(i * 3 + 1) + "}";
+      if (s == 7) v = "1.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 1.0 120.5 -33.25 8.0";
+      sys_obj_slot_set(o, kNames[s], v.c_str());
+    }
+  }
+  return set;
+}
+
+// Collects the rates so the summary can set them side by side, in MB/s
+// under "name" or "name/argument".
+class RateReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> mb_per_s;
+  void ReportRuns(const std::vector<Run> &runs) override {
+    for (const Run &r : runs) {
+      auto it = r.counters.find("bytes_per_second");
+      if (it == r.counters.end()) continue;
+      std::string name = r.run_name.function_name;
+      if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
+      mb_per_s[name] = it->second.value / 1e6;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace kxbench
