@@ -7,19 +7,7 @@
 #include <string>
 
 #include "tests/support/capture.h"
-
-namespace {
-
-std::string read_all(FILE *f) {
-  std::string s;
-  std::rewind(f);
-  char buf[1024];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  return s;
-}
-
-}  // namespace
+#include "tests/support/files.h"
 
 TEST(Message, InternalErrorReport) {
   auto r = kxtest::run_in_child([] { sys_err_internal("sys_malloc", "allocation failed"); });
@@ -49,7 +37,7 @@ TEST(Message, FatalWithLogGoesToStdoutBareThenToLog) {
   EXPECT_EQ(r.status, 255);
   EXPECT_EQ(r.out, "line 1\nsecond\n");
   FILE *f = std::fopen(path, "r");
-  EXPECT_EQ(read_all(f), "Fatal error: line 1\n             second\n");
+  EXPECT_EQ(kxtest::read_stream(f), "Fatal error: line 1\n             second\n");
   std::fclose(f);
   unlink(path);
 }
@@ -70,7 +58,7 @@ TEST(Message, LogLayoutAndSilenceWithoutLog) {
   sys_err_message(SYS_ERR_ERROR, "%s", "100%d");  // a finished text is not formatted again
   sys_err_log(SYS_ERR_DEBUG, "%s|%s", static_cast<const char *>(nullptr), "");
   sys_err_logfile_set(nullptr);
-  EXPECT_EQ(read_all(log),
+  EXPECT_EQ(kxtest::read_stream(log),
             "Warning: a\n         b\n"
             "Info: x 5\n      \n"
             "Error: 100%d\n"
@@ -159,7 +147,7 @@ TEST(Message, IdsAreFormatsAndFinishedTextsStayAsTheyAre) {
   sys_err_message(SYS_ERR_ERROR, "%s", "50%n and %s from outside");
   sys_err_message(SYS_ERR_ERROR, "count%n", &untouched);  // %n writes nothing
   sys_err_logfile_set(nullptr);
-  EXPECT_EQ(read_all(log),
+  EXPECT_EQ(kxtest::read_stream(log),
             "Error: value 5\n"
             "Error: 50%n and %s from outside\n"
             "Error: count\n");
@@ -178,7 +166,7 @@ TEST(Message, Catalogue) {
   sys_err_message(SYS_ERR_INFO, "/test/000001", 3);
   sys_err_log(SYS_ERR_INFO, "/test/000001", 4);
   sys_err_logfile_set(nullptr);
-  EXPECT_EQ(read_all(log), "Info: replaced 3\nInfo: replaced 4\n");
+  EXPECT_EQ(kxtest::read_stream(log), "Info: replaced 3\nInfo: replaced 4\n");
   std::fclose(log);
 
   // From a two-object file: the id is the key followed by the slot name.

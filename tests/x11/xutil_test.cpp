@@ -10,6 +10,7 @@
 
 #include "net/xstack.h"
 #include "tests/x11/xserver.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -19,15 +20,6 @@ int caller_errors = 0;
 int caller_handler(Display *, XErrorEvent *) {
   ++caller_errors;
   return 0;
-}
-
-std::string read_all(FILE *f) {
-  std::string out;
-  std::rewind(f);
-  char buf[512];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  return out;
 }
 
 int open_fds() {
@@ -91,7 +83,7 @@ TEST_F(XUtil, OpenDisplayFromNameOrEnvironment) {
     d = xut_display_from_env_dbx("", debug);
     xut_display_close(&d);
   }
-  EXPECT_EQ(read_all(debug),
+  EXPECT_EQ(kxtest::read_stream(debug),
             "info - trying to open display :4999\n"
             "info - trying to open display :0\n"
             "info - trying to open display :0\n");

@@ -6,6 +6,7 @@
 
 #include "base/objset.h"
 #include "tests/x11/xserver.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -14,15 +15,6 @@ using kxtest::XTest;
 std::string slot(const sys_objset *set, Window app, const char *name) {
   const char *v = sys_obj_slotvalue_get(sys_objset_obj_get(set, std::to_string(app).c_str()), name);
   return v ? v : "<absent>";
-}
-
-std::string read_all(FILE *f) {
-  std::string out;
-  std::rewind(f);
-  char buf[512];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  return out;
 }
 
 class Windows : public XTest {};
@@ -101,7 +93,7 @@ TEST_F(Windows, TitleSearchTakesOnlyAWholeHostAndPort) {
   EXPECT_STREQ(host, "myhost");
   EXPECT_EQ(port, 4711);
   EXPECT_EQ(wm, frame);
-  std::string log = read_all(debug);
+  std::string log = kxtest::read_stream(debug);
   std::fclose(debug);
   EXPECT_EQ(log.rfind("info - check titles for pattern QEL\n", 0), 0u) << log;
   EXPECT_NE(log.find("info - check title \"Workbench (QEL myhost 4711)\"\n"
@@ -137,7 +129,7 @@ TEST_F(Windows, TitleSearchWithoutDisplayOrKey) {
   Window wm = 1;
   FILE *debug = std::tmpfile();
   EXPECT_EQ(xut_search_host_and_port_in_titlebar(nullptr, "QEL", debug, &host, &port, &wm), 0);
-  EXPECT_EQ(read_all(debug),
+  EXPECT_EQ(kxtest::read_stream(debug),
             "info - check titles for pattern QEL\n"
             "error - display is NULL\n");
   std::fclose(debug);
