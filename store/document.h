@@ -82,7 +82,8 @@ int cst_document_docrel_count_get(const char *id);
 void cst_document_docrel_get(const char *id, int index, char *buffer);
 
 // Deletes the Document. When it has relations (rels not empty) and the flag
-// is not 1, nothing at all changes and the result is 0. Otherwise its
+// is not 1, nothing at all changes and the result is 0 (a delete that reports
+// "not deleted" must not have thrown the components away). Otherwise its
 // subtree goes: every child reached through rels with all of its own
 // subtree, the relations of every deleted Document, the relation above it
 // (taken out of its parent's rels, the other relations keeping their order),
