@@ -634,17 +634,10 @@ char *sys_strlist_item_replace(const char *list, const char *item, int i) {
 
 char *sys_strlist_item_append(const char *list, const char *item) {
   if (list == nullptr && item == nullptr) return nullptr;
-  // Only the temporary string taken last may grow where it stands: any later
-  // one would count towards its reuse. A list in an older slot is first
-  // renewed (its buffer handed to the next slot, nothing copied), so a loop
-  // that takes other temporary strings between appends stays linear.
   bool newest = list != nullptr && sys_tmpstr_is_newest(list);
   if (item == nullptr) return newest ? const_cast<char *>(list) : TmpOf(list);
-  if (!newest && list != nullptr && sys_tmpstr_capacity(list) > 0) {
-    size_t cap0 = sys_tmpstr_capacity(list);
-    bool inside = item >= list && item < list + cap0;
-    if (!inside && sys_tmpstr_renew(const_cast<char *>(list)) != nullptr) newest = true;
-  }
+  // The element is written out before the list is touched, so an item that
+  // lives inside the list itself stays readable.
   std::string element;
   if (list != nullptr) element += ' ';
   WriteElement(element, item, true);
@@ -653,11 +646,14 @@ char *sys_strlist_item_append(const char *list, const char *item) {
     Remember(out, element.size());
     return out;
   }
+  // Only the temporary string taken last may grow where it stands: any later
+  // one would count towards its reuse. A list in an older slot is renewed
+  // first (its buffer handed to the next slot, nothing copied), so a loop
+  // that takes other temporary strings between appends stays linear.
+  if (!newest && sys_tmpstr_renew(const_cast<char *>(list)) != nullptr) newest = true;
   size_t len = newest ? ListLength(list) : std::strlen(list);
-  size_t cap = sys_tmpstr_capacity(list);
-  bool item_inside = item >= list && item < list + cap;
   char *out;
-  if (newest && !item_inside) {
+  if (newest) {
     out = sys_tmpstr_reserve(const_cast<char *>(list), len + element.size());
     Forget(list);
     Forget(out);
