@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <string>
 
+#include "base/message.h"
 #include "net/connect.h"
 #include "net/linesend.h"
 #include "net/telnet.h"
@@ -14,6 +16,10 @@ namespace {
 
 constexpr int kFtpPort = 21;
 constexpr int kGreetingMoreSecs = 3;  // a greeting may run over several replies
+
+bool holds_line_break(const char *text) {
+  return text && std::strpbrk(text, "\r\n") != nullptr;
+}
 
 // "PASS <password>\n" leaves no copy behind: not in a temporary string, and
 // the line is wiped once sent.
@@ -47,6 +53,13 @@ int login(int sock, const char *user, const char *password, int secs) {
 int clnt_ftplogin_check_port(const char *host, int port, const char *user, const char *password,
                              int secs) {
   if (!host || !user) return -100;
+  // A CR or LF would end the command and send the rest as commands of its
+  // own: refused before anything is sent. The values are not shown.
+  if (holds_line_break(user) || holds_line_break(password)) {
+    sys_err_message(SYS_ERR_ERROR,
+                    "FTP login: a user name or password with a line break is refused");
+    return -1;
+  }
   int sock = 0;
   if (clnt_server_connect(host, port, &sock) != 1) return -12;
   int code = 0;

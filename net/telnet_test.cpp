@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "net/frame.h"
 #include "net/ftplogin.h"
 #include "tests/support/capture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -298,6 +300,39 @@ TEST(FtpLogin, NoServer) {
   EXPECT_EQ(clnt_ftplogin_check(nullptr, "bob", "pw", 1), -100);
   EXPECT_EQ(clnt_ftplogin_check("127.0.0.1", nullptr, "pw", 1), -100);
   EXPECT_EQ(clnt_ftplogin_check("", "bob", "pw", 1), -12);
+}
+
+// A line break in the user name or password would end the command early
+// and send the rest as commands of its own: such a login is refused before
+// any connection is made.
+TEST(FtpLogin, LineBreaksInUserOrPasswordSendNothing) {
+  int lsock = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(bind(lsock, reinterpret_cast<sockaddr *>(&addr), len), 0);
+  ASSERT_EQ(listen(lsock, 4), 0);
+  ASSERT_EQ(getsockname(lsock, reinterpret_cast<sockaddr *>(&addr), &len), 0);
+  struct {
+    const char *user, *password;
+  } cases[] = {{"bob\nDELE x", "pw"},
+               {"bob\r", "pw"},
+               {"bob", "pw\r\nDELE x"},
+               {"bob", "\npw"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.user) + "/" + c.password);
+    int result = 0;
+    std::string log = kxtest::capture_log([&] {
+      result = clnt_ftplogin_check_port("127.0.0.1", ntohs(addr.sin_port), c.user, c.password, 1);
+    });
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(log.find("Error: "), std::string::npos) << log;
+    EXPECT_EQ(log.find("pw"), std::string::npos) << log;  // the password is never shown
+    pollfd p{lsock, POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 0), 0) << "a connection was made";
+  }
+  close(lsock);
 }
 
 }  // namespace
