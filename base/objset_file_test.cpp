@@ -259,6 +259,53 @@ TEST(ObjsetFile, ValuesThatALineCannotCarry) {
   }
 }
 
+// Slot names as values above: blanks around a name are written as they
+// stand and the reader trims them, as it trims every name; the value stays.
+// Only a name no line can carry is left out with an Error.
+TEST(ObjsetFile, SlotNamesThatALineCannotCarry) {
+  TempDir dir;
+  struct Case {
+    const char *name;
+    const char *line;  // the slot line as written, or null when left out
+    const char *read;  // the name it reads back under
+  } cases[] = {
+      {" padded ", "{ padded } v1\n", "padded"},
+      {"\tlead", "{\tlead} v1\n", "lead"},
+      {"two words", "{two words} v1\n", "two words"},
+      {"line\nbreak", nullptr, nullptr},
+      {"back\\", nullptr, nullptr},  // the backslash would escape the brace
+      {"}", nullptr, nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    sys_objset *set = sys_objset_create();
+    sys_obj *o = nullptr;
+    sys_objset_obj_create(set, "K", &o);
+    sys_obj_slot_set(o, c.name, "v1");
+    sys_obj_slot_set(o, "w", "next");
+    std::string path = dir.path("n.obj");
+    std::string log =
+        kxtest::capture_log([&] { EXPECT_EQ(sys_objset_file_write1(set, path.c_str()), 1); });
+    std::string text = slurp(path);
+    sys_objset *back = sys_objset_create();
+    sys_objset_file_read1(back, path.c_str());
+    Slots got = content(back)["K"];
+    EXPECT_EQ(got["w"], "next");
+    if (c.line) {
+      EXPECT_NE(text.find(c.line), std::string::npos) << text;
+      EXPECT_EQ(got[c.read], "v1") << text;
+      EXPECT_EQ(got.size(), 2u) << text;
+      EXPECT_EQ(log, "");
+    } else {
+      EXPECT_EQ(got.size(), 1u) << text;
+      EXPECT_NE(log.find("Error: "), std::string::npos);
+      EXPECT_NE(log.find("<K>"), std::string::npos) << log;
+    }
+    sys_objset_rm(&back);
+    sys_objset_rm(&set);
+  }
+}
+
 TEST(ObjsetFile, KeysThatALineCannotCarry) {
   TempDir dir;
   sys_objset *set = sys_objset_create();
