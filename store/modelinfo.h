@@ -88,7 +88,9 @@ void cst_model_info_desc_char_set(sys_obj *obj, const char *name1, const char *n
 // the component alone when it has none (and to the component also when its
 // group does not list it). A record found is used as it is.
 // When the component names a record: deletes it and removes MODEL_INFO from
-// the group's members (or the component alone).
+// the group's members (or the component alone), and from every other
+// component that still names that record (found through the store's index,
+// not a walk), so the next setter through any of them makes a fresh record.
 void cst_docfile_model_info_rm(const char *component_id);
 // cst_model_info_size of the component's record; 0 when it has none.
 int cst_docfile_info_size(const char *component_id, int *index_bytes, int *data_bytes);
