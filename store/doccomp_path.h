@@ -36,7 +36,11 @@ int cst_docfile_getmodeltype(const char *id);
 // "chmod u+w failed to Model \"%s\"" and the file is removed; when that fails
 // too, the Info "Model \"%s\" couldn't be removed" and 0. A location without
 // a file name, or one that names a directory, touches nothing and gives 0.
-// Otherwise 1.
+// Only a regular file reached without leaving the directory is acted on: the
+// entry itself, or the resolved target of a link there. A link to anything
+// else (outside the directory, not a regular file, nothing) and an entry that
+// is neither file, link nor directory give an Error and 0, touching nothing.
+// The mode is changed on the opened file (no link followed). Otherwise 1.
 int cst_docfile_model_write_prepare(const char *id);
 
 // --- Dialog twins ------------------------------------------------------------------
