@@ -316,10 +316,7 @@ TEST(FtpLogin, LineBreaksInUserOrPasswordSendNothing) {
   ASSERT_EQ(getsockname(lsock, reinterpret_cast<sockaddr *>(&addr), &len), 0);
   struct {
     const char *user, *password;
-  } cases[] = {{"bob\nDELE x", "pw"},
-               {"bob\r", "pw"},
-               {"bob", "pw\r\nDELE x"},
-               {"bob", "\npw"}};
+  } cases[] = {{"bob\nDELE x", "pw"}, {"bob\r", "pw"}, {"bob", "pw\r\nDELE x"}, {"bob", "\npw"}};
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.user) + "/" + c.password);
     int result = 0;

@@ -19,22 +19,37 @@ enum Where { kGeneral, kFrame, kPlot, kUserAgent, kHelper };
 
 void slot_set(Where where, const char *key, const std::string &text) {
   switch (where) {
-    case kGeneral: return cst_conf_edb_opt_set(key, text.c_str());
-    case kFrame: return cst_conf_frame_opt_set(key, text.c_str());
-    case kPlot: return cst_conf_plot_opt_set(key, text.c_str());
-    case kUserAgent: return cst_conf_useragent_opt_set(key, text.c_str());
-    case kHelper: return cst_conf_helper_opt_set(key, text.c_str());
+    case kGeneral:
+      return cst_conf_edb_opt_set(key, text.c_str());
+    case kFrame:
+      return cst_conf_frame_opt_set(key, text.c_str());
+    case kPlot:
+      return cst_conf_plot_opt_set(key, text.c_str());
+    case kUserAgent:
+      return cst_conf_useragent_opt_set(key, text.c_str());
+    case kHelper:
+      return cst_conf_helper_opt_set(key, text.c_str());
   }
 }
 
 std::string slot_get(Where where, const char *key) {
   const char *text = nullptr;
   switch (where) {
-    case kGeneral: text = cst_conf_edb_opt_get(key); break;
-    case kFrame: text = cst_conf_frame_opt_get(key); break;
-    case kPlot: text = cst_conf_plot_opt_get(key); break;
-    case kUserAgent: text = cst_conf_useragent_opt_get(key); break;
-    case kHelper: text = cst_conf_helper_opt_get(key); break;
+    case kGeneral:
+      text = cst_conf_edb_opt_get(key);
+      break;
+    case kFrame:
+      text = cst_conf_frame_opt_get(key);
+      break;
+    case kPlot:
+      text = cst_conf_plot_opt_get(key);
+      break;
+    case kUserAgent:
+      text = cst_conf_useragent_opt_get(key);
+      break;
+    case kHelper:
+      text = cst_conf_helper_opt_get(key);
+      break;
   }
   return text ? text : "<null>";
 }
@@ -139,8 +154,8 @@ std::vector<Row> option_rows() {
        set(cst_conf_normpart_support_opt_set, "7"), twin(cst_conf_normpart_support_opt_f), none},
       {"merge-support", kGeneral, get(cst_conf_merge_support_opt),
        set(cst_conf_merge_support_opt_set, "7"), twin(cst_conf_merge_support_opt_f), none},
-      {"color-of-sym-models", kGeneral, get(cst_conf_syncol_opt), none,
-       twin(cst_conf_syncol_opt_f), none},
+      {"color-of-sym-models", kGeneral, get(cst_conf_syncol_opt), none, twin(cst_conf_syncol_opt_f),
+       none},
       {"bbox-support", kGeneral, get(cst_conf_bbox_support_opt),
        set(cst_conf_bbox_support_opt_set, "7"), twin(cst_conf_bbox_support_opt_f),
        twin(cst_conf_bbox_support_opt_set_f)},
@@ -207,8 +222,7 @@ std::vector<Row> option_rows() {
        set(cst_conf_edbtmpax_dln_opt_set), twin(cst_conf_edbtmpax_dln_opt_f),
        twin(cst_conf_edbtmpax_dln_opt_set_f)},
       {"logfile", kGeneral, get(cst_conf_logfile_opt), set(cst_conf_logfile_opt_set), none, none},
-      {"stdumpfile", kGeneral, get(cst_conf_stdmpf_opt), set(cst_conf_stdmpf_opt_set), none,
-       none},
+      {"stdumpfile", kGeneral, get(cst_conf_stdmpf_opt), set(cst_conf_stdmpf_opt_set), none, none},
       {"modelnametype", kGeneral, get(cst_conf_mnametype_opt), set(cst_conf_mnametype_opt_set, "7"),
        twin(cst_conf_mnametype_opt_f), none},
       {"project", kGeneral, get(cst_conf_project_opt), set(cst_conf_project_opt_set),
@@ -233,12 +247,13 @@ std::vector<Row> option_rows() {
       {"GLOBAL_EXTENDED_DATA", kGeneral, get(cst_conf_glob_ext_data),
        set(cst_conf_glob_ext_data_set), twin(cst_conf_glob_ext_data_f),
        twin(cst_conf_glob_ext_data_set_f)},
-      {"TOTAL_OVERLAY_INDEX", kGeneral, get(cst_conf_total_ovl_idx), set(cst_conf_total_ovl_idx_set),
-       twin(cst_conf_total_ovl_idx_f), twin(cst_conf_total_ovl_idx_set_f)},
+      {"TOTAL_OVERLAY_INDEX", kGeneral, get(cst_conf_total_ovl_idx),
+       set(cst_conf_total_ovl_idx_set), twin(cst_conf_total_ovl_idx_f),
+       twin(cst_conf_total_ovl_idx_set_f)},
       {"init_done", kGeneral, get(cst_conf_init_done), set(cst_conf_init_done_set),
        twin(cst_conf_init_done_f), twin(cst_conf_init_done_set_f)},
-      {"replace-model", kGeneral, get(cst_conf_replace_model), none,
-       twin(cst_conf_replace_model_f), none},
+      {"replace-model", kGeneral, get(cst_conf_replace_model), none, twin(cst_conf_replace_model_f),
+       none},
       {"desc-info-application", kGeneral, get(cst_conf_info_applist), none, none, none},
       {"desc-info-descriptions", kGeneral, get(cst_conf_info_desclist), none, none, none},
       {"desc-info-elements", kGeneral,
@@ -250,8 +265,8 @@ std::vector<Row> option_rows() {
             },
             "a {b c} d", "a {b c} d"},
        none, twin(cst_conf_info_elemlist_f, "a {b c} d", "3"), none},
-      {"CUSTOM_COMID", kGeneral, get(cst_conf_cusinfo_comid), set(cst_conf_cusinfo_comid_set),
-       none, none},
+      {"CUSTOM_COMID", kGeneral, get(cst_conf_cusinfo_comid), set(cst_conf_cusinfo_comid_set), none,
+       none},
 
       // "frame-option"
       {"indicatordraft", kFrame, none, set(cst_conf_framedraft_opt_set),
@@ -261,7 +276,8 @@ std::vector<Row> option_rows() {
       {"standard-format", kFrame, get(cst_conf_framestdform_opt_get),
        set(cst_conf_framestdform_opt_set), twin(cst_conf_framestdform_opt_f), none},
       {"redraw-default", kFrame, get(cst_conf_framedefredraw_opt, "yes", "1"),
-       set(cst_conf_framedefredraw_opt_set, 1, "yes"), twin(cst_conf_framedefredraw_opt_f, "yes", "1"),
+       set(cst_conf_framedefredraw_opt_set, 1, "yes"),
+       twin(cst_conf_framedefredraw_opt_f, "yes", "1"),
        twin(cst_conf_frmdefredraw_opt_set_f, 1, "yes")},
       {"update-public-models", kFrame, get(cst_conf_frameupdpubmod_opt),
        set(cst_conf_frameupdpubmod_opt_set), twin(cst_conf_frameupdpubmod_opt_f),
@@ -300,8 +316,8 @@ std::vector<Row> option_rows() {
        twin(cst_conf_plot_sizeX_opt_set_f)},
       {"sizeY", kPlot, get(cst_conf_plot_sizeY_opt), set(cst_conf_plot_sizeY_opt_set), none,
        twin(cst_conf_plot_sizeY_opt_set_f)},
-      {"plotfileclass", kPlot, get(cst_conf_plot_class_opt), set(cst_conf_plot_class_opt_set),
-       none, twin(cst_conf_plot_class_opt_set_f)},
+      {"plotfileclass", kPlot, get(cst_conf_plot_class_opt), set(cst_conf_plot_class_opt_set), none,
+       twin(cst_conf_plot_class_opt_set_f)},
       {"tiffconcatcommand", kPlot, get(cst_conf_plot_tiffcp_opt), set(cst_conf_plot_tiffcp_opt_set),
        none, none},
       {"plotbatch", kPlot, get(cst_conf_plot_batch_opt), set(cst_conf_plot_batch_opt_set), none,
@@ -313,14 +329,13 @@ std::vector<Row> option_rows() {
        twin(cst_conf_plot_create_opt_set_f, 1, "yes")},
 
       // "useragent-object" and "helper-object"
-      {"host", kUserAgent, get(cst_conf_useragnthost_opt), set(cst_conf_useragnthost_opt_set),
-       none, none},
-      {"user", kUserAgent, get(cst_conf_useragntuser_opt), set(cst_conf_useragntuser_opt_set),
-       none, none},
+      {"host", kUserAgent, get(cst_conf_useragnthost_opt), set(cst_conf_useragnthost_opt_set), none,
+       none},
+      {"user", kUserAgent, get(cst_conf_useragntuser_opt), set(cst_conf_useragntuser_opt_set), none,
+       none},
       {"application", kUserAgent, get(cst_conf_useragntapp_opt), set(cst_conf_useragntapp_opt_set),
        none, none},
-      {"helper", kHelper, get(cst_conf_hlphelper_opt), set(cst_conf_hlphelper_opt_set), none,
-       none},
+      {"helper", kHelper, get(cst_conf_hlphelper_opt), set(cst_conf_hlphelper_opt_set), none, none},
       {"alias", kHelper, get(cst_conf_hlpalias_opt), set(cst_conf_hlpalias_opt_set), none, none},
   };
 }
