@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -130,6 +131,43 @@ TEST(ObjsetFile, ObjsetCatShowsTheMerge) {
   while (std::fread(buf, 1, sizeof buf, p) > 0) {
   }
   EXPECT_NE(pclose(p), 0);
+}
+
+// Standard output holds the set only; each message goes to standard error
+// once: a directory, a path that cannot be read, and the reader's own
+// reports on bad lines (one of them without a line feed of its own).
+TEST(ObjsetFile, ObjsetCatReportsOnStandardErrorOnce) {
+  TempDir dir;
+  std::string bad = dir.file("bad.obj", "@K\n{a} 1\n{b} {x\n{c} a {y}}z\n{d} \"q\"r\n");
+  std::string good = dir.file("good.obj", "@L\n{e} 5\n\n");
+  std::string missing = dir.path("none.obj");
+  std::string errors = dir.path("errors.txt");
+  std::string cmd = std::string(KX_BUILD_DIR) + "/base/objset_cat " + bad + " " + dir.path("") +
+                    " " + missing + " " + good + " 2>" + errors;
+  FILE *p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  EXPECT_NE(pclose(p), 0);  // some paths could not be read
+  std::ifstream in(errors);
+  std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+  sys_objset *set = sys_objset_create();
+  sys_objset_file_read1(set, dir.file("out.obj", out).c_str());
+  EXPECT_EQ(content(set),
+            (Content{{"K", {{"a", "1"}, {"b", ""}, {"c", ""}, {"d", ""}}}, {"L", {{"e", "5"}}}}));
+  sys_objset_rm(&set);
+  EXPECT_EQ(err,
+            "unmatched open brace in list\n"
+            "Error: list element in braces followed by \"}z\" instead of space\n"
+            "list element in quotes followed by \"r\" instead of space\n"
+            "objset_cat: " +
+                dir.path("") +
+                " is a directory, not a file\n"
+                "objset_cat: cannot read " +
+                missing + ": No such file or directory\n");
 }
 
 TEST(ObjsetFile, ReaderRules) {

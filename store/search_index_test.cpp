@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
@@ -193,7 +192,7 @@ TEST_F(SearchIndex, TenThousandSearchesOnThirtyThousandObjects) {
   }
   ASSERT_NE(cst_storage_search_first_jmdlo(1), nullptr);  // the one walk that builds it
 
-  auto start = std::chrono::steady_clock::now();
+  kxcomp::SearchWork work;
   int found = 0;
   for (int i = 0; i < 10000; ++i) {
     const std::string &id = ids[static_cast<size_t>(i * 7 % 30000)];
@@ -214,9 +213,11 @@ TEST_F(SearchIndex, TenThousandSearchesOnThirtyThousandObjects) {
         found += cst_storage_search_first(CST_SEARCH_ADDED_ID, id.c_str()) != nullptr;
     }
   }
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GT(found, 5000);
-  EXPECT_LT(seconds, 1.0) << "10,000 searches took " << seconds << " s";
+  // Less than one walk of the store for all 10,000, and a few index steps
+  // each.
+  EXPECT_LT(work.visited(), 30000);
+  EXPECT_LT(work.index_steps(), 20 * 10000);
   for (int kind = 0; kind < 3; ++kind)
     EXPECT_EQ(indexed_first(kind, "title17"), walk_first(kind, "title17"));
   EXPECT_EQ(indexed_first(CST_SEARCH_JMDLO, "17"), walk_first(CST_SEARCH_JMDLO, "17"));

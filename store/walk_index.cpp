@@ -10,6 +10,8 @@ namespace cst_index {
 
 namespace {
 
+WalkIndexStats g_stats{};
+
 // The member table of the set: the one a walk's cursor runs over. Null
 // while the set is empty (no walk starts).
 sys_htab_gen *members(const sys_objset *set) {
@@ -25,6 +27,10 @@ const char *entry_key(const sys_htab_gen_entry *e) {
 }
 
 }  // namespace
+
+const WalkIndexStats &walk_index_stats() {
+  return g_stats;
+}
 
 WalkIndex::WalkIndex(Holds holds) : holds_(std::move(holds)) {}
 
@@ -54,6 +60,7 @@ void WalkIndex::refile() {
     for (auto &entry : buckets)
       for (auto &id : entry.second) ids.push_back(std::move(id));
     buckets.clear();
+    g_stats.ids_refiled += static_cast<long long>(ids.size());
     for (auto &id : ids) buckets[bucket_of(id)].push_back(std::move(id));
   }
   buckets_ = table_->num_buckets;
@@ -102,6 +109,7 @@ bool WalkIndex::ordered(const std::string &value, size_t want, std::vector<const
   for (auto b = buckets.begin(); b != buckets.end() && out.size() < want;) {
     auto &ids = b->second;
     for (size_t i = 0; i < ids.size();) {
+      g_stats.ids_checked++;
       const sys_obj *obj = sys_objset_obj_get(store_, ids[i].c_str());
       if (!obj) {  // removed since it was filed
         value_of_.erase(ids[i]);
@@ -118,6 +126,7 @@ bool WalkIndex::ordered(const std::string &value, size_t want, std::vector<const
     size_t found = 0;
     for (const sys_htab_gen_entry *e = table_->buckets[b->first]; e && found < ids.size();
          e = e->next) {
+      g_stats.chain_steps++;
       const char *key = entry_key(e);
       if (std::find(ids.begin(), ids.end(), key) == ids.end()) continue;
       ++found;

@@ -31,6 +31,18 @@ struct sys_htab_gen;
 
 namespace cst_index {
 
+// Work of every index, so tests can check what the searches cost by
+// counting instead of timing (the store walks that build an index count in
+// sys_htab_walk_stats): ids checked against the store, chain entries
+// stepped along to order the hits, ids filed again after the table grew.
+// Only rises.
+struct WalkIndexStats {
+  long long ids_checked;
+  long long chain_steps;
+  long long ids_refiled;
+};
+const WalkIndexStats &walk_index_stats();
+
 class WalkIndex {
  public:
   // Whether the object still holds the value it was filed under.
