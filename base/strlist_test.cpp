@@ -387,6 +387,14 @@ TEST(Strlist, Backslashes) {
   EXPECT_STREQ(out, "abc");
 }
 
+// A temporary string holding `text` with 15 further takes after it: still
+// valid, and the next take reuses its slot.
+char *Aged(const char *text) {
+  char *t = sys_tmpstr_create(text);
+  for (int i = 0; i < 15; ++i) sys_form("filler %d", i);
+  return t;
+}
+
 // The list "{item} {item} ..." of the items, as appends from nothing write it.
 std::string Braced(const std::vector<std::string> &items) {
   std::string out;
@@ -504,6 +512,25 @@ TEST(Strlist, AwkwardItemsInEveryOrder) {
     ++lists;
   } while (std::next_permutation(order.begin(), order.end()) && !HasFailure());
   EXPECT_EQ(lists, 5040);
+}
+
+// The list functions read their arguments before they take their slot, so a
+// list or item taken 15 takes before comes through whole.
+TEST(Strlist, ArgumentWhoseSlotTheResultReuses) {
+  EXPECT_STREQ(sys_strlist_index(Aged("a {b c} d"), 1), "b c");
+  EXPECT_STREQ(sys_strlist_index(Aged("a {b c} d"), -1), "d");
+  EXPECT_STREQ(sys_strlist_range(Aged("a {b c} d"), 1, 2), "{b c} d");
+  EXPECT_STREQ(sys_strlist_item_rm_by_index(Aged("a {b c} d"), 1), "a d");
+  EXPECT_STREQ(sys_strlist_item_rm_by_index(Aged("a {b c} d"), 0), "{b c} d");
+  EXPECT_STREQ(sys_strlist_item_append(Aged("a"), "b"), "a {b}");
+  EXPECT_STREQ(sys_strlist_item_append("a", Aged("b")), "a {b}");
+  EXPECT_STREQ(sys_strlist_item_append(Aged("a"), nullptr), "a");
+  EXPECT_STREQ(sys_strlist_item_prepend(Aged("a"), "b"), "{b} a");
+  EXPECT_STREQ(sys_strlist_concat(Aged("a"), "b"), "a b");
+  EXPECT_STREQ(sys_strlist_concat(nullptr, Aged("b")), "b");
+  EXPECT_STREQ(sys_strlist_item_replace(Aged("a b"), "x", 0), "{x} {b}");
+  char *argv[] = {Aged("p q")};
+  EXPECT_STREQ(sys_strlist_create_by_argv(1, argv, 0, 0), "{p q}");
 }
 
 // Appends, index reads, takes of other temporary strings and frees of list
