@@ -68,12 +68,14 @@ int slot_holding(const char *text, size_t *offset) {
 // With KX_TMPSTR_FRESH_BLOCKS every take hands out a new block and frees the
 // block of the slot it replaces: a text used after 16 further takes is then
 // a use-after-free that AddressSanitizer reports, not a silent read of
-// whatever text took its slot.
+// whatever text took its slot. The block has exactly the room asked for, so
+// a write past a text result is reported too, and the blocks of the many
+// short texts stay small.
 char *take(size_t len, const char *src, size_t n) {
   int i = (ring_index + 1) % kSlots;
   Slot &s = ring[i];
 #ifdef KX_TMPSTR_FRESH_BLOCKS
-  size_t cap = room_for(0, len);
+  size_t cap = len + 1;
   char *p = block(cap);
   if (n) std::memcpy(p, src, n);
   std::free(s.p);
@@ -122,13 +124,13 @@ std::string joined(va_list ap) {
 }  // namespace
 
 char *sys_get_tmp_char_buf() {
-  return take(0, nullptr, 0);
+  return take(SYSTEM_CHAR_BUFLEN - 1, nullptr, 0);
 }
 int sys_get_tmp_char_buf_len() {
   return SYSTEM_CHAR_BUFLEN;
 }
 char *sys_tmpstr() {
-  return take(0, nullptr, 0);
+  return take(SYSTEM_CHAR_BUFLEN - 1, nullptr, 0);
 }
 int sys_tmpstr_len_max() {
   return SYSTEM_CHAR_BUFLEN;

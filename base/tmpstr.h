@@ -11,14 +11,17 @@
 // Built with KX_TMPSTR_FRESH_BLOCKS (the sanitizer build), every take hands
 // out a new block and frees the one of the slot it replaces, so a text used
 // after 16 further takes is a use-after-free that AddressSanitizer reports.
+// There a text result has room for its own text only (a write past it is
+// reported: grow a text with sys_tmpstr_append); a buffer asked for to fill
+// (sys_tmpstr, sys_get_tmp_char_buf) has its SYSTEM_CHAR_BUFLEN bytes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
-// Capacity every fresh slot has at least; callers asking for a fixed buffer
-// get this much room.
+// Room of the buffer sys_tmpstr and sys_get_tmp_char_buf hand out, and of
+// every slot but in the sanitizer build (see above).
 constexpr int SYSTEM_CHAR_BUFLEN = 16384;
 
 char *sys_get_tmp_char_buf();    // next slot, as an empty text

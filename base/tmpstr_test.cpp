@@ -89,6 +89,17 @@ TEST(TmpStr, TextUsedAfterSixteenTakesIsReported) {
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.out.find("heap-use-after-free"), std::string::npos) << r.out;
 }
+
+// There a text result has room for its text only: grow it by appending.
+TEST(TmpStr, WritePastATextResultIsReported) {
+  auto r = kxtest::run_in_child([] {
+    dup2(1, 2);
+    char *t = sys_tmpstr_create("abc");
+    std::strcat(t, "d");
+  });
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.out.find("heap-buffer-overflow"), std::string::npos) << r.out;
+}
 #endif
 
 TEST(TmpStr, CreateAndNcreate) {
