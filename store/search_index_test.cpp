@@ -11,9 +11,9 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "store/dialog_field.h"
-#include "store/doccomp_test_util.h"
+#include "store/docfile_test_util.h"
 #include "store/document.h"
-#include "store/info_copy.h"
+#include "store/storage_info.h"
 #include "store/storage.h"
 
 namespace {

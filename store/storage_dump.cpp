@@ -10,7 +10,7 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "base/objset_file.h"
-#include "store/config.h"
+#include "store/conf.h"
 #include "store/dialog_field.h"
 #include "store/member_list.h"
 #include "store/storage.h"

@@ -8,10 +8,10 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "store/dialog_field.h"
-#include "store/doccomp.h"
-#include "store/doccomp_test_util.h"
+#include "store/docfile.h"
+#include "store/docfile_test_util.h"
 #include "store/document.h"
-#include "store/reldesc.h"
+#include "store/docrel.h"
 #include "store/root_state.h"
 #include "store/storage.h"
 
