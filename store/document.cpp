@@ -11,7 +11,7 @@
 #include "store/dialog_field.h"
 #include "store/docfile.h"
 #include "store/member_list.h"
-#include "store/search_index.h"
+#include "store/storage_search.h"
 #include "store/store_record_internal.h"
 
 namespace rec = cst_record;

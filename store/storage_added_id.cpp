@@ -6,7 +6,7 @@
 
 #include "base/form.h"
 #include "store/dialog_field.h"
-#include "store/search_index.h"
+#include "store/storage_search.h"
 #include "store/store_record_internal.h"
 
 namespace rec = cst_record;

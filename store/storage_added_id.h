@@ -23,7 +23,7 @@ void cst_storage_added_id_rm(const char *id);
 int cst_storage_added_id_exists(const char *id);  // 1 when ADDED_ID exists
 // 1 and the id of the first object in walk order whose ADDED_ID equals the
 // text, into the 10-character buffer; 0 and the buffer untouched when none
-// does (an empty text finds nothing). Indexed (search_index.h): one lookup
+// does (an empty text finds nothing). Indexed (storage_search.h): one lookup
 // per call, so a reply can ask for each of its objects.
 int cst_storage_added_id_found(const char *text, char *buffer);
 

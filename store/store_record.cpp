@@ -5,7 +5,7 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "store/docfile_index.h"
-#include "store/search_index.h"
+#include "store/storage_search.h"
 #include "store/storage.h"
 
 namespace cst_record {

@@ -2,7 +2,7 @@
 // relations, components, model information, model groups, plot records,
 // customer attributes, added ids, INFO copies, E-PLOT lists): reaching a
 // store object by its id, and writing, storing and removing objects so that
-// the store's search indexes (search_index.h and the geometry index of
+// the store's search indexes (storage_search.h and the geometry index of
 // docfile_index.h) hear of every change. Code that writes a store object
 // past these functions tells the indexes itself (see their headers).
 //
@@ -43,7 +43,7 @@ const char *create(const char *key, sys_obj **obj);
 void remove(const char *id);
 
 // Keeps the search index current across removals of this scope (the removal
-// bracket of search_index.h).
+// bracket of storage_search.h).
 class RemovalScope {
  public:
   RemovalScope();

@@ -1,6 +1,6 @@
 // An index of session store objects by one value that answers "the objects
 // holding this value, in the store's walk order" without walking the store.
-// The searches of search_index.h (one per slot) and of docfile_index.h (by
+// The searches of storage_search.h (one per slot) and of docfile_index.h (by
 // geometry) are built on it; they decide what is filed and when the index
 // is built anew, this class keeps the filing.
 //
