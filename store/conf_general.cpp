@@ -7,7 +7,7 @@
 #include "store/conf.h"
 #include "store/conf_internal.h"
 #include "store/dialog_field.h"
-#include "store/root_state.h"
+#include "store/storage.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "store/conf_files.h"
 #include "store/conf_options.h"
 #include "store/conf_test_util.h"
-#include "store/root_state.h"
+#include "store/storage.h"
 #include "tests/support/capture.h"
 
 using kxconf::capture_log;

@@ -7,7 +7,7 @@
 #include "base/strutil.h"
 #include "base/tmpstr.h"
 #include "store/dialog_field.h"
-#include "store/root_state.h"
+#include "store/storage.h"
 #include "store/store_record_internal.h"
 
 namespace rec = cst_record;

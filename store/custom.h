@@ -2,7 +2,8 @@
 // object (Document, relation or component) that decide customer-specific
 // behaviour, and the two records of the session state object "ROOT" that
 // come from them: the list of objects with multiple positions and the
-// customer info id.
+// customer info id. The functions named cst_storage_... among them are
+// declared in storage.h (its customer section); all are in custom.cpp.
 //
 // Slots on any store object: CUSTOM_ATTRS (string list of names) and
 // CUSTOM_VALS (their values, element i belonging to name i), written by the
@@ -20,10 +21,6 @@
 // null as each operation says) and nothing changes.
 #pragma once
 
-// The list texts (owned by the object), null when absent.
-const char *cst_storage_custom_attrs(const char *id);
-const char *cst_storage_custom_vals(const char *id);
-int cst_storage_custom_attrs_exists(const char *id);  // 1 when CUSTOM_ATTRS exists
 // 1 when the names hold "VolumeMass" or "SurfaceMass"; else 0.
 int cst_custatt_mass_support_opt(const char *id);
 // 1 when "qel-custom-update" is a name whose value is above 0; else 0. Lists
@@ -33,32 +30,11 @@ int cst_custom_update_opt(const char *id);
 // The value of "DisplayedPartnumber" (a temporary string); null when absent,
 // and null with the same Error message when the lists differ in length.
 char *cst_custom_partnumber_opt(const char *id);
-// "QEL_DRAWING": 1 for a value of 1 or more, 0 for 0 (a text without a
-// leading number too), -1 for a negative value, an absent name or an object
-// without CUSTOM_ATTRS. No length check.
-int cst_storage_cusdraw_get(const char *id);
-// When "MULTIPOS" is a name whose value is exactly 1: appends the id to
-// MultiPosList of "ROOT" (again on every call). No length check.
-void cst_storage_mulpos_opt_set(const char *id);
-void cst_storage_mulpos_delete();  // removes MultiPosList
-int cst_storage_mulpos_exists();   // 1 when "ROOT" has MultiPosList
-
-// CUSTOM_INFO_ID of "ROOT"; the getter gives null when absent.
-void cst_storage_cusinfo_infoid_set(const char *text);
-const char *cst_storage_cusinfo_infoid();
 
 // --- Dialog twins ----------------------------------------------------------------
-// Ids are passed on as given, except in custattrs_exists_f, which cuts them
-// to 9 characters.
-void cst_storage_custattrs_exists_f(const int *idlen, const char *id, int *result);
+// Ids are passed on as given.
 void cst_custatt_mass_support_opt_f(const int *idlen, const char *id, int *result);
 void cst_custom_update_opt_f(const int *idlen, const char *id, int *result);
 // 1 and the part number in the field when it is not empty; else 0 and the
 // field untouched.
 int cst_custom_partnumber_opt_f(const int *idlen, const char *id, const int *len, char *field);
-int cst_storage_cusdraw_get_f(const int *idlen, const char *id);
-void cst_storage_mulpos_opt_set_f(const int *idlen, const char *id);
-void cst_storage_mulpos_delete_f();
-void cst_storage_mulpos_exists_f(int *result);
-// The field first, then its length (the one twin written that way).
-void cst_storage_cusinfo_infoid_set_f(const char *field, const int *len);

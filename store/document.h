@@ -6,7 +6,7 @@
 // Slots: type "Document"; edesc_id (workbench id of the description, "ROOT"
 // for a virtual root; empty at creation), edesc_rev_id, node_id, item_id,
 // version_id, ddid_in_context; WORKPLANE (0/1); CLASSNAME, CTITEM_ID (for
-// the root info file, storage_dump.h); DESCRIPTION (title in lists); rels
+// the root info file, storage.h); DESCRIPTION (title in lists); rels
 // (relation ids, in order); higher (the relation above; absent or empty for
 // the root); doccoms (component ids, in order); tmpflag, showmode, loadmode.
 //

@@ -13,7 +13,6 @@
 #include "store/docfile_test_util.h"
 #include "store/member_list.h"
 #include "store/docrel.h"
-#include "store/root_state.h"
 #include "store/storage.h"
 #include "tests/support/capture.h"
 

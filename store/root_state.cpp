@@ -1,4 +1,4 @@
-#include "store/root_state.h"
+#include "store/storage.h"
 
 #include <cctype>
 #include <cstdio>
@@ -12,7 +12,6 @@
 #include "base/strutil.h"
 #include "base/tmpstr.h"
 #include "store/dialog_field.h"
-#include "store/storage.h"
 
 const char *const CST_TRAFO_IDENTITY =
     "1.0 0.0 0.0               0.0 1.0 0.0               0.0 0.0 1.0               0.0 0.0 0.0";

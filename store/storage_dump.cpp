@@ -1,4 +1,4 @@
-#include "store/storage_dump.h"
+#include "store/storage.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,7 +13,6 @@
 #include "store/conf.h"
 #include "store/dialog_field.h"
 #include "store/member_list.h"
-#include "store/storage.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "store/storage_dump.h"
+#include "store/storage.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,6 @@
 #include "store/document.h"
 #include "store/plotfile.h"
 #include "store/docrel.h"
-#include "store/storage.h"
 #include "tests/support/capture.h"
 #include "tests/support/files.h"
 

@@ -1,4 +1,4 @@
-#include "store/storage_find.h"
+#include "store/storage.h"
 
 #include <cstring>
 
@@ -6,7 +6,6 @@
 #include "base/objset.h"
 #include "store/dialog_field.h"
 #include "store/storage_search.h"
-#include "store/storage.h"
 
 int cst_storage_docfile_search_by_description(const char *title, char *buffer) {
   const char *key = cst_storage_search_first(CST_SEARCH_DESCRIPTION, title);

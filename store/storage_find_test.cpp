@@ -1,4 +1,4 @@
-#include "store/storage_find.h"
+#include "store/storage.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,6 @@
 #include "store/docfile_test_util.h"
 #include "store/document.h"
 #include "store/docrel.h"
-#include "store/root_state.h"
-#include "store/storage.h"
 
 using kxcomp::Field;
 

@@ -10,7 +10,7 @@
 #include "store/conf.h"
 #include "store/dialog_field.h"
 #include "store/document.h"
-#include "store/root_state.h"
+#include "store/storage.h"
 #include "store/store_record_internal.h"
 
 namespace rec = cst_record;

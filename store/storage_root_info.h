@@ -11,7 +11,7 @@
 // and the file's permission bits are 0666 whatever the file creation mask, so
 // the next session, whoever runs it, can write it again.
 //
-// The choice: a root Document (root_state.h) with components must have
+// The choice: a root Document (storage.h) with components must have
 // exactly one, and the Document is the root; a root without components must
 // have exactly one relation, whose child Document must have exactly one
 // component, and the Document is that child.

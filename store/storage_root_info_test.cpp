@@ -15,7 +15,7 @@
 #include "store/docfile_test_util.h"
 #include "store/document.h"
 #include "store/docrel.h"
-#include "store/root_state.h"
+#include "store/storage.h"
 #include "tests/support/files.h"
 
 using kxtest::slurp;
