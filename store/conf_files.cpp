@@ -1,5 +1,5 @@
 // Option files, the message file and the menu file.
-#include "store/conf_files.h"
+#include "store/conf.h"
 
 #include <string>
 
@@ -8,8 +8,6 @@
 #include "base/objset_file.h"
 #include "base/path.h"
 #include "base/tmpstr.h"
-#include "store/conf.h"
-#include "store/conf_options.h"
 #include "store/dialog_field.h"
 
 namespace {

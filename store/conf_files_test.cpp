@@ -1,4 +1,4 @@
-#include "store/conf_files.h"
+#include "store/conf.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,8 +9,6 @@
 
 #include "base/obj.h"
 #include "base/objset.h"
-#include "store/conf.h"
-#include "store/conf_options.h"
 #include "store/conf_test_util.h"
 #include "tests/support/capture.h"
 

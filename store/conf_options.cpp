@@ -1,5 +1,5 @@
 // The frame, plot, user-agent and helper option objects.
-#include "store/conf_options.h"
+#include "store/conf.h"
 
 #include <cstdlib>
 #include <string>
@@ -11,7 +11,6 @@
 #include "base/strlist.h"
 #include "base/strutil.h"
 #include "base/systime.h"
-#include "store/conf.h"
 #include "store/conf_internal.h"
 #include "store/dialog_field.h"
 

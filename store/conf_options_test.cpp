@@ -1,11 +1,10 @@
-#include "store/conf_options.h"
+#include "store/conf.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "store/conf.h"
 #include "store/conf_test_util.h"
 #include "tests/support/capture.h"
 

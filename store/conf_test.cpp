@@ -13,8 +13,6 @@
 #include "base/form.h"
 #include "base/strutil.h"
 #include "base/systime.h"
-#include "store/conf_files.h"
-#include "store/conf_options.h"
 #include "store/conf_test_util.h"
 #include "store/storage.h"
 #include "tests/support/capture.h"
