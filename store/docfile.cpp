@@ -83,30 +83,8 @@ sys_obj *cst_docfile_create(const char *docid, char *idbuf) {
   return obj;
 }
 
-void cst_docfile_update(const char *id, const char *cid, const char *filename, const char *desc,
-                        const char *sformat, const char *exlocation, const char *screate) {
-  if (!find(id)) return;
-  // Copied first: a text may be one of the slots set here.
-  const char *slots[] = {"ID",
-                         "FILENAME",
-                         "DESCRIPTION",
-                         "syntactical_format",
-                         "EXTERNAL_LOCATION",
-                         "creating_system"};
-  const char *texts[] = {cid, filename, desc, sformat, exlocation, screate};
-  std::string values[6];
-  for (int i = 0; i < 6; ++i) values[i] = texts[i] ? texts[i] : "";
-  std::string key = id;
-  for (int i = 0; i < 6; ++i) set(key.c_str(), slots[i], values[i].c_str());
-  const char *project = cst_conf_project_opt();
-  if (project && *project && std::strcmp(project, "UNKNOWN") != 0) {
-    std::string value = project;
-    set(key.c_str(), "PROJECT", value.c_str());
-    cst_docfile_info_project_set(key.c_str(), value.c_str());
-  } else {
-    set(key.c_str(), "PROJECT", "");
-  }
-}
+// cst_docfile_update: docfile_info.cpp, as it reaches the model information
+// record.
 
 void cst_docfile_delete(const char *id) {
   rec::remove(id);
@@ -374,8 +352,4 @@ int cst_docfile_custom_info(const char *id, char *buffer) {
   const char *info = get(id, "CUSTOM_INFO");
   cst_id_copy(buffer, info);
   return info && *info ? 1 : 0;
-}
-void cst_docfile_info_get(const char *id, char *buffer) {
-  const char *info = get(id, "MODEL_INFO");
-  cst_id_copy(buffer, info ? sys_strlist_index(info, 0) : nullptr);
 }

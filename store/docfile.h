@@ -32,8 +32,11 @@
 // draw; (id, value) for swap, jmdlo, jobj, changeable, pos_changed,
 // sqel_geo and mirrormodel. The twins always take the id first.
 //
-// Model-file paths: docfile_path.h; searches by geometry: docfile_index.h;
-// the model information record through the component: model_info.h.
+// Sections: the component's slots (docfile.cpp, twins in docfile_f.cpp),
+// its model-file paths (docfile_path.cpp) and the searches by geometry
+// (docfile_index.cpp, over the index of docfile_index.h). The model
+// information record reached through the component: docfile_info.h; the
+// record itself: model_info.h.
 #pragma once
 
 struct sys_obj;
@@ -47,6 +50,7 @@ sys_obj *cst_docfile_create(const char *docid, char *idbuf);
 // creating_system in this order (null stores ""), then PROJECT: option
 // "project" when it is neither "UNKNOWN" nor empty, also given to the
 // component's model information record (created when missing); otherwise "".
+// In docfile_info.cpp, as it reaches the record.
 void cst_docfile_update(const char *id, const char *cid, const char *filename, const char *desc,
                         const char *sformat, const char *exlocation, const char *screate);
 // Removes the object from the store; nothing else changes.
@@ -156,8 +160,10 @@ void cst_docfile_plotfile_get(const char *id, int index, char *buffer);
 // MODEL_INFO / CUSTOM_INFO into the buffer; 1 when not empty.
 int cst_docfile_model_info(const char *id, char *buffer);
 int cst_docfile_custom_info(const char *id, char *buffer);
-// The first list element of MODEL_INFO into the buffer.
-void cst_docfile_info_get(const char *id, char *buffer);
+// When the component names a model information record: deletes it and
+// removes MODEL_INFO from the group's members (or the component alone).
+// In docfile_info.cpp, beside the other ways to the record.
+void cst_docfile_model_info_rm(const char *component_id);
 
 // --- Dialog twins ------------------------------------------------------------------
 // (idlen, id) first, cut to 9 characters. "Text out" twins write the result
@@ -238,3 +244,79 @@ void cst_docfile_matrix_set_f(const int *idlen, const char *id, const double *m1
 int cst_docfile_matrix_get_f(const int *idlen, const char *id, double *m12);
 void cst_docfile_matrix_backup_f(const int *idlen, const char *id);
 void cst_docfile_matrix_recover_f(const int *idlen, const char *id);
+void cst_docfile_model_info_rm_f(const int *idlen, const char *id);
+
+// === Model-file paths (docfile_path.cpp) =====================================
+// Model-file paths of a component, all from its "EXTERNAL_LOCATION": the
+// file name is the text after the last "/", the extension the text after
+// the last "." of the file name (path.h).
+//
+// The exchange and transfer directories hold model files under the file
+// name the workbench gave; a name "." or ".." there would name the
+// directory or its parent, so those count as no file name.
+
+// The file name, a pointer into the stored text; null when the location is
+// empty or ends in "/".
+const char *cst_docfile_exlocation_without_path(const char *id);
+// The file name without its extension (temporary); null without a file name.
+char *cst_docfile_exlocation_without_path_ext(const char *id);
+// The directory part (temporary): "/" for a file right below the root, the
+// whole location when it ends in "/"; null when the location is empty or
+// holds no "/".
+char *cst_docfile_exloc_path(const char *id);
+// Directory part and file name without extension joined by "/" (temporary);
+// a location without a directory part gives the plain name. Null for an
+// empty location.
+char *cst_docfile_exlocation_without_ext(const char *id);
+// The model file in the exchange directory (option "exchangemap") or the
+// transfer directory ("transfermap"): the directory, "/", the file name (one
+// trailing "/" of the directory dropped); without a file name, the directory
+// alone. Temporary strings.
+char *cst_docfile_exlocation_on_exmap(const char *id);
+char *cst_docfile_exlocation_on_transmap(const char *id);
+// 1 when there is a file name and that file exists in the exchange directory.
+int cst_docfile_exlocation_on_exmap_exists(const char *id);
+// From the file name's extension, compared exactly: 2 "CATPart", 1 "model",
+// 0 anything else.
+int cst_docfile_getmodeltype(const char *id);
+// Makes room for writing the model file in the exchange directory: a file
+// there that is not writable gets mode 0644; when that fails, the Info
+// "chmod u+w failed to Model \"%s\"" and the file is removed; when that fails
+// too, the Info "Model \"%s\" couldn't be removed" and 0. A location without
+// a file name, or one that names a directory, touches nothing and gives 0.
+// Otherwise 1.
+int cst_docfile_model_write_prepare(const char *id);
+
+// --- Dialog twins ------------------------------------------------------------------
+// (idlen, id) first, cut to 9 characters; results blank-padded, blanks for none.
+void cst_docfile_exlocation_no_ext_f(const int *idlen, const char *id, const int *len, char *field);
+void cst_docfile_exloc_without_path_f(const int *idlen, const char *id, const int *len,
+                                      char *field);
+void cst_docfile_exloc_no_path_ext_f(const int *idlen, const char *id, const int *len, char *field);
+void cst_docfile_exloc_on_exmap_f(const int *idlen, const char *id, const int *len, char *field);
+void cst_docfile_exloc_on_transmap_f(const int *idlen, const char *id, const int *len, char *field);
+void cst_docfile_exloc_path_f(const int *idlen, const char *id, const int *len, char *field);
+int cst_docfile_getmodeltype_f(const int *idlen, const char *id);  // 2, 1 or 0
+// result: 0 done, 1 failed.
+void cst_docfile_model_write_prep_f(const int *idlen, const char *id, int *result);
+
+// === Searches by geometry (docfile_index.cpp) ================================
+// Searches over all components of the session store by geometry: the
+// components whose workbench "ID" and "DOCREL_ID" are those of a given
+// component or of two given texts. A missing slot counts as the empty text.
+// They go through the index of docfile_index.h, not a walk of the store.
+
+// The ids of all components with the "ID" and "DOCREL_ID" of the given one,
+// the given one included, in walk order, as a list " {12} {15}" (each element
+// braced after a blank); a temporary string, "" when there is none (also for
+// an id that names no object).
+char *cst_docfile_all_by_geo_id_get(const char *id);
+// The first component in walk order whose "ID" and "DOCREL_ID" equal the two
+// texts decides: its stored "MATRIX" when its "UPDPOS" is non-zero, else
+// null. Null when none matches.
+const char *cst_docfile_geomat_found(const char *cid, const char *georel_id);
+
+// (id), handle out: the number of ids found. With at least one, the list
+// text is registered as a dynamic data handle (dyn.h, with the text's
+// length) and the handle written out; with none the handle is -1.
+int cst_docfile_all_by_geo_id_get_f(const int *idlen, const char *id, int *handle);

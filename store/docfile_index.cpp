@@ -9,6 +9,7 @@
 #include "base/objset.h"
 #include "base/tmpstr.h"
 #include "store/dialog_field.h"
+#include "store/docfile.h"
 #include "store/dyn.h"
 #include "store/member_list.h"
 #include "store/storage.h"

@@ -1,6 +1,5 @@
-// Searches over all components of the session store by geometry: the
-// components whose workbench "ID" and "DOCREL_ID" are those of a given
-// component or of two given texts. A missing slot counts as the empty text.
+// The index behind the searches by geometry (docfile.h): the components of
+// the session store by their workbench "ID" and "DOCREL_ID".
 //
 // One screw used 5,000 times is 5,000 components with one geometry, and the
 // reply merge asks once per component, so the searches go through an index
@@ -28,21 +27,6 @@
 // itself, without the record writers, calls cst_docfile_index_note_slot or
 // cst_docfile_index_drop() afterwards.
 #pragma once
-
-// The ids of all components with the "ID" and "DOCREL_ID" of the given one,
-// the given one included, in walk order, as a list " {12} {15}" (each element
-// braced after a blank); a temporary string, "" when there is none (also for
-// an id that names no object).
-char *cst_docfile_all_by_geo_id_get(const char *id);
-// The first component in walk order whose "ID" and "DOCREL_ID" equal the two
-// texts decides: its stored "MATRIX" when its "UPDPOS" is non-zero, else
-// null. Null when none matches.
-const char *cst_docfile_geomat_found(const char *cid, const char *georel_id);
-
-// (id), handle out: the number of ids found. With at least one, the list
-// text is registered as a dynamic data handle (dyn.h, with the text's
-// length) and the handle written out; with none the handle is -1.
-int cst_docfile_all_by_geo_id_get_f(const int *idlen, const char *id, int *handle);
 
 // Forgets the index; the next search rebuilds it.
 void cst_docfile_index_drop();

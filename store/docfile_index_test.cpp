@@ -13,9 +13,10 @@
 #include "store/dialog_field.h"
 #include "store/docfile.h"
 #include "store/docfile_test_util.h"
+#include "store/docrel.h"
 #include "store/dyn.h"
 #include "store/jobj.h"
-#include "store/docrel.h"
+#include "store/storage.h"
 
 using kxcomp::Field;
 using kxcomp::or_null;

@@ -1,4 +1,4 @@
-#include "store/docfile_path.h"
+#include "store/docfile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +12,6 @@
 #include "base/tmpstr.h"
 #include "store/conf.h"
 #include "store/dialog_field.h"
-#include "store/docfile.h"
 
 namespace {
 

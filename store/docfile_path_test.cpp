@@ -1,4 +1,4 @@
-#include "store/docfile_path.h"
+#include "store/docfile.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,6 @@
 #include "store/conf.h"
 #include "store/conf_test_util.h"
 #include "store/dialog_field.h"
-#include "store/docfile.h"
 #include "store/docfile_test_util.h"
 #include "tests/support/capture.h"
 

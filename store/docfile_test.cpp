@@ -10,10 +10,12 @@
 #include "base/objset.h"
 #include "store/conf.h"
 #include "store/dialog_field.h"
+#include "store/docfile_info.h"
 #include "store/docfile_test_util.h"
-#include "store/matrix_text.h"
 #include "store/jobj.h"
+#include "store/matrix_text.h"
 #include "store/model_info.h"
+#include "store/storage.h"
 #include "tests/support/capture.h"
 
 using kxcomp::Field;

@@ -10,6 +10,7 @@
 #include "store/dialog_field.h"
 #include "store/docfile_test_util.h"
 #include "store/matrix_text.h"
+#include "store/storage.h"
 #include "tests/support/capture.h"
 
 using kxcomp::Field;

@@ -9,6 +9,7 @@
 #include "store/dialog_field.h"
 #include "store/docfile.h"
 #include "store/docfile_test_util.h"
+#include "store/storage.h"
 
 using kxcomp::Field;
 using kxcomp::or_null;

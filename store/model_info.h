@@ -29,7 +29,8 @@ struct sys_obj;
 sys_obj *cst_model_info_create(const char *component_id, char *idbuf);
 void cst_model_info_delete(const char *id);
 // Unlinks and deletes the record the father component names
-// (cst_docfile_model_info_rm), then deletes this record.
+// (cst_docfile_model_info_rm), then deletes this record. In docfile_info.cpp,
+// as it goes through the component.
 void cst_model_info_remove(const char *id);
 void cst_model_info_docfile_get(const char *id, char *buffer);  // father, "" when missing
 const char *cst_model_info_get(const char *id, const char *slot);
@@ -82,31 +83,6 @@ void cst_model_info_desc_txt_set(sys_obj *obj, const char *name1, const char *na
 void cst_model_info_desc_char_set(sys_obj *obj, const char *name1, const char *name2, int num1,
                                   int num2, const char *text, int count);
 
-// --- Through the component -----------------------------------------------------------
-// The setters use the component's record, or create one (father = the
-// component) and link it to every member of the component's group, or to
-// the component alone when it has none (and to the component also when its
-// group does not list it). A record found is used as it is.
-// When the component names a record: deletes it and removes MODEL_INFO from
-// the group's members (or the component alone).
-void cst_docfile_model_info_rm(const char *component_id);
-// cst_model_info_size of the component's record; 0 when it has none.
-int cst_docfile_info_size(const char *component_id, int *index_bytes, int *data_bytes);
-void cst_docfile_info_size_set(const char *component_id, int index_bytes, int data_bytes);
-const char *cst_docfile_info_project(const char *component_id);
-void cst_docfile_info_project_set(const char *component_id, const char *text);
-void cst_docfile_info_smdweight_set(const char *component_id, const char *cweight,
-                                    const char *cthick, const char *cstoff, const char *lstoff);
-void cst_docfile_info_smdcog_set(const char *component_id, const char *x, const char *y,
-                                 const char *z);
-// Corners as doubles, each written "%23.16e".
-void cst_docfile_info_bbox_set(const char *component_id, const double *corner1,
-                               const double *corner2);
-// COMMENT := "%s/%s.comment" of option "exchangemap" and the component's ID
-// mapped to a file name as titles are (blank and "/" mapped, catu.h),
-// the very file the comment export writes.
-void cst_docfile_info_comment_slot(const char *component_id);
-
 // --- Dialog twins ------------------------------------------------------------------
 // (idlen, id) first, cut to 9 characters; text results blank-padded, blanks
 // for none. The weight twins take four (length, field) pairs; the
@@ -128,19 +104,3 @@ void cst_model_info_smd_cog_set_f(const int *idlen, const char *id, const int *l
                                   const char *y, const char *z);
 void cst_model_info_bbox_set_f(const int *idlen, const char *id, const double *corner1,
                                const double *corner2);
-void cst_docfile_model_info_rm_f(const int *idlen, const char *id);
-// 0 when the sizes were written, 1 when the record has none.
-int cst_docfile_info_size_f(const int *idlen, const char *id, int *index_bytes, int *data_bytes);
-void cst_docfile_info_size_set_f(const int *idlen, const char *id, const int *index_bytes,
-                                 const int *data_bytes);
-void cst_docfile_info_project_f(const int *idlen, const char *id, const int *len, char *field);
-void cst_docfile_info_project_set_f(const int *idlen, const char *id, const int *len,
-                                    const char *text);
-void cst_docfile_info_smdweight_set_f(const int *idlen, const char *id, const int *l1,
-                                      const char *cweight, const int *l2, const char *cthick,
-                                      const int *l3, const char *cstoff, const int *l4,
-                                      const char *lstoff);
-void cst_docfile_info_smdcog_set_f(const int *idlen, const char *id, const int *len, const char *x,
-                                   const char *y, const char *z);
-void cst_docfile_info_bbox_set_f(const int *idlen, const char *id, const double *corner1,
-                                 const double *corner2);
