@@ -1,11 +1,9 @@
 #include "store/catu.h"
 
 #include <dirent.h>
-#include <signal.h>
 
 #include <array>
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,9 +13,9 @@
 #include "base/form.h"
 #include "base/message.h"
 #include "base/path.h"
-#include "base/shell.h"
 #include "base/strutil.h"
 #include "base/tmpstr.h"
+#include "store/catu_system.h"
 #include "store/dialog_field.h"
 
 namespace {
@@ -187,40 +185,4 @@ void catu_files_remove_by_apdx_f(const int *extlen, const char *extension, const
   std::string d = cst_field_text(dirlen, directory);
   int r = catu_files_remove_by_apdx(x.c_str(), d.c_str());
   if (status) *status = r == 1 ? 0 : 1;
-}
-
-void catu_no_abnormal_end() {
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;
-  if (sigaction(SIGCHLD, &action, nullptr) != 0)
-    std::fprintf(stderr, "sigaction errno = %d\n", errno);
-}
-
-int catu_system(const char *format, ...) {
-  va_list ap;
-  va_start(ap, format);
-  std::string command = sys_vform(format, ap);
-  va_end(ap);
-  catu_no_abnormal_end();
-  std::fflush(stdout);
-  return std::system(command.c_str());
-}
-
-int catu_system_eval(const char *command, int *count, char ***lines) {
-  if (count) *count = 0;
-  if (lines) *lines = nullptr;
-  if (!command) return 0;
-  catu_no_abnormal_end();
-  int n = 0;
-  char **got = nullptr;
-  int status = sys_system_eval(command, &n, &got);
-  if (count && lines) {
-    *count = n;
-    *lines = got;
-  } else {
-    sys_system_eval_free(n, got);
-  }
-  return status;
 }

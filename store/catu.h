@@ -1,5 +1,5 @@
-// Model titles and their file names, model files by title, and the shell
-// helpers every module uses before it starts a child.
+// Model titles and their file names, and model files by title. The shell
+// runners of this family: catu_system.h.
 //
 // A CATIA model titled T lives in the file T with every blank turned into the
 // byte 0xB1 and every "/" into 0xB4, followed by ".model"; the way back
@@ -61,18 +61,3 @@ int catu_modelfiles_remove(const char *directory);  // extension "model"
 // (extension), (dir), status out: 0 when the result was 1, else 1.
 void catu_files_remove_by_apdx_f(const int *extlen, const char *extension, const int *dirlen,
                                  const char *directory, int *status);
-
-// Sets the child-termination signal back to its default action (empty mask,
-// no flags) so the shell's children are reaped as usual; writes
-// "sigaction errno = %d\n" on standard error when that fails.
-void catu_no_abnormal_end();
-// Formats the command line (no length limit), resets the child signal and
-// runs it through the shell; the shell's raw status. Outside text must go in
-// through sys_shell_quote (base/shell.h): the format is taken as it stands.
-// A null format runs an empty command.
-int catu_system(const char *format, ...) __attribute__((format(printf, 1, 2)));
-// Runs the command with its standard output captured: *count and *lines get
-// the output's logical lines (a heap array of heap texts, freed with
-// sys_system_eval_free), 0 and null without output. Returns the status; 0
-// for a null command.
-int catu_system_eval(const char *command, int *count, char ***lines);
