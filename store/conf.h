@@ -168,7 +168,9 @@ void cst_conf_debug_opt_set(int value);
 int cst_conf_catiaver_opt();  // "catiaversion"
 void cst_conf_catiaver_opt_set(int value);
 int cst_conf_wp_modus_opt();  // "wpmodus"
-// Also sets the workplane mode of the session state object to the same number.
+// Also sets the workplane mode of the session state object to the same
+// number. In root_state.cpp with its twin: the configuration files never
+// write the session store.
 void cst_conf_wp_modus_opt_set(int value);
 // CATIA's session limits and the start-up flag, filled by module start-up.
 int cst_conf_session_mgr();  // "SESSION_MANAGER_KBYTES"

@@ -7,7 +7,6 @@
 #include "store/conf.h"
 #include "store/conf_internal.h"
 #include "store/dialog_field.h"
-#include "store/storage.h"
 
 namespace {
 
@@ -318,10 +317,6 @@ void cst_conf_catiaver_opt_set(int value) {
 int cst_conf_wp_modus_opt() {
   return integer("wpmodus");
 }
-void cst_conf_wp_modus_opt_set(int value) {
-  set_int("wpmodus", value);
-  cst_storage_wp_modus_set(value);
-}
 int cst_conf_session_mgr() {
   return integer("SESSION_MANAGER_KBYTES");
 }
@@ -451,10 +446,6 @@ int cst_conf_mnametype_opt_f(int *value) {
 }
 int cst_conf_wp_modus_opt_f(int *value) {
   return int_out(value, cst_conf_wp_modus_opt());
-}
-int cst_conf_wp_modus_opt_set_f(const int *value) {
-  if (value) cst_conf_wp_modus_opt_set(*value);
-  return 0;
 }
 int cst_conf_refresh_opt_f(int *value) {
   return int_out(value, cst_conf_refresh_opt());
