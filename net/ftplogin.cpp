@@ -7,7 +7,7 @@
 #include <string>
 
 #include "net/connect.h"
-#include "net/linesend.h"
+#include "net/linesend_internal.h"
 #include "net/telnet.h"
 
 namespace {

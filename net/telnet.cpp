@@ -13,7 +13,7 @@
 #include "base/form.h"
 #include "base/strutil.h"
 #include "base/tmpstr.h"
-#include "net/linesend.h"
+#include "net/linesend_internal.h"
 #include "net/readahead.h"
 
 namespace {
