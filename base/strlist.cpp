@@ -13,6 +13,7 @@
 #include "base/mem.h"
 #include "base/message.h"
 #include "base/tmpstr.h"
+#include "base/tmpstr_internal.h"
 
 namespace {
 

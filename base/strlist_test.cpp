@@ -15,6 +15,7 @@
 #include "base/message.h"
 #include "base/strutil.h"
 #include "base/tmpstr.h"
+#include "base/tmpstr_internal.h"
 
 namespace {
 

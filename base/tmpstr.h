@@ -47,20 +47,6 @@ int sys_get_tmp_long_buf_len();
 double *sys_get_tmp_double_buf();
 int sys_get_tmp_double_buf_len();
 
-// --- For the library's own text builders ---------------------------------
-// Takes the next slot with room for `len` characters and a terminator.
+// The next slot as an empty text with room for `len` characters and a
+// terminator, for a caller that fills it itself (bytes received, a line read).
 char *sys_tmpstr_sized(size_t len);
-// When `text` is the start of a ring slot: makes that slot hold at least
-// `len` characters and a terminator (contents kept) and returns its possibly
-// moved address. Otherwise null.
-char *sys_tmpstr_reserve(char *text, size_t len);
-// Room of the slot `text` starts, or 0 when it is not a slot.
-size_t sys_tmpstr_capacity(const char *text);
-// 1 when `text` is the start of the slot taken last.
-int sys_tmpstr_is_newest(const char *text);
-// When `text` is the start of a ring slot: takes the next slot and gives it
-// that text's buffer in place of its own (the text neither moves nor is
-// copied), so the text becomes the newest temporary string with a fresh
-// lifetime. This is how a list built by repeated appends stays linear while
-// other temporary strings are taken between the appends. Otherwise null.
-char *sys_tmpstr_renew(char *text);
