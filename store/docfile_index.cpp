@@ -13,7 +13,7 @@
 #include "store/dyn.h"
 #include "store/member_list.h"
 #include "store/storage.h"
-#include "store/walk_index.h"
+#include "base/objset_walk_index.h"
 
 namespace {
 
@@ -48,13 +48,13 @@ bool matches(const sys_obj *obj, const std::string &key) {
          slot_is(obj, "DOCREL_ID", both.substr(cut + 1));
 }
 
-// Components filed under their geometry (walk_index.h), with what tells
-// whether the index still agrees with the store.
+// Components filed under their geometry (base/objset_walk_index.h), with
+// what tells whether the index still agrees with the store.
 struct GeoIndex {
   bool built = false;
   unsigned long generation = 0;  // of the store when the index last matched it
   int count = 0;                 // objects of the store the index accounts for
-  cst_index::WalkIndex geo{matches};
+  sys_objset_walk_index geo{matches};
 };
 
 GeoIndex &index() {
@@ -79,14 +79,14 @@ void rebuild(GeoIndex &idx) {
 // stored that it has not heard of yet.
 bool current(const GeoIndex &idx, int pending = 0) {
   const sys_objset *store = cst_storage();
-  return idx.built && idx.geo.store() == store && idx.generation == cst_storage_generation() &&
+  return idx.built && idx.geo.set() == store && idx.generation == cst_storage_generation() &&
          idx.count + pending == sys_objset_obj_count(store);
 }
 
 // Files, moves or drops the id as its object now stands.
 void note(GeoIndex &idx, const std::string &id) {
   idx.geo.follow();
-  const sys_obj *obj = sys_objset_obj_get(idx.geo.store(), id.c_str());
+  const sys_obj *obj = sys_objset_obj_get(idx.geo.set(), id.c_str());
   if (obj && is_component(obj)) {
     std::string geo = geo_key_of(obj);
     idx.geo.place(id, &geo);
@@ -169,7 +169,7 @@ void cst_docfile_index_note_insert(const char *id, int) {
 
 void cst_docfile_index_note_remove(const char *id) {
   GeoIndex &idx = index();
-  if (!id || !current(idx) || !sys_objset_obj_exists(idx.geo.store(), id)) return;
+  if (!id || !current(idx) || !sys_objset_obj_exists(idx.geo.set(), id)) return;
   idx.geo.follow();
   idx.geo.unfile(id);
   --idx.count;

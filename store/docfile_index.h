@@ -3,11 +3,9 @@
 //
 // One screw used 5,000 times is 5,000 components with one geometry, and the
 // reply merge asks once per component, so the searches go through an index
-// instead of a walk of the store per call. It files every component under
-// its geometry and under the bucket of the store's hash table its key falls
-// in; as a walk visits the buckets in order and each chain from its head
-// (htab.h), the lowest bucket and the chain give the walk order of the hits
-// without a walk. When the table grows, the ids are filed again.
+// instead of a walk of the store per call: an index of
+// base/objset_walk_index.h files every component under its geometry and
+// gives the hits in walk order without a walk.
 //
 // Keeping it current:
 //  - built by one walk at the first search, and again when

@@ -8,7 +8,7 @@
 #include "base/objset.h"
 #include "base/strutil.h"
 #include "store/storage.h"
-#include "store/walk_index.h"
+#include "base/objset_walk_index.h"
 
 namespace {
 
@@ -32,13 +32,13 @@ bool value_of(const sys_obj *obj, int kind, std::string *value) {
   return true;
 }
 
-// One index per slot (walk_index.h), with what tells whether they still
-// agree with the store.
+// One index per slot (base/objset_walk_index.h), with what tells whether
+// they still agree with the store.
 struct Index {
   bool built = false;
   unsigned long generation = 0;
   const sys_objset *store = nullptr;
-  std::vector<cst_index::WalkIndex> slots;
+  std::vector<sys_objset_walk_index> slots;
   int bracket_depth = 0;
   bool bracket_current = false;  // the index was current when the outer bracket began
 
@@ -61,7 +61,7 @@ Index &index() {
 void rebuild(Index &idx) {
   idx.store = cst_storage();
   idx.generation = cst_storage_generation();
-  for (cst_index::WalkIndex &s : idx.slots) s.reset(idx.store);
+  for (sys_objset_walk_index &s : idx.slots) s.reset(idx.store);
   std::string value;
   sys_objset_cursor *c = nullptr;
   while (sys_objset_cursor_next(idx.store, &c)) {
@@ -87,7 +87,7 @@ const char *search(int kind, const std::string &value) {
   if (!current(idx)) rebuild(idx);
   std::vector<const char *> first;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    cst_index::WalkIndex &s = idx.slots[kind];
+    sys_objset_walk_index &s = idx.slots[kind];
     if (!s.follow()) return nullptr;  // an empty store
     if (s.ordered(value, 1, first)) return first.empty() ? nullptr : first.front();
     rebuild(idx);
@@ -102,7 +102,7 @@ void note(const char *id, int only_kind) {
   std::string key = id, value;
   for (int kind = 0; kind < kKinds; ++kind) {
     if (only_kind >= 0 && kind != only_kind) continue;
-    cst_index::WalkIndex &s = idx.slots[kind];
+    sys_objset_walk_index &s = idx.slots[kind];
     if (!s.follow()) return;  // empty store: nothing filed, nothing to file
     s.place(key, value_of(obj, kind, &value) ? &value : nullptr);
   }
@@ -147,6 +147,6 @@ void cst_storage_search_removal_end() {
 
 void cst_storage_search_index_drop() {
   Index &idx = index();
-  for (cst_index::WalkIndex &s : idx.slots) s.clear();
+  for (sys_objset_walk_index &s : idx.slots) s.clear();
   idx.built = false;
 }

@@ -4,13 +4,11 @@
 // (model handle). Each answers what a walk of the store in its walk order
 // would find first, for the cost of a hash lookup and a short chain walk.
 //
-// Walk order without a walk: the store's hash table visits its buckets from
-// 0 and each chain from its head (htab.h). The index files every object under
-// its value and under the number of the bucket its key hashes to; the first
-// match is the match in the lowest bucket, and within that bucket the one
-// nearest the chain head, found by stepping along that one chain (a few
-// entries). Growth of the table changes every bucket number: the index then
-// files its ids again (no store walk).
+// Walk order without a walk: one index of base/objset_walk_index.h per slot
+// files every object under its value and under the bucket of the store's
+// hash table its key falls in, and reads the order of the few ids of one
+// bucket off that bucket's chain; when the table grows, the ids are filed
+// again (no store walk).
 //
 // What is indexed: texts that are not empty, and handles above 0. An empty
 // text or a handle of 0 or less finds nothing, so an absent slot never
