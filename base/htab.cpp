@@ -182,7 +182,13 @@ char *DupText(const char *text) {
 long long g_str_str_counter = 0;
 long long g_str_ptr_counter = 0;
 
+sys_htab_walk_stats g_walk_stats{};
+
 }  // namespace
+
+sys_htab_walk_stats &sys_htab_walk_stats_get() {
+  return g_walk_stats;
+}
 
 // --- Generic table -----------------------------------------------------------
 
@@ -330,6 +336,7 @@ int sys_htab_gen_entry_next(sys_htab_gen *table, sys_htab_gen_cursor **cursor) {
     c->next_entry = nullptr;
     c->current = nullptr;
     *cursor = c;
+    g_walk_stats.walks_started++;
   }
   while (c->next_entry == nullptr) {
     if (c->next_index >= table->num_buckets) {
@@ -341,6 +348,7 @@ int sys_htab_gen_entry_next(sys_htab_gen *table, sys_htab_gen_cursor **cursor) {
   }
   c->current = c->next_entry;
   c->next_entry = c->current->next;
+  g_walk_stats.entries_visited++;
   return 1;
 }
 

@@ -105,7 +105,10 @@ void sys_htab_gen_entry_rm(sys_htab_gen_entry **entry);
 
 // One step of a walk. A null *cursor starts a walk. 1: the next entry is
 // current. 0: the walk is over, the cursor freed and *cursor null. A null
-// table ends the walk the same way.
+// table ends the walk the same way: 0, an open cursor freed, *cursor null.
+// (Every walker of this layer -- objects, object sets -- does the same on a
+// null container, so a walk never leaks or keeps a cursor it cannot go on
+// with.)
 int sys_htab_gen_entry_next(sys_htab_gen *table, sys_htab_gen_cursor **cursor);
 sys_htab_gen_entry *sys_htab_gen_entry_cget(const sys_htab_gen_cursor *cursor);
 // Removes the current entry and returns its value; 0 for a null cursor or
@@ -115,6 +118,18 @@ const void *sys_htab_gen_key_cget(const sys_htab_gen_cursor *cursor);
 void *sys_htab_gen_val_cget(const sys_htab_gen_cursor *cursor);
 // Frees a cursor of a walk left early; sets it to null. Null: nothing.
 void sys_htab_gen_cursor_rm(sys_htab_gen_cursor **cursor);
+
+// Work done by walks, so tests can check what a search costs by counting
+// instead of timing it: walks started and entries handed out by
+// sys_htab_gen_entry_next (every walk of a table, an object's slots or an
+// object set goes through it), plus the entries that positional access
+// (sys_obj_slotname_iget, sys_objset_obj_iget) steps over. The counts only
+// rise; a test compares them before and after.
+struct sys_htab_walk_stats {
+  long long walks_started;
+  long long entries_visited;
+};
+sys_htab_walk_stats &sys_htab_walk_stats_get();
 
 // Chain-length statistics as a heap text (caller frees with sys_malloc_free);
 // null for a null table. An empty table reports the average as "nan".

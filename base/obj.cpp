@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -22,12 +23,28 @@ struct sys_obj {
 
 namespace {
 
+sys_obj_stats g_stats{};
+
+// The value the last append left and its length, so that appending to the
+// same slot again need not measure the list first. Trusted only while no
+// slot value was stored or freed since: each of those moves g_value_writes
+// on, and only through one of them can a freed block come back as another
+// value. Nothing else writes into a value (they are handed out const).
+struct LastAppend {
+  const char *value = nullptr;
+  size_t len = 0;
+  unsigned long long writes = 0;
+};
+unsigned long long g_value_writes = 0;
+LastAppend g_last_append;
+
 sys_htab_gen *tab(const sys_obj *obj) {
   return obj ? obj->slots : nullptr;
 }
 
 void store(sys_obj *obj, const char *name, const char *value) {
   if (!obj || !name) return;
+  ++g_value_writes;
   char *old = nullptr;
   sys_htab_str_str_entry_ins(obj->slots, name, value, &old);
   sys_string_free(&old);
@@ -39,8 +56,10 @@ sys_htab_gen_entry *entry_at(const sys_htab_gen *t, int i) {
   if (!t || i < 0 || t->num_entries == 0) return nullptr;
   sys_htab_gen_entry *last = nullptr;
   int n = 0;
+  sys_htab_walk_stats &stats = sys_htab_walk_stats_get();
   for (int b = 0; b < t->num_buckets; ++b) {
     for (sys_htab_gen_entry *e = t->buckets[b]; e; e = e->next) {
+      stats.entries_visited++;
       if (n++ == i) return e;
       last = e;
     }
@@ -62,6 +81,10 @@ const char *entry_value(const sys_htab_gen_entry *e) {
 
 }  // namespace
 
+const sys_obj_stats &sys_obj_stats_get() {
+  return g_stats;
+}
+
 sys_obj *sys_obj_create() {
   sys_obj *obj = static_cast<sys_obj *>(sys_malloc(sizeof(sys_obj)));
   obj->slots = sys_htab_str_str_create();
@@ -70,6 +93,7 @@ sys_obj *sys_obj_create() {
 
 void sys_obj_rm(sys_obj **obj) {
   if (!obj || !*obj) return;
+  ++g_value_writes;
   sys_htab_str_str_rm(&(*obj)->slots);
   sys_malloc_free(obj);
 }
@@ -87,6 +111,7 @@ int sys_obj_slot_exists(const sys_obj *obj, const char *name) {
 }
 
 int sys_obj_slot_rm(sys_obj *obj, const char *name) {
+  ++g_value_writes;
   return sys_htab_str_str_entry_rm(tab(obj), name);
 }
 
@@ -119,18 +144,30 @@ void sys_obj_slot_append(sys_obj *obj, const char *name, const char *item) {
   // the value grows where it is stored: a member list of thousands of ids
   // built one append at a time is not copied for every one of them.
   const char *element = sys_strlist_item_append("", item);
-  size_t have = std::strlen(value), add = std::strlen(element);
+  size_t have;
+  if (value == g_last_append.value && g_last_append.writes == g_value_writes) {
+    have = g_last_append.len;
+  } else {
+    have = std::strlen(value);
+    g_stats.append_bytes_touched += static_cast<long long>(have);
+  }
+  size_t add = std::strlen(element);
   size_t room = malloc_usable_size(value);
   if (have + add + 1 > room) {
     size_t want = std::max(have + add + 1, 2 * room);
+    auto before = reinterpret_cast<uintptr_t>(value);
     value = static_cast<char *>(sys_malloc_realloc(value, static_cast<uint32_t>(want)));
+    if (reinterpret_cast<uintptr_t>(value) != before)
+      g_stats.append_bytes_touched += static_cast<long long>(have);
     e->value = value;
   }
   std::memcpy(value + have, element, add + 1);
+  g_last_append = {value, have + add, g_value_writes};
 }
 
 char *sys_obj_slot_setns(sys_obj *obj, const char *value) {
   if (!obj) return nullptr;
+  ++g_value_writes;
   char *old = nullptr;
   char *key = sys_htab_str_str_entry_insnk(obj->slots, value, &old);
   sys_string_free(&old);

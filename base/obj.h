@@ -43,6 +43,15 @@ void sys_obj_slot_set_bool(sys_obj *obj, const char *name, int b);
 // absent slot becomes "{item}"; a null item leaves the value as it was (an
 // absent slot becomes empty).
 void sys_obj_slot_append(sys_obj *obj, const char *name, const char *item);
+// Work of the appends, so tests can check their cost by counting instead of
+// timing: bytes of a slot's value that an append had to measure or move
+// before adding its item. Appending to the slot the last append wrote costs
+// none, so building a list of n items one append at a time stays linear.
+// Only rises.
+struct sys_obj_stats {
+  long long append_bytes_touched;
+};
+const sys_obj_stats &sys_obj_stats_get();
 // Stores the value under a generated name "S%d" and returns that name
 // (temporary); null for a null object.
 char *sys_obj_slot_setns(sys_obj *obj, const char *value);
@@ -59,7 +68,8 @@ int sys_obj_slotvalue_get_bool(const sys_obj *obj, const char *name);
 
 // One step of a walk over the slots: a null *cursor starts it; returns 1 with
 // the cursor on the next slot, or 0 at the end (the cursor is then freed and
-// set to null). A null object returns 0 and sets the cursor to null.
+// set to null). A null object ends the walk as a null table does (htab.h):
+// 0, an open cursor freed, *cursor null.
 int sys_obj_slot_cursor_next(const sys_obj *obj, sys_obj_cursor **cursor);
 // Frees the cursor of a walk left early; null does nothing.
 void sys_obj_slot_cursor_rm(sys_obj_cursor **cursor);

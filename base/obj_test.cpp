@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,15 +104,56 @@ TEST(Obj, AppendInPlaceEqualsTheListAppend) {
       ASSERT_EQ(std::string(sys_obj_slotvalue_get(o.get(), "l")), want) << start << " + " << item;
     }
   }
-  // 100,000 appends to one slot cost their own length, not the list's.
+  // 100,000 appends to one slot cost their own length, not the list's: the
+  // value is touched only when its block grows (doubling), where measuring
+  // it per append would touch some 10^10 bytes.
   Obj big(sys_obj_create());
   sys_obj_slot_set(big.get(), "ids", "0");
-  auto t0 = std::chrono::steady_clock::now();
+  const long long before = sys_obj_stats_get().append_bytes_touched;
   for (int i = 1; i < 100000; ++i)
     sys_obj_slot_append(big.get(), "ids", std::to_string(100000 + i).c_str());
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  EXPECT_LT(seconds, 5.0);
-  EXPECT_EQ(sys_strlist_len(sys_obj_slotvalue_get(big.get(), "ids")), 100000);
+  const char *ids = sys_obj_slotvalue_get(big.get(), "ids");
+  EXPECT_LT(sys_obj_stats_get().append_bytes_touched - before,
+            4LL * static_cast<long long>(std::strlen(ids)));
+  EXPECT_EQ(sys_strlist_len(ids), 100000);
+}
+
+// An append carries on from the length the last append left only while no
+// slot value was written meanwhile: a value stored, removed or freed in
+// between (its block possibly reused for the next one) is measured again.
+TEST(Obj, AppendAfterOtherWritesReadsRight) {
+  const std::string tail(100, 'x');  // values long enough to be told apart
+  for (int step = 0; step < 5; ++step) {
+    SCOPED_TRACE(step);
+    Obj o(sys_obj_create());
+    sys_obj_slot_set(o.get(), "l", tail.c_str());
+    sys_obj_slot_append(o.get(), "l", "a");
+    std::string want = "b";
+    switch (step) {
+      case 0:
+        sys_obj_slot_set(o.get(), "l", "b");
+        break;
+      case 1:
+        sys_obj_slot_rm(o.get(), "l");
+        sys_obj_slot_set(o.get(), "l", "b");
+        break;
+      case 2:
+        sys_obj_slot_copy_to(o.get(), "none", o.get(), "l");
+        want = "";
+        break;
+      case 3: {
+        sys_obj *gone = o.release();
+        sys_obj_rm(&gone);
+        o.reset(sys_obj_create());
+        sys_obj_slot_set(o.get(), "l", "b");
+        break;
+      }
+      default:
+        want = sys_strlist_item_append(tail.c_str(), "a");
+    }
+    sys_obj_slot_append(o.get(), "l", "c");
+    EXPECT_STREQ(sys_obj_slotvalue_get(o.get(), "l"), sys_strlist_item_append(want.c_str(), "c"));
+  }
 }
 
 TEST(Obj, PositionalAccessAndWalks) {

@@ -54,6 +54,7 @@ sys_htab_gen_entry *entry_at(const sys_objset *set, int i) {
     while (!t->buckets[b]) ++b;  // the table is not empty
     e = t->buckets[b];
   }
+  sys_htab_walk_stats_get().entries_visited += i - n;
   while (n < i) {
     e = e->next;
     while (!e) e = t->buckets[++b];
@@ -208,8 +209,7 @@ int sys_objset_obj_count(const sys_objset *set) {
 }
 
 int sys_objset_cursor_next(const sys_objset *set, sys_objset_cursor **cursor) {
-  if (!set) return 0;
-  return sys_htab_str_ptr_entry_next(set->members, cursor);
+  return sys_htab_str_ptr_entry_next(tab(set), cursor);  // a null set ends the walk
 }
 
 void sys_objset_cursor_rm(sys_objset_cursor **cursor) {

@@ -64,9 +64,10 @@ int sys_objset_obj_count(const sys_objset *set);                    // 0 for nul
 
 // One step of a walk over the objects: a null *cursor starts it; returns 1
 // with the cursor on the next entry, 0 at the end (the cursor is then freed
-// and set to null). A null set returns 0 and leaves the cursor as it was.
-// The current entry may be removed during a walk; no other entry may be
-// inserted or removed while a walk is open.
+// and set to null). A null set ends the walk as a null table does (htab.h):
+// 0, an open cursor freed, *cursor null. The current entry may be removed
+// during a walk; no other entry may be inserted or removed while a walk is
+// open.
 int sys_objset_cursor_next(const sys_objset *set, sys_objset_cursor **cursor);
 void sys_objset_cursor_rm(sys_objset_cursor **cursor);  // a walk left early
 sys_obj *sys_objset_obj_cget(const sys_objset_cursor *cursor);

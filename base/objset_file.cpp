@@ -199,8 +199,11 @@ Fit slot_fit(std::string_view name, std::string_view value, std::string &line) {
     return Fit::kPlain;
   Fit fit = line_fit(line);
   if (fit == Fit::kNone) return fit;
+  // Blanks around a name are written as they stand: every reader trims the
+  // name, so the slot comes back under the trimmed name, its value intact.
   std::string_view n, v;
-  if (!silent_split(trimmed(line), n, v) || n != name || v != trimmed(value)) return Fit::kNone;
+  if (!silent_split(trimmed(line), n, v) || n != trimmed(name) || v != trimmed(value))
+    return Fit::kNone;
   return fit;
 }
 

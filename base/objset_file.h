@@ -23,9 +23,11 @@
 //
 // Values the plain layout cannot carry: a value (after trimming) that ends in
 // a backslash is written with one more backslash and an empty line after it,
-// which the reader joins back to the same value. A name or value that no line
-// can carry (a line break, braces the list reader cannot balance) or a key
-// that no key line can carry is left out, and an Error message names key and
+// which the reader joins back to the same value. A slot name with blanks
+// around it is written as it stands ("{ name } value") and reads back, as
+// every name does, trimmed, with its value. A name or value that no line can
+// carry (a line break, braces the list reader cannot balance) or a key that
+// no key line can carry is left out, and an Error message names key and
 // slot; the rest of the file is written as usual.
 #pragma once
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -132,6 +133,43 @@ TEST(ObjsetFile, ObjsetCatShowsTheMerge) {
   EXPECT_NE(pclose(p), 0);
 }
 
+// Standard output holds the set only; each message goes to standard error
+// once: a directory, a path that cannot be read, and the reader's own
+// reports on bad lines (one of them without a line feed of its own).
+TEST(ObjsetFile, ObjsetCatReportsOnStandardErrorOnce) {
+  TempDir dir;
+  std::string bad = dir.file("bad.obj", "@K\n{a} 1\n{b} {x\n{c} a {y}}z\n{d} \"q\"r\n");
+  std::string good = dir.file("good.obj", "@L\n{e} 5\n\n");
+  std::string missing = dir.path("none.obj");
+  std::string errors = dir.path("errors.txt");
+  std::string cmd = std::string(KX_BUILD_DIR) + "/base/objset_cat " + bad + " " + dir.path("") +
+                    " " + missing + " " + good + " 2>" + errors;
+  FILE *p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  EXPECT_NE(pclose(p), 0);  // some paths could not be read
+  std::ifstream in(errors);
+  std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+  sys_objset *set = sys_objset_create();
+  sys_objset_file_read1(set, dir.file("out.obj", out).c_str());
+  EXPECT_EQ(content(set),
+            (Content{{"K", {{"a", "1"}, {"b", ""}, {"c", ""}, {"d", ""}}}, {"L", {{"e", "5"}}}}));
+  sys_objset_rm(&set);
+  EXPECT_EQ(err,
+            "unmatched open brace in list\n"
+            "Error: list element in braces followed by \"}z\" instead of space\n"
+            "list element in quotes followed by \"r\" instead of space\n"
+            "objset_cat: " +
+                dir.path("") +
+                " is a directory, not a file\n"
+                "objset_cat: cannot read " +
+                missing + ": No such file or directory\n");
+}
+
 TEST(ObjsetFile, ReaderRules) {
   TempDir dir;
   struct Case {
@@ -252,6 +290,53 @@ TEST(ObjsetFile, ValuesThatALineCannotCarry) {
       EXPECT_EQ(got.size(), 2u) << text;
       EXPECT_NE(log.find("Error: "), std::string::npos);
       EXPECT_NE(log.find("{v}"), std::string::npos) << log;
+      EXPECT_NE(log.find("<K>"), std::string::npos) << log;
+    }
+    sys_objset_rm(&back);
+    sys_objset_rm(&set);
+  }
+}
+
+// Slot names as values above: blanks around a name are written as they
+// stand and the reader trims them, as it trims every name; the value stays.
+// Only a name no line can carry is left out with an Error.
+TEST(ObjsetFile, SlotNamesThatALineCannotCarry) {
+  TempDir dir;
+  struct Case {
+    const char *name;
+    const char *line;  // the slot line as written, or null when left out
+    const char *read;  // the name it reads back under
+  } cases[] = {
+      {" padded ", "{ padded } v1\n", "padded"},
+      {"\tlead", "{\tlead} v1\n", "lead"},
+      {"two words", "{two words} v1\n", "two words"},
+      {"line\nbreak", nullptr, nullptr},
+      {"back\\", nullptr, nullptr},  // the backslash would escape the brace
+      {"}", nullptr, nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    sys_objset *set = sys_objset_create();
+    sys_obj *o = nullptr;
+    sys_objset_obj_create(set, "K", &o);
+    sys_obj_slot_set(o, c.name, "v1");
+    sys_obj_slot_set(o, "w", "next");
+    std::string path = dir.path("n.obj");
+    std::string log =
+        kxtest::capture_log([&] { EXPECT_EQ(sys_objset_file_write1(set, path.c_str()), 1); });
+    std::string text = slurp(path);
+    sys_objset *back = sys_objset_create();
+    sys_objset_file_read1(back, path.c_str());
+    Slots got = content(back)["K"];
+    EXPECT_EQ(got["w"], "next");
+    if (c.line) {
+      EXPECT_NE(text.find(c.line), std::string::npos) << text;
+      EXPECT_EQ(got[c.read], "v1") << text;
+      EXPECT_EQ(got.size(), 2u) << text;
+      EXPECT_EQ(log, "");
+    } else {
+      EXPECT_EQ(got.size(), 1u) << text;
+      EXPECT_NE(log.find("Error: "), std::string::npos);
       EXPECT_NE(log.find("<K>"), std::string::npos) << log;
     }
     sys_objset_rm(&back);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "base/htab.h"
 #include "base/vlist.h"
 #include "tests/support/capture.h"
 
@@ -189,6 +191,49 @@ TEST(Objset, PositionalAccessFollowsTheWalk) {
   EXPECT_EQ(sys_objset_obj_count(set), 0);
   EXPECT_EQ(sys_objset_cursor_next(nullptr, &c), 0);
   sys_objset_rm(&set);
+}
+
+// The three walkers end a walk alike on a null container: 0, the open
+// cursor freed (LeakSanitizer would report it otherwise) and set to null.
+TEST(Objset, WalkersEndOnANullContainer) {
+  sys_htab_gen *table = sys_htab_str_ptr_create();
+  sys_obj *obj = sys_obj_create();
+  sys_objset *set = sys_objset_create();
+  for (const char *k : {"a", "b"}) {
+    sys_htab_str_ptr_entry_ins(table, k, nullptr, nullptr);
+    sys_obj_slot_set(obj, k, "1");
+    sys_objset_obj_ins(set, k, sys_obj_create());
+  }
+  struct Walker {
+    const char *name;
+    std::function<int(bool null_container, sys_htab_gen_cursor **c)> next;
+  } walkers[] = {
+      {"table",
+       [&](bool null, sys_htab_gen_cursor **c) {
+         return sys_htab_gen_entry_next(null ? nullptr : table, c);
+       }},
+      {"object",
+       [&](bool null, sys_htab_gen_cursor **c) {
+         return sys_obj_slot_cursor_next(null ? nullptr : obj, c);
+       }},
+      {"set",
+       [&](bool null, sys_htab_gen_cursor **c) {
+         return sys_objset_cursor_next(null ? nullptr : set, c);
+       }},
+  };
+  for (const Walker &w : walkers) {
+    SCOPED_TRACE(w.name);
+    sys_htab_gen_cursor *c = nullptr;
+    EXPECT_EQ(w.next(true, &c), 0);
+    EXPECT_EQ(c, nullptr);
+    ASSERT_EQ(w.next(false, &c), 1);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(w.next(true, &c), 0);
+    EXPECT_EQ(c, nullptr);
+  }
+  sys_objset_rm(&set);
+  sys_obj_rm(&obj);
+  sys_htab_str_ptr_rm(&table);
 }
 
 namespace {

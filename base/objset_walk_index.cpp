@@ -9,6 +9,8 @@
 
 namespace {
 
+sys_objset_walk_index_stats g_stats{};
+
 // The member table of the set: the one a walk runs over. Null while the
 // set is empty, as a walk then starts on no table.
 sys_htab_gen *members(const sys_objset *set) {
@@ -20,6 +22,10 @@ const char *entry_key(const sys_htab_gen_entry *e) {
 }
 
 }  // namespace
+
+const sys_objset_walk_index_stats &sys_objset_walk_index_stats_get() {
+  return g_stats;
+}
 
 sys_objset_walk_index::sys_objset_walk_index(Holds holds) : holds_(std::move(holds)) {}
 
@@ -49,6 +55,7 @@ void sys_objset_walk_index::refile() {
     for (auto &entry : buckets)
       for (auto &id : entry.second) ids.push_back(std::move(id));
     buckets.clear();
+    g_stats.ids_refiled += static_cast<long long>(ids.size());
     for (auto &id : ids) buckets[bucket_of(id)].push_back(std::move(id));
   }
   buckets_ = table_->num_buckets;
@@ -97,6 +104,7 @@ bool sys_objset_walk_index::ordered(const std::string &value, size_t want, std::
   for (auto b = buckets.begin(); b != buckets.end() && out.size() < want;) {
     auto &ids = b->second;
     for (size_t i = 0; i < ids.size();) {
+      g_stats.ids_checked++;
       const sys_obj *obj = sys_objset_obj_get(set_, ids[i].c_str());
       if (!obj) {  // removed since it was filed
         value_of_.erase(ids[i]);
@@ -113,6 +121,7 @@ bool sys_objset_walk_index::ordered(const std::string &value, size_t want, std::
     size_t found = 0;
     for (const sys_htab_gen_entry *e = table_->buckets[b->first]; e && found < ids.size();
          e = e->next) {
+      g_stats.chain_steps++;
       const char *key = entry_key(e);
       if (std::find(ids.begin(), ids.end(), key) == ids.end()) continue;
       ++found;

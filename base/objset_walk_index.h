@@ -30,6 +30,18 @@ struct sys_obj;
 struct sys_objset;
 struct sys_htab_gen;
 
+// Work of every index, so tests can check what the searches cost by
+// counting instead of timing (the walks that build an index count in
+// sys_htab_walk_stats_get): ids checked against the set, chain entries
+// stepped along to order the hits, ids filed again after the table grew.
+// Only rises.
+struct sys_objset_walk_index_stats {
+  long long ids_checked;
+  long long chain_steps;
+  long long ids_refiled;
+};
+const sys_objset_walk_index_stats &sys_objset_walk_index_stats_get();
+
 class sys_objset_walk_index {
  public:
   // Whether the object still holds the value it was filed under.

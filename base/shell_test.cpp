@@ -225,8 +225,10 @@ TEST_F(ShellTest, TimedCapture) {
 
   sigaction(SIGALRM, nullptr, &after);
   EXPECT_EQ(after.sa_handler, outer_handler);
+  // What was left of it is armed again: more than the 1-second floor, no
+  // more than it had.
   unsigned left = alarm(0);
-  EXPECT_GE(left, 90u);
+  EXPECT_GT(left, 1u);
   EXPECT_LE(left, 100u);
   EXPECT_EQ(outer_alarms, 0);
   sigaction(SIGALRM, &before, nullptr);

@@ -17,6 +17,8 @@
 
 namespace {
 
+sys_strlist_stats g_stats{};
+
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -104,6 +106,7 @@ bool QuotedScan(const char *start, const char **close, bool report) {
 // The scanner behind sys_strlist_element_find; `report` false keeps it
 // silent when the writers try how an item would read back.
 bool FindElement(const char *text, sys_strlist_element *e, bool report) {
+  g_stats.elements_scanned++;
   const char *p = SkipSpace(text);
   e->braced = 0;
   e->end = 0;
@@ -362,7 +365,9 @@ size_t ListLength(const char *list) {
       std::memcmp(list + g_last.len - kProbe, g_last.tail, kProbe) == 0) {
     return g_last.len;
   }
-  return std::strlen(list);
+  size_t len = std::strlen(list);
+  g_stats.append_bytes_touched += static_cast<long long>(len);
+  return len;
 }
 
 // A new temporary string holding `s` (no size ceiling). The slot may be one
@@ -407,6 +412,10 @@ int RangeSpan(const char *list, int first, int last, bool report, const char **f
 }
 
 }  // namespace
+
+const sys_strlist_stats &sys_strlist_stats_get() {
+  return g_stats;
+}
 
 // --- Scanner -----------------------------------------------------------------
 
@@ -655,10 +664,14 @@ char *sys_strlist_item_append(const char *list, const char *item) {
   size_t len = newest ? ListLength(list) : std::strlen(list);
   char *out;
   if (newest) {
+    auto before = reinterpret_cast<uintptr_t>(list);
     out = sys_tmpstr_reserve(const_cast<char *>(list), len + element.size());
+    if (reinterpret_cast<uintptr_t>(out) != before)  // the slot grew and moved
+      g_stats.append_bytes_touched += static_cast<long long>(len);
     Forget(list);
     Forget(out);
   } else {
+    g_stats.append_bytes_touched += 3 * static_cast<long long>(len);  // measured, copied twice
     std::string joined(list, len);
     joined += element;
     out = TmpOf(joined);

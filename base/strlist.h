@@ -46,7 +46,20 @@
 //    starts at 0 never sees an earlier text's positions. A text must not be
 //    changed in place while it is read by successive indexes, except through
 //    these functions.
+//
+// sys_strlist_stats counts the work behind these promises, so tests check
+// them by counting instead of timing: elements the scanner read (indexes,
+// lengths, searches, and the writers checking how an item reads back), and
+// bytes of an existing list that an append had to measure or copy (none
+// when it grows the list in place). The counts only rise; a test compares
+// them before and after.
 #pragma once
+
+struct sys_strlist_stats {
+  long long elements_scanned;
+  long long append_bytes_touched;
+};
+const sys_strlist_stats &sys_strlist_stats_get();
 
 // 1 on success, 0 on a syntax error (argc 0, argv null). argv is one heap
 // block: argc + 1 pointers (the last null) followed by the element texts. An

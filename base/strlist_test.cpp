@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -333,7 +332,7 @@ TEST(Strlist, ItemsThatBracesCannotHold) {
 // the newest temporary string in place, successive indexes resume.
 TEST(Strlist, HundredThousandIdsAreLinear) {
   constexpr int kIds = 100000;
-  auto t0 = std::chrono::steady_clock::now();
+  const sys_strlist_stats before = sys_strlist_stats_get();
   char *list = nullptr;
   char id[16];
   for (int i = 0; i < kIds; i++) {
@@ -349,9 +348,13 @@ TEST(Strlist, HundredThousandIdsAreLinear) {
     const char *got = sys_strlist_index(kept, i);
     ASSERT_STREQ(got, id) << i;
   }
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("append and index of %d ids: %.3f s\n", kIds, seconds);
-  EXPECT_LT(seconds, 5.0);  // a quadratic build or read takes minutes
+  // A few elements scanned per id and the list's bytes touched a few times
+  // over (the slot's growth); a build that copied the list per append, or an
+  // index that parsed from the start, would count some 10^10.
+  const sys_strlist_stats &after = sys_strlist_stats_get();
+  EXPECT_LT(after.elements_scanned - before.elements_scanned, 10LL * kIds);
+  EXPECT_LT(after.append_bytes_touched - before.append_bytes_touched,
+            4LL * static_cast<long long>(std::strlen(kept)));
 
   // Reading backwards, at random and the last element stay right.
   EXPECT_STREQ(sys_strlist_index(kept, -1), "799993");
@@ -377,11 +380,13 @@ TEST(Strlist, HundredThousandIdsAreLinear) {
 // without being copied each time.
 TEST(Strlist, AppendsBetweenOtherTemporaryStringsAreLinear) {
   constexpr int kIds = 100000;
-  auto t0 = std::chrono::steady_clock::now();
+  const sys_strlist_stats before = sys_strlist_stats_get();
   char *list = nullptr;
   for (int i = 0; i < kIds; i++) list = sys_strlist_item_append(list, sys_form("%d", i));
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  EXPECT_LT(seconds, 5.0);
+  // The list's bytes are touched only when its slot grows (doubling), not
+  // once per append.
+  EXPECT_LT(sys_strlist_stats_get().append_bytes_touched - before.append_bytes_touched,
+            4LL * static_cast<long long>(std::strlen(list)));
   EXPECT_EQ(sys_strlist_len(list), kIds);
   EXPECT_STREQ(sys_strlist_index(list, kIds - 1), "99999");
   EXPECT_EQ(std::strncmp(list, "{0} {1} {2} ", 12), 0);

@@ -124,8 +124,13 @@ TEST(SysTime, DifferencesAndDialogTwin) {
   EXPECT_EQ(sys_time_usec_diff_as_long(10, 900000, 12, 100000), 1200000);
   EXPECT_EQ(sys_time_usec_diff_as_long(0, 0, 3000, 1), 3000000001L);  // beyond 32 bits
   long s = -1, us = -1;
+  long before = sys_time_actual();
   sys_time_actual_usec(&s, &us);
-  EXPECT_GE(s, sys_time_actual() - 1);
+  long after = sys_time_actual();
+  // The current second, however long the calls take (time() may lag the
+  // finer clock by a tick across a second's turn).
+  EXPECT_GE(s, before);
+  EXPECT_LE(s, after + 1);
   EXPECT_GE(us, 0);
   EXPECT_LT(us, 1000000);
   sys_time_actual_usec(nullptr, nullptr);

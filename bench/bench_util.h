@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,18 @@
 namespace kxbench {
 
 constexpr int kSlots = 10;
+
+// A smoke run (KX_BENCH_SMOKE in the environment, as the test run sets it):
+// each benchmark runs briefly on its smallest size only, to show that it
+// still builds and runs. Its figures mean nothing.
+inline bool smoke() {
+  static const bool on = std::getenv("KX_BENCH_SMOKE") != nullptr;
+  return on;
+}
+// A benchmark's own minimum time: `normal`, or next to nothing in a smoke run.
+inline double min_time(double normal) {
+  return smoke() ? 1e-3 : normal;
+}
 
 // `objects` objects keyed "1", "2", ... with 10 slots each, shaped like a
 // document's: short texts, a list of ids and a placement matrix.

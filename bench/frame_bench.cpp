@@ -84,10 +84,15 @@ void serve(int server) {
   }
 }
 
+// Sizes measured: all three, or the smallest in a smoke run.
+int sizes() {
+  return kxbench::smoke() ? 1 : 3;
+}
+
 void start_peer() {
   if (g_peer > 0) return;
-  for (int n : kCounts) {
-    sys_objset *set = make_set(n);
+  for (int i = 0; i < sizes(); ++i) {
+    sys_objset *set = make_set(kCounts[i]);
     g_frames.push_back(encode(set));
     sys_objset_rm(&set);
   }
@@ -117,7 +122,7 @@ void warm_up() {
   static bool done = false;
   if (done) return;
   done = true;
-  int sock = ask(2);
+  int sock = ask(sizes() - 1);
   sys_objset *set = nullptr;
   net_preceive_objset(sock, 0, &set);
   sys_objset_rm(&set);
@@ -202,9 +207,12 @@ void BM_BuildOnly(benchmark::State &state) {
   state.SetLabel(std::to_string(kCounts[index]) + " objects");
 }
 
-BENCHMARK(BM_FramedReceive)->DenseRange(0, 2)->MinTime(2.0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawLoopback)->DenseRange(0, 2)->MinTime(2.0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildOnly)->DenseRange(0, 2)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+void shape(benchmark::internal::Benchmark *b) {
+  b->DenseRange(0, sizes() - 1)->MinTime(kxbench::min_time(2.0))->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_FramedReceive)->Apply(shape);
+BENCHMARK(BM_RawLoopback)->Apply(shape);
+BENCHMARK(BM_BuildOnly)->Apply(shape);
 
 }  // namespace
 

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kObjects = 100000;
 using kxbench::kSlots;
+const int kObjects = kxbench::smoke() ? 1000 : 100000;
 
 std::string g_path;
 size_t g_bytes = 0;

@@ -62,7 +62,11 @@ void make_store(int placements) {
     sys_obj_slot_set(r, "old_abs_matrix", kMatrix);
     sys_obj *c = add(com, "DocComponent");
     sys_obj_slot_set(c, "ID", ("WB" + n).c_str());
-    sys_obj_slot_set(c, "FILENAME", ("PART-" + n + "\xB1" "bracket.model").c_str());
+    sys_obj_slot_set(c, "FILENAME",
+                     ("PART-" + n +
+                      "\xB1"
+                      "bracket.model")
+                         .c_str());
     sys_obj_slot_set(c, "TITLE", ("PART-" + n + " bracket").c_str());
     sys_obj_slot_set(c, "MODELINFO", info.c_str());
     sys_obj_slot_set(c, "jmdlo", std::to_string(1000 + i).c_str());
@@ -137,23 +141,27 @@ void BM_Memcpy(benchmark::State &state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_image.size()));
 }
 
-// One size at a time, so each store is built once.
-void sizes(benchmark::internal::Benchmark *b) {
-  b->Unit(benchmark::kMillisecond);
+// One size at a time, so each store is built once; a smoke run takes the
+// smallest only.
+void register_sizes() {
+  for (int placements : {1000, 10000, 100000}) {
+    if (kxbench::smoke() && placements > 1000) break;
+    benchmark::RegisterBenchmark("BM_StoreImageSave", BM_StoreImageSave)
+        ->Arg(placements)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_StoreImageLoad", BM_StoreImageLoad)
+        ->Arg(placements)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Memcpy", BM_Memcpy)
+        ->Arg(placements)
+        ->Unit(benchmark::kMillisecond);
+  }
 }
-BENCHMARK(BM_StoreImageSave)->Arg(1000)->Apply(sizes);
-BENCHMARK(BM_StoreImageLoad)->Arg(1000)->Apply(sizes);
-BENCHMARK(BM_Memcpy)->Arg(1000)->Apply(sizes);
-BENCHMARK(BM_StoreImageSave)->Arg(10000)->Apply(sizes);
-BENCHMARK(BM_StoreImageLoad)->Arg(10000)->Apply(sizes);
-BENCHMARK(BM_Memcpy)->Arg(10000)->Apply(sizes);
-BENCHMARK(BM_StoreImageSave)->Arg(100000)->Apply(sizes);
-BENCHMARK(BM_StoreImageLoad)->Arg(100000)->Apply(sizes);
-BENCHMARK(BM_Memcpy)->Arg(100000)->Apply(sizes);
 
 }  // namespace
 
 int main(int argc, char **argv) {
+  register_sizes();
   benchmark::Initialize(&argc, argv);
   kxbench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

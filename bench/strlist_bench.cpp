@@ -11,10 +11,11 @@
 
 #include "base/strlist.h"
 #include "base/strutil.h"
+#include "bench/bench_util.h"
 
 namespace {
 
-constexpr int kIds = 100000;
+const int kIds = kxbench::smoke() ? 1000 : 100000;
 
 // The list as the system writes it: every id appended in braces.
 const std::string &IdList() {

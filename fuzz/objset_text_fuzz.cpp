@@ -30,6 +30,15 @@ void drop(const std::string &path) {
 
 }  // namespace
 
+// Malformed lists are reported on standard output, once per line read: keep
+// the run quiet, with no message echo and no log stream either.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  sys_err_message_output_set(0);
+  sys_err_logfile_set(nullptr);
+  if (!std::freopen("/dev/null", "w", stdout)) return 0;
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   sys_err_logfile_set(nullptr);
   std::string in = memfile(data, size);

@@ -47,7 +47,13 @@ bool connect_blocking(int fd, const sockaddr_in &address) {
   return getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
 }
 
+net_connect_stats stats{};
+
 }  // namespace
+
+const net_connect_stats &net_connect_stats_get() {
+  return stats;
+}
 
 void clnt_alarm_handler(int) {
   connect_timed_out = 1;
@@ -60,6 +66,7 @@ int clnt_tcp_connect(const char *host, int port, int /*secs*/, int *sock) {
   if (!resolve_ipv4(host, &ip)) {
     std::fprintf(stderr, "error in gethostbyname(vHostOrIpAdr=%s)\n", host);
     sys_sleep_seconds(1);
+    stats.resolve_pauses++;
     return NET_ERR_HOST;
   }
   // A port the two bytes cannot hold would silently wrap to another one.

@@ -30,6 +30,14 @@ int clnt_server_connect_with_timeout(const char *host, int port, int secs, int *
 // was read ahead on it, sets *sock to 0 and returns 1.
 int clnt_server_disconnect(int *sock);
 
+// What the connects did, so tests check without a clock that an empty host
+// fails at once: the pauses of 1 second after a name that did not resolve.
+// Only rises.
+struct net_connect_stats {
+  long long resolve_pauses;
+};
+const net_connect_stats &net_connect_stats_get();
+
 // The common body of the two connects.
 int clnt_tcp_connect(const char *host, int port, int secs, int *sock);
 // Sets the connect time-out flag; kept for callers that want it, never

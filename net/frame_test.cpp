@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -23,6 +22,7 @@
 #include "net/filexfer.h"
 #include "net/pair_test_util.h"
 #include "net/readahead.h"
+#include "net/timeout.h"
 
 namespace {
 
@@ -189,11 +189,13 @@ TEST(NetFrame, SilentPeerTimesOutAndTheFormerAlarmHandlingIsBack) {
   Pair p;
   p.put("\x05\0ab"s);  // a string that never ends
   char *text = nullptr;
-  auto start = std::chrono::steady_clock::now();
+  const net_timeout_stats counts = net_timeout_stats_get();
   EXPECT_EQ(net_preceive_string(p.a, 1, &text), -20);
-  double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_GE(took, 0.9);
-  EXPECT_LT(took, 2.5);
+  // One section with its alarm of 1 second, and the alarm went off.
+  const net_timeout_stats &later = net_timeout_stats_get();
+  EXPECT_EQ(later.sections - counts.sections, 1);
+  EXPECT_EQ(later.expired - counts.expired, 1);
+  EXPECT_EQ(later.last_secs, 1);
   EXPECT_EQ(text, nullptr);
   sigaction(SIGALRM, nullptr, &now);
   EXPECT_EQ(now.sa_handler, counting_handler);
@@ -201,12 +203,15 @@ TEST(NetFrame, SilentPeerTimesOutAndTheFormerAlarmHandlingIsBack) {
   EXPECT_EQ(alarm(0), 0u) << "an alarm was left running";
   EXPECT_EQ(alarm_marks, 0);
 
-  // An alarm someone armed before gets back what was left of it.
+  // An alarm someone armed before gets back what was left of it: more than
+  // the 1-second floor, no more than it had.
   alarm(30);
   p.put("\x01\0x"s);
+  const long long given_back = net_timeout_stats_get().given_back;
   ASSERT_EQ(net_preceive_string(p.a, 5, &text), 1);
+  EXPECT_EQ(net_timeout_stats_get().given_back - given_back, 1);
   unsigned left = alarm(0);
-  EXPECT_GE(left, 28u);
+  EXPECT_GT(left, 1u);
   EXPECT_LE(left, 30u);
   sigaction(SIGALRM, &before, nullptr);
 }

@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,7 +19,9 @@
 #include "net/connect.h"
 #include "net/frame.h"
 #include "net/ftplogin.h"
+#include "net/telnet_internal.h"
 #include "tests/support/capture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -154,11 +157,13 @@ TEST(LineExchange, SilenceTimesOut) {
   int sock = connect_to(peer);
   int code = -1;
   char *text = nullptr;
-  auto start = std::chrono::steady_clock::now();
+  const net_telnet_wait_stats before = net_telnet_wait_stats_get();
   EXPECT_EQ(net_telnet_receive_code(sock, 1, &code, &text), -20);
-  auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(took, std::chrono::milliseconds(900));
-  EXPECT_LT(took, std::chrono::seconds(10));
+  // One wait of the whole second, and it ran out.
+  const net_telnet_wait_stats &after = net_telnet_wait_stats_get();
+  EXPECT_EQ(after.waits - before.waits, 1);
+  EXPECT_EQ(after.run_out - before.run_out, 1);
+  EXPECT_EQ(after.last_ms, 1000);
   EXPECT_EQ(code, 0);
   EXPECT_STREQ(text, "");
   clnt_server_disconnect(&sock);
@@ -216,7 +221,11 @@ TEST(LineExchange, ReplyReadAheadByTheFramingIsNotLost) {
   clnt_server_disconnect(&sock);
 }
 
-// The FTP probe: one server script per answer.
+// The FTP probe: one server script per answer. The wait for more greeting
+// replies is shortened from its 3 seconds, still longer than the pauses of
+// the scripts.
+constexpr int kGreetingMoreMs = 300;
+
 TEST(FtpLogin, AcceptedOnlyForPasswordThenLoggedIn) {
   std::vector<Step> accepted = {send("220-Welcome to the test\r\n"),
                                 pause(100),
@@ -231,8 +240,10 @@ TEST(FtpLogin, AcceptedOnlyForPasswordThenLoggedIn) {
                                 send("221 bye\r\n")};
   TextPeer peer(accepted);
   int result = 0;
-  std::string out = kxtest::capture_stdout(
-      [&] { result = clnt_ftplogin_check_port("127.0.0.1", peer.port(), "bob", "s3cret", 2); });
+  std::string out = kxtest::capture_stdout([&] {
+    result = clnt_ftplogin_check_port_wait("127.0.0.1", peer.port(), "bob", "s3cret", 2,
+                                           kGreetingMoreMs);
+  });
   EXPECT_EQ(result, 1);
   EXPECT_EQ(out, "");  // nothing printed, the password least of all
   EXPECT_EQ(peer.finish(), 0);
@@ -247,41 +258,43 @@ struct FtpCase {
 
 class FtpAnswers : public ::testing::TestWithParam<FtpCase> {};
 
-// Each case waits out the greeting's 3-second tail: separate tests, so a
-// parallel test run overlaps them.
 TEST_P(FtpAnswers, RefusedOrUnexpected) {
   const FtpCase &c = GetParam();
   TextPeer peer(c.script);
-  EXPECT_EQ(clnt_ftplogin_check_port("127.0.0.1", peer.port(), "bob", c.password, 1), c.result);
+  EXPECT_EQ(clnt_ftplogin_check_port_wait("127.0.0.1", peer.port(), "bob", c.password, 1,
+                                          kGreetingMoreMs),
+            c.result);
   EXPECT_EQ(peer.finish(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     FtpLogin, FtpAnswers,
-    ::testing::Values(
-        FtpCase{"PasswordRefused",
-                {send("220 ok\r\n"), expect("USER bob\n"), send("331 pw\r\n"), expect("PASS bad\n"),
-                 send("530 Login incorrect\r\n"), expect("QUIT\n")},
-                "bad",
-                -100},
-        FtpCase{
-            "UserRefused",
-            {send("220 ok\r\n"), expect("USER bob\n"), send("530 not you\r\n"), expect("QUIT\n")},
-            "pw",
-            -100},
-        FtpCase{
-            "NoPasswordAskedFor",
-            {send("220 ok\r\n"), expect("USER bob\n"), send("230 welcome\r\n"), expect("QUIT\n")},
-            "pw",
-            -100},
-        FtpCase{"PasswordAskedForNoneGiven",
-                {send("220 ok\r\n"), expect("USER bob\n"), send("331 pw\r\n"), expect("QUIT\n")},
-                nullptr,
-                -100},
-        FtpCase{"NoAnswerToTheUserName",
-                {send("220 ok\r\n"), expect("USER bob\n"), pause(1500)},
-                "pw",
-                -120}),
+    ::testing::Values(FtpCase{"PasswordRefused",
+                              {send("220 ok\r\n"), expect("USER bob\n"), send("331 pw\r\n"),
+                               expect("PASS bad\n"), send("530 Login incorrect\r\n"),
+                               expect("QUIT\n"), send("221 bye\r\n")},
+                              "bad",
+                              -100},
+                      FtpCase{"UserRefused",
+                              {send("220 ok\r\n"), expect("USER bob\n"), send("530 not you\r\n"),
+                               expect("QUIT\n"), send("221 bye\r\n")},
+                              "pw",
+                              -100},
+                      FtpCase{"NoPasswordAskedFor",
+                              {send("220 ok\r\n"), expect("USER bob\n"), send("230 welcome\r\n"),
+                               expect("QUIT\n"), send("221 bye\r\n")},
+                              "pw",
+                              -100},
+                      FtpCase{"PasswordAskedForNoneGiven",
+                              {send("220 ok\r\n"), expect("USER bob\n"), send("331 pw\r\n"),
+                               expect("QUIT\n"), send("221 bye\r\n")},
+                              nullptr,
+                              -100},
+                      FtpCase{"NoAnswerToTheUserName",
+                              {send("220 ok\r\n"), expect("USER bob\n"), pause(1500),
+                               expect("QUIT\n"), send("221 bye\r\n")},
+                              "pw",
+                              -120}),
     [](const ::testing::TestParamInfo<FtpCase> &info) { return std::string(info.param.what); });
 
 TEST(FtpLogin, NoServer) {
@@ -298,6 +311,36 @@ TEST(FtpLogin, NoServer) {
   EXPECT_EQ(clnt_ftplogin_check(nullptr, "bob", "pw", 1), -100);
   EXPECT_EQ(clnt_ftplogin_check("127.0.0.1", nullptr, "pw", 1), -100);
   EXPECT_EQ(clnt_ftplogin_check("", "bob", "pw", 1), -12);
+}
+
+// A line break in the user name or password would end the command early
+// and send the rest as commands of its own: such a login is refused before
+// any connection is made.
+TEST(FtpLogin, LineBreaksInUserOrPasswordSendNothing) {
+  int lsock = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(bind(lsock, reinterpret_cast<sockaddr *>(&addr), len), 0);
+  ASSERT_EQ(listen(lsock, 4), 0);
+  ASSERT_EQ(getsockname(lsock, reinterpret_cast<sockaddr *>(&addr), &len), 0);
+  struct {
+    const char *user, *password;
+  } cases[] = {{"bob\nDELE x", "pw"}, {"bob\r", "pw"}, {"bob", "pw\r\nDELE x"}, {"bob", "\npw"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.user) + "/" + c.password);
+    int result = 0;
+    std::string log = kxtest::capture_log([&] {
+      result = clnt_ftplogin_check_port("127.0.0.1", ntohs(addr.sin_port), c.user, c.password, 1);
+    });
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(log.find("Error: "), std::string::npos) << log;
+    EXPECT_EQ(log.find("pw"), std::string::npos) << log;  // the password is never shown
+    pollfd p{lsock, POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 0), 0) << "a connection was made";
+  }
+  close(lsock);
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ struct TimedSection {
   timespec armed{};
 } section;
 
+net_timeout_stats stats{};
+
 timespec now() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
@@ -32,6 +34,10 @@ double seconds_between(const timespec &a, const timespec &b) {
 }
 
 }  // namespace
+
+const net_timeout_stats &net_timeout_stats_get() {
+  return stats;
+}
 
 void net_alarm_handler(int) {
   timed_out = 1;
@@ -54,6 +60,9 @@ int net_timeout_begin(int secs) {
   section.secs = secs;
   section.started = section.armed = now();
   section.pending = alarm(static_cast<unsigned>(secs));
+  stats.sections++;
+  stats.arms++;
+  stats.last_secs = secs;
   return 1;
 }
 
@@ -67,9 +76,11 @@ int net_timeout_end(int token, int result) {
     double left = section.pending - seconds_between(section.started, now());
     alarm(left < 1 ? 1u : static_cast<unsigned>(left));
     section.pending = 0;
+    stats.given_back++;
   }
   if (timed_out) {
     timed_out = 0;
+    stats.expired++;
     return NET_ERR_TIMEOUT;
   }
   return result;
@@ -81,6 +92,7 @@ void net_timeout_rearm(int force) {
   if (!force && seconds_between(section.armed, t) < 0.010) return;
   section.armed = t;
   alarm(static_cast<unsigned>(section.secs));
+  stats.arms++;
 }
 
 int net_timeout_expired() {

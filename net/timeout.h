@@ -30,3 +30,15 @@ int net_timeout_end(int token, int result);
 void net_timeout_rearm(int force);
 // 1 once the alarm of the current timed section went off.
 int net_timeout_expired();
+
+// What the timed sections did, so tests check the time-outs by counting
+// instead of timing them. The counts only rise; a test compares them before
+// and after.
+struct net_timeout_stats {
+  long long sections;    // outermost timed sections begun
+  long long arms;        // alarms armed: one per section and one per re-arm
+  long long expired;     // sections whose alarm went off (result -20)
+  long long given_back;  // sections that gave a pending alarm back what was left
+  int last_secs;         // the seconds of the latest section
+};
+const net_timeout_stats &net_timeout_stats_get();

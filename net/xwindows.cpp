@@ -26,11 +26,14 @@ bool leading_long(const char *text, long *value) {
   return end != text && errno == 0;
 }
 
-// "(key host port)" behind the first occurrence of the pattern: host runs to
-// the next blank, port behind that blank to the next ")". False when a part
-// is missing, the host is empty or the port is not a TCP port.
-bool parse_title(const std::string &title, const std::string &pattern, std::string *host,
-                 int *port) {
+const char *or_null(const char *text) {
+  return text ? text : "NULL";
+}
+
+}  // namespace
+
+bool xut_title_host_port_parse(const std::string &title, const std::string &pattern,
+                               std::string *host, int *port) {
   size_t at = title.find(pattern);
   if (at == std::string::npos) return false;
   size_t host_begin = at + pattern.size();
@@ -45,12 +48,6 @@ bool parse_title(const std::string &title, const std::string &pattern, std::stri
   *port = static_cast<int>(value);
   return true;
 }
-
-const char *or_null(const char *text) {
-  return text ? text : "NULL";
-}
-
-}  // namespace
 
 int xut_windows_on_display_get(Display *display, sys_objset *set) {
   if (!display) return 0;
@@ -162,7 +159,7 @@ int xut_search_host_and_port_in_titlebar(Display *display, const char *key, FILE
                    or_null(sys_obj_slotvalue_get(obj, "CLASS_NAME")),
                    or_null(sys_obj_slotvalue_get(obj, "RESOURCE_NAME")));
     }
-    if (!parse_title(title, pattern, &found_host, &found_port)) continue;
+    if (!xut_title_host_port_parse(title, pattern, &found_host, &found_port)) continue;
     const char *wm = sys_obj_slotvalue_get(obj, "WM_WINDOW_ID");
     *wmwindow = wm ? std::strtoul(wm, nullptr, 10) : 0;
     sys_objset_cursor_rm(&cursor);

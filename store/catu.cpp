@@ -158,7 +158,10 @@ int catu_modelfile_exists_by_title_f(const int *dirlen, const char *dir, const i
 }
 
 int catu_files_remove_by_apdx(const char *extension, const char *directory) {
-  DIR *listing = opendir(directory && *directory ? directory : ".");
+  // No directory is no directory to clean: never the working directory, or
+  // an unset "exchangemap" would empty wherever the program was started.
+  if (!directory || !*directory) return 0;
+  DIR *listing = opendir(directory);
   if (!listing) return 0;
   std::string wanted = extension ? extension : "";
   int result = 1;

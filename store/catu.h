@@ -54,8 +54,9 @@ int catu_modelfile_exists_by_title_f(const int *dirlen, const char *dir, const i
 
 // Removes every entry of the directory whose extension is exactly the given
 // one (an empty extension matches entries without one; "." and ".." are
-// never touched). 0 when the directory cannot be opened, 1 when nothing
-// matched, else the result of the last removal (1 removed, 0 failed).
+// never touched). 0 when the directory cannot be opened, null or empty (the
+// working directory is never taken for it), 1 when nothing matched, else the
+// result of the last removal (1 removed, 0 failed).
 int catu_files_remove_by_apdx(const char *extension, const char *directory);
 int catu_modelfiles_remove(const char *directory);  // extension "model"
 // (extension), (dir), status out: 0 when the result was 1, else 1.

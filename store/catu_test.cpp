@@ -12,6 +12,8 @@
 
 #include "base/shell.h"
 #include "base/strutil.h"
+#include "store/conf.h"
+#include "store/conf_test_util.h"
 
 namespace {
 
@@ -149,5 +151,43 @@ TEST(Titlemap, RemoveByExtension) {
   EXPECT_EQ(status, 1);
   unlink((dir + "/c.txt").c_str());
   unlink((dir + "/d.MODEL").c_str());
+  rmdir(dir.c_str());
+}
+
+// Without a directory nothing is cleaned: the working directory, where the
+// program happened to start, is never taken for the exchange directory.
+TEST(Titlemap, NoDirectoryRemovesNothing) {
+  std::string dir = make_dir();
+  touch(dir + "/precious.model");
+  touch(dir + "/other.model");
+  char *before = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+
+  EXPECT_EQ(catu_modelfiles_remove(nullptr), 0);
+  EXPECT_EQ(catu_files_remove_by_apdx("model", ""), 0);
+  const char blanks[] = "    ";
+  for (int len : {0, 4}) {  // an empty field and one of blanks
+    int status = -1, xl = 5;
+    catu_files_remove_by_apdx_f(&xl, "model", &len, blanks, &status);
+    EXPECT_EQ(status, 1) << len;
+  }
+
+  // The first start's model removal with "exchangemap" unset.
+  kxconf::clean_environment();
+  cst_conf_table_init();
+  ASSERT_EQ(cst_conf_edbexmap_opt(), nullptr);
+  EXPECT_EQ(catu_modelfiles_remove(cst_conf_edbexmap_opt()), 0);
+  char field[16];
+  int flen = sizeof field, status = -1, xl = 5;
+  cst_conf_edbexmap_opt_f(&flen, field);
+  catu_files_remove_by_apdx_f(&xl, "model", &flen, field, &status);
+  EXPECT_EQ(status, 1);
+
+  EXPECT_TRUE(exists(dir + "/precious.model"));
+  EXPECT_TRUE(exists(dir + "/other.model"));
+  EXPECT_EQ(chdir(before), 0);
+  std::free(before);
+  unlink((dir + "/precious.model").c_str());
+  unlink((dir + "/other.model").c_str());
   rmdir(dir.c_str());
 }

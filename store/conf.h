@@ -216,6 +216,7 @@ int cst_conf_smdweight_support_opt_f(int *value);
 int cst_conf_cusupd_support_opt_f(int *value);
 int cst_conf_comment_support_opt_f(int *value);
 int cst_conf_update_opt_f(int *value);
+int cst_conf_replace_model_f(int *value);
 int cst_conf_catiaver_opt_f(int *value);
 int cst_conf_catiaver_opt_set_f(const int *value);
 int cst_conf_debug_opt_f(int *value);

@@ -431,6 +431,9 @@ int cst_conf_comment_support_opt_f(int *value) {
 int cst_conf_update_opt_f(int *value) {
   return int_out(value, cst_conf_update_opt());
 }
+int cst_conf_replace_model_f(int *value) {
+  return int_out(value, cst_conf_replace_model());
+}
 int cst_conf_catiaver_opt_f(int *value) {
   return int_out(value, cst_conf_catiaver_opt());
 }

@@ -161,8 +161,11 @@ void cst_docfile_plotfile_get(const char *id, int index, char *buffer);
 int cst_docfile_model_info(const char *id, char *buffer);
 int cst_docfile_custom_info(const char *id, char *buffer);
 // When the component names a model information record: deletes it and
-// removes MODEL_INFO from the group's members (or the component alone).
-// In docfile_info.cpp, beside the other ways to the record.
+// removes MODEL_INFO from the group's members (or the component alone), and
+// from every other component that still names that record (found through
+// the store's index, not a walk), so the next setter through any of them
+// makes a fresh record. In docfile_info.cpp, beside the other ways to the
+// record.
 void cst_docfile_model_info_rm(const char *component_id);
 
 // --- Dialog twins ------------------------------------------------------------------
@@ -284,7 +287,11 @@ int cst_docfile_getmodeltype(const char *id);
 // "chmod u+w failed to Model \"%s\"" and the file is removed; when that fails
 // too, the Info "Model \"%s\" couldn't be removed" and 0. A location without
 // a file name, or one that names a directory, touches nothing and gives 0.
-// Otherwise 1.
+// Only a regular file reached without leaving the directory is acted on: the
+// entry itself, or the resolved target of a link there. A link to anything
+// else (outside the directory, not a regular file, nothing) and an entry that
+// is neither file, link nor directory give an Error and 0, touching nothing.
+// The mode is changed on the opened file (no link followed). Otherwise 1.
 int cst_docfile_model_write_prepare(const char *id);
 
 // --- Dialog twins ------------------------------------------------------------------

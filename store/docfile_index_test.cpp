@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -210,7 +209,7 @@ TEST_F(DocCompSearch, FiveThousandScrewsAreSearchedQuickly) {
   cst_docfile_pos_changed_set(ids[kScrews / 2].c_str(), 1);
   std::string expect = walk("SCREW", "G");
 
-  auto start = std::chrono::steady_clock::now();
+  kxcomp::SearchWork work;
   std::string all = cst_docfile_all_by_geo_id_get(ids.front().c_str());
   Field f(10, ids.back());
   int handle = -1;
@@ -222,14 +221,18 @@ TEST_F(DocCompSearch, FiveThousandScrewsAreSearchedQuickly) {
   }
   int loaded = cst_jobj_jmdlo_exists(77, 900);
   cst_docfile_all_dlname_set(ids.front().c_str(), "DL.SCREW");
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // A few walks of the store in all (the handle and download-name updates
+  // walk it once each) and a few index steps per search; a walk per search
+  // would visit 10^8 objects.
+  const long long store_size = objects();
+  EXPECT_LE(work.visited(), 4 * store_size);
+  EXPECT_LT(work.index_steps(), 50LL * 2 * kScrews);
 
   EXPECT_EQ(all, expect);
   EXPECT_EQ(found, kScrews);
   EXPECT_EQ(loaded, 1);
   EXPECT_STREQ(cst_docfile_dlname(ids.back().c_str()), "DL.SCREW");
   EXPECT_EQ(moved, expect.find("{" + ids[kScrews / 2] + "}") == 1 ? kScrews : 0);
-  EXPECT_LT(seconds, 1.0);
 
   for (const std::string &id : ids) cst_jobj_jmdlo_rm(77, id.c_str());
   EXPECT_EQ(cst_jobj_obj_exists(77), 0);
@@ -240,7 +243,7 @@ TEST_F(DocCompSearch, FiveThousandScrewsAreSearchedQuickly) {
 TEST_F(DocCompSearch, SearchesBetweenCreationsStayCheap) {
   constexpr int kComponents = 5000;
   int found = 0;
-  auto start = std::chrono::steady_clock::now();
+  kxcomp::SearchWork work;
   for (int i = 0; i < kComponents; ++i) {
     std::string cid = "P" + std::to_string(i % 1000);
     std::string c = component(cid.c_str(), "G");
@@ -248,9 +251,12 @@ TEST_F(DocCompSearch, SearchesBetweenCreationsStayCheap) {
     found += cst_docfile_geomat_found(cid.c_str(), "G") != nullptr;
     found += sys_strlist_len(cst_docfile_all_by_geo_id_get(c.c_str()));
   }
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Less than one walk of the final store in all, and a few index steps per
+  // search and creation (the refiling after each growth of the table
+  // included); a walk per search would visit some 10^7 objects.
+  EXPECT_LT(work.visited(), kComponents);
+  EXPECT_LT(work.index_steps(), 50LL * 2 * kComponents);
   // Every search finds a moved first; each of the 1,000 geometries lists
   // 1, 2, ... 5 components as they come.
   EXPECT_EQ(found, kComponents + 1000 * (1 + 2 + 3 + 4 + 5));
-  EXPECT_LT(seconds, 1.0);
 }

@@ -17,6 +17,7 @@
 #include "store/jobj.h"
 #include "store/member_list.h"
 #include "store/model_info.h"
+#include "store/storage_search.h"
 #include "store/store_record_internal.h"
 
 namespace {
@@ -117,6 +118,11 @@ void cst_docfile_model_info_rm(const char *component_id) {
   } else {
     rec::rm_slot(component_id, "MODEL_INFO");
   }
+  // Others may name it too: a component its group does not list links its
+  // record to itself, and a member that left the group keeps the link. Left
+  // in place, the id of a deleted record would swallow every later setter.
+  for (const std::string &other : cst_storage_search_all(CST_SEARCH_MODEL_INFO, record.c_str()))
+    if (rec::is_type(other.c_str(), "DocComponent")) rec::rm_slot(other.c_str(), "MODEL_INFO");
 }
 
 int cst_docfile_info_size(const char *component_id, int *index_bytes, int *data_bytes) {

@@ -161,3 +161,53 @@ TEST_F(DocfileInfo, AGroupThatDoesNotListTheComponentStillLinksItsRecord) {
   EXPECT_STREQ(cst_docfile_info_project(a.c_str()), "P");
   EXPECT_EQ(objects(), 2);  // the component and one record
 }
+
+// Whatever way a component came to name a record, removing the record
+// unlinks it, so the next setter through that component makes a fresh one
+// instead of writing into a record that is gone.
+TEST_F(DocfileInfo, RemovingARecordUnlinksEveryComponentNamingIt) {
+  enum How { kThroughTheComponent, kThroughTheRecord };
+  struct Case {
+    const char *what;
+    How how;
+    bool unlisted;  // the passed component is missing from its group's list
+    bool left;      // a member leaves the group after the record was linked
+  } cases[] = {
+      {"self-linked, its group does not list it", kThroughTheComponent, true, false},
+      {"a member that has left the group", kThroughTheComponent, false, true},
+      {"the same through the record", kThroughTheRecord, false, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    cst_storage_clear();
+    std::string a = c.unlisted ? component() : component(5);
+    if (c.unlisted) cst_docfile_jobj_set(a.c_str(), 5);
+    std::string b = component(5);
+    std::string other = component();  // names a record of its own throughout
+    cst_docfile_info_project_set(other.c_str(), "OTHER");
+    cst_docfile_info_project_set(a.c_str(), "P");
+    std::string rec = record(a);
+    ASSERT_FALSE(rec.empty());
+    if (c.unlisted) cst_docfile_set(b.c_str(), "MODEL_INFO", rec.c_str());
+    if (c.left) {
+      cst_jobj_jmdlo_rm(5, b.c_str());
+      cst_docfile_jobj_set(b.c_str(), 0);
+    }
+    ASSERT_EQ(record(b), rec);
+
+    if (c.how == kThroughTheComponent)
+      cst_docfile_model_info_rm(a.c_str());
+    else
+      cst_model_info_remove(rec.c_str());
+
+    EXPECT_FALSE(sys_objset_obj_exists(cst_storage(), rec.c_str()));
+    EXPECT_EQ(record(a), "");
+    EXPECT_EQ(record(b), "");
+    EXPECT_STREQ(cst_docfile_info_project(other.c_str()), "OTHER");
+    for (const std::string &comp : {a, b}) {
+      cst_docfile_info_project_set(comp.c_str(), ("NEW" + comp).c_str());
+      EXPECT_FALSE(record(comp).empty());
+      EXPECT_STREQ(cst_docfile_info_project(comp.c_str()), ("NEW" + comp).c_str());
+    }
+  }
+}

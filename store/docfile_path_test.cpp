@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "base/message.h"
@@ -30,6 +31,11 @@ class DocCompPath : public kxcomp::Store {
     return id;
   }
 };
+
+void file_with_mode(const std::string &path, mode_t mode) {
+  kxconf::write_file(path, "x");
+  chmod(path.c_str(), mode);
+}
 
 mode_t mode_of(const std::string &path) {
   struct stat st;
@@ -175,4 +181,88 @@ TEST_F(DocCompPath, WritePrepareNeverTouchesDirectories) {
   EXPECT_EQ(mode_of(dir.file("sub.model")), 0555u);
   chmod(dir.path().c_str(), 0755);
   rmdir(dir.file("sub.model").c_str());
+}
+
+// The exchange directory holds links by design; a model write may only ever
+// touch a regular file reached without leaving it. A link to anything else
+// is refused with an Error and 0, and the file behind it keeps its mode. The
+// cases run as a user that may not write the read-only files: as root, a
+// child that has become "nobody" and owns the files.
+TEST_F(DocCompPath, WritePrepareActsOnlyOnRegularFilesInTheDirectory) {
+  const passwd *nobody = geteuid() == 0 ? getpwnam("nobody") : nullptr;
+  if (geteuid() == 0 && !nobody) GTEST_SKIP() << "no user nobody";
+  struct Case {
+    const char *what;
+    std::function<void(const std::string &x, const std::string &o)> make;  // makes x/m1.model
+    int result;
+    bool error;
+    const char *checked;  // "x/..." or "o/...", whose mode must then be `mode`
+    mode_t mode;
+  } cases[] = {
+      {"a read-only file", [](auto &x, auto &) { file_with_mode(x + "/m1.model", 0444); }, 1, false,
+       "x/m1.model", 0644},
+      {"a link to a read-only file inside",
+       [](auto &x, auto &) {
+         file_with_mode(x + "/real.model", 0444);
+         symlink("./real.model", (x + "/m1.model").c_str());
+       },
+       1, false, "x/real.model", 0644},
+      {"a link to a read-only file outside",
+       [](auto &x, auto &o) {
+         file_with_mode(o + "/ro", 0400);
+         symlink((o + "/ro").c_str(), (x + "/m1.model").c_str());
+       },
+       0, true, "o/ro", 0400},
+      {"a link to a writable file outside",
+       [](auto &x, auto &o) {
+         file_with_mode(o + "/rw", 0600);
+         symlink((o + "/rw").c_str(), (x + "/m1.model").c_str());
+       },
+       0, true, "o/rw", 0600},
+      {"a link to a directory inside",
+       [](auto &x, auto &) {
+         mkdir((x + "/sub").c_str(), 0555);
+         symlink("sub", (x + "/m1.model").c_str());
+       },
+       0, true, "x/sub", 0555},
+      {"a link to a directory outside",
+       [](auto &x, auto &o) { symlink(o.c_str(), (x + "/m1.model").c_str()); }, 0, true, "o", 0700},
+      {"a link to nothing",
+       [](auto &x, auto &) { symlink("./none.model", (x + "/m1.model").c_str()); }, 0, true,
+       nullptr, 0},
+      {"a pipe", [](auto &x, auto &) { mkfifo((x + "/m1.model").c_str(), 0600); }, 0, true, nullptr,
+       0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    kxconf::TempDir x, o;
+    c.make(x.path(), o.path());
+    uid_t uid = nobody ? nobody->pw_uid : geteuid();
+    if (nobody) {
+      for (const std::string &dir : {x.path(), o.path()}) {
+        lchown(dir.c_str(), uid, static_cast<gid_t>(-1));
+        for (const char *name : {"m1.model", "real.model", "ro", "rw", "sub"})
+          lchown((dir + "/" + name).c_str(), uid, static_cast<gid_t>(-1));
+      }
+    }
+    cst_conf_edbexmap_opt_set(x.path().c_str());
+    std::string id = located("/db/m1.model");
+    kxtest::ChildResult child = kxtest::run_in_child([&] {
+      if (nobody && setuid(uid) != 0) return;
+      int result = -1;
+      std::string log =
+          kxconf::capture_log([&] { result = cst_docfile_model_write_prepare(id.c_str()); });
+      std::printf("result %d\n%s", result, log.c_str());
+    });
+    EXPECT_NE(child.out.find("result " + std::to_string(c.result) + "\n"), std::string::npos)
+        << child.out;
+    EXPECT_EQ(child.out.find("Error: ") != std::string::npos, c.error) << child.out;
+    EXPECT_EQ(child.out.find("Info: "), std::string::npos) << child.out;
+    if (c.checked) {
+      std::string checked = c.checked;
+      std::string path = (checked[0] == 'x' ? x.path() : o.path()) + checked.substr(1);
+      EXPECT_EQ(mode_of(path), c.mode) << path;
+    }
+    rmdir(x.file("sub").c_str());
+  }
 }

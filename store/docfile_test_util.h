@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/htab.h"
 #include "base/objset.h"
 #include "store/conf.h"
 #include "store/dialog_field.h"
@@ -17,6 +18,7 @@
 #include "store/dyn.h"
 #include "store/docrel.h"
 #include "store/storage.h"
+#include "base/objset_walk_index.h"
 
 namespace kxcomp {
 
@@ -77,5 +79,22 @@ struct Field {
 inline std::string or_null(const char *text) {
   return text ? text : "<null>";
 }
+
+// What searches cost since it was made, counted instead of timed: walks of
+// any table (the store's above all) and the search indexes' own steps.
+struct SearchWork {
+  sys_htab_walk_stats walk0 = sys_htab_walk_stats_get();
+  sys_objset_walk_index_stats index0 = sys_objset_walk_index_stats_get();
+
+  long long walks() const { return sys_htab_walk_stats_get().walks_started - walk0.walks_started; }
+  long long visited() const {
+    return sys_htab_walk_stats_get().entries_visited - walk0.entries_visited;
+  }
+  long long index_steps() const {
+    const sys_objset_walk_index_stats &now = sys_objset_walk_index_stats_get();
+    return (now.ids_checked - index0.ids_checked) + (now.chain_steps - index0.chain_steps) +
+           (now.ids_refiled - index0.ids_refiled);
+  }
+};
 
 }  // namespace kxcomp

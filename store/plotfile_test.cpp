@@ -175,4 +175,7 @@ TEST_F(PlotRecords, PlotInfoBooleansAndIdList) {
   EXPECT_EQ(out.text(), "P2  ");
   cst_plotinfo_plotid_add_f(&add.len, add.in());
   EXPECT_STREQ(sys_obj_slotvalue_get(obj, "IDLIST"), "{P1} {P2} {P3} {P4}");
+  Field longer(14, "P12345678901");  // a dialog id is cut to 9 characters
+  cst_plotinfo_plotid_add_f(&longer.len, longer.in());
+  EXPECT_STREQ(sys_obj_slotvalue_get(obj, "IDLIST"), "{P1} {P2} {P3} {P4} {P12345678}");
 }

@@ -238,7 +238,7 @@ void cst_plotinfo_updatedf_f(int *value) {
   put_int(value, cst_plotinfo_updatedf());
 }
 void cst_plotinfo_plotid_add_f(const int *len, const char *id) {
-  cst_plotinfo_plotid_add(cst_field_text(len, id).c_str());
+  cst_plotinfo_plotid_add(cst_field_id(len, id).c_str());
 }
 int cst_plotinfo_plotid_count_get_f() {
   return cst_plotinfo_plotid_count_get();

@@ -91,6 +91,6 @@ void cst_plotinfo_plotfilecre_set_f(const int *flag);
 void cst_plotinfo_plotinfile_ext_f(int *value);  // 1 true, 0 false
 void cst_plotinfo_plotfilecre_f(int *value);
 void cst_plotinfo_updatedf_f(int *value);
-void cst_plotinfo_plotid_add_f(const int *len, const char *id);
+void cst_plotinfo_plotid_add_f(const int *len, const char *id);  // the id cut to 9
 int cst_plotinfo_plotid_count_get_f();
 void cst_plotinfo_plotid_by_index_f(const int *index, const int *len, char *field);

@@ -1,19 +1,29 @@
 #include "store/storage_search.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/obj.h"
 #include "base/objset.h"
-#include "base/strutil.h"
-#include "store/storage.h"
 #include "base/objset_walk_index.h"
+#include "base/strutil.h"
+#include "store/dialog_field.h"
+#include "store/storage.h"
 
 namespace {
 
-constexpr int kKinds = 4;
-const char *const kSlotNames[kKinds] = {"DESCRIPTION", "edesc_id", "ADDED_ID", "JMDLO"};
+constexpr int kKinds = 5;
+const char *const kSlotNames[kKinds] = {"DESCRIPTION", "edesc_id", "ADDED_ID", "JMDLO",
+                                        "MODEL_INFO"};
+
+// A text as it is filed for the kind: a store id is read as its first 9
+// characters, as the id buffers of its readers take it.
+std::string filed_text(int kind, const char *text) {
+  if (kind == CST_SEARCH_MODEL_INFO) return std::string(text, strnlen(text, CST_ID_MAXLEN));
+  return text;
+}
 
 // The value an object is filed under for the kind; false when it is filed
 // under none.
@@ -28,7 +38,7 @@ bool value_of(const sys_obj *obj, int kind, std::string *value) {
   }
   const char *text = sys_obj_slotvalue_get(obj, kSlotNames[kind]);
   if (!text || !*text) return false;
-  value->assign(text);
+  *value = filed_text(kind, text);
   return true;
 }
 
@@ -82,17 +92,23 @@ bool current(const Index &idx) {
          (idx.bracket_depth > 0 && idx.bracket_current);
 }
 
-const char *search(int kind, const std::string &value) {
+// Up to `want` keys holding the value, in walk order.
+std::vector<const char *> search(int kind, const std::string &value, size_t want) {
   Index &idx = index();
   if (!current(idx)) rebuild(idx);
-  std::vector<const char *> first;
+  std::vector<const char *> hits;
   for (int attempt = 0; attempt < 2; ++attempt) {
     sys_objset_walk_index &s = idx.slots[kind];
-    if (!s.follow()) return nullptr;  // an empty store
-    if (s.ordered(value, 1, first)) return first.empty() ? nullptr : first.front();
+    if (!s.follow()) return {};  // an empty store
+    if (s.ordered(value, want, hits)) return hits;
     rebuild(idx);
   }
-  return nullptr;
+  return {};
+}
+
+const char *search_first(int kind, const std::string &value) {
+  std::vector<const char *> first = search(kind, value, 1);
+  return first.empty() ? nullptr : first.front();
 }
 
 void note(const char *id, int only_kind) {
@@ -113,12 +129,25 @@ void note(const char *id, int only_kind) {
 const char *cst_storage_search_first(int kind, const char *text) {
   if (kind < 0 || kind >= kKinds || !text || !*text) return nullptr;
   if (kind == CST_SEARCH_JMDLO) return cst_storage_search_first_jmdlo(sys_atoi(text));
-  return search(kind, text);
+  return search_first(kind, filed_text(kind, text));
 }
 
 const char *cst_storage_search_first_jmdlo(int handle) {
   if (handle <= 0) return nullptr;
-  return search(CST_SEARCH_JMDLO, std::to_string(handle));
+  return search_first(CST_SEARCH_JMDLO, std::to_string(handle));
+}
+
+std::vector<std::string> cst_storage_search_all(int kind, const char *text) {
+  if (kind < 0 || kind >= kKinds || !text || !*text) return {};
+  std::string value = filed_text(kind, text);
+  if (kind == CST_SEARCH_JMDLO) {
+    int handle = sys_atoi(text);
+    if (handle <= 0) return {};
+    value = std::to_string(handle);
+  }
+  std::vector<std::string> keys;
+  for (const char *key : search(kind, value, SIZE_MAX)) keys.emplace_back(key);
+  return keys;
 }
 
 void cst_storage_search_note_slot(const char *id, const char *slot) {

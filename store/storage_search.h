@@ -31,11 +31,15 @@
 //    anew before the search is answered.
 #pragma once
 
+#include <string>
+#include <vector>
+
 enum {
   CST_SEARCH_DESCRIPTION = 0,  // "DESCRIPTION"
   CST_SEARCH_EDESC_ID = 1,     // "edesc_id"
   CST_SEARCH_ADDED_ID = 2,     // "ADDED_ID"
   CST_SEARCH_JMDLO = 3,        // "JMDLO", its leading integer
+  CST_SEARCH_MODEL_INFO = 4,   // "MODEL_INFO", a store id: its first 9 characters
 };
 
 // The key of the first object in walk order whose slot (one of the kinds
@@ -45,6 +49,9 @@ enum {
 const char *cst_storage_search_first(int kind, const char *text);
 // The same for "JMDLO" read as an integer; null for a handle of 0 or less.
 const char *cst_storage_search_first_jmdlo(int handle);
+// The keys of every object whose slot equals the text, in walk order (copies,
+// so the objects may be changed or removed while the list is worked off).
+std::vector<std::string> cst_storage_search_all(int kind, const char *text);
 
 // A slot of the object under id was set or removed on the object itself.
 // Slots other than the four are passed over at the cost of a few compares.

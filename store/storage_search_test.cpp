@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
@@ -18,10 +17,13 @@
 
 namespace {
 
-const char *const kSlots[] = {"DESCRIPTION", "edesc_id", "ADDED_ID", "JMDLO"};
+constexpr int kKinds = 5;
+const char *const kSlots[kKinds] = {"DESCRIPTION", "edesc_id", "ADDED_ID", "JMDLO", "MODEL_INFO"};
 
-// What a walk of the store in its walk order finds first.
-std::string walk_first(int kind, const std::string &value) {
+// What a walk of the store in its walk order finds: every match, or the
+// first only.
+std::vector<std::string> walk_all(int kind, const std::string &value, bool first_only = false) {
+  std::vector<std::string> keys;
   sys_objset_cursor *c = nullptr;
   while (sys_objset_cursor_next(cst_storage(), &c)) {
     const sys_obj *obj = sys_objset_obj_cget(c);
@@ -33,12 +35,19 @@ std::string walk_first(int kind, const std::string &value) {
       hit = !value.empty() && text && value == text;
     }
     if (hit) {
-      std::string key = sys_objset_key_cget(c);
-      sys_objset_cursor_rm(&c);
-      return key;
+      keys.push_back(sys_objset_key_cget(c));
+      if (first_only) {
+        sys_objset_cursor_rm(&c);
+        break;
+      }
     }
   }
-  return "";
+  return keys;
+}
+
+std::string walk_first(int kind, const std::string &value) {
+  std::vector<std::string> first = walk_all(kind, value, true);
+  return first.empty() ? "" : first.front();
 }
 
 std::string indexed_first(int kind, const std::string &value) {
@@ -68,6 +77,12 @@ TEST_F(SearchIndex, EmptyValuesAndNonPositiveHandlesFindNothing) {
   cst_document_set(a.c_str(), "JMDLO", "12abc");  // read by its leading integer
   EXPECT_STREQ(cst_storage_search_first_jmdlo(12), a.c_str());
   EXPECT_STREQ(cst_storage_search_first(CST_SEARCH_JMDLO, "12"), a.c_str());
+  // A store id is read as its first 9 characters, as an id buffer takes it.
+  cst_document_set(a.c_str(), "MODEL_INFO", "1234567890");
+  EXPECT_EQ(cst_storage_search_all(CST_SEARCH_MODEL_INFO, "123456789x"),
+            std::vector<std::string>{a});
+  EXPECT_TRUE(cst_storage_search_all(CST_SEARCH_MODEL_INFO, "").empty());
+  EXPECT_TRUE(cst_storage_search_all(CST_SEARCH_JMDLO, "0").empty());
 }
 
 TEST_F(SearchIndex, FollowsSettersRemovalsAndWholeStoreChanges) {
@@ -119,7 +134,7 @@ TEST_F(SearchIndex, AnswersAreTheWalksOnRandomStores) {
         ids.push_back(doc());
       } else if (op < 75) {
         const std::string &id = ids[static_cast<size_t>(pick(static_cast<int>(ids.size())))];
-        int kind = pick(4);
+        int kind = pick(kKinds);
         if (pick(5) == 0)
           cst_document_set(id.c_str(), kSlots[kind], "");
         else
@@ -140,16 +155,18 @@ TEST_F(SearchIndex, AnswersAreTheWalksOnRandomStores) {
         while (sys_objset_cursor_next(cst_storage(), &c)) ids.push_back(sys_objset_key_cget(c));
       } else if (op < 93) {
         sys_obj *attrs = sys_obj_create();
-        for (int kind = 0; kind < 4; ++kind)
+        for (int kind = 0; kind < kKinds; ++kind)
           if (pick(2)) sys_obj_slot_set(attrs, kSlots[kind], value(kind).c_str());
         cst_storage_info_set(ids[static_cast<size_t>(pick(static_cast<int>(ids.size())))].c_str(),
                              attrs);
         sys_obj_rm(&attrs);
       }
       if (step % 3 == 0) {
-        for (int kind = 0; kind < 4; ++kind) {
+        for (int kind = 0; kind < kKinds; ++kind) {
           std::string v = value(kind);
           ASSERT_EQ(indexed_first(kind, v), walk_first(kind, v))
+              << "seed " << seed << " step " << step << " kind " << kind << " value " << v;
+          ASSERT_EQ(cst_storage_search_all(kind, v.c_str()), walk_all(kind, v))
               << "seed " << seed << " step " << step << " kind " << kind << " value " << v;
           ++checks;
         }
@@ -175,7 +192,7 @@ TEST_F(SearchIndex, TenThousandSearchesOnThirtyThousandObjects) {
   }
   ASSERT_NE(cst_storage_search_first_jmdlo(1), nullptr);  // the one walk that builds it
 
-  auto start = std::chrono::steady_clock::now();
+  kxcomp::SearchWork work;
   int found = 0;
   for (int i = 0; i < 10000; ++i) {
     const std::string &id = ids[static_cast<size_t>(i * 7 % 30000)];
@@ -196,9 +213,11 @@ TEST_F(SearchIndex, TenThousandSearchesOnThirtyThousandObjects) {
         found += cst_storage_search_first(CST_SEARCH_ADDED_ID, id.c_str()) != nullptr;
     }
   }
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GT(found, 5000);
-  EXPECT_LT(seconds, 1.0) << "10,000 searches took " << seconds << " s";
+  // Less than one walk of the store for all 10,000, and a few index steps
+  // each.
+  EXPECT_LT(work.visited(), 30000);
+  EXPECT_LT(work.index_steps(), 20 * 10000);
   for (int kind = 0; kind < 3; ++kind)
     EXPECT_EQ(indexed_first(kind, "title17"), walk_first(kind, "title17"));
   EXPECT_EQ(indexed_first(CST_SEARCH_JMDLO, "17"), walk_first(CST_SEARCH_JMDLO, "17"));

@@ -4,7 +4,6 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-#include <chrono>
 #include <csignal>
 #include <map>
 #include <string>
@@ -16,18 +15,14 @@
 #include "net/filexfer.h"
 #include "net/frame.h"
 #include "net/objframe.h"
+#include "net/timeout.h"
 #include "tests/net/peer_process.h"
 #include "tests/support/objset_content.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using Action = struct sigaction;  // the record, not the call
 using kxtest::PeerProcess;
-
-double since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // A connection to a peer that follows the given scripts.
 struct Conn {
@@ -132,11 +127,13 @@ TEST(NetPeer, SilentPeerTimesOutAndTheFormerHandlerIsBack) {
   Conn conn;
   ASSERT_EQ(conn.connect_to({"sleep 6000\n"}), 1);
   sys_objset *set = nullptr;
-  auto start = Clock::now();
+  const net_timeout_stats before_receive = net_timeout_stats_get();
   EXPECT_EQ(net_preceive_objset(conn.sock, 2, &set), -20);
-  double took = since(start);
-  EXPECT_GE(took, 1.5);
-  EXPECT_LT(took, 3.0);
+  // One section with its alarm of 2 seconds, and the alarm went off.
+  const net_timeout_stats &after_receive = net_timeout_stats_get();
+  EXPECT_EQ(after_receive.sections - before_receive.sections, 1);
+  EXPECT_EQ(after_receive.expired - before_receive.expired, 1);
+  EXPECT_EQ(after_receive.last_secs, 2);
   EXPECT_EQ(set, nullptr);
   sigaction(SIGALRM, nullptr, &now);
   EXPECT_EQ(now.sa_handler, mark);
@@ -152,9 +149,14 @@ TEST(NetPeer, EachStringOfASetArmsTheTimeOutAgain) {
   conn.peer.write("one.txt", "@K\n{NAME} v\n\n");
   ASSERT_EQ(conn.connect_to({"pace strings 1000\nobjset one.txt\n"}), 1);
   sys_objset *set = nullptr;
-  auto start = Clock::now();
+  const net_timeout_stats before = net_timeout_stats_get();
   ASSERT_EQ(net_preceive_objset(conn.sock, 2, &set), 1);
-  EXPECT_GE(since(start), 2.5);
+  // The section's alarm and the re-arms as the strings came in, one a
+  // second (a re-arm within 10 ms of the last is skipped, so strings sent at
+  // once would show none); the alarm never went off.
+  const net_timeout_stats &after = net_timeout_stats_get();
+  EXPECT_GE(after.arms - before.arms, 2);
+  EXPECT_EQ(after.expired - before.expired, 0);
   EXPECT_STREQ(sys_obj_slotvalue_get(sys_objset_obj_get(set, "K"), "NAME"), "v");
   sys_objset_rm(&set);
 }
@@ -285,15 +287,16 @@ int open_descriptors() {
 
 TEST(NetPeer, ConnectFailures) {
   int sock = 5;
-  auto start = Clock::now();
+  const long long pauses = net_connect_stats_get().resolve_pauses;
   EXPECT_EQ(clnt_server_connect("", 1234, &sock), -1);
-  EXPECT_LT(since(start), 0.5);
+  EXPECT_EQ(net_connect_stats_get().resolve_pauses, pauses);  // at once
   EXPECT_EQ(sock, 0);
 
   testing::internal::CaptureStderr();
   EXPECT_EQ(clnt_server_connect_with_timeout("no-such-host.invalid", 1234, 3, &sock), -1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "error in gethostbyname(vHostOrIpAdr=no-such-host.invalid)\n");
+  EXPECT_EQ(net_connect_stats_get().resolve_pauses, pauses + 1);
   EXPECT_EQ(sock, 0);
 
   // A port bound but not listening refuses.
