@@ -96,7 +96,8 @@ void sys_objset_walk_index::place(const std::string &id, const std::string *valu
   if (value) file(id, *value);
 }
 
-bool sys_objset_walk_index::ordered(const std::string &value, size_t want, std::vector<const char *> &out) {
+bool sys_objset_walk_index::ordered(const std::string &value, size_t want,
+                                    std::vector<const char *> &out) {
   out.clear();
   auto it = by_value_.find(value);
   if (it == by_value_.end() || !table_) return true;

@@ -7,13 +7,13 @@
 
 #include "base/obj.h"
 #include "base/objset.h"
+#include "base/objset_walk_index.h"
 #include "base/tmpstr.h"
 #include "store/dialog_field.h"
 #include "store/docfile.h"
 #include "store/dyn.h"
 #include "store/member_list.h"
 #include "store/storage.h"
-#include "base/objset_walk_index.h"
 
 namespace {
 

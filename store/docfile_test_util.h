@@ -10,15 +10,15 @@
 
 #include "base/htab.h"
 #include "base/objset.h"
+#include "base/objset_walk_index.h"
 #include "store/conf.h"
 #include "store/dialog_field.h"
 #include "store/docfile.h"
 #include "store/docfile_index.h"
+#include "store/docrel.h"
 #include "store/document.h"
 #include "store/dyn.h"
-#include "store/docrel.h"
 #include "store/storage.h"
-#include "base/objset_walk_index.h"
 
 namespace kxcomp {
 

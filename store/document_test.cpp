@@ -11,8 +11,8 @@
 #include "store/dialog_field.h"
 #include "store/docfile.h"
 #include "store/docfile_test_util.h"
-#include "store/member_list.h"
 #include "store/docrel.h"
+#include "store/member_list.h"
 #include "store/storage.h"
 #include "tests/support/capture.h"
 

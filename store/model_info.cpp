@@ -1,8 +1,8 @@
 #include "store/model_info.h"
 
 #include <climits>
-#include <initializer_list>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -42,7 +42,6 @@ char *dup_slot(const sys_obj *obj, const char *slot) {
   return sys_string_dup(sys_obj_slotvalue_get(obj, slot));
 }
 
-
 // A record of type "ModelInfo" under a generated key; the key.
 std::string new_record(sys_obj **obj) {
   const char *stored = rec::create(nullptr, obj);
@@ -81,7 +80,6 @@ sys_obj *cst_model_info_create(const char *component_id, char *idbuf) {
 void cst_model_info_delete(const char *id) {
   rec::remove(id);
 }
-
 
 void cst_model_info_docfile_get(const char *id, char *buffer) {
   cst_id_copy(buffer, get(id, "father"));

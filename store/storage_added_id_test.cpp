@@ -8,9 +8,9 @@
 #include "store/dialog_field.h"
 #include "store/docfile.h"
 #include "store/docfile_test_util.h"
+#include "store/docrel.h"
 #include "store/document.h"
 #include "store/plotfile.h"
-#include "store/docrel.h"
 #include "tests/support/capture.h"
 
 using kxcomp::Field;

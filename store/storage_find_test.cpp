@@ -10,8 +10,8 @@
 #include "store/dialog_field.h"
 #include "store/docfile.h"
 #include "store/docfile_test_util.h"
-#include "store/document.h"
 #include "store/docrel.h"
+#include "store/document.h"
 
 using kxcomp::Field;
 

@@ -12,8 +12,8 @@
 #include "store/dialog_field.h"
 #include "store/docfile_test_util.h"
 #include "store/document.h"
-#include "store/storage_info.h"
 #include "store/storage.h"
+#include "store/storage_info.h"
 
 namespace {
 

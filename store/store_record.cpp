@@ -5,8 +5,8 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "store/docfile_index.h"
-#include "store/storage_search.h"
 #include "store/storage.h"
+#include "store/storage_search.h"
 
 namespace cst_record {
 
