@@ -378,7 +378,7 @@ void cst_conf_hlphelper_opt_set(const char *value);
 const char *cst_conf_hlpalias_opt();  // "alias": the help file or page
 void cst_conf_hlpalias_opt_set(const char *value);
 
-// --- Dialog twins (order and results as in conf.h) ---------------------------
+// --- Dialog twins (order and results as for "general-options") --------------
 int cst_conf_framestdform_opt_f(const int *len, char *field);
 int cst_conf_framedefredraw_opt_f(int *value);
 int cst_conf_frmdefredraw_opt_set_f(const int *flag);  // 1 stays 1, anything else 0
