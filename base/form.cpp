@@ -231,13 +231,11 @@ void sys_vform_append(std::string &out, const char *format, va_list ap_in) {
 }
 
 char *sys_vform(const char *format, va_list ap) {
-  char *buf = sys_get_tmp_char_buf();  // taken first, as the ring order expects
-  if (!format) return buf;
+  // Formatted before the slot is taken: an argument may be the text whose
+  // slot the result reuses.
   std::string out;
-  sys_vform_append(out, format, ap);
-  buf = sys_tmpstr_reserve(buf, out.size());
-  std::memcpy(buf, out.c_str(), out.size() + 1);
-  return buf;
+  if (format) sys_vform_append(out, format, ap);
+  return sys_tmpstr_copy(out.data(), out.size());
 }
 
 char *sys_form(const char *format, ...) {

@@ -54,6 +54,14 @@ TEST(Form, LongResultIsWholeAndInRing) {
   EXPECT_EQ(std::string(r).size(), 20002u);
 }
 
+// The text is formatted before the slot is taken: an argument taken 15
+// takes before (whose slot the result reuses) comes through whole.
+TEST(Form, ArgumentWhoseSlotTheResultReuses) {
+  char *arg = sys_form("%s", "value");
+  for (int i = 0; i < 15; ++i) sys_form("%d", i);
+  EXPECT_STREQ(sys_form("<%s>", arg), "<value>");
+}
+
 TEST(Form, CorrectRewritesOnlyNullTextConversions) {
   auto run = [](const char *fmt, ...) {
     char *copy = strdup(fmt);

@@ -21,8 +21,9 @@ inline void sys_malloc_free(T **block) {
   *block = nullptr;
 }
 
-// Copies `count` bytes from `src` to `dst`, first byte first. Source first!
-// Nothing for count <= 0.
+// Copies `count` bytes from `src` to `dst` as memmove does: the areas may
+// overlap, and `dst` receives the bytes `src` held before the copy. Source
+// first! Nothing for count <= 0.
 void sys_bcopy(const void *src, void *dst, int count);
 // Zeroes `count` bytes; nothing for count <= 0.
 void sys_bzero(void *area, int count);

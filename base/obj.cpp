@@ -12,6 +12,8 @@
 #include "base/htab.h"
 #include "base/mem.h"
 #include "base/strlist.h"
+#include "base/strlist_builder.h"
+#include "base/strlist_internal.h"
 #include "base/strutil.h"
 #include "base/tmpstr.h"
 
@@ -65,11 +67,6 @@ sys_htab_gen_entry *entry_at(const sys_htab_gen *t, int i) {
     }
   }
   return last;
-}
-
-// The text as one list item, as appending it to a list writes it.
-char *as_item(const char *text) {
-  return sys_strlist_item_append(nullptr, text);
 }
 
 const char *entry_name(const sys_htab_gen_entry *e) {
@@ -143,7 +140,9 @@ void sys_obj_slot_append(sys_obj *obj, const char *name, const char *item) {
   // An appended element is written the same whatever stands before it, so
   // the value grows where it is stored: a member list of thousands of ids
   // built one append at a time is not copied for every one of them.
-  const char *element = sys_strlist_item_append("", item);
+  std::string text = " ";
+  sys_strlist_element_write(text, item, true);
+  const char *element = text.c_str();
   size_t have;
   if (value == g_last_append.value && g_last_append.writes == g_value_writes) {
     have = g_last_append.len;
@@ -151,7 +150,7 @@ void sys_obj_slot_append(sys_obj *obj, const char *name, const char *item) {
     have = std::strlen(value);
     g_stats.append_bytes_touched += static_cast<long long>(have);
   }
-  size_t add = std::strlen(element);
+  size_t add = text.size();
   size_t room = malloc_usable_size(value);
   if (have + add + 1 > room) {
     size_t want = std::max(have + add + 1, 2 * room);
@@ -178,13 +177,11 @@ const char *sys_obj_slotvalue_get(const sys_obj *obj, const char *name) {
   if (!obj) return nullptr;
   if (name) return sys_htab_str_str_entry_get(obj->slots, name);
   // All slot names as one list: "{a} {b} ...".
-  std::string list;
+  sys_strlist_builder *list = sys_strlist_builder_create(nullptr);
   sys_htab_gen_cursor *c = nullptr;
-  while (sys_htab_str_str_entry_next(obj->slots, &c)) {
-    if (!list.empty()) list += ' ';
-    list += as_item(sys_htab_str_str_key_cget(c));
-  }
-  return list.empty() ? nullptr : sys_tmpstr_create(list.c_str());
+  while (sys_htab_str_str_entry_next(obj->slots, &c))
+    sys_strlist_builder_item_append(list, sys_htab_str_str_key_cget(c));
+  return sys_strlist_builder_finish(&list);
 }
 
 char sys_obj_slotvalue_get_char(const sys_obj *obj, const char *name) {
@@ -268,17 +265,19 @@ void sys_obj_debug1(const sys_obj *obj, FILE *stream) {
 char *sys_obj_form1_create(const sys_obj *obj) {
   if (!obj) return nullptr;
   // Per slot " " and the item "{name} {value}" as a list item, which is what
-  // appending each item to an empty text gives; gathered in one string so a
-  // large object stays linear.
-  std::string list;
+  // appending each item to an empty text gives.
+  sys_strlist_builder *list = sys_strlist_builder_create("");
   sys_htab_gen_cursor *c = nullptr;
   while (sys_htab_str_str_entry_next(obj->slots, &c)) {
-    char *item = sys_strlist_item_append(as_item(sys_htab_str_str_key_cget(c)),
-                                         sys_htab_str_str_val_cget(c));
-    list += ' ';
-    list += as_item(item);
+    std::string item;
+    sys_strlist_element_write(item, sys_htab_str_str_key_cget(c), true);
+    if (const char *value = sys_htab_str_str_val_cget(c)) {
+      item += ' ';
+      sys_strlist_element_write(item, value, true);
+    }
+    sys_strlist_builder_item_append(list, item.c_str());
   }
-  return sys_tmpstr_create(list.c_str());
+  return sys_strlist_builder_finish(&list);
 }
 
 sys_obj *sys_obj_form1_read(const char *text) {

@@ -12,12 +12,10 @@
 
 #include "base/mem.h"
 #include "base/message.h"
-#include "base/tmpstr.h"
-#include "base/tmpstr_internal.h"
+#include "base/strlist_internal.h"
+#include "base/text_internal.h"
 
 namespace {
-
-sys_strlist_stats g_stats{};
 
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -49,39 +47,43 @@ int GluedLength(const char *p) {
   return n;
 }
 
+// One pass of the brace rule over a braced element starting after its
+// opening brace, at the given level: the brace that ends the element, or
+// null when the text ends first. *counted tells whether any "}" counted.
+const char *BracedPass(const char *start, int *level, bool *counted) {
+  for (const char *q = start; *q != '\0';) {
+    char c = *q;
+    if (c == '\\') {
+      q += BackslashLength(q);
+      continue;
+    }
+    if (c == '{') {
+      char before = q[-1];  // the opening brace for the first character
+      if (before == ' ' || before == '{') ++*level;
+    } else if (c == '}') {
+      char after = q[1];
+      if (after == ' ' || after == '}' || after == '\0') {
+        --*level;
+        *counted = true;
+      }
+      if (*level <= 0) return q;
+    }
+    q++;
+  }
+  return nullptr;
+}
+
 // Scans a braced element starting after its opening brace; *close receives
 // the brace that ends it. `report` prints the message of a failure.
 bool BracedScan(const char *start, const char **close, bool report) {
   int level = 1;
   bool counted = false;
-  for (int pass = 0; pass < 2; pass++) {
-    const char *q = start;
-    while (*q != '\0') {
-      char c = *q;
-      if (c == '\\') {
-        q += BackslashLength(q);
-        continue;
-      }
-      if (c == '{') {
-        char before = q[-1];  // the opening brace for the first character
-        if (before == ' ' || before == '{') level++;
-      } else if (c == '}') {
-        char after = q[1];
-        if (after == ' ' || after == '}' || after == '\0') {
-          level--;
-          counted = true;
-        }
-        if (level <= 0) {
-          *close = q;
-          return true;
-        }
-      }
-      q++;
-    }
-    // The end came first: without any counted "}" there is nothing to end
-    // the element; otherwise read it again with the excess opens taken off.
-    if (!counted) break;
+  if ((*close = BracedPass(start, &level, &counted)) != nullptr) return true;
+  // The end came first: without any counted "}" there is nothing to end the
+  // element; otherwise read it again with the excess opens taken off.
+  if (counted) {
     level = 1 - level;
+    if ((*close = BracedPass(start, &level, &counted)) != nullptr) return true;
   }
   if (report) std::fputs("unmatched open brace in list\n", stdout);
   return false;
@@ -106,7 +108,6 @@ bool QuotedScan(const char *start, const char **close, bool report) {
 // The scanner behind sys_strlist_element_find; `report` false keeps it
 // silent when the writers try how an item would read back.
 bool FindElement(const char *text, sys_strlist_element *e, bool report) {
-  g_stats.elements_scanned++;
   const char *p = SkipSpace(text);
   e->braced = 0;
   e->end = 0;
@@ -153,15 +154,15 @@ bool FindElement(const char *text, sys_strlist_element *e, bool report) {
 }
 
 // --- Writing elements --------------------------------------------------------
+// An element must read back as the item wherever it stands: before other
+// elements, after them, alone. The first pass of the brace rule runs on into
+// whatever follows, so "{item}" is only used where that pass ends at the
+// item's own closing brace; the second pass, which depends on the rest of
+// the list, is never relied on.
 
-// 1 when `text` reads as exactly one element whose value is `value`, taken
-// in the form `quote` (0 bare, '{' braces, '"' quotes).
-bool ReadsBackAs(const std::string &text, std::string_view value, char quote) {
-  sys_strlist_element e;
-  if (!FindElement(text.c_str(), &e, false) || e.end) return false;
-  if (quote == 0 && (value.empty() || value[0] == '{' || value[0] == '"')) return false;
-  return e.start == text.c_str() + (quote ? 1 : 0) && *e.next == '\0' &&
-         std::string_view(e.start, static_cast<size_t>(e.size)) == value;
+// Characters that can make "{item}" read other than as the item.
+bool Plain(std::string_view item) {
+  return item.find_first_of("{}\\\"") == std::string_view::npos;
 }
 
 std::string Enclosed(char open, std::string_view item, char close) {
@@ -173,214 +174,70 @@ std::string Enclosed(char open, std::string_view item, char close) {
   return s;
 }
 
-// Characters that can make "{item}" read back as something else.
-bool Plain(std::string_view item) {
-  return item.find_first_of("{}\\\"") == std::string_view::npos;
+// "{item}": the first pass ends at the closing brace.
+bool BracesHold(std::string_view item) {
+  if (Plain(item)) return true;
+  std::string s = Enclosed('{', item, '}');
+  int level = 1;
+  bool counted = false;
+  return BracedPass(s.c_str() + 1, &level, &counted) == s.c_str() + s.size() - 1;
 }
 
-// Appends `item` as one element: "{item}" wherever that reads back as the
-// item (always the case for texts without braces, quotes or backslashes), so
-// the lists stay as the system has always written them. Otherwise quotes;
-// an item ending in an odd run of backslashes can only be written bare, and
-// only as the last element of a list.
-void WriteElement(std::string &out, std::string_view item, bool last) {
-  if (!Plain(item)) {
-    if (!ReadsBackAs(Enclosed('{', item, '}'), item, '{')) {
-      std::string quoted = Enclosed('"', item, '"');
-      if (ReadsBackAs(quoted, item, '"')) {
-        out += quoted;
-        return;
-      }
-      std::string bare(item);
-      if (last && ReadsBackAs(bare, item, 0)) {
-        out += bare;
-        return;
-      }
-      // Nothing reads back as this item: keep the braces as before.
-    }
-  }
-  out += '{';
-  out += item;
-  out += '}';
+// "\"item\"": the scan ends at the closing quote.
+bool QuotesHold(std::string_view item) {
+  std::string s = Enclosed('"', item, '"');
+  const char *close = nullptr;
+  return QuotedScan(s.c_str() + 1, &close, false) && close == s.c_str() + s.size() - 1;
 }
 
-// --- Parse positions of long lists ------------------------------------------
-// Reading element i of a long list resumes from a position kept from an
-// earlier call instead of parsing from the start, so a loop over all
-// elements is linear. Short texts are always parsed from the start.
-
-constexpr size_t kCacheMin = 1024;  // shorter texts cost little to rescan
-constexpr size_t kProbe = 32;       // bytes of each end compared on reuse
-constexpr int kStride = 16;         // elements between kept positions
-constexpr int kEntries = 4;
-
-struct ListCache {
-  const char *text = nullptr;  // null: entry free
-  size_t len = 0;
-  char head[kProbe];
-  char tail[kProbe];
-  std::vector<size_t> marks;  // marks[k]: search start of element k * kStride
-  int parsed = 0;             // search start of element `parsed` is `pos`
-  size_t pos = 0;
-  int count = -1;  // number of elements once the end was reached
-  unsigned stamp = 0;
-};
-
-ListCache g_cache[kEntries];
-unsigned g_stamp = 0;
-
-void Forget(const char *text) {
-  for (auto &c : g_cache)
-    if (c.text == text) c.text = nullptr;
+// The bare item: it ends where the item ends, also before a blank.
+bool BareHolds(std::string_view item) {
+  if (item.empty() || item[0] == '{' || item[0] == '"') return false;
+  std::string s(item);
+  s += ' ';
+  const char *q = s.c_str();
+  while (*q != '\0' && !IsSpace(*q)) q += (*q == '\\') ? BackslashLength(q) : 1;
+  return q == s.c_str() + item.size();
 }
 
-bool Matches(const ListCache &c, const char *text) {
-  return text[c.len] == '\0' && std::memcmp(text, c.head, kProbe) == 0 &&
-         std::memcmp(text + c.len - kProbe, c.tail, kProbe) == 0;
+// 1 when `text` alone reads as exactly one element whose value is `value`.
+bool ReadsBackAlone(const std::string &text, std::string_view value) {
+  sys_strlist_element e;
+  if (!FindElement(text.c_str(), &e, false) || e.end) return false;
+  return *e.next == '\0' && std::string_view(e.start, static_cast<size_t>(e.size)) == value;
 }
 
-// The entry for a long text, valid for its present content; null for short
-// texts. `fresh` drops what was kept for this address first.
-ListCache *CacheFor(const char *text, bool fresh) {
-  if (strnlen(text, kCacheMin) < kCacheMin) {
-    Forget(text);
-    return nullptr;
-  }
-  ListCache *slot = nullptr;
-  for (auto &c : g_cache) {
-    if (c.text == text) {
-      slot = &c;
-      break;
-    }
-  }
-  if (slot && !fresh && Matches(*slot, text)) {
-    slot->stamp = ++g_stamp;
-    return slot;
-  }
-  if (slot == nullptr) {
-    slot = &g_cache[0];
-    for (auto &c : g_cache) {
-      if (c.text == nullptr) {
-        slot = &c;
-        break;
-      }
-      if (c.stamp < slot->stamp) slot = &c;
-    }
-  }
-  slot->text = text;
-  slot->len = std::strlen(text);
-  std::memcpy(slot->head, text, kProbe);
-  std::memcpy(slot->tail, text + slot->len - kProbe, kProbe);
-  slot->marks.assign(1, 0);
-  slot->parsed = 0;
-  slot->pos = 0;
-  slot->count = -1;
-  slot->stamp = ++g_stamp;
-  return slot;
-}
+}  // namespace
 
-// Parses on until element `target` has a known search start or the end is
-// reached. False on a syntax error (reported).
-bool Advance(ListCache &c, int target) {
-  while (c.parsed < target && c.count < 0) {
-    sys_strlist_element e;
-    if (!FindElement(c.text + c.pos, &e, true)) return false;
-    if (e.end) {
-      c.count = c.parsed;
-      break;
-    }
-    c.pos = static_cast<size_t>(e.next - c.text);
-    c.parsed++;
-    if (c.parsed % kStride == 0) c.marks.push_back(c.pos);
-  }
-  return true;
-}
-
-// Element i (i >= 0, or -1 for the last) through the cache. False on a
-// syntax error; e->end set when there is no such element.
-bool CachedElement(ListCache &c, int i, sys_strlist_element *e) {
-  if (i == -1) {
-    if (!Advance(c, INT_MAX)) return false;
-    if (c.count == 0) {
-      e->end = 1;
-      return true;
-    }
-    i = c.count - 1;
-  }
-  if (!Advance(c, i)) return false;
-  if (c.parsed < i) {  // the list ended before
-    e->end = 1;
-    return true;
-  }
-  const char *p;
-  int from;
-  if (c.parsed == i) {
-    p = c.text + c.pos;
-    from = i;
+void sys_strlist_element_write(std::string &out, std::string_view item, bool last) {
+  if (BracesHold(item)) {
+    out += '{';
+    out += item;
+    out += '}';
+  } else if (QuotesHold(item)) {
+    out += '"';
+    out += item;
+    out += '"';
+  } else if (BareHolds(item)) {
+    out += item;
+  } else if (last && !ReadsBackAlone(Enclosed('{', item, '}'), item) &&
+             ReadsBackAlone(std::string(item), item)) {
+    // No form holds this item before another element (an odd run of
+    // backslashes at its end, or a quote beside unbalanced braces). Written
+    // bare where that reads back as the last element, else in braces.
+    out += item;
   } else {
-    from = i / kStride * kStride;
-    p = c.text + c.marks[static_cast<size_t>(from / kStride)];
+    out += '{';
+    out += item;
+    out += '}';
   }
-  for (; from < i; from++) {
-    if (!FindElement(p, e, true)) return false;
-    p = e->next;
-  }
-  if (!FindElement(p, e, true)) return false;
-  if (c.parsed == i) {
-    if (e->end) {
-      c.count = i;
-    } else {
-      c.pos = static_cast<size_t>(e->next - c.text);
-      c.parsed++;
-      if (c.parsed % kStride == 0) c.marks.push_back(c.pos);
-    }
-  }
-  return true;
 }
 
-// --- In-place appends ---------------------------------------------------------
-// The list made by the last append, so the next append to it need not
-// measure it again. The ring has no take counter to show that the slot was
-// not taken again for another text since (16 takes later), so its length,
-// ends and terminator are checked instead.
-struct LastAppend {
-  const char *text = nullptr;
-  size_t len = 0;
-  char head[kProbe];
-  char tail[kProbe];
-} g_last;
+namespace {
 
-void Remember(const char *text, size_t len) {
-  g_last.text = nullptr;
-  if (len < kProbe) return;
-  g_last.text = text;
-  g_last.len = len;
-  std::memcpy(g_last.head, text, kProbe);
-  std::memcpy(g_last.tail, text + len - kProbe, kProbe);
-}
-
-size_t ListLength(const char *list) {
-  if (list == g_last.text && sys_tmpstr_capacity(list) > g_last.len && list[g_last.len] == '\0' &&
-      std::memcmp(list, g_last.head, kProbe) == 0 &&
-      std::memcmp(list + g_last.len - kProbe, g_last.tail, kProbe) == 0) {
-    return g_last.len;
-  }
-  size_t len = std::strlen(list);
-  g_stats.append_bytes_touched += static_cast<long long>(len);
-  return len;
-}
-
-// A new temporary string holding `s` (no size ceiling). The slot may be one
-// that held a list read or built before: what was kept about it is dropped.
-// Any take also ends the trust in the last append's length: the ring moves
-// on towards that slot.
+// A new temporary string holding `s`, which may lie in any temporary string.
 char *TmpOf(std::string_view s) {
-  char *p = sys_tmpstr_sized(s.size());
-  g_last.text = nullptr;
-  Forget(p);
-  if (!s.empty()) std::memcpy(p, s.data(), s.size());
-  p[s.size()] = '\0';
-  return p;
+  return sys_text::tmp_copy(s);
 }
 
 // Scans `list` from the start: the search start of element `first` and the
@@ -412,10 +269,6 @@ int RangeSpan(const char *list, int first, int last, bool report, const char **f
 }
 
 }  // namespace
-
-const sys_strlist_stats &sys_strlist_stats_get() {
-  return g_stats;
-}
 
 // --- Scanner -----------------------------------------------------------------
 
@@ -551,10 +404,6 @@ void sys_strlist_split_free(int, char **argv) {
 
 int sys_strlist_len(const char *list) {
   if (list == nullptr) return 0;
-  if (ListCache *c = CacheFor(list, true)) {
-    if (!Advance(*c, INT_MAX)) return 0;
-    return c->count;
-  }
   int n = 0;
   sys_strlist_element e;
   for (const char *p = list;; p = e.next, n++) {
@@ -566,18 +415,12 @@ int sys_strlist_len(const char *list) {
 char *sys_strlist_index(const char *list, int i) {
   if (list == nullptr || i < -1) return nullptr;
   sys_strlist_element e;
-  // Index 0 starts a new loop: whatever was kept for this address goes.
-  if (i == 0) Forget(list);
-  if (ListCache *c = i == 0 ? nullptr : CacheFor(list, false)) {
-    if (!CachedElement(*c, i, &e)) return nullptr;
-  } else {
-    const char *p = list;
-    for (int k = 0;; k++, p = e.next) {
-      if (!FindElement(p, &e, true) || e.end) return nullptr;
-      if (k == i || (i == -1 && *e.next == '\0')) break;
-    }
+  const char *p = list;
+  for (int k = 0;; k++, p = e.next) {
+    if (!FindElement(p, &e, true) || e.end) return nullptr;
+    if (k == i || (i == -1 && *e.next == '\0')) break;
   }
-  if (e.end || e.size == 0) return nullptr;
+  if (e.size == 0) return nullptr;
   return TmpOf(std::string_view(e.start, static_cast<size_t>(e.size)));
 }
 
@@ -637,56 +480,28 @@ char *sys_strlist_item_replace(const char *list, const char *item, int i) {
   std::string out;
   for (size_t k = 0; k < values.size(); k++) {
     if (k > 0) out += ' ';
-    WriteElement(out, values[k], k + 1 == values.size());
+    sys_strlist_element_write(out, values[k], k + 1 == values.size());
   }
   return TmpOf(out);
 }
 
 char *sys_strlist_item_append(const char *list, const char *item) {
   if (list == nullptr && item == nullptr) return nullptr;
-  bool newest = list != nullptr && sys_tmpstr_is_newest(list);
-  if (item == nullptr) return newest ? const_cast<char *>(list) : TmpOf(list);
-  // The element is written out before the list is touched, so an item that
-  // lives inside the list itself stays readable.
-  std::string element;
-  if (list != nullptr) element += ' ';
-  WriteElement(element, item, true);
-  if (list == nullptr) {
-    char *out = TmpOf(element);
-    Remember(out, element.size());
-    return out;
+  if (item == nullptr) return TmpOf(list);
+  std::string out;
+  if (list != nullptr) {
+    out = list;
+    out += ' ';
   }
-  // Only the temporary string taken last may grow where it stands: any later
-  // one would count towards its reuse. A list in an older slot is renewed
-  // first (its buffer handed to the next slot, nothing copied), so a loop
-  // that takes other temporary strings between appends stays linear.
-  if (!newest && sys_tmpstr_renew(const_cast<char *>(list)) != nullptr) newest = true;
-  size_t len = newest ? ListLength(list) : std::strlen(list);
-  char *out;
-  if (newest) {
-    auto before = reinterpret_cast<uintptr_t>(list);
-    out = sys_tmpstr_reserve(const_cast<char *>(list), len + element.size());
-    if (reinterpret_cast<uintptr_t>(out) != before)  // the slot grew and moved
-      g_stats.append_bytes_touched += static_cast<long long>(len);
-    Forget(list);
-    Forget(out);
-  } else {
-    g_stats.append_bytes_touched += 3 * static_cast<long long>(len);  // measured, copied twice
-    std::string joined(list, len);
-    joined += element;
-    out = TmpOf(joined);
-  }
-  std::memcpy(out + len, element.data(), element.size());
-  out[len + element.size()] = '\0';
-  Remember(out, len + element.size());
-  return out;
+  sys_strlist_element_write(out, item, true);
+  return TmpOf(out);
 }
 
 char *sys_strlist_item_prepend(const char *list, const char *item) {
   if (list == nullptr && item == nullptr) return nullptr;
   if (item == nullptr) return TmpOf(list);
   std::string out;
-  WriteElement(out, item, list == nullptr);
+  sys_strlist_element_write(out, item, list == nullptr);
   if (list != nullptr) {
     out += ' ';
     out += list;
@@ -711,7 +526,7 @@ char *sys_strlist_create_by_argv(int argc, char **argv, int first, int last) {
     int hi = last >= argc ? argc - 1 : last;
     for (int k = lo; k <= hi; k++) {
       if (k > lo) out += ' ';
-      WriteElement(out, argv[k] ? argv[k] : "", k == hi);
+      sys_strlist_element_write(out, argv[k] ? argv[k] : "", k == hi);
     }
   }
   return TmpOf(out);

@@ -26,40 +26,23 @@
 // sys_strlist_split hands out a heap block.
 //
 // Writing elements: append, prepend, replace and create_by_argv write an item
-// as "{item}". Where that form would not read back as the item, the item is
-// written as "\"item\"" instead, and an item ending in an odd number of
-// backslashes, which neither form can hold, is written bare when it is the
-// last element. Such an item cannot stand before another element in this
-// syntax at all: an element appended after it absorbs it.
+// as "{item}" wherever the brace rule ends that element at its own closing
+// brace, whatever follows it: every item without braces, quotes or
+// backslashes, and most with them. Any other item is written "\"item\"",
+// or bare when neither form holds, so it reads back as the item in every
+// place of a list. Two kinds of item have no such form in this syntax: one
+// ending in an odd run of backslashes that holds white space or starts with
+// a brace or quote, and one holding a double quote and braces that do not
+// balance that holds white space or starts with a brace or quote. Such an
+// item is written bare when that reads back as the last element, else in
+// braces; an element after it absorbs it.
 //
-// Linear cost:
-//  - sys_strlist_item_append extends a list that is a temporary string in
-//    place (as when a loop does l = append(l, x), also with other temporary
-//    strings taken between the appends: the list's buffer is handed on to
-//    the next ring slot instead of being copied), so appending n items costs
-//    O(n). The list text handed in then changes (and may move): always carry
-//    on with the result, and never append twice to the same list text.
-//  - Reading a long list by successive indexes resumes where the previous
-//    call stopped: a few parse positions are kept per list text, found again
-//    by its address and checked against its length and its first and last
-//    bytes. Index 0 and sys_strlist_len always parse afresh, so a loop that
-//    starts at 0 never sees an earlier text's positions. A text must not be
-//    changed in place while it is read by successive indexes, except through
-//    these functions.
-//
-// sys_strlist_stats counts the work behind these promises, so tests check
-// them by counting instead of timing: elements the scanner read (indexes,
-// lengths, searches, and the writers checking how an item reads back), and
-// bytes of an existing list that an append had to measure or copy (none
-// when it grows the list in place). The counts only rise; a test compares
-// them before and after.
+// Every function answers from the text it is given and returns a new text;
+// none changes its arguments or keeps anything about a text between calls.
+// Building a long list by appends or reading one by successive indexes costs
+// O(n) per call: use the list builder (strlist_builder.h) and the list
+// reader (strlist_reader.h) for that.
 #pragma once
-
-struct sys_strlist_stats {
-  long long elements_scanned;
-  long long append_bytes_touched;
-};
-const sys_strlist_stats &sys_strlist_stats_get();
 
 // 1 on success, 0 on a syntax error (argc 0, argv null). argv is one heap
 // block: argc + 1 pointers (the last null) followed by the element texts. An

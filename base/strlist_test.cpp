@@ -7,14 +7,17 @@
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "base/message.h"
+#include "base/strlist_builder.h"
+#include "base/strlist_reader.h"
 #include "base/strutil.h"
 #include "base/tmpstr.h"
-#include "base/tmpstr_internal.h"
 
 namespace {
 
@@ -261,7 +264,7 @@ TEST(Strlist, Writing) {
       {"append empty item", [] { return sys_strlist_item_append("a", ""); }, "a {}"},
       {"append unbalanced", [] { return sys_strlist_item_append("a", "p{q"); }, "a {p{q}"},
       {"append brace in word", [] { return sys_strlist_item_append("a", "p}q r"); }, "a {p}q r}"},
-      {"append open brace", [] { return sys_strlist_item_append("a", "p {q"); }, "a {p {q}"},
+      {"append open brace", [] { return sys_strlist_item_append("a", "p {q"); }, "a \"p {q\""},
       {"append even backslashes", [] { return sys_strlist_item_append("a", "x\\\\"); },
        "a {x\\\\}"},
       {"prepend", [] { return sys_strlist_item_prepend("b c", "x y"); }, "{x y} b c"},
@@ -301,8 +304,10 @@ TEST(Strlist, ItemsThatBracesCannotHold) {
   } cases[] = {
       {"x\\", "a x\\"},        // odd trailing backslash: bare, as the last element
       {"a} b", "a \"a} b\""},  // "} " would end the braces early
-      {"p} {q", "a \"p} {q\""},
-      {"q\\\\\\", "a q\\\\\\"},  // three backslashes
+      {"p} {q", "a \"p} {q\""}, {"q\\\\\\", "a q\\\\\\"},  // three backslashes
+      {"{a b", "a \"{a b\""},  // braces that hold alone only through the second pass
+      {"{", "a \"{\""},         {"}}", "a \"}}\""},
+      {"a\"}}", "a a\"}}"},  // a quote and an early "}": bare
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.item);
@@ -328,73 +333,9 @@ TEST(Strlist, ItemsThatBracesCannotHold) {
   EXPECT_STREQ(sys_strlist_item_append("a", "p\"} q"), "a {p\"} q}");
 }
 
-// Building and reading a list of 100,000 ids must be linear: appends grow
-// the newest temporary string in place, successive indexes resume.
-TEST(Strlist, HundredThousandIdsAreLinear) {
-  constexpr int kIds = 100000;
-  const sys_strlist_stats before = sys_strlist_stats_get();
-  char *list = nullptr;
-  char id[16];
-  for (int i = 0; i < kIds; i++) {
-    std::snprintf(id, sizeof id, "%d", 100000 + i * 7);
-    list = sys_strlist_item_append(list, id);
-  }
-  ASSERT_TRUE(sys_tmpstr_is_newest(list));
-  EXPECT_EQ(std::strncmp(list, "{100000} {100007} ", 18), 0);
-  char *kept = sys_string_dup(list);  // the ring would reuse the slot
-  ASSERT_EQ(sys_strlist_len(kept), kIds);
-  for (int i = 0; i < kIds; i++) {
-    std::snprintf(id, sizeof id, "%d", 100000 + i * 7);
-    const char *got = sys_strlist_index(kept, i);
-    ASSERT_STREQ(got, id) << i;
-  }
-  // A few elements scanned per id and the list's bytes touched a few times
-  // over (the slot's growth); a build that copied the list per append, or an
-  // index that parsed from the start, would count some 10^10.
-  const sys_strlist_stats &after = sys_strlist_stats_get();
-  EXPECT_LT(after.elements_scanned - before.elements_scanned, 10LL * kIds);
-  EXPECT_LT(after.append_bytes_touched - before.append_bytes_touched,
-            4LL * static_cast<long long>(std::strlen(kept)));
-
-  // Reading backwards, at random and the last element stay right.
-  EXPECT_STREQ(sys_strlist_index(kept, -1), "799993");
-  EXPECT_STREQ(sys_strlist_index(kept, kIds - 1), "799993");
-  EXPECT_EQ(sys_strlist_index(kept, kIds), nullptr);
-  for (int i = kIds - 1; i >= kIds - 40; i--) {
-    std::snprintf(id, sizeof id, "%d", 100000 + i * 7);
-    ASSERT_STREQ(sys_strlist_index(kept, i), id);
-  }
-  EXPECT_STREQ(sys_strlist_index(kept, 12345), "186415");
-  EXPECT_STREQ(sys_strlist_index(kept, 17), "100119");
-  int argc;
-  char **argv;
-  ASSERT_EQ(sys_strlist_split(kept, &argc, &argv), 1);
-  EXPECT_EQ(argc, kIds);
-  EXPECT_STREQ(argv[kIds - 1], "799993");
-  sys_strlist_split_free(argc, argv);
-  sys_string_free(&kept);
-}
-
-// The usual loop formats each id into a temporary string of its own before
-// appending it: the list is not the newest text then, and must still grow
-// without being copied each time.
-TEST(Strlist, AppendsBetweenOtherTemporaryStringsAreLinear) {
-  constexpr int kIds = 100000;
-  const sys_strlist_stats before = sys_strlist_stats_get();
-  char *list = nullptr;
-  for (int i = 0; i < kIds; i++) list = sys_strlist_item_append(list, sys_form("%d", i));
-  // The list's bytes are touched only when its slot grows (doubling), not
-  // once per append.
-  EXPECT_LT(sys_strlist_stats_get().append_bytes_touched - before.append_bytes_touched,
-            4LL * static_cast<long long>(std::strlen(list)));
-  EXPECT_EQ(sys_strlist_len(list), kIds);
-  EXPECT_STREQ(sys_strlist_index(list, kIds - 1), "99999");
-  EXPECT_EQ(std::strncmp(list, "{0} {1} {2} ", 12), 0);
-}
-
-// The positions kept for a long text must not outlive the text: a new list
-// in the same buffer reads right, whatever was read from the old one.
-TEST(Strlist, PositionsFollowTheText) {
+// Nothing read from one text is used for another at the same address: a new
+// list in the same buffer reads right, whatever was read from the old one.
+TEST(Strlist, AnswersComeFromTheTextGiven) {
   std::string a, b;
   for (int i = 0; i < 400; i++) a += "{" + std::to_string(i) + "} ";
   for (int i = 0; i < 400; i++) b += "{" + std::to_string(i) + (i == 3 ? " x" : "") + "} ";
@@ -423,30 +364,6 @@ TEST(Strlist, PositionsFollowTheText) {
             std::string(kBraceMsg) + kBraceMsg + kBraceMsg);
 }
 
-TEST(Strlist, AppendInPlaceKeepsOtherTextsIntact) {
-  // A list in the ring grows where it stands, also when other temporary
-  // strings were taken after it; those keep their texts. A list that is not a
-  // temporary string is never written to.
-  char *l = sys_strlist_item_append(nullptr, "a");
-  char *same = sys_strlist_item_append(l, "b");
-  EXPECT_STREQ(same, "{a} {b}");
-  char *other = sys_tmpstr_create("other");
-  char *grown = sys_strlist_item_append(same, "c");
-  EXPECT_STREQ(other, "other");
-  EXPECT_STREQ(grown, "{a} {b} {c}");
-  // The grown list has a fresh lifetime: it outlives 15 further texts.
-  for (int i = 0; i < 15; ++i) sys_tmpstr_create("filler");
-  EXPECT_STREQ(grown, "{a} {b} {c}");
-  EXPECT_STREQ(other, "filler");  // its slot came round again
-  const char fixed[] = "{x}";
-  char *copy = sys_strlist_item_append(fixed, "y");
-  EXPECT_STREQ(fixed, "{x}");
-  EXPECT_STREQ(copy, "{x} {y}");
-  // An item that lives inside the list itself.
-  char *self = sys_strlist_item_append(copy, copy);
-  EXPECT_STREQ(self, "{x} {y} {{x} {y}}");
-}
-
 TEST(Strlist, Backslashes) {
   struct {
     const char *text;
@@ -468,6 +385,280 @@ TEST(Strlist, Backslashes) {
   EXPECT_STREQ(out, "a\tbA}");
   sys_strlist_element_copy(out, "abcdef", 3);
   EXPECT_STREQ(out, "abc");
+}
+
+// A temporary string holding `text` with 15 further takes after it: still
+// valid, and the next take reuses its slot.
+char *Aged(const char *text) {
+  char *t = sys_tmpstr_create(text);
+  for (int i = 0; i < 15; ++i) sys_form("filler %d", i);
+  return t;
+}
+
+// The list "{item} {item} ..." of the items, as appends from nothing write it.
+std::string Braced(const std::vector<std::string> &items) {
+  std::string out;
+  for (const std::string &i : items) out += (out.empty() ? "{" : " {") + i + "}";
+  return out;
+}
+
+// Appending remembered the length of the list it built by its address: a new
+// text in that buffer lost the item appended to it.
+TEST(StrlistFaults, AppendToANewTextInAnOldListsBuffer) {
+  char *list = nullptr;
+  for (const char *id :
+       {"doc-0001-assembly", "doc-0002-part", "doc-0003-part", "doc-0004-part", "doc-0005-part"})
+    list = sys_strlist_item_append(list, id);
+  ASSERT_EQ(std::strlen(list), 83u);
+  for (int i = 0; i < 15; ++i) sys_form("%d", i);
+  char *t = sys_tmpstr_create("{doc-0001-assembly} {doc-0002-part}");
+  char *l = sys_strlist_item_append(t, "doc-0009-new");
+  EXPECT_STREQ(l, "{doc-0001-assembly} {doc-0002-part} {doc-0009-new}");
+  EXPECT_STREQ(sys_strlist_index(l, 2), "doc-0009-new");
+}
+
+// Reading by index kept parse positions by address: a shorter list in the
+// same buffer answered with elements of the old one.
+TEST(StrlistFaults, IndexOfANewTextInAnOldListsBuffer) {
+  std::vector<std::string> models;
+  for (int i = 1; i <= 200; ++i) models.push_back("model-" + std::to_string(i));
+  std::string all = Braced(models);
+  std::string first100 = Braced({models.begin(), models.begin() + 100});
+  char *t = sys_tmpstr_create(all.c_str());
+  EXPECT_STREQ(sys_strlist_index(t, 150), "model-151");
+  for (int i = 0; i < 14; ++i) sys_form("%d", i);
+  t = sys_tmpstr_create(first100.c_str());
+  EXPECT_STREQ(sys_strlist_index(t, -1), "model-100");
+  EXPECT_EQ(sys_strlist_index(t, 150), nullptr);
+  EXPECT_EQ(sys_strlist_len(t), 100);
+}
+
+// Appends grew the list text they were given.
+TEST(StrlistFaults, AppendLeavesItsArgumentsAlone) {
+  char *base = sys_tmpstr_create("a");
+  char *x = sys_strlist_item_append(base, "b");
+  char *y = sys_strlist_item_append(base, "c");
+  EXPECT_STREQ(base, "a");
+  EXPECT_STREQ(x, "a {b}");
+  EXPECT_STREQ(y, "a {c}");
+  char *e = sys_strlist_index("p q", 0);
+  EXPECT_STREQ(sys_strlist_item_append(e, "z"), "p {z}");
+  EXPECT_STREQ(e, "p");
+  char *n = sys_strlist_item_append(nullptr, "n");
+  EXPECT_STREQ(sys_strlist_item_append(n, nullptr), "{n}");
+  EXPECT_STREQ(sys_strlist_item_append(sys_strlist_item_append(n, "m"), "o"), "{n} {m} {o}");
+  EXPECT_STREQ(n, "{n}");
+}
+
+// Items whose braces do not balance were written in braces where that read
+// back alone, and read as other items once something followed.
+TEST(StrlistFaults, UnbalancedItemsReadBackWhereverTheyStand) {
+  char *l = sys_strlist_item_append(sys_strlist_item_append(nullptr, "{a b"), "a} b");
+  EXPECT_STREQ(l, "\"{a b\" \"a} b\"");
+  EXPECT_EQ(Str(sys_strlist_index(l, 0)), "{a b");
+  EXPECT_EQ(Str(sys_strlist_index(l, 1)), "a} b");
+  l = sys_strlist_item_append(sys_strlist_item_append(nullptr, "{"), "}}");
+  EXPECT_STREQ(l, "\"{\" \"}}\"");
+  EXPECT_EQ(sys_strlist_len(l), 2);
+  EXPECT_EQ(Str(sys_strlist_index(l, 0)), "{");
+  EXPECT_EQ(Str(sys_strlist_index(l, 1)), "}}");
+}
+
+// Every writer reads back every awkward item in every place of a list: all
+// orders of a table of items, built by appends, prepends, the builder and
+// from an argument vector, read by split, index and the reader.
+TEST(Strlist, AwkwardItemsInEveryOrder) {
+  const std::vector<std::string> table = {"{a b", "a} b", "{", "}}", "a\"}", "x {y} z", ""};
+  std::vector<size_t> order(table.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  int lists = 0;
+  do {
+    std::vector<std::string> items;
+    for (size_t k : order) items.push_back(table[k]);
+    std::string trace;
+    for (const std::string &i : items) trace += "[" + i + "]";
+    SCOPED_TRACE(trace);
+
+    char *appended = nullptr;
+    for (const std::string &i : items) appended = sys_strlist_item_append(appended, i.c_str());
+    std::string text = appended;
+    char *prepended = nullptr;
+    for (size_t k = items.size(); k-- > 0;)
+      prepended = sys_strlist_item_prepend(prepended, items[k].c_str());
+    EXPECT_EQ(Str(prepended), text);
+    sys_strlist_builder *b = sys_strlist_builder_create(nullptr);
+    for (const std::string &i : items) sys_strlist_builder_item_append(b, i.c_str());
+    EXPECT_EQ(Str(sys_strlist_builder_finish(&b)), text);
+    std::vector<char *> argv;
+    for (std::string &i : items) argv.push_back(i.data());
+    EXPECT_EQ(Str(sys_strlist_create_by_argv(static_cast<int>(argv.size()), argv.data(), 0, 99)),
+              text);
+
+    std::string out = Stdout([&] {
+      int ok = 0;
+      EXPECT_EQ(Split(text.c_str(), &ok), items);
+      EXPECT_EQ(ok, 1);
+      sys_strlist_reader *r = sys_strlist_reader_create(text.c_str());
+      for (size_t k = 0; k < items.size(); ++k) {
+        char *v = reinterpret_cast<char *>(1);
+        ASSERT_EQ(sys_strlist_reader_next(r, &v), 1);
+        EXPECT_EQ(Str(v), items[k].empty() ? "(null)" : items[k]);
+        EXPECT_EQ(Str(sys_strlist_index(text.c_str(), static_cast<int>(k))), Str(v));
+      }
+      EXPECT_EQ(sys_strlist_reader_next(r, nullptr), 0);
+      sys_strlist_reader_free(&r);
+    });
+    EXPECT_EQ(out, "");
+    ++lists;
+  } while (std::next_permutation(order.begin(), order.end()) && !HasFailure());
+  EXPECT_EQ(lists, 5040);
+}
+
+// The list functions read their arguments before they take their slot, so a
+// list or item taken 15 takes before comes through whole.
+TEST(Strlist, ArgumentWhoseSlotTheResultReuses) {
+  EXPECT_STREQ(sys_strlist_index(Aged("a {b c} d"), 1), "b c");
+  EXPECT_STREQ(sys_strlist_index(Aged("a {b c} d"), -1), "d");
+  EXPECT_STREQ(sys_strlist_range(Aged("a {b c} d"), 1, 2), "{b c} d");
+  EXPECT_STREQ(sys_strlist_item_rm_by_index(Aged("a {b c} d"), 1), "a d");
+  EXPECT_STREQ(sys_strlist_item_rm_by_index(Aged("a {b c} d"), 0), "{b c} d");
+  EXPECT_STREQ(sys_strlist_item_append(Aged("a"), "b"), "a {b}");
+  EXPECT_STREQ(sys_strlist_item_append("a", Aged("b")), "a {b}");
+  EXPECT_STREQ(sys_strlist_item_append(Aged("a"), nullptr), "a");
+  EXPECT_STREQ(sys_strlist_item_prepend(Aged("a"), "b"), "{b} a");
+  EXPECT_STREQ(sys_strlist_concat(Aged("a"), "b"), "a b");
+  EXPECT_STREQ(sys_strlist_concat(nullptr, Aged("b")), "b");
+  EXPECT_STREQ(sys_strlist_item_replace(Aged("a b"), "x", 0), "{x} {b}");
+  char *argv[] = {Aged("p q")};
+  EXPECT_STREQ(sys_strlist_create_by_argv(1, argv, 0, 0), "{p q}");
+}
+
+// Appends, index reads, takes of other temporary strings and frees of list
+// texts in random order, each answer compared with a plain model of the
+// lists: their items, and the text each list function gave.
+TEST(Strlist, RandomMixAgainstAModel) {
+  const std::vector<std::string> pool = {"doc-1", "doc-22", "x y",     "",      "{a b",
+                                         "a} b",  "{",      "}}",      "a\"}",  "p{q",
+                                         "{z}",   "t\\}",   "\"q\" r", "\\x41", "u\\\\"};
+  struct Held {
+    std::vector<std::string> items;
+    bool exists = false;  // false: the null list
+    std::string text;     // what the list's text must hold
+    char *tmp = nullptr;  // the text as a temporary string (taken at `taken`) ...
+    long taken = 0;
+    char *heap = nullptr;  // ... or as a heap copy
+    const char *cur() const { return exists ? (heap ? heap : tmp) : nullptr; }
+  };
+  std::vector<Held> lists(4);
+  long takes = 0;
+  // Every function used here takes one temporary string exactly when it
+  // returns one.
+  auto took = [&takes](char *r) {
+    if (r) ++takes;
+    return r;
+  };
+  // Before up to k takes: a temporary list text that would not live through
+  // them is kept as a heap copy.
+  auto secure = [&](long k) {
+    for (Held &h : lists) {
+      if (h.exists && h.tmp && takes + k - h.taken > 15) {
+        h.heap = sys_string_dup(h.tmp);
+        h.tmp = nullptr;
+      }
+    }
+  };
+  auto set_tmp = [&](Held &h, char *t) {
+    sys_string_free(&h.heap);
+    h.tmp = t;
+    h.taken = takes;
+  };
+  auto expected_at = [](const Held &h, int i) -> std::string {
+    int n = static_cast<int>(h.items.size());
+    if (i == -1) i = n - 1;
+    if (i < 0 || i >= n || h.items[static_cast<size_t>(i)].empty()) return "(null)";
+    return h.items[static_cast<size_t>(i)];
+  };
+
+  std::mt19937 rng(1414);
+  auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  for (int step = 0; step < 20000 && !HasFailure(); ++step) {
+    Held &h = lists[static_cast<size_t>(pick(static_cast<int>(lists.size())))];
+    SCOPED_TRACE("step " + std::to_string(step));
+    if (h.exists) {
+      ASSERT_EQ(std::string(h.cur()), h.text);
+    }
+    switch (pick(8)) {
+      case 0:
+      case 1: {  // append
+        if (h.items.size() >= 40) break;
+        const std::string &item = pool[static_cast<size_t>(pick(static_cast<int>(pool.size())))];
+        secure(1);
+        const char *before = h.cur();
+        char *r = took(sys_strlist_item_append(before, item.c_str()));
+        ASSERT_NE(r, nullptr);
+        if (before) {
+          EXPECT_EQ(std::string(before), h.text);  // the argument stays as it was
+        }
+        std::string prefix = h.exists ? h.text + " " : "";
+        ASSERT_EQ(std::string(r).compare(0, prefix.size(), prefix), 0) << r;
+        h.text = r;
+        h.exists = true;
+        h.items.push_back(item);
+        set_tmp(h, r);
+        break;
+      }
+      case 2: {  // index read
+        int i = pick(static_cast<int>(h.items.size()) + 3) - 2;
+        secure(1);
+        EXPECT_EQ(Str(took(sys_strlist_index(h.cur(), i))), expected_at(h, i)) << i;
+        EXPECT_EQ(sys_strlist_len(h.cur()), static_cast<int>(h.items.size()));
+        break;
+      }
+      case 3: {  // other temporary strings
+        long k = 1 + pick(20);
+        secure(k);
+        for (long j = 0; j < k; ++j)
+          took(j % 2 ? sys_form("take %ld", j) : sys_tmpstr_create("{another text}"));
+        break;
+      }
+      case 4:  // keep the list as a heap copy
+        secure(16);
+        break;
+      case 5: {  // free the heap copy: the builder makes the text again
+        if (!h.heap) break;
+        secure(1);
+        sys_strlist_builder *b = sys_strlist_builder_create(nullptr);
+        for (const std::string &i : h.items) sys_strlist_builder_item_append(b, i.c_str());
+        char *t = took(sys_strlist_builder_finish(&b));
+        ASSERT_EQ(Str(t), h.text);
+        set_tmp(h, t);
+        break;
+      }
+      case 6: {  // walk with the reader, taking a string per element
+        sys_strlist_reader *r = sys_strlist_reader_create(h.cur());
+        for (size_t k = 0;; ++k) {
+          secure(1);
+          char *v = nullptr;
+          int got = sys_strlist_reader_next(r, &v);
+          took(v);
+          if (k == h.items.size()) {
+            EXPECT_EQ(got, 0);
+            break;
+          }
+          ASSERT_EQ(got, 1);
+          EXPECT_EQ(Str(v), expected_at(h, static_cast<int>(k)));
+        }
+        sys_strlist_reader_free(&r);
+        break;
+      }
+      case 7:  // drop the list
+        if (pick(4)) break;
+        sys_string_free(&h.heap);
+        h = Held();
+        break;
+    }
+  }
+  for (Held &h : lists) sys_string_free(&h.heap);
 }
 
 }  // namespace

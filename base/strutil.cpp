@@ -86,14 +86,21 @@ void sys_string_extend(char **dst, const char *text) {
   }
 }
 
+// The joined text is built first and copied into its temporary string
+// last, so an argument may be the text whose slot the result reuses.
 char *sys_string_concat(const char *a, const char *b) {
   if (empty(a) && empty(b)) return nullptr;
-  return sys_tmpstr_concatn(a ? a : "", b, nullptr);
+  std::string out = a ? a : "";
+  if (b) out += b;
+  return tmp_from(out.data(), out.size());
 }
 
 char *sys_string_concat3(const char *a, const char *b, const char *c) {
   if (empty(a) && empty(b) && empty(c)) return nullptr;
-  return sys_tmpstr_concatn(a ? a : "", b ? b : "", c, nullptr);
+  std::string out = a ? a : "";
+  if (b) out += b;
+  if (c) out += c;
+  return tmp_from(out.data(), out.size());
 }
 
 char *sys_string_concatn(int n, ...) {

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "base/tmpstr.h"
@@ -198,4 +199,36 @@ TEST(StrUtil, CharacterFields) {
   EXPECT_STREQ(f2cset("ab", &zero), "");
   int three = 3;
   EXPECT_STREQ(f2cset(" \t\n", &three), "");
+}
+
+// Each of these reads its arguments before it takes its slot, so a text
+// taken 15 takes before (whose slot the result reuses) comes through whole.
+TEST(StrUtil, ArgumentWhoseSlotTheResultReuses) {
+  auto aged = [](const char *text) {
+    char *t = sys_tmpstr_create(text);
+    for (int i = 0; i < 15; ++i) sys_tmpstr_create("filler");
+    return t;
+  };
+  int six = 6;
+  struct Case {
+    const char *what;
+    std::function<char *()> make;
+    const char *want;
+  } cases[] = {
+      {"concat", [&] { return sys_string_concat("head", aged("-tail")); }, "head-tail"},
+      {"concat first", [&] { return sys_string_concat(aged("head"), "-tail"); }, "head-tail"},
+      {"concat3", [&] { return sys_string_concat3("head", "-mid", aged("-tail")); },
+       "head-mid-tail"},
+      {"concatn", [&] { return sys_string_concatn(2, "head", aged("-tail")); }, "head-tail"},
+      {"f2cset", [&] { return f2cset(aged("field \t"), &six); }, "field"},
+      {"left", [&] { return sys_string_left(aged("abcdef"), -2); }, "abcd"},
+      {"right", [&] { return sys_string_right(aged("abcdef"), 2); }, "ef"},
+      {"middle", [&] { return sys_string_middle(aged("abcdef"), 2, 3); }, "cde"},
+      {"word", [&] { return sys_string_word_first(aged("  abc def")); }, "abc"},
+      {"trim", [&] { return sys_string_trim(aged("  abc  ")); }, "abc"},
+      {"upper", [&] { return sys_string_to_upper(aged("abc")); }, "ABC"},
+      {"lower", [&] { return sys_string_to_lower(aged("ABC")); }, "abc"},
+      {"demarcate", [&] { return sys_string_demarcate(aged("50%")); }, "50%%"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(S(c.make()), S(c.want)) << c.what;
 }

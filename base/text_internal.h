@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/tmpstr.h"
+#include "base/tmpstr_internal.h"
 
 namespace sys_text {
 
@@ -22,12 +23,10 @@ inline std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-// A temporary string holding exactly `text`, of any length.
+// A temporary string holding exactly `text`, of any length; `text` may lie
+// in any temporary string.
 inline char *tmp_copy(std::string_view text) {
-  char *out = sys_tmpstr_sized(text.size());
-  if (!text.empty()) std::memcpy(out, text.data(), text.size());
-  out[text.size()] = '\0';
-  return out;
+  return sys_tmpstr_copy(text.data(), text.size());
 }
 
 }  // namespace sys_text

@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
+#include <string>
 
 #include "base/message.h"
 
@@ -34,148 +34,178 @@ int double_index = -1;
   sys_err_internal("sys_tmpstr", "allocation failed");
 }
 
-void slot_resize(Slot &s, size_t cap) {
-  char *p = static_cast<char *>(std::realloc(s.p, cap));
+char *block(size_t cap) {
+  char *p = static_cast<char *>(std::malloc(cap));
   if (!p) out_of_memory();
-  s.p = p;
-  s.cap = cap;
+  return p;
 }
 
-int slot_of(const char *text) {
+// Room a slot needs for `len` characters: the classic size at least, and
+// doubling beyond it so repeated appends to one slot stay linear.
+size_t room_for(size_t have, size_t len) {
+  size_t cap = have > SYSTEM_CHAR_BUFLEN ? have : SYSTEM_CHAR_BUFLEN;
+  while (cap < len + 1) cap *= 2;
+  return cap;
+}
+
+// The slot whose block holds `text` (anywhere in it), or -1.
+int slot_holding(const char *text, size_t *offset) {
   if (!text) return -1;
-  for (int i = 0; i < kSlots; ++i)
-    if (ring[i].p == text) return i;
+  for (int i = 0; i < kSlots; ++i) {
+    const Slot &s = ring[i];
+    if (s.p && text >= s.p && text < s.p + s.cap) {
+      if (offset) *offset = static_cast<size_t>(text - s.p);
+      return i;
+    }
+  }
   return -1;
 }
 
-// Makes slot i hold `len` characters plus terminator, growing geometrically so
-// repeated appends stay linear.
-char *slot_reserve(int i, size_t len) {
+// Takes the next slot with room for `len` characters and writes the `n`
+// bytes at `src` to its start, terminated. `src` is read before the slot's
+// old text is given up, so it may be a text of any slot, also of the one
+// taken here (handed out 16 takes ago and still valid until now).
+//
+// With KX_TMPSTR_FRESH_BLOCKS every take hands out a new block and frees the
+// block of the slot it replaces: a text used after 16 further takes is then
+// a use-after-free that AddressSanitizer reports, not a silent read of
+// whatever text took its slot. The block has exactly the room asked for, so
+// a write past a text result is reported too, and the blocks of the many
+// short texts stay small.
+char *take(size_t len, const char *src, size_t n) {
+  int i = (ring_index + 1) % kSlots;
+  Slot &s = ring[i];
+#ifdef KX_TMPSTR_FRESH_BLOCKS
+  size_t cap = len + 1;
+  char *p = block(cap);
+  if (n) std::memcpy(p, src, n);
+  std::free(s.p);
+  s.p = p;
+  s.cap = cap;
+#else
+  size_t off = 0;
+  bool inside = n && slot_holding(src, &off) == i;
+  if (inside) {
+    std::memmove(s.p, src, n);  // the room is there: the text was in it
+  } else {
+    size_t have = s.cap > kShrinkAbove && len < SYSTEM_CHAR_BUFLEN ? 0 : s.cap;
+    if (have == 0 || len + 1 > have) {
+      std::free(s.p);
+      s.cap = room_for(have, len);
+      s.p = block(s.cap);
+    }
+    if (n) std::memcpy(s.p, src, n);
+  }
+#endif
+  s.p[n] = '\0';
+  ring_index = i;
+  return s.p;
+}
+
+// Makes slot i hold `len` characters and a terminator, contents kept.
+char *slot_grow(int i, size_t len) {
   Slot &s = ring[i];
   if (len + 1 > s.cap) {
-    size_t cap = s.cap ? s.cap : SYSTEM_CHAR_BUFLEN;
-    while (cap < len + 1) cap *= 2;
-    slot_resize(s, cap);
+    size_t cap = room_for(s.cap, len);
+    char *p = static_cast<char *>(std::realloc(s.p, cap));
+    if (!p) out_of_memory();
+    s.p = p;
+    s.cap = cap;
   }
   return s.p;
 }
 
-char *take_slot(size_t len) {
-  ring_index = (ring_index + 1) % kSlots;
-  Slot &s = ring[ring_index];
-  if (s.cap > kShrinkAbove && len + 1 <= SYSTEM_CHAR_BUFLEN) slot_resize(s, SYSTEM_CHAR_BUFLEN);
-  char *p = slot_reserve(ring_index, len < SYSTEM_CHAR_BUFLEN ? SYSTEM_CHAR_BUFLEN - 1 : len);
-  p[0] = '\0';
-  return p;
+// The texts of a va_list up to its closing null, joined.
+std::string joined(va_list ap) {
+  std::string out;
+  for (const char *t = va_arg(ap, const char *); t; t = va_arg(ap, const char *)) out += t;
+  return out;
 }
 
 }  // namespace
 
 char *sys_get_tmp_char_buf() {
-  return take_slot(0);
+  return take(SYSTEM_CHAR_BUFLEN - 1, nullptr, 0);
 }
 int sys_get_tmp_char_buf_len() {
   return SYSTEM_CHAR_BUFLEN;
 }
 char *sys_tmpstr() {
-  return take_slot(0);
+  return take(SYSTEM_CHAR_BUFLEN - 1, nullptr, 0);
 }
 int sys_tmpstr_len_max() {
   return SYSTEM_CHAR_BUFLEN;
 }
 
 char *sys_tmpstr_sized(size_t len) {
-  return take_slot(len);
+  return take(len, nullptr, 0);
 }
 
-char *sys_tmpstr_reserve(char *text, size_t len) {
-  int i = slot_of(text);
-  return i < 0 ? nullptr : slot_reserve(i, len);
-}
-
-size_t sys_tmpstr_capacity(const char *text) {
-  int i = slot_of(text);
-  return i < 0 ? 0 : ring[i].cap;
-}
-
-int sys_tmpstr_is_newest(const char *text) {
-  return text && ring_index >= 0 && ring[ring_index].p == text;
-}
-
-char *sys_tmpstr_renew(char *text) {
-  int i = slot_of(text);
-  if (i < 0) return nullptr;
-  ring_index = (ring_index + 1) % kSlots;
-  if (ring_index != i) std::swap(ring[i], ring[ring_index]);
-  if (!ring[i].p) slot_reserve(i, 0);  // the slot given up must stay usable
-  return text;
+char *sys_tmpstr_copy(const char *text, size_t len) {
+  return take(len, text, text ? len : 0);
 }
 
 char *sys_tmpstr_create(const char *text) {
-  size_t n = text ? std::strlen(text) : 0;
-  char *p = take_slot(n);
-  if (n) std::memcpy(p, text, n);
-  p[n] = '\0';
-  return p;
+  return sys_tmpstr_copy(text, text ? std::strlen(text) : 0);
 }
 
 char *sys_tmpstr_ncreate(const char *text, int count) {
   size_t n = 0;
   if (text && count > 0) n = strnlen(text, static_cast<size_t>(count));
-  char *p = take_slot(n);
-  if (n) std::memcpy(p, text, n);
-  p[n] = '\0';
-  return p;
+  return sys_tmpstr_copy(text, n);
 }
 
 char *sys_tmpstr_append(char *dst, const char *text) {
-  if (!dst) dst = take_slot(0);
+  if (!dst) return sys_tmpstr_create(text);
   if (!text || !*text) return dst;
   size_t old = std::strlen(dst), add = std::strlen(text);
-  int i = slot_of(dst);
+  size_t off = 0;
+  int i = slot_holding(dst, &off);
   if (i < 0) {
-    // Not a ring slot: its room is unknown, so build the result in a new one.
-    char *p = take_slot(old + add);
-    std::memcpy(p, dst, old);
-    std::memcpy(p + old, text, add + 1);
-    return p;
+    // A caller's buffer: it holds SYSTEM_CHAR_BUFLEN bytes and cannot grow.
+    // A text that would not fit is refused whole, so the buffer keeps what
+    // it had and nothing is written past it.
+    if (old + add >= static_cast<size_t>(SYSTEM_CHAR_BUFLEN)) {
+      sys_err_message(SYS_ERR_ERROR,
+                      "ATTENTION string length exceeds SYSTEM_CHAR_BUFLEN and is not appended!!!");
+      return dst;
+    }
+    std::memmove(dst + old, text, add);  // `text` may lie in the buffer
+    dst[old + add] = '\0';
+    return dst;
   }
-  // `text` may live in the very slot that is about to move.
-  const char *src = text;
-  bool inside = text >= ring[i].p && text < ring[i].p + ring[i].cap;
-  size_t off = inside ? static_cast<size_t>(text - ring[i].p) : 0;
-  char *p = slot_reserve(i, old + add);
-  if (inside) src = p + off;
-  std::memmove(p + old, src, add);
-  p[old + add] = '\0';
-  return p;
-}
-
-static char *append_list(char *dst, va_list ap) {
-  for (const char *t = va_arg(ap, const char *); t; t = va_arg(ap, const char *))
-    dst = sys_tmpstr_append(dst, t);
-  return dst;
+  // A ring slot grows where it stands; `text` may lie in the very block that
+  // is about to move.
+  size_t text_off = 0;
+  bool inside = slot_holding(text, &text_off) == i;
+  char *p = slot_grow(i, off + old + add);
+  const char *src = inside ? p + text_off : text;
+  std::memmove(p + off + old, src, add);
+  p[off + old + add] = '\0';
+  return p + off;
 }
 
 char *sys_tmpstr_appendn(char *dst, ...) {
   va_list ap;
   va_start(ap, dst);
-  dst = append_list(dst, ap);
+  std::string texts = joined(ap);  // one append: all of them or none
   va_end(ap);
-  return dst;
+  return sys_tmpstr_append(dst, texts.c_str());
 }
 
 char *sys_tmpstr_concat(const char *a, const char *b) {
-  return sys_tmpstr_append(sys_tmpstr_create(a), b);
+  std::string out = a ? a : "";
+  if (b) out += b;
+  return sys_tmpstr_copy(out.data(), out.size());
 }
 
 char *sys_tmpstr_concatn(const char *first, ...) {
-  char *dst = sys_tmpstr_create(first);
+  std::string out = first ? first : "";
   va_list ap;
   va_start(ap, first);
-  dst = append_list(dst, ap);
+  out += joined(ap);
   va_end(ap);
-  return dst;
+  return sys_tmpstr_copy(out.data(), out.size());
 }
 
 void sys_tmp_char_buf_overflow_len(uint32_t len) {

@@ -3,14 +3,25 @@
 // (the 16th reuses its slot). Slots start at 16384 bytes and grow as needed,
 // so no text is ever cut; a slot that grew is moved when it grows, which is
 // why the append functions return the destination: use what they return.
+//
+// Every function that returns a temporary string reads its arguments before
+// it takes its slot, so an argument may be any text still valid, also one
+// taken 15 takes before (whose slot the result then reuses).
+//
+// Built with KX_TMPSTR_FRESH_BLOCKS (the sanitizer build), every take hands
+// out a new block and frees the one of the slot it replaces, so a text used
+// after 16 further takes is a use-after-free that AddressSanitizer reports.
+// There a text result has room for its own text only (a write past it is
+// reported: grow a text with sys_tmpstr_append); a buffer asked for to fill
+// (sys_tmpstr, sys_get_tmp_char_buf) has its SYSTEM_CHAR_BUFLEN bytes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
-// Capacity every fresh slot has at least; callers asking for a fixed buffer
-// get this much room.
+// Room of the buffer sys_tmpstr and sys_get_tmp_char_buf hand out, and of
+// every slot but in the sanitizer build (see above).
 constexpr int SYSTEM_CHAR_BUFLEN = 16384;
 
 char *sys_get_tmp_char_buf();    // next slot, as an empty text
@@ -22,12 +33,19 @@ int sys_tmpstr_len_max();        // 16384
 char *sys_tmpstr_create(const char *text);
 // The first `count` characters of `text` (whole text when shorter); count < 0 gives "".
 char *sys_tmpstr_ncreate(const char *text, int count);
-// Appends `text` to `dst` in place and returns the destination (possibly moved
-// when it had to grow). A null `dst` starts a new empty temporary string; a
-// null `text` changes nothing. A `dst` that is not a temporary string is
-// copied into a new one first, so nothing is ever written past a buffer.
+// Appends `text` to `dst` in place and returns the destination. A null `dst`
+// starts a new temporary string; a null `text` changes nothing.
+//  - `dst` in a temporary string: the slot grows as needed and may move, so
+//    carry on with the result.
+//  - `dst` a caller's buffer of SYSTEM_CHAR_BUFLEN bytes: the text is
+//    appended where it stands when the result fits the buffer (at most
+//    16383 characters); otherwise the buffer is left as it was, an Error
+//    message "ATTENTION string length exceeds SYSTEM_CHAR_BUFLEN and is not
+//    appended!!!" is raised and `dst` comes back unchanged.
 char *sys_tmpstr_append(char *dst, const char *text);
-// Appends the texts up to a closing null; `dst` must be given.
+// Appends the texts up to a closing null as one text (as sys_tmpstr_append:
+// on a caller's buffer all of them or, with the message, none); `dst` must
+// be given.
 char *sys_tmpstr_appendn(char *dst, ...);
 // A new temporary string: `a` followed by `b`.
 char *sys_tmpstr_concat(const char *a, const char *b);
@@ -48,5 +66,5 @@ double *sys_get_tmp_double_buf();
 int sys_get_tmp_double_buf_len();
 
 // The next slot as an empty text with room for `len` characters and a
-// terminator, for a caller that fills it itself (bytes received, a line read).
+// terminator, for a caller that fills it at once (bytes received, a line read).
 char *sys_tmpstr_sized(size_t len);

@@ -1,13 +1,40 @@
 #include "base/tmpstr.h"
-#include "base/tmpstr_internal.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "base/mem.h"
+#include "base/message.h"
 #include "tests/support/capture.h"
+
+namespace {
+
+// A temporary string holding `text` with 15 further takes after it: still
+// valid, and the next take reuses its slot.
+char *Aged(const char *text) {
+  char *t = sys_tmpstr_create(text);
+  for (int i = 0; i < 15; ++i) sys_tmpstr_create("filler");
+  return t;
+}
+
+// What went to the log stream (Error messages) while fn ran.
+std::string Logged(const std::function<void()> &fn) {
+  FILE *f = std::tmpfile();
+  FILE *before = sys_err_logfile();
+  sys_err_logfile_set(f);
+  fn();
+  sys_err_logfile_set(before);
+  std::rewind(f);
+  std::string out;
+  for (int c; (c = std::fgetc(f)) != EOF;) out += static_cast<char>(c);
+  std::fclose(f);
+  return out;
+}
+
+}  // namespace
 
 TEST(Mem, MallocZeroReallocAndFree) {
   EXPECT_EQ(sys_malloc(0), nullptr);
@@ -41,10 +68,39 @@ TEST(TmpStr, TextSurvivesFifteenFurtherAndDiesWithTheSixteenth) {
   for (int i = 0; i < 15; ++i) sys_tmpstr_create("other");
   EXPECT_STREQ(first, "keep me");
   char *sixteenth = sys_tmpstr_create("reused");
+#ifndef KX_TMPSTR_FRESH_BLOCKS
   EXPECT_EQ(sixteenth, first);
+#else
+  EXPECT_NE(sixteenth, first);  // a fresh block; the old one is freed
+#endif
   EXPECT_EQ(sys_get_tmp_char_buf_len(), 16384);
   EXPECT_EQ(sys_tmpstr_len_max(), 16384);
 }
+
+#ifdef KX_TMPSTR_FRESH_BLOCKS
+// The sanitizer build makes a text kept past its lifetime a reported fault.
+TEST(TmpStr, TextUsedAfterSixteenTakesIsReported) {
+  auto r = kxtest::run_in_child([] {
+    dup2(1, 2);  // the sanitizer's report, into what the parent reads
+    char *stale = sys_tmpstr_create("stale");
+    for (int i = 0; i < 16; ++i) sys_tmpstr_create("other");
+    std::printf("%d\n", static_cast<int>(std::strlen(stale)));
+  });
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.out.find("heap-use-after-free"), std::string::npos) << r.out;
+}
+
+// There a text result has room for its text only: grow it by appending.
+TEST(TmpStr, WritePastATextResultIsReported) {
+  auto r = kxtest::run_in_child([] {
+    dup2(1, 2);
+    char *t = sys_tmpstr_create("abc");
+    std::strcat(t, "d");
+  });
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.out.find("heap-buffer-overflow"), std::string::npos) << r.out;
+}
+#endif
 
 TEST(TmpStr, CreateAndNcreate) {
   EXPECT_STREQ(sys_tmpstr_create(nullptr), "");
@@ -52,7 +108,10 @@ TEST(TmpStr, CreateAndNcreate) {
   EXPECT_STREQ(sys_tmpstr_ncreate("abc", 10), "abc");
   EXPECT_STREQ(sys_tmpstr_ncreate("abc", -1), "");
   EXPECT_STREQ(sys_tmpstr_ncreate(nullptr, 5), "");
-  EXPECT_GE(sys_tmpstr_capacity(sys_tmpstr()), 16384u);
+  char *room = sys_tmpstr();  // SYSTEM_CHAR_BUFLEN bytes to fill
+  std::memset(room, 'x', SYSTEM_CHAR_BUFLEN - 1);
+  room[SYSTEM_CHAR_BUFLEN - 1] = '\0';
+  EXPECT_EQ(std::strlen(room), 16383u);
 }
 
 TEST(TmpStr, LongTextsAreKeptWholeWithoutMessage) {
@@ -81,15 +140,51 @@ TEST(TmpStr, AppendConcatGrowWithoutOverrun) {
   for (int i = 0; i < 13; ++i) g = sys_tmpstr_append(g, g);
   EXPECT_EQ(std::strlen(g), 10u << 13);
   EXPECT_EQ(std::string(g + (10u << 13) - 10), "0123456789");
-  // A destination that is not a temporary string is never written past.
-  char fixed[4] = "ab";
-  char *r = sys_tmpstr_append(fixed, "cdefgh");
-  EXPECT_STREQ(fixed, "ab");
-  EXPECT_STREQ(r, "abcdefgh");
   char *a = sys_tmpstr_create("A");
   EXPECT_STREQ(sys_tmpstr_concat(a, "B"), "AB");
   EXPECT_STREQ(sys_tmpstr_concatn("x", "y", nullptr, "z"), "xy");
   EXPECT_STREQ(sys_tmpstr_concat(nullptr, nullptr), "");
+}
+
+// Appending onto a caller's buffer appends where it stands, also a text whose
+// slot the next take would reuse; a result that would not fit the buffer is
+// refused with a message and the buffer keeps its text.
+TEST(TmpStr, AppendOntoACallersBuffer) {
+  static char buf[SYSTEM_CHAR_BUFLEN] = "key=";
+  char *a = Aged("value-A");
+  EXPECT_EQ(sys_tmpstr_append(buf, a), buf);
+  EXPECT_STREQ(buf, "key=value-A");
+  EXPECT_STREQ(a, "value-A");
+  EXPECT_EQ(sys_tmpstr_appendn(buf, "-", Aged("B"), nullptr), buf);
+  EXPECT_STREQ(buf, "key=value-A-B");
+  EXPECT_EQ(sys_tmpstr_append(buf, buf + 4), buf);  // a text inside the buffer
+  EXPECT_STREQ(buf, "key=value-A-Bvalue-A-B");
+
+  std::string full(SYSTEM_CHAR_BUFLEN - 3, 'f');
+  std::memcpy(buf, full.c_str(), full.size() + 1);
+  std::string log = Logged([&] {
+    EXPECT_EQ(sys_tmpstr_append(buf, "12"), buf);  // 16383 characters: fits
+    EXPECT_EQ(sys_tmpstr_append(buf, "3"), buf);
+    EXPECT_EQ(sys_tmpstr_appendn(buf, "", "4", nullptr), buf);
+  });
+  EXPECT_EQ(std::strlen(buf), 16383u);
+  EXPECT_STREQ(buf + full.size() - 2, "ff12");
+  EXPECT_EQ(log,
+            "Error: ATTENTION string length exceeds SYSTEM_CHAR_BUFLEN and is not appended!!!\n"
+            "Error: ATTENTION string length exceeds SYSTEM_CHAR_BUFLEN and is not appended!!!\n");
+}
+
+// Each of these reads its arguments before it takes its slot, so a text
+// taken 15 takes before (whose slot the result reuses) comes through whole.
+TEST(TmpStr, ArgumentWhoseSlotTheResultReuses) {
+  EXPECT_STREQ(sys_tmpstr_create(Aged("abc")), "abc");
+  EXPECT_STREQ(sys_tmpstr_ncreate(Aged("abcdef"), 4), "abcd");
+  EXPECT_STREQ(sys_tmpstr_concat("head", Aged("-tail")), "head-tail");
+  EXPECT_STREQ(sys_tmpstr_concat(Aged("head"), "-tail"), "head-tail");
+  EXPECT_STREQ(sys_tmpstr_concatn("a", "b", Aged("-c"), nullptr), "ab-c");
+  EXPECT_STREQ(sys_tmpstr_append(nullptr, Aged("new")), "new");
+  char *ring = sys_tmpstr_create("ring=");
+  EXPECT_STREQ(sys_tmpstr_append(ring, ring + 1), "ring=ing=");
 }
 
 TEST(TmpStr, NumberRingsAndDebugDump) {

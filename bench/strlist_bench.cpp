@@ -1,15 +1,18 @@
 // String lists of 100,000 ids: splitting beside Tcl's own list parser
-// (Tcl_SplitList) on the same text in the same run, reading by successive
-// indexes, and building by appends. A closing line prints both split rates
-// and their ratio.
+// (Tcl_SplitList) on the same text in the same run, walking the list with
+// the list reader and building it with the list builder. A closing line
+// prints each rate beside Tcl_SplitList's and their ratios.
 #include <benchmark/benchmark.h>
 #include <tcl.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "base/strlist.h"
+#include "base/strlist_builder.h"
+#include "base/strlist_reader.h"
 #include "base/strutil.h"
 #include "bench/bench_util.h"
 
@@ -17,16 +20,19 @@ namespace {
 
 const int kIds = kxbench::smoke() ? 1000 : 100000;
 
-// The list as the system writes it: every id appended in braces.
+// The list of the first n ids as the system writes it: every id appended in
+// braces.
+std::string MakeIdList(int n) {
+  std::string s;
+  for (int i = 0; i < n; i++) {
+    if (i) s += ' ';
+    s += '{' + std::to_string(100000 + i * 7) + '}';
+  }
+  return s;
+}
+
 const std::string &IdList() {
-  static const std::string text = [] {
-    std::string s;
-    for (int i = 0; i < kIds; i++) {
-      if (i) s += ' ';
-      s += '{' + std::to_string(100000 + i * 7) + '}';
-    }
-    return s;
-  }();
+  static const std::string text = MakeIdList(kIds);
   return text;
 }
 
@@ -58,36 +64,43 @@ void SplitTcl(benchmark::State &state) {
 }
 BENCHMARK(SplitTcl)->Unit(benchmark::kMillisecond);
 
-// len, then every element by index: linear thanks to the kept positions.
-void IndexLoop(benchmark::State &state) {
-  char *text = sys_string_dup(IdList().c_str());
-  for (auto _ : state) {
-    int n = sys_strlist_len(text);
-    for (int i = 0; i < n; i++) benchmark::DoNotOptimize(sys_strlist_index(text, i));
-  }
-  sys_string_free(&text);
+// Every element in order through the reader, each as a temporary string.
+void ReaderWalk(const char *text, int ids = kIds) {
+  sys_strlist_reader *r = sys_strlist_reader_create(text);
+  char *id;
+  int n = 0;
+  while (sys_strlist_reader_next(r, &id) == 1) n++;
+  sys_strlist_reader_free(&r);
+  if (n != ids) std::abort();
+}
+
+void ReaderLoop(benchmark::State &state) {
+  for (auto _ : state) ReaderWalk(IdList().c_str());
   state.SetItemsProcessed(state.iterations() * kIds);
 }
-BENCHMARK(IndexLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReaderLoop)->Unit(benchmark::kMillisecond);
 
-// l = append(l, id) from nothing: the list grows in place.
-void AppendBuild(benchmark::State &state) {
+// Every id appended through the builder, from nothing; the finished list is
+// the one repeated sys_strlist_item_append gives.
+char *BuildIds(int n = kIds) {
   char id[16];
-  for (auto _ : state) {
-    char *list = nullptr;
-    for (int i = 0; i < kIds; i++) {
-      std::snprintf(id, sizeof id, "%d", 100000 + i * 7);
-      list = sys_strlist_item_append(list, id);
-    }
-    benchmark::DoNotOptimize(list);
+  sys_strlist_builder *b = sys_strlist_builder_create(nullptr);
+  for (int i = 0; i < n; i++) {
+    std::snprintf(id, sizeof id, "%d", 100000 + i * 7);
+    sys_strlist_builder_item_append(b, id);
   }
+  return sys_strlist_builder_finish(&b);
+}
+
+void BuilderBuild(benchmark::State &state) {
+  for (auto _ : state) benchmark::DoNotOptimize(BuildIds());
   state.SetItemsProcessed(state.iterations() * kIds);
 }
-BENCHMARK(AppendBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuilderBuild)->Unit(benchmark::kMillisecond);
 
-// Best of a few rounds, in elements per second.
+// Best of a few rounds, in elements per second for n elements.
 template <class Fn>
-double Rate(Fn fn) {
+double Rate(Fn fn, int n = kIds) {
   double best = 1e30;
   for (int round = 0; round < 15; round++) {
     auto t0 = std::chrono::steady_clock::now();
@@ -95,11 +108,12 @@ double Rate(Fn fn) {
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (s < best) best = s;
   }
-  return kIds / best;
+  return n / best;
 }
 
-void PrintSplitRatio() {
+void PrintRates() {
   const char *text = IdList().c_str();
+  if (IdList() != BuildIds()) std::abort();  // the builder writes what the appends write
   double sys = Rate([&] {
     int argc;
     char **argv;
@@ -112,10 +126,21 @@ void PrintSplitRatio() {
     Tcl_SplitList(nullptr, text, &argc, &argv);
     Tcl_Free(reinterpret_cast<char *>(argv));
   });
+  double reader = Rate([&] { ReaderWalk(text); });
+  double builder = Rate([] { BuildIds(); });
   std::printf(
-      "split of %d ids (%zu bytes): sys_strlist_split %.1f M elements/s, "
-      "Tcl_SplitList %.1f M elements/s, ratio %.2f\n",
-      kIds, IdList().size(), sys / 1e6, tcl / 1e6, sys / tcl);
+      "%d ids (%zu bytes), M elements/s: Tcl_SplitList %.1f, sys_strlist_split %.1f (ratio "
+      "%.2f), list reader %.1f (ratio %.2f), list builder %.1f (ratio %.2f)\n",
+      kIds, IdList().size(), tcl / 1e6, sys / 1e6, sys / tcl, reader / 1e6, reader / tcl,
+      builder / 1e6, builder / tcl);
+  // Linear: a quarter of the ids goes at the same rate per element.
+  constexpr int kQuarter = kIds / 4;
+  std::string quarter = MakeIdList(kQuarter);
+  double reader4 = Rate([&] { ReaderWalk(quarter.c_str(), kQuarter); }, kQuarter);
+  double builder4 = Rate([] { BuildIds(kQuarter); }, kQuarter);
+  std::printf(
+      "rate at %d ids over rate at %d: list reader %.2f, list builder %.2f (1.00 is linear)\n",
+      kIds, kQuarter, reader / reader4, builder / builder4);
 }
 
 }  // namespace
@@ -126,6 +151,6 @@ int main(int argc, char **argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  PrintSplitRatio();
+  PrintRates();
   return 0;
 }

@@ -8,11 +8,11 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "base/objset_walk_index.h"
+#include "base/strlist_builder.h"
 #include "base/tmpstr.h"
 #include "store/dialog_field.h"
 #include "store/docfile.h"
 #include "store/dyn.h"
-#include "store/member_list.h"
 #include "store/storage.h"
 
 namespace {
@@ -117,11 +117,11 @@ std::vector<const char *> all_of(const char *id) {
   return search(geo_key_of(comp), kAll);
 }
 
-std::string as_list(const std::vector<const char *> &ids) {
-  std::string text;
-  text.reserve(ids.size() * 8);
-  for (const char *id : ids) cst_member_list_add(text, id);
-  return text;
+// The ids as a list, each after a blank: " {12} {15}".
+char *as_list(const std::vector<const char *> &ids) {
+  sys_strlist_builder *list = sys_strlist_builder_create("");
+  for (const char *id : ids) sys_strlist_builder_item_append(list, id);
+  return sys_strlist_builder_finish(&list);
 }
 
 bool geo_slot(const char *slot) {
@@ -132,7 +132,7 @@ bool geo_slot(const char *slot) {
 }  // namespace
 
 char *cst_docfile_all_by_geo_id_get(const char *id) {
-  return sys_tmpstr_create(as_list(all_of(id)).c_str());
+  return as_list(all_of(id));
 }
 
 const char *cst_docfile_geomat_found(const char *cid, const char *georel_id) {

@@ -55,17 +55,6 @@ std::string cst_member_list_item(const char *item) {
   return element ? element : "";
 }
 
-void cst_member_list_add(std::string &list, const char *id) {
-  list += ' ';
-  if (plain(id)) {
-    list += '{';
-    list += id;
-    list += '}';
-  } else {
-    list += cst_member_list_item(id);
-  }
-}
-
 int cst_member_list_rm(const char *list, const char *item, std::string &rest) {
   rest.clear();
   if (!list || !item) return -1;

@@ -14,11 +14,9 @@
 #include <vector>
 
 // An item as an append writes it as a list element: "{item}", or the other
-// form the list functions choose where that would not read back.
+// form the list functions choose where that would not read back. (Lists of
+// many members are built with the list builder, strlist_builder.h.)
 std::string cst_member_list_item(const char *item);
-// Appends the item's element to `list` (the list text being built) after a
-// blank: " {12}".
-void cst_member_list_add(std::string &list, const char *id);
 
 // Takes the first element equal to `item` out of `list` (null: no list).
 // Returns -1 when it is not listed (or the list cannot be read), else the

@@ -5,7 +5,7 @@
 
 #include "base/form.h"
 #include "base/obj.h"
-#include "store/member_list.h"
+#include "base/strlist_builder.h"
 #include "store/model_info.h"
 
 namespace {
@@ -30,9 +30,10 @@ std::string real(double v) {
 template <class T, class Fmt>
 void set_list(sys_obj *obj, const std::string &slot, const T *values, int count, Fmt fmt) {
   if (!obj || !values) return;
-  std::string list = cst_member_list_item(fmt(values[0]).c_str());
-  for (int i = 1; i < count; ++i) cst_member_list_add(list, fmt(values[i]).c_str());
-  sys_obj_slot_set(obj, slot.c_str(), list.c_str());
+  sys_strlist_builder *list = sys_strlist_builder_create(nullptr);
+  sys_strlist_builder_item_append(list, fmt(values[0]).c_str());
+  for (int i = 1; i < count; ++i) sys_strlist_builder_item_append(list, fmt(values[i]).c_str());
+  sys_obj_slot_set(obj, slot.c_str(), sys_strlist_builder_finish(&list));
 }
 
 }  // namespace
@@ -73,10 +74,12 @@ void cst_model_info_desc_char_set(sys_obj *obj, const char *name1, const char *n
     size_t at = static_cast<size_t>(i) * 8;
     return at < all.size() ? all.substr(at, 8) : std::string();
   };
-  std::string list = cst_member_list_item(word(0).c_str());
+  sys_strlist_builder *list = sys_strlist_builder_create(nullptr);
+  sys_strlist_builder_item_append(list, word(0).c_str());
   for (int i = 1; i < count; ++i) {
-    if (list.size() + kCharSlotReserve >= kCharSlotBound) break;
-    cst_member_list_add(list, word(i).c_str());
+    if (sys_strlist_builder_len(list) + kCharSlotReserve >= kCharSlotBound) break;
+    sys_strlist_builder_item_append(list, word(i).c_str());
   }
-  sys_obj_slot_set(obj, slot_name("CHAR", name1, name2, num1, num2).c_str(), list.c_str());
+  sys_obj_slot_set(obj, slot_name("CHAR", name1, name2, num1, num2).c_str(),
+                   sys_strlist_builder_finish(&list));
 }

@@ -9,6 +9,7 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "base/strlist.h"
+#include "base/strlist_builder.h"
 #include "base/strutil.h"
 #include "base/tmpstr.h"
 #include "store/conf.h"
@@ -223,18 +224,20 @@ void cst_storage_cmd_status_add(const char *status) {
   if (!split(text.c_str(), lines)) return;
   for (const std::string &line : lines) pack_line(line, items);
 
-  // One list built by appending in place, then stored once: linear in the
-  // number of items however long the status is.
+  // One list built, then stored once: linear in the number of items however
+  // long the status is.
   sys_obj *root = cst_root_obj();
-  const char *current = sys_obj_slotvalue_get(root, "cmd_status");
-  char *list = current ? sys_tmpstr_create(current) : nullptr;
+  sys_strlist_builder *list = sys_strlist_builder_create(sys_obj_slotvalue_get(root, "cmd_status"));
   bool added = false;
   for (const std::string &item : items) {
     if (blank(item)) continue;
-    list = sys_strlist_item_append(list, item.c_str());
+    sys_strlist_builder_item_append(list, item.c_str());
     added = true;
   }
-  if (added) sys_obj_slot_set(root, "cmd_status", list);
+  if (added)
+    sys_obj_slot_set(root, "cmd_status", sys_strlist_builder_finish(&list));
+  else
+    sys_strlist_builder_free(&list);
 }
 
 const char *cst_storage_cmd_status() {
