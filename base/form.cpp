@@ -11,6 +11,7 @@
 #include "base/strutil.h"
 #include "base/text_internal.h"
 #include "base/tmpstr.h"
+#include "base/tmpstr_internal.h"
 
 namespace {
 

@@ -9,9 +9,6 @@
 #include "base/form.h"
 #include "base/htab.h"
 #include "base/mem.h"
-#include "base/obj.h"
-#include "base/objset.h"
-#include "base/objset_file.h"
 #include "base/path.h"
 #include "base/strutil.h"
 #include "base/systime.h"
@@ -31,7 +28,7 @@ namespace {
 FILE *log_stream = nullptr;
 int echo_on = 0;
 sys_err_trigger_fn trigger_hook = nullptr;
-sys_obj *catalogue = nullptr;
+sys_htab_gen *catalogue = nullptr;  // message id -> format text
 sys_htab_gen *prefixes = nullptr;
 
 // The history: `slots` is the array (its room never shrinks), `size` the
@@ -199,29 +196,15 @@ int sys_err_message_trigger_is_set() {
 
 void sys_err_message_define(const char *id, const char *text) {
   if (!id) return;
-  if (!catalogue) catalogue = sys_obj_create();
-  sys_obj_slot_set(catalogue, id, text);
+  if (!catalogue) catalogue = sys_htab_str_str_create();
+  char *old = nullptr;
+  sys_htab_str_str_entry_ins(catalogue, id, text, &old);
+  sys_string_free(&old);
 }
 
 const char *sys_err_message_get(const char *id) {
-  const char *text = catalogue && id ? sys_obj_slotvalue_get(catalogue, id) : nullptr;
+  const char *text = catalogue && id ? sys_htab_str_str_entry_get(catalogue, id) : nullptr;
   return text ? text : id;
-}
-
-int sys_err_message_read_from_file(const char *path) {
-  sys_objset *set = sys_objset_create();
-  int ok = sys_objset_file_read1(set, path);
-  if (ok) {
-    sys_objset_cursor *c = nullptr;
-    while (sys_objset_cursor_next(set, &c)) {
-      std::string key = sys_objset_key_cget(c);
-      sys_obj_cursor *s = nullptr;
-      while (sys_obj_slot_cursor_next(sys_objset_obj_cget(c), &s))
-        sys_err_message_define((key + sys_obj_slotname_cget(s)).c_str(), sys_obj_slotvalue_cget(s));
-    }
-  }
-  sys_objset_rm(&set);
-  return ok;
 }
 
 void sys_err_path_define(const char *prefix, const char *replacement) {

@@ -17,6 +17,13 @@
 // (negative ones too) are internal errors.
 //
 // All of this state belongs to the module: each loaded module has its own.
+//
+// The messages sit below the rest of the layer: they use only its smallest
+// pieces (form.h to format, mem.h and strutil.h for heap texts, tmpstr.h for
+// results, htab.h for the catalogue and the prefixes, systime.h for a
+// record's time), which report their own faults through here, so those few
+// files call each other. Nothing else of the layer is called from here; the
+// catalogue file is read by message_file.h.
 #pragma once
 
 #include <cstdio>
@@ -54,12 +61,10 @@ typedef void (*sys_err_trigger_fn)();
 void sys_err_message_trigger(sys_err_trigger_fn hook);
 int sys_err_message_trigger_is_set();
 
-// Catalogue: message id -> format text. An id without a text is its own format.
+// Catalogue: message id -> format text. An id without a text is its own
+// format. Reading one from a file: message_file.h.
 void sys_err_message_define(const char *id, const char *text);
 const char *sys_err_message_get(const char *id);
-// Defines "%s%s" (object key, slot name) -> slot text for every slot of an
-// object-set text file. 1 when the file was read, else 0 (nothing defined).
-int sys_err_message_read_from_file(const char *path);
 
 // Id prefixes: the longest leading directory of an id found in the table is
 // replaced. *found is 1 when the id is non-empty and the table exists.

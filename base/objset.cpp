@@ -1,4 +1,5 @@
 #include "base/objset.h"
+#include "base/objset_internal.h"
 
 #include <cctype>
 #include <climits>
@@ -318,4 +319,8 @@ void sys_objset_highest_key_set(const sys_objset *set) {
     if (v > highest) highest = v;
   }
   sys_htab_str_ptr_counter_set(static_cast<int>(highest));
+}
+
+sys_htab_gen *sys_objset_members(const sys_objset *set) {
+  return set ? set->members : nullptr;
 }

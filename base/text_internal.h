@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/tmpstr.h"
+#include "base/tmpstr_internal.h"
 
 namespace sys_text {
 

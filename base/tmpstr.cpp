@@ -1,4 +1,5 @@
 #include "base/tmpstr.h"
+#include "base/tmpstr_internal.h"
 
 #include <cstdarg>
 #include <cstdlib>

@@ -65,10 +65,6 @@ int sys_get_tmp_long_buf_len();
 double *sys_get_tmp_double_buf();
 int sys_get_tmp_double_buf_len();
 
-// --- For the library's own text builders ---------------------------------
-// Takes the next slot, as an empty text with room for `len` characters and
-// a terminator, for a caller that fills it at once (from a file, a socket).
+// The next slot as an empty text with room for `len` characters and a
+// terminator, for a caller that fills it at once (bytes received, a line read).
 char *sys_tmpstr_sized(size_t len);
-// A new temporary string holding the `len` bytes at `text` (null: ""),
-// which may lie in any slot, also the one this take reuses.
-char *sys_tmpstr_copy(const char *text, size_t len);

@@ -1,6 +1,7 @@
 // Linked lists between two sentinels, so inserting and removing never need a
 // special case for the ends.
 #include "base/vlist.h"
+#include "base/vlist_internal.h"
 
 #include "base/mem.h"
 

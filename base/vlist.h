@@ -82,7 +82,3 @@ void *sys_vlist_ele_crm(sys_vlist *list, sys_vlist_node **cursor);
 // the last swap of the pass before; a pass without swaps ends it. A null
 // list, a null compare or fewer than 2 elements leave the list unchanged.
 sys_vlist *sys_vlist_bubblesort(sys_vlist *list, sys_vlist_compare compare, void *arg);
-
-// Internal, exposed for the tests.
-sys_vlist_node *sys_vlist_node_create(void *value, sys_vlist_node *prev, sys_vlist_node *next);
-sys_vlist_node *sys_vlist_node_at(const sys_vlist *list, int i);

@@ -1,4 +1,5 @@
 #include "base/vlist.h"
+#include "base/vlist_internal.h"
 
 #include <gtest/gtest.h>
 

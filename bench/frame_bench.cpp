@@ -5,8 +5,8 @@
 //
 // The peer writes frames it encoded once beforehand, in large writes, so
 // what is measured is the receiving side.
-#include <benchmark/benchmark.h>
 #include <arpa/inet.h>
+#include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>

@@ -12,7 +12,6 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "bench/bench_util.h"
-#include "store/root_state.h"
 #include "store/storage.h"
 
 namespace {

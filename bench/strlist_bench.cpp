@@ -134,10 +134,10 @@ void PrintRates() {
       kIds, IdList().size(), tcl / 1e6, sys / 1e6, sys / tcl, reader / 1e6, reader / tcl,
       builder / 1e6, builder / tcl);
   // Linear: a quarter of the ids goes at the same rate per element.
-  constexpr int kQuarter = kIds / 4;
+  const int kQuarter = kIds / 4;
   std::string quarter = MakeIdList(kQuarter);
   double reader4 = Rate([&] { ReaderWalk(quarter.c_str(), kQuarter); }, kQuarter);
-  double builder4 = Rate([] { BuildIds(kQuarter); }, kQuarter);
+  double builder4 = Rate([&] { BuildIds(kQuarter); }, kQuarter);
   std::printf(
       "rate at %d ids over rate at %d: list reader %.2f, list builder %.2f (1.00 is linear)\n",
       kIds, kQuarter, reader / reader4, builder / builder4);

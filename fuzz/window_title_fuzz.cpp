@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "net/xwindows_internal.h"
+#include "net/xwindows.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string input(reinterpret_cast<const char *>(data), size);

@@ -9,7 +9,7 @@
 
 #include "base/message.h"
 #include "net/connect.h"
-#include "net/linesend.h"
+#include "net/linesend_internal.h"
 #include "net/telnet.h"
 #include "net/telnet_internal.h"
 

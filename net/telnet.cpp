@@ -14,7 +14,7 @@
 #include "base/strutil.h"
 #include "base/tmpstr.h"
 #include "net/connect.h"
-#include "net/linesend.h"
+#include "net/linesend_internal.h"
 #include "net/readahead.h"
 #include "net/telnet_internal.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "net/xquery.h"
+#include "net/xquery_internal.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/tmpstr.h"
-#include "net/xquery.h"
+#include "net/xquery_internal.h"
 
 namespace {
 

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "base/tmpstr.h"
-#include "net/xquery.h"
-#include "net/xwindows_internal.h"
+#include "net/xquery_internal.h"
 
 namespace {
 

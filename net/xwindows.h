@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "base/objset.h"
 #include "net/xutil.h"
@@ -42,3 +43,12 @@ int xut_window_get_by_strproperty(Display *display, sys_objset *set, Atom proper
 // title examined is written to it ("info - check title ...").
 int xut_search_host_and_port_in_titlebar(Display *display, const char *key, FILE *debug,
                                          char **host, int *port, Window *wmwindow);
+
+// "(key host port)" behind the first occurrence of `pattern` ("(" + key +
+// " ") in one title: the host runs to the next blank, the port behind that
+// blank to the next ")". False when a part is missing, the host is empty or
+// the port is not a TCP port (1..65535); *host and *port are then left as
+// they were. The titles are outside text (any program names its windows),
+// so this is what the fuzz target reads.
+bool xut_title_host_port_parse(const std::string &title, const std::string &pattern,
+                               std::string *host, int *port);

@@ -9,10 +9,10 @@
 #include "base/strlist.h"
 #include "base/strutil.h"
 #include "store/dialog_field.h"
-#include "store/doccomp.h"
+#include "store/docfile.h"
 #include "store/member_list.h"
-#include "store/search_index.h"
-#include "store/store_record.h"
+#include "store/storage_search.h"
+#include "store/store_record_internal.h"
 
 namespace rec = cst_record;
 

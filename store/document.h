@@ -6,7 +6,7 @@
 // Slots: type "Document"; edesc_id (workbench id of the description, "ROOT"
 // for a virtual root; empty at creation), edesc_rev_id, node_id, item_id,
 // version_id, ddid_in_context; WORKPLANE (0/1); CLASSNAME, CTITEM_ID (for
-// the root info file, storage_dump.h); DESCRIPTION (title in lists); rels
+// the root info file, storage.h); DESCRIPTION (title in lists); rels
 // (relation ids, in order); higher (the relation above; absent or empty for
 // the root); doccoms (component ids, in order); tmpflag, showmode, loadmode.
 //
@@ -105,7 +105,7 @@ int cst_document_delete(const char *id, int flag);
 // --- Searches --------------------------------------------------------------------
 // 1 and the id of the first object in walk order whose edesc_id equals the
 // text; 0 and "" when none does. An empty text finds nothing. Indexed
-// (search_index.h): one lookup per call.
+// (storage_search.h): one lookup per call.
 int cst_document_find_by_edesc_id(const char *edesc_id, char *buffer);
 // Depth first below the Document: its components in order (the first whose
 // ID equals the text and whose JMDLO is not 0 gives that handle), then each

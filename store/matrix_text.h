@@ -1,6 +1,6 @@
 // Placement matrices as the session store keeps them: texts of numbers
-// separated by white space, in the slots of relations (reldesc.h) and
-// components (doccomp.h).
+// separated by white space, in the slots of relations (docrel.h) and
+// components (docfile.h).
 //
 // A placement is 12 reals: the x axis, the y axis, the z axis and the origin,
 // three each.

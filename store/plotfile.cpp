@@ -7,7 +7,7 @@
 #include "base/path.h"
 #include "base/strutil.h"
 #include "store/dialog_field.h"
-#include "store/store_record.h"
+#include "store/store_record_internal.h"
 
 namespace rec = cst_record;
 

@@ -1,6 +1,6 @@
 // Plot file records: store objects of type "PlotFile", one per plot file a
 // plot run produced (one per sheet, or one joined file for all sheets). The
-// components list theirs in "PLOTFILES" (doccomp.h); the document tree
+// components list theirs in "PLOTFILES" (docfile.h); the document tree
 // conversion reports them to the workbench. They live and go with the store
 // (backup, image, clear); there is no delete of their own.
 //

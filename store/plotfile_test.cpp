@@ -8,7 +8,7 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "store/dialog_field.h"
-#include "store/doccomp_test_util.h"
+#include "store/docfile_test_util.h"
 #include "store/plotinfo.h"
 #include "store/storage.h"
 

@@ -1,4 +1,4 @@
-#include "store/root_state.h"
+#include "store/storage.h"
 
 #include <cctype>
 #include <cstdio>
@@ -12,8 +12,8 @@
 #include "base/strlist_builder.h"
 #include "base/strutil.h"
 #include "base/tmpstr.h"
+#include "store/conf.h"
 #include "store/dialog_field.h"
-#include "store/storage.h"
 
 const char *const CST_TRAFO_IDENTITY =
     "1.0 0.0 0.0               0.0 1.0 0.0               0.0 0.0 1.0               0.0 0.0 0.0";
@@ -159,6 +159,16 @@ int cst_storage_wp_modus() {
 }
 void cst_storage_wp_modus_set(int mode) {
   set_int("wp_modus", mode);
+}
+// The general option of the same meaning sets the state too. It lives here,
+// so that the configuration never writes the session store.
+void cst_conf_wp_modus_opt_set(int value) {
+  cst_conf_edb_opt_set("wpmodus", std::to_string(value).c_str());
+  cst_storage_wp_modus_set(value);
+}
+int cst_conf_wp_modus_opt_set_f(const int *value) {
+  if (value) cst_conf_wp_modus_opt_set(*value);
+  return 0;
 }
 int cst_storage_selected_model(int *handle) {
   return get_handle("selected_model_id", handle);

@@ -1,4 +1,4 @@
-#include "store/root_state.h"
+#include "store/storage.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,6 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "store/dialog_field.h"
-#include "store/storage.h"
 #include "tests/support/capture.h"
 
 namespace {

@@ -20,10 +20,18 @@
 // names are never empty; values may be. Length of an image: per object 8 +
 // key length, per slot 16 + name length + value length; an empty store has
 // an image of length 0.
+//
+// The state of the session as a whole (the object "ROOT"), the finds over
+// the whole store, its debug dumps and the customer records of "ROOT" are
+// declared here too, each in a section of its own that names the file
+// holding it; the store's records by kind have headers of their own
+// (storage_added_id.h, storage_eplot.h, storage_info.h, storage_root_info.h,
+// storage_search.h).
 #pragma once
 
 #include <cstdint>
 
+struct sys_obj;
 struct sys_objset;
 
 // The store; created empty on first use, never null.
@@ -109,3 +117,193 @@ void cst_storage_create_from_datbl_f(const int *length, int *result);
 void cst_storage_datbl_debug(int length, const char *file);
 // image length, (file name): a blank name opens no file, so nothing is written.
 void cst_storage_datbl_debug_f(const int *length, const int *namelen, const char *name);
+
+// === The session state object (root_state.cpp) ===============================
+// The session state object: what the module knows about the session as a
+// whole rather than about one document. It is the object "ROOT" of the
+// session store, so it is backed up, swapped back, written into
+// the image and reloaded with the rest of the store.
+//
+// Slots: root_desc_id, workplane_desc_id (empty: the root is the workplane),
+// first_comid_in_list (store ids); wp_modus, selected_model_id,
+// swap_model_id, active_model_id, read_modus (0 READ, 1 REREAD or REPLACE,
+// 2 ADD TMP), model_to_drop (integers; CATIA model handles, 0 for none);
+// cmd_status (string list of status lines); last_trafo, store_trafo,
+// old_store_trafo (transformation texts of 12 numbers: three axis rows and
+// the translation).
+//
+// Results: the plain getters report found as 1; their dialog twins report
+// found as 0 and not found as 1, as the dialog routines test them. Plain
+// getters of ids write into buffers of CST_ID_BUFLEN (10) bytes; twins take
+// ids cut to 9 characters and write them back blank-padded.
+
+// The object under "ROOT", created when absent; its "type" is set to "ROOT"
+// on every call. Every operation below goes through it.
+sys_obj *cst_root_obj();
+
+// Transformation texts: 12 reals as "%23.16e", one blank inside a row,
+// fifteen between rows; the identity stands for a missing or malformed one.
+extern const char *const CST_TRAFO_IDENTITY;
+
+int cst_storage_rootdocdesc(char *buffer);  // 1 when set, else 0 and ""
+void cst_storage_rootdocdesc_set(const char *id);
+// workplane_desc_id when set (1), else as cst_storage_rootdocdesc.
+int cst_storage_workplane(char *buffer);
+void cst_storage_workplane_set(const char *id);
+int cst_storage_fst_comid(char *buffer);  // 1 when not empty
+void cst_storage_fst_comid_set(const char *id);
+int cst_storage_wp_modus();
+void cst_storage_wp_modus_set(int mode);
+// *handle := the model handle; 1 when it is not 0.
+int cst_storage_selected_model(int *handle);
+int cst_storage_swap_model(int *handle);
+int cst_storage_active_model(int *handle);
+void cst_storage_selected_model_set(int handle);
+void cst_storage_swap_model_set(int handle);
+void cst_storage_active_model_set(int handle);
+int cst_storage_read_modus();
+void cst_storage_read_modus_set(int mode);
+int cst_storage_model_to_drop();
+void cst_storage_model_to_drop_set(int handle);
+
+void cst_storage_cmd_status_set(const char *list);
+void cst_storage_cmd_status_append(const char *text);  // one element
+// Adds the workbench's status text as lines: every "@EOL@" ends a line, the
+// result is read as a string list (one element per line), and each line's
+// words are packed into items below 99 characters, each appended as one
+// element. Nothing is removed first. A text that is no valid list adds
+// nothing (the list layer reports the error).
+void cst_storage_cmd_status_add(const char *status);
+const char *cst_storage_cmd_status();  // owned by the object; null when absent
+void cst_storage_cmd_status_rm();
+
+// The stored texts; null when absent.
+const char *cst_storage_last_trafo();
+void cst_storage_last_trafo_set(const char *trafo);
+const char *cst_storage_store_trafo();
+void cst_storage_store_trafo_set(const char *trafo);
+// When last_trafo is not empty: old_store_trafo := store_trafo (when that is
+// not empty), store_trafo := last_trafo, 1. Else nothing, 0.
+int cst_storage_store_trafo_copy();
+// When old_store_trafo holds exactly 12 elements: store_trafo := it (the old
+// copy stays). Else nothing.
+void cst_storage_store_trafo_restore();
+
+// --- Dialog twins --------------------------------------------------------------
+int cst_storage_rootdocdesc_f(const int *len, char *field);  // 0 when set; blank when none
+void cst_storage_rootdocdesc_set_f(const int *len, const char *id);
+int cst_storage_workplane_f(const int *len, char *field);  // 0 when found
+void cst_storage_workplane_set_f(const int *len, const char *id);
+int cst_storage_fst_comid_f(const int *len, char *field);  // 0 when not empty
+void cst_storage_fst_comid_set_f(const int *len, const char *id);
+void cst_storage_wp_modus_f(int *mode);
+void cst_storage_wp_modus_set_f(const int *mode);
+// *handle := the handle; 0 when it is not 0, else 1.
+int cst_storage_selected_model_f(int *handle);
+int cst_storage_swap_model_f(int *handle);
+int cst_storage_active_model_f(int *handle);
+void cst_storage_selected_model_set_f(const int *handle);
+void cst_storage_swap_model_set_f(const int *handle);
+void cst_storage_active_model_set_f(const int *handle);
+void cst_storage_read_modus_f(int *mode);
+void cst_storage_read_modus_set_f(const int *mode);
+void cst_storage_model_to_drop_f(int *handle);
+void cst_storage_model_to_drop_set_f(const int *handle);
+void cst_storage_cmd_status_append_f(const int *len, const char *text);
+// 12 reals out, status out: 0 when the slot holds exactly 12 elements, else
+// 1 and the identity.
+void cst_storage_last_trafo_f(double *trafo, int *status);
+void cst_storage_store_trafo_f(double *trafo, int *status);
+void cst_storage_last_trafo_set_f(const double *trafo);  // 12 reals
+// status out: 0 when copied, 1 when last_trafo was empty.
+void cst_storage_store_trafo_copy_f(int *status);
+
+// === Finds over the whole store (storage_find.cpp) ===========================
+// Searches over the session store as a whole: the object of a model title,
+// the object of a loaded CATIA model, the number of Documents.
+//
+// The title and model searches run once per component or per session model
+// inside a command, so they go through the store's search index
+// (storage_search.h): one lookup each, with the answer a walk in the store's
+// walk order would give. An empty title and a model handle of 0 or less find
+// nothing (a walk would otherwise stop at the first object that merely lacks
+// the slot, such as "ROOT").
+
+// 1 and the id of the first object whose DESCRIPTION equals the title, into
+// the 10-character buffer; 0 and an empty buffer when none does.
+int cst_storage_docfile_search_by_description(const char *title, char *buffer);
+// The same for the first object whose JMDLO (leading integer) is the handle.
+int cst_storage_descid_search_by_jmdlo(int handle, char *buffer);
+// Number of objects whose "type" is "Document" (one walk).
+int cst_storage_count_descid();
+
+// handle, (field) out: the found id and function result 0; not found: the
+// field untouched and 1.
+int cst_storage_descid_by_jmdlo_f(const int *handle, const int *len, char *field);
+void cst_storage_count_descid_f(int *count);
+
+// === Debug dumps (storage_dump.cpp) ==========================================
+// Debug dumps of the session store: the whole store as an object-set text
+// file in the exchange directory (option "exchangemap"), or one object with
+// the sub-objects it leads to on standard output. The dialog routines and
+// the multi-creation request write them at points of their own choosing.
+
+// The whole store to "<exchange directory>/storage.dmp".
+void cst_storage_dump();
+
+// With the id of a stored object: prints the object and its sub-objects on
+// standard output, depth first. Per object "   slot <%s> = <%s>\n" for each
+// slot in walk order, then "\n"; then by its "type": a "Document" goes on
+// with each component of doccoms in order, then each relation of rels in
+// order; a "RelDescriptor" with the child Document its lower names; a
+// "DocComponent" with each plot file record of PLOTFILES in order; a
+// "PlotFile" ends there; any other type (or none) prints "UNKNOWN TYPE %s\n"
+// with the type (null prints 0, as printf forms do) and ends there. An object
+// reached a second time (a cycle in a damaged tree) and ids that name no
+// object are passed over, so the print always ends.
+//
+// Otherwise (null id, or one that names no object) writes the whole store to
+// "<exchange directory>/storage.dmp" when the file name is null or empty,
+// else to "<exchange directory>/<file name>". Without an exchange directory
+// nothing is written. A file that cannot be written is left to the
+// object-set file writer.
+void cst_storage_debug(const char *id, const char *file);
+
+// (length, id), (length, file name). An id field that is blank (or of length
+// 0) is no id: the store goes to the named file ("storage.dmp" when that is
+// blank too). With an id (cut to 9 characters) the file name is not passed
+// on, so an id that names no object writes "storage.dmp".
+void cst_storage_debug_f(const int *idlen, const char *id, const int *namelen, const char *name);
+
+// === Customer attributes (custom.cpp; the slots: custom.h) ===================
+// Absent objects report absence (0, -1 or null as each operation says) and
+// nothing changes.
+
+// The list texts (owned by the object), null when absent.
+const char *cst_storage_custom_attrs(const char *id);
+const char *cst_storage_custom_vals(const char *id);
+int cst_storage_custom_attrs_exists(const char *id);  // 1 when CUSTOM_ATTRS exists
+// "QEL_DRAWING": 1 for a value of 1 or more, 0 for 0 (a text without a
+// leading number too), -1 for a negative value, an absent name or an object
+// without CUSTOM_ATTRS. No length check.
+int cst_storage_cusdraw_get(const char *id);
+// When "MULTIPOS" is a name whose value is exactly 1: appends the id to
+// MultiPosList of "ROOT" (again on every call). No length check.
+void cst_storage_mulpos_opt_set(const char *id);
+void cst_storage_mulpos_delete();  // removes MultiPosList
+int cst_storage_mulpos_exists();   // 1 when "ROOT" has MultiPosList
+
+// CUSTOM_INFO_ID of "ROOT"; the getter gives null when absent.
+void cst_storage_cusinfo_infoid_set(const char *text);
+const char *cst_storage_cusinfo_infoid();
+
+// --- Dialog twins ----------------------------------------------------------------
+// Ids are passed on as given, except in custattrs_exists_f, which cuts them
+// to 9 characters.
+void cst_storage_custattrs_exists_f(const int *idlen, const char *id, int *result);
+int cst_storage_cusdraw_get_f(const int *idlen, const char *id);
+void cst_storage_mulpos_opt_set_f(const int *idlen, const char *id);
+void cst_storage_mulpos_delete_f();
+void cst_storage_mulpos_exists_f(int *result);
+// The field first, then its length (the one twin written that way).
+void cst_storage_cusinfo_infoid_set_f(const char *field, const int *len);

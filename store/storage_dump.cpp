@@ -1,4 +1,4 @@
-#include "store/storage_dump.h"
+#include "store/storage.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,10 +10,9 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "base/objset_file.h"
-#include "store/config.h"
+#include "store/conf.h"
 #include "store/dialog_field.h"
 #include "store/member_list.h"
-#include "store/storage.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "store/storage_dump.h"
+#include "store/storage.h"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +6,14 @@
 
 #include "base/obj.h"
 #include "base/objset.h"
-#include "store/config.h"
-#include "store/config_test_util.h"
+#include "store/conf.h"
+#include "store/conf_test_util.h"
 #include "store/dialog_field.h"
-#include "store/doccomp.h"
-#include "store/doccomp_test_util.h"
+#include "store/docfile.h"
+#include "store/docfile_test_util.h"
+#include "store/docrel.h"
 #include "store/document.h"
 #include "store/plotfile.h"
-#include "store/reldesc.h"
-#include "store/storage.h"
 #include "tests/support/capture.h"
 #include "tests/support/files.h"
 

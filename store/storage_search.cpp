@@ -1,42 +1,181 @@
 #include "store/storage_search.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "base/obj.h"
 #include "base/objset.h"
+#include "base/objset_walk_index.h"
+#include "base/strutil.h"
 #include "store/dialog_field.h"
-#include "store/search_index.h"
 #include "store/storage.h"
 
-int cst_storage_docfile_search_by_description(const char *title, char *buffer) {
-  const char *key = cst_storage_search_first(CST_SEARCH_DESCRIPTION, title);
-  cst_id_copy(buffer, key);
-  return key ? 1 : 0;
+namespace {
+
+constexpr int kKinds = 5;
+const char *const kSlotNames[kKinds] = {"DESCRIPTION", "edesc_id", "ADDED_ID", "JMDLO",
+                                        "MODEL_INFO"};
+
+// A text as it is filed for the kind: a store id is read as its first 9
+// characters, as the id buffers of its readers take it.
+std::string filed_text(int kind, const char *text) {
+  if (kind == CST_SEARCH_MODEL_INFO) return std::string(text, strnlen(text, CST_ID_MAXLEN));
+  return text;
 }
 
-int cst_storage_descid_search_by_jmdlo(int handle, char *buffer) {
-  const char *key = cst_storage_search_first_jmdlo(handle);
-  cst_id_copy(buffer, key);
-  return key ? 1 : 0;
-}
-
-int cst_storage_count_descid() {
-  int count = 0;
-  sys_objset_cursor *c = nullptr;
-  while (sys_objset_cursor_next(cst_storage(), &c)) {
-    const char *type = sys_obj_slotvalue_get(sys_objset_obj_cget(c), "type");
-    if (type && std::strcmp(type, "Document") == 0) ++count;
+// The value an object is filed under for the kind; false when it is filed
+// under none.
+bool value_of(const sys_obj *obj, int kind, std::string *value) {
+  if (!obj) return false;
+  if (kind == CST_SEARCH_JMDLO) {
+    if (!sys_obj_slot_exists(obj, kSlotNames[kind])) return false;
+    int handle = sys_obj_slotvalue_get_int(obj, kSlotNames[kind]);
+    if (handle <= 0) return false;
+    *value = std::to_string(handle);
+    return true;
   }
-  return count;
+  const char *text = sys_obj_slotvalue_get(obj, kSlotNames[kind]);
+  if (!text || !*text) return false;
+  *value = filed_text(kind, text);
+  return true;
 }
 
-int cst_storage_descid_by_jmdlo_f(const int *handle, const int *len, char *field) {
-  char buffer[CST_ID_BUFLEN];
-  if (!handle || !cst_storage_descid_search_by_jmdlo(*handle, buffer)) return 1;
-  cst_field_put(len, field, buffer);
-  return 0;
+// One index per slot (base/objset_walk_index.h), with what tells whether
+// they still agree with the store.
+struct Index {
+  bool built = false;
+  unsigned long generation = 0;
+  const sys_objset *store = nullptr;
+  std::vector<sys_objset_walk_index> slots;
+  int bracket_depth = 0;
+  bool bracket_current = false;  // the index was current when the outer bracket began
+
+  Index() {
+    slots.reserve(kKinds);
+    for (int kind = 0; kind < kKinds; ++kind) {
+      slots.emplace_back([kind](const sys_obj *obj, const std::string &value) {
+        std::string held;
+        return value_of(obj, kind, &held) && held == value;
+      });
+    }
+  }
+};
+
+Index &index() {
+  static Index idx;
+  return idx;
 }
 
-void cst_storage_count_descid_f(int *count) {
-  if (count) *count = cst_storage_count_descid();
+void rebuild(Index &idx) {
+  idx.store = cst_storage();
+  idx.generation = cst_storage_generation();
+  for (sys_objset_walk_index &s : idx.slots) s.reset(idx.store);
+  std::string value;
+  sys_objset_cursor *c = nullptr;
+  while (sys_objset_cursor_next(idx.store, &c)) {
+    const sys_obj *obj = sys_objset_obj_cget(c);
+    std::string id;
+    for (int kind = 0; kind < kKinds; ++kind) {
+      if (!value_of(obj, kind, &value)) continue;
+      if (id.empty()) id = sys_objset_key_cget(c);
+      idx.slots[kind].file(id, value);
+    }
+  }
+  idx.built = true;
+}
+
+bool current(const Index &idx) {
+  if (!idx.built || idx.store != cst_storage()) return false;
+  return idx.generation == cst_storage_generation() ||
+         (idx.bracket_depth > 0 && idx.bracket_current);
+}
+
+// Up to `want` keys holding the value, in walk order.
+std::vector<const char *> search(int kind, const std::string &value, size_t want) {
+  Index &idx = index();
+  if (!current(idx)) rebuild(idx);
+  std::vector<const char *> hits;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    sys_objset_walk_index &s = idx.slots[kind];
+    if (!s.follow()) return {};  // an empty store
+    if (s.ordered(value, want, hits)) return hits;
+    rebuild(idx);
+  }
+  return {};
+}
+
+const char *search_first(int kind, const std::string &value) {
+  std::vector<const char *> first = search(kind, value, 1);
+  return first.empty() ? nullptr : first.front();
+}
+
+void note(const char *id, int only_kind) {
+  Index &idx = index();
+  if (!id || !current(idx)) return;  // the next search builds it anyway
+  const sys_obj *obj = sys_objset_obj_get(idx.store, id);
+  std::string key = id, value;
+  for (int kind = 0; kind < kKinds; ++kind) {
+    if (only_kind >= 0 && kind != only_kind) continue;
+    sys_objset_walk_index &s = idx.slots[kind];
+    if (!s.follow()) return;  // empty store: nothing filed, nothing to file
+    s.place(key, value_of(obj, kind, &value) ? &value : nullptr);
+  }
+}
+
+}  // namespace
+
+const char *cst_storage_search_first(int kind, const char *text) {
+  if (kind < 0 || kind >= kKinds || !text || !*text) return nullptr;
+  if (kind == CST_SEARCH_JMDLO) return cst_storage_search_first_jmdlo(sys_atoi(text));
+  return search_first(kind, filed_text(kind, text));
+}
+
+const char *cst_storage_search_first_jmdlo(int handle) {
+  if (handle <= 0) return nullptr;
+  return search_first(CST_SEARCH_JMDLO, std::to_string(handle));
+}
+
+std::vector<std::string> cst_storage_search_all(int kind, const char *text) {
+  if (kind < 0 || kind >= kKinds || !text || !*text) return {};
+  std::string value = filed_text(kind, text);
+  if (kind == CST_SEARCH_JMDLO) {
+    int handle = sys_atoi(text);
+    if (handle <= 0) return {};
+    value = std::to_string(handle);
+  }
+  std::vector<std::string> keys;
+  for (const char *key : search(kind, value, SIZE_MAX)) keys.emplace_back(key);
+  return keys;
+}
+
+void cst_storage_search_note_slot(const char *id, const char *slot) {
+  if (!slot) return;
+  for (int kind = 0; kind < kKinds; ++kind)
+    if (std::strcmp(slot, kSlotNames[kind]) == 0) return note(id, kind);
+}
+
+void cst_storage_search_note_obj(const char *id) {
+  note(id, -1);
+}
+
+void cst_storage_search_removal_begin() {
+  Index &idx = index();
+  if (idx.bracket_depth++ == 0) idx.bracket_current = current(idx);
+}
+
+void cst_storage_search_removal_end() {
+  Index &idx = index();
+  if (idx.bracket_depth <= 0) return;
+  if (--idx.bracket_depth > 0) return;
+  if (idx.bracket_current && idx.built && idx.store == cst_storage())
+    idx.generation = cst_storage_generation();
+  idx.bracket_current = false;
+}
+
+void cst_storage_search_index_drop() {
+  Index &idx = index();
+  for (sys_objset_walk_index &s : idx.slots) s.clear();
+  idx.built = false;
 }

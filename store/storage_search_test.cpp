@@ -3,84 +3,222 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "base/obj.h"
 #include "base/objset.h"
 #include "store/dialog_field.h"
-#include "store/doccomp.h"
-#include "store/doccomp_test_util.h"
+#include "store/docfile_test_util.h"
 #include "store/document.h"
-#include "store/reldesc.h"
-#include "store/root_state.h"
 #include "store/storage.h"
-
-using kxcomp::Field;
+#include "store/storage_info.h"
 
 namespace {
 
-class StorageSearch : public kxcomp::Store {
- protected:
-  // The first key in walk order whose slot holds the text.
-  static std::string walk(const char *slot, const char *text) {
-    sys_objset_cursor *c = nullptr;
-    std::string found;
-    while (found.empty() && sys_objset_cursor_next(cst_storage(), &c)) {
-      const char *v = sys_obj_slotvalue_get(sys_objset_obj_cget(c), slot);
-      if (v && std::strcmp(v, text) == 0) found = sys_objset_key_cget(c);
+constexpr int kKinds = 5;
+const char *const kSlots[kKinds] = {"DESCRIPTION", "edesc_id", "ADDED_ID", "JMDLO", "MODEL_INFO"};
+
+// What a walk of the store in its walk order finds: every match, or the
+// first only.
+std::vector<std::string> walk_all(int kind, const std::string &value, bool first_only = false) {
+  std::vector<std::string> keys;
+  sys_objset_cursor *c = nullptr;
+  while (sys_objset_cursor_next(cst_storage(), &c)) {
+    const sys_obj *obj = sys_objset_obj_cget(c);
+    bool hit;
+    if (kind == CST_SEARCH_JMDLO) {
+      hit = std::stoi(value) > 0 && sys_obj_slotvalue_get_int(obj, "JMDLO") == std::stoi(value);
+    } else {
+      const char *text = sys_obj_slotvalue_get(obj, kSlots[kind]);
+      hit = !value.empty() && text && value == text;
     }
-    sys_objset_cursor_rm(&c);
-    return found;
+    if (hit) {
+      keys.push_back(sys_objset_key_cget(c));
+      if (first_only) {
+        sys_objset_cursor_rm(&c);
+        break;
+      }
+    }
+  }
+  return keys;
+}
+
+std::string walk_first(int kind, const std::string &value) {
+  std::vector<std::string> first = walk_all(kind, value, true);
+  return first.empty() ? "" : first.front();
+}
+
+std::string indexed_first(int kind, const std::string &value) {
+  const char *key = kind == CST_SEARCH_JMDLO ? cst_storage_search_first_jmdlo(std::stoi(value))
+                                             : cst_storage_search_first(kind, value.c_str());
+  return key ? key : "";
+}
+
+class SearchIndex : public kxcomp::Store {
+ protected:
+  void SetUp() override {
+    kxcomp::Store::SetUp();
+    cst_storage_search_index_drop();
   }
 };
 
 }  // namespace
 
-TEST_F(StorageSearch, ByDescriptionFindsTheFirstInWalkOrder) {
-  for (int i = 0; i < 40; ++i) cst_document_desc_set(doc().c_str(), i % 3 ? "part" : "assembly");
-  char buf[CST_ID_BUFLEN];
-  EXPECT_EQ(cst_storage_docfile_search_by_description("part", buf), 1);
-  EXPECT_EQ(std::string(buf), walk("DESCRIPTION", "part"));
-  EXPECT_EQ(cst_storage_docfile_search_by_description("assembly", buf), 1);
-  EXPECT_EQ(std::string(buf), walk("DESCRIPTION", "assembly"));
-  EXPECT_EQ(cst_storage_docfile_search_by_description("none", buf), 0);
-  EXPECT_STREQ(buf, "");
-  cst_root_obj();
-  EXPECT_EQ(cst_storage_docfile_search_by_description("", buf), 0) << "no title is no match";
+TEST_F(SearchIndex, EmptyValuesAndNonPositiveHandlesFindNothing) {
+  std::string a = doc();  // edesc_id "", no DESCRIPTION, no JMDLO
+  cst_document_set(a.c_str(), "JMDLO", "-4");
+  EXPECT_EQ(cst_storage_search_first(CST_SEARCH_EDESC_ID, ""), nullptr);
+  EXPECT_EQ(cst_storage_search_first(CST_SEARCH_DESCRIPTION, nullptr), nullptr);
+  EXPECT_EQ(cst_storage_search_first_jmdlo(0), nullptr);
+  EXPECT_EQ(cst_storage_search_first_jmdlo(-4), nullptr);
+  EXPECT_EQ(cst_storage_search_first(17, "x"), nullptr);
+  cst_document_set(a.c_str(), "JMDLO", "12abc");  // read by its leading integer
+  EXPECT_STREQ(cst_storage_search_first_jmdlo(12), a.c_str());
+  EXPECT_STREQ(cst_storage_search_first(CST_SEARCH_JMDLO, "12"), a.c_str());
+  // A store id is read as its first 9 characters, as an id buffer takes it.
+  cst_document_set(a.c_str(), "MODEL_INFO", "1234567890");
+  EXPECT_EQ(cst_storage_search_all(CST_SEARCH_MODEL_INFO, "123456789x"),
+            std::vector<std::string>{a});
+  EXPECT_TRUE(cst_storage_search_all(CST_SEARCH_MODEL_INFO, "").empty());
+  EXPECT_TRUE(cst_storage_search_all(CST_SEARCH_JMDLO, "0").empty());
 }
 
-TEST_F(StorageSearch, ByModelHandle) {
-  std::string d = doc();
-  cst_root_obj();
+TEST_F(SearchIndex, FollowsSettersRemovalsAndWholeStoreChanges) {
   std::string a = doc(), b = doc();
-  cst_document_set(a.c_str(), "JMDLO", "7");
-  cst_document_set(b.c_str(), "JMDLO", "7");
-  char buf[CST_ID_BUFLEN];
-  EXPECT_EQ(cst_storage_descid_search_by_jmdlo(7, buf), 1);
-  EXPECT_EQ(std::string(buf), walk("JMDLO", "7"));
-  EXPECT_EQ(cst_storage_descid_search_by_jmdlo(0, buf), 0) << "not \"ROOT\" or another object";
-  EXPECT_STREQ(buf, "");
-  EXPECT_EQ(cst_storage_descid_search_by_jmdlo(-1, buf), 0);
+  cst_document_desc_set(a.c_str(), "T");
+  EXPECT_STREQ(cst_storage_search_first(CST_SEARCH_DESCRIPTION, "T"), a.c_str());  // built here
+  cst_document_desc_set(b.c_str(), "T");
+  EXPECT_EQ(indexed_first(CST_SEARCH_DESCRIPTION, "T"), walk_first(CST_SEARCH_DESCRIPTION, "T"));
+  cst_document_desc_set(a.c_str(), "U");
+  EXPECT_STREQ(cst_storage_search_first(CST_SEARCH_DESCRIPTION, "T"), b.c_str());
 
-  int handle = 7;
-  Field out(10, "untouched");
-  EXPECT_EQ(cst_storage_descid_by_jmdlo_f(&handle, &out.len, out.out()), 0);
-  EXPECT_EQ(out.text(), Field(10, walk("JMDLO", "7")).text());
-  handle = 8;
-  Field keep(10, "untouched");
-  EXPECT_EQ(cst_storage_descid_by_jmdlo_f(&handle, &keep.len, keep.out()), 1);
-  EXPECT_EQ(keep.text(), "untouched ");
+  cst_storage_backup();
+  cst_storage_obj_rm(b.c_str());  // outside any bracket: the generation tells
+  EXPECT_EQ(cst_storage_search_first(CST_SEARCH_DESCRIPTION, "T"), nullptr);
+  cst_storage_reset();  // b is back
+  EXPECT_STREQ(cst_storage_search_first(CST_SEARCH_DESCRIPTION, "T"), b.c_str());
+
+  // A copy stored with slots already set is read whole.
+  sys_obj *attrs = sys_obj_create();
+  sys_obj_slot_set(attrs, "DESCRIPTION", "V");
+  cst_storage_info_set(a.c_str(), attrs);
+  sys_obj_rm(&attrs);
+  char info[CST_ID_BUFLEN];
+  ASSERT_EQ(cst_storage_info(a.c_str(), info), 1);
+  EXPECT_STREQ(cst_storage_search_first(CST_SEARCH_DESCRIPTION, "V"), info);
+
+  // A change behind the index's back that a hit exposes rebuilds it.
+  sys_obj_slot_set(sys_objset_obj_get(cst_storage(), b.c_str()), "DESCRIPTION", "W");
+  EXPECT_EQ(cst_storage_search_first(CST_SEARCH_DESCRIPTION, "T"), nullptr);
+  EXPECT_STREQ(cst_storage_search_first(CST_SEARCH_DESCRIPTION, "W"), b.c_str());
 }
 
-TEST_F(StorageSearch, CountsDocumentsOnly) {
-  EXPECT_EQ(cst_storage_count_descid(), 0);
-  std::string d = doc();
-  doc();
-  char id[CST_ID_BUFLEN];
-  cst_docrel_create(id);
-  cst_docfile_create(d.c_str(), id);
-  cst_root_obj();
-  int count = -1;
-  cst_storage_count_descid_f(&count);
-  EXPECT_EQ(count, 2);
+// Random stores, grown across the table's growth points, changed through the
+// noted setters, bracketed and unbracketed removals, swaps with the backup
+// and whole-object copies: every indexed answer is the walk's.
+TEST_F(SearchIndex, AnswersAreTheWalksOnRandomStores) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    cst_storage_rm();
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    auto value = [&](int kind) {
+      return kind == CST_SEARCH_JMDLO ? std::to_string(pick(6) - 1) : "v" + std::to_string(pick(8));
+    };
+    std::vector<std::string> ids;
+    int checks = 0;
+    for (int step = 0; step < 1500; ++step) {
+      int op = pick(100);
+      if (op < 35 || ids.empty()) {
+        ids.push_back(doc());
+      } else if (op < 75) {
+        const std::string &id = ids[static_cast<size_t>(pick(static_cast<int>(ids.size())))];
+        int kind = pick(kKinds);
+        if (pick(5) == 0)
+          cst_document_set(id.c_str(), kSlots[kind], "");
+        else
+          cst_document_set(id.c_str(), kSlots[kind], value(kind).c_str());
+      } else if (op < 85) {
+        size_t i = static_cast<size_t>(pick(static_cast<int>(ids.size())));
+        if (pick(2))
+          cst_document_delete(ids[i].c_str(), 1);  // bracketed
+        else
+          cst_storage_obj_rm(ids[i].c_str());
+        ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(i));
+      } else if (op < 88) {
+        cst_storage_backup();
+      } else if (op < 90) {
+        cst_storage_reset();
+        ids.clear();
+        sys_objset_cursor *c = nullptr;
+        while (sys_objset_cursor_next(cst_storage(), &c)) ids.push_back(sys_objset_key_cget(c));
+      } else if (op < 93) {
+        sys_obj *attrs = sys_obj_create();
+        for (int kind = 0; kind < kKinds; ++kind)
+          if (pick(2)) sys_obj_slot_set(attrs, kSlots[kind], value(kind).c_str());
+        cst_storage_info_set(ids[static_cast<size_t>(pick(static_cast<int>(ids.size())))].c_str(),
+                             attrs);
+        sys_obj_rm(&attrs);
+      }
+      if (step % 3 == 0) {
+        for (int kind = 0; kind < kKinds; ++kind) {
+          std::string v = value(kind);
+          ASSERT_EQ(indexed_first(kind, v), walk_first(kind, v))
+              << "seed " << seed << " step " << step << " kind " << kind << " value " << v;
+          ASSERT_EQ(cst_storage_search_all(kind, v.c_str()), walk_all(kind, v))
+              << "seed " << seed << " step " << step << " kind " << kind << " value " << v;
+          ++checks;
+        }
+      }
+    }
+    EXPECT_GT(checks, 1000);
+    EXPECT_GT(sys_objset_obj_count(cst_storage()), 192) << "the table grew past a few thresholds";
+  }
+}
+
+// 10,000 searches on a store of 30,000 objects, each after a change to the
+// store through a setter: one lookup each, no walk. A walk per search would
+// be 300 million object visits.
+TEST_F(SearchIndex, TenThousandSearchesOnThirtyThousandObjects) {
+  std::vector<std::string> ids;
+  for (int i = 0; i < 30000; ++i) {
+    std::string id = doc();
+    cst_document_desc_set(id.c_str(), ("title" + std::to_string(i % 5000)).c_str());
+    cst_document_exdesc_set(id.c_str(), ("E" + std::to_string(i)).c_str());
+    cst_document_set(id.c_str(), "JMDLO", std::to_string(1 + i % 300).c_str());
+    if (i % 3 == 0) cst_document_set(id.c_str(), "ADDED_ID", id.c_str());
+    ids.push_back(id);
+  }
+  ASSERT_NE(cst_storage_search_first_jmdlo(1), nullptr);  // the one walk that builds it
+
+  kxcomp::SearchWork work;
+  int found = 0;
+  for (int i = 0; i < 10000; ++i) {
+    const std::string &id = ids[static_cast<size_t>(i * 7 % 30000)];
+    cst_document_desc_set(id.c_str(), ("moved" + std::to_string(i)).c_str());
+    switch (i % 4) {
+      case 0:
+        found += cst_storage_search_first(CST_SEARCH_DESCRIPTION,
+                                          ("title" + std::to_string(i % 5000)).c_str()) != nullptr;
+        break;
+      case 1:
+        found += cst_storage_search_first(CST_SEARCH_EDESC_ID, ("E" + std::to_string(i)).c_str()) !=
+                 nullptr;
+        break;
+      case 2:
+        found += cst_storage_search_first_jmdlo(1 + i % 300) != nullptr;
+        break;
+      default:
+        found += cst_storage_search_first(CST_SEARCH_ADDED_ID, id.c_str()) != nullptr;
+    }
+  }
+  EXPECT_GT(found, 5000);
+  // Less than one walk of the store for all 10,000, and a few index steps
+  // each.
+  EXPECT_LT(work.visited(), 30000);
+  EXPECT_LT(work.index_steps(), 20 * 10000);
+  for (int kind = 0; kind < 3; ++kind)
+    EXPECT_EQ(indexed_first(kind, "title17"), walk_first(kind, "title17"));
+  EXPECT_EQ(indexed_first(CST_SEARCH_JMDLO, "17"), walk_first(CST_SEARCH_JMDLO, "17"));
 }

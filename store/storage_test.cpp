@@ -20,7 +20,6 @@
 #include "base/message.h"
 #include "base/obj.h"
 #include "base/objset.h"
-#include "store/root_state.h"
 #include "tests/support/capture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/objset_content.h"

@@ -1,12 +1,12 @@
-#include "store/store_record.h"
+#include "store/store_record_internal.h"
 
 #include <cstring>
 
 #include "base/obj.h"
 #include "base/objset.h"
-#include "store/doccomp_search.h"
-#include "store/search_index.h"
+#include "store/docfile_index.h"
 #include "store/storage.h"
+#include "store/storage_search.h"
 
 namespace cst_record {
 

@@ -1,0 +1,37 @@
+// Steps the configuration accessors share (conf_general.cpp,
+// conf_options.cpp); not part of any contract.
+#pragma once
+
+#include <string>
+
+#include "store/conf.h"
+#include "store/dialog_field.h"
+
+namespace cst_conf_internal {
+
+// The option object that a getter of the form get(store, &obj) finds or
+// makes in the module's store; null when there is none.
+inline sys_obj *option_object(int (*get)(sys_objset *, sys_obj **)) {
+  sys_obj *obj = nullptr;
+  get(cst_conf_table_get(), &obj);
+  return obj;
+}
+
+// --- Dialog twins ---------------------------------------------------------
+
+// Writes the integer out (nothing for a null pointer); the twin's result 0.
+inline int int_out(int *out, int value) {
+  if (out) *out = value;
+  return 0;
+}
+// Writes the text into the field, cut or blank-padded; the twin's result 0.
+inline int text_out(const int *len, char *field, const char *value) {
+  cst_field_put(len, field, value);
+  return 0;
+}
+// The field's text without trailing blanks.
+inline std::string text_in(const int *len, const char *field) {
+  return cst_field_text(len, field);
+}
+
+}  // namespace cst_conf_internal

@@ -1,0 +1,41 @@
+#include "store/storage.h"
+
+#include <cstring>
+
+#include "base/obj.h"
+#include "base/objset.h"
+#include "store/dialog_field.h"
+#include "store/storage_search.h"
+
+int cst_storage_docfile_search_by_description(const char *title, char *buffer) {
+  const char *key = cst_storage_search_first(CST_SEARCH_DESCRIPTION, title);
+  cst_id_copy(buffer, key);
+  return key ? 1 : 0;
+}
+
+int cst_storage_descid_search_by_jmdlo(int handle, char *buffer) {
+  const char *key = cst_storage_search_first_jmdlo(handle);
+  cst_id_copy(buffer, key);
+  return key ? 1 : 0;
+}
+
+int cst_storage_count_descid() {
+  int count = 0;
+  sys_objset_cursor *c = nullptr;
+  while (sys_objset_cursor_next(cst_storage(), &c)) {
+    const char *type = sys_obj_slotvalue_get(sys_objset_obj_cget(c), "type");
+    if (type && std::strcmp(type, "Document") == 0) ++count;
+  }
+  return count;
+}
+
+int cst_storage_descid_by_jmdlo_f(const int *handle, const int *len, char *field) {
+  char buffer[CST_ID_BUFLEN];
+  if (!handle || !cst_storage_descid_search_by_jmdlo(*handle, buffer)) return 1;
+  cst_field_put(len, field, buffer);
+  return 0;
+}
+
+void cst_storage_count_descid_f(int *count) {
+  if (count) *count = cst_storage_count_descid();
+}

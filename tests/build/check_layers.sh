@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The layer order of the includes: check_layers.sh ROOT LAYER...
+#
+# LAYER... are the folders in layer order. A file of layer L may include
+# headers of L and of the layers before it, never of a later one, and never
+# another layer's *_internal.h. Includes name their layer ("base/x.h"), never
+# a path with "..", so that the compiler's include roots see every one. A
+# unit test (*_test.cpp) and test support (*_test_util.h) may also include
+# the shared test support in tests/support/.
+#
+# Prints one line per violation and exits 1 when there is any.
+set -uo pipefail
+export LC_ALL=C
+
+root=${1:?usage: check_layers.sh ROOT LAYER...}
+shift
+(($# > 0)) || { echo "check_layers.sh: no layers given" >&2; exit 2; }
+
+declare -A rank
+i=0
+for layer in "$@"; do
+  rank[$layer]=$i
+  i=$((i + 1))
+done
+
+bad=0
+report() {
+  echo "$1"
+  bad=1
+}
+
+for layer in "$@"; do
+  [ -d "$root/$layer" ] || continue
+  while IFS= read -r -d '' file; do
+    rel=${file#"$root"/}
+    is_test=0
+    case $rel in *_test.cpp | *_test_util.h) is_test=1 ;; esac
+    lineno=0
+    while IFS= read -r line; do
+      lineno=$((lineno + 1))
+      [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*([\"\<])([^\"\>]+)[\"\>] ]] || continue
+      quote=${BASH_REMATCH[1]}
+      path=${BASH_REMATCH[2]}
+      where="$rel:$lineno: \"$path\""
+      top=${path%%/*}
+      if [[ $path == *..* ]]; then
+        report "$where: a path with \"..\"; name the layer instead"
+        continue
+      fi
+      if [ "$top" = "$path" ]; then
+        # A quoted name without a folder is found beside the file, past the
+        # include roots; ours always name their layer.
+        [ "$quote" = '"' ] && report "$where: name the layer (\"$layer/...\")"
+        continue
+      fi
+      [ -n "${rank[$top]+x}" ] || continue  # system and library headers
+      if [ "$top" = tests ] && [[ $path == tests/support/* ]] && ((is_test)); then
+        continue
+      fi
+      if ((rank[$top] > rank[$layer])); then
+        report "$where: $layer may not include $top, a later layer"
+      elif [ "$top" != "$layer" ] && [[ $path == *_internal.h ]]; then
+        report "$where: an internal header of $top"
+      fi
+    done <"$file"
+  done < <(find "$root/$layer" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) \
+             -not -path '*/seeds/*' -print0 | sort -z)
+done
+exit $bad

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The build checks on small trees of their own: each must pass a tree that
+# keeps the rules and name exactly the wrong lines of one that does not.
+set -uo pipefail
+export LC_ALL=C
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+
+expect() { # name, expected status, expected output, command...
+  local name=$1 status=$2 want=$3
+  shift 3
+  local got rc
+  got=$("$@" 2>&1)
+  rc=$?
+  if [ "$rc" != "$status" ] || [ "$got" != "$want" ]; then
+    echo "FAIL $name: status $rc (want $status)"
+    diff <(echo "$want") <(echo "$got") | sed 's/^/  /'
+    failed=1
+  else
+    echo "ok   $name"
+  fi
+}
+
+put() { # path, lines...
+  mkdir -p "$(dirname "$1")"
+  local f=$1
+  shift
+  printf '%s\n' "$@" >"$f"
+}
+
+# --- Layer order ------------------------------------------------------------
+t=$work/layers
+put "$t/base/text.h" '#pragma once'
+put "$t/base/text_internal.h" '#pragma once' '#include "base/text.h"'
+put "$t/base/text.cpp" '#include "base/text.h"' '#include "base/text_internal.h"' '#include <cstdio>'
+put "$t/base/text_test.cpp" '#include "base/text.h"' '#include "tests/support/files.h"'
+put "$t/net/frame.h" '#pragma once' '#include "base/text.h"'
+put "$t/store/store.cpp" '#include "net/frame.h"' '#include <sys/stat.h>'
+put "$t/tests/support/files.h" '#pragma once' '#include "base/text.h"'
+layers=(base net store tests)
+expect "layers: a tree that keeps the order" 0 "" "$here/check_layers.sh" "$t" "${layers[@]}"
+
+put "$t/net/frame.cpp" '#include "net/frame.h"' '#include "store/store.h"' \
+    '#include "base/text_internal.h"' '#  include "../store/store.h"' '#include "frame.h"' \
+    '#include "tests/support/files.h"'
+expect "layers: a later layer, an internal header, a path past the roots" 1 \
+"net/frame.cpp:2: \"store/store.h\": net may not include store, a later layer
+net/frame.cpp:3: \"base/text_internal.h\": an internal header of base
+net/frame.cpp:4: \"../store/store.h\": a path with \"..\"; name the layer instead
+net/frame.cpp:5: \"frame.h\": name the layer (\"net/...\")
+net/frame.cpp:6: \"tests/support/files.h\": net may not include tests, a later layer" \
+  "$here/check_layers.sh" "$t" "${layers[@]}"
+
+# --- Names and headers --------------------------------------------------------
+n=$work/names
+put "$n/storage.h" 'int cst_storage_rm();' 'void *cst_root_obj();'
+put "$n/storage_added_id.h" 'int cst_storage_added_id_set(const char *id);' \
+    '// cst_storage_rm() in a comment is no declaration' \
+    'void cst_storage_added_id_set_f(const int *len,' '                                const char *id);'
+put "$n/catu_system.h" 'int catu_system(const char *format, ...);' 'void catu_no_abnormal_end();'
+put "$n/catu.h" 'void catu_title_to_filename(char *text);'
+put "$n/x_internal.h" 'inline int cst_anything() { return 0; }'
+put "$n/README.md" '| Names | Header | Why |' '|---|---|---|' \
+    '| `cst_root_obj` | `storage.h` | state |' \
+    '| `catu_no_abnormal_end`, `cst_documet_*` | `catu_system.h` | runners |'
+expect "names: every name where it points" 0 "" "$here/check_names.sh" "$n" cst_ catu_
+
+put "$n/storage.h" 'int cst_storage_rm();' 'void *cst_root_obj();' \
+    'int cst_storage_added_id_exists(const char *id);' 'int cst_model_info_size();'
+put "$n/catu.h" 'void catu_title_to_filename(char *text);' 'int catu_system_eval(const char *c);' \
+    'void cst_documet_loadmode();'
+expect "names: a name in the wrong header, one with no header" 1 \
+"catu.h: catu_system_eval: its name points to catu_system.h
+catu.h: cst_documet_loadmode: its name points to catu_system.h
+storage.h: cst_storage_added_id_exists: its name points to storage_added_id.h
+storage.h: cst_model_info_size: no header is named by its leading words" \
+  "$here/check_names.sh" "$n" cst_ catu_
+
+exit $failed

@@ -1,0 +1,29 @@
+# The compiler's include roots (the top CMakeLists.txt): a layer finds the
+# public headers of the layers before it and its own internal ones, and does
+# not find a later layer's header or another layer's internal one.
+# cmake -DCXX=compiler -DROOTS=include_roots -DWORK=scratch -P include_roots.cmake
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(failed 0)
+
+function(try_include name layer header want)
+  set(src ${WORK}/${name}.cpp)
+  file(WRITE ${src} "#include \"${header}\"\nint main() { return 0; }\n")
+  execute_process(COMMAND ${CXX} -std=c++20 -fsyntax-only -I${ROOTS}/${layer} ${src}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  string(REGEX MATCH "${header}'?:? *(No such file|file not found)" missing "${out}")
+  if(want STREQUAL "found" AND NOT rc EQUAL 0)
+    message(SEND_ERROR "${name}: ${layer} should find ${header}:\n${out}")
+  elseif(want STREQUAL "missing" AND (rc EQUAL 0 OR NOT missing))
+    message(SEND_ERROR "${name}: ${layer} should not find ${header}:\n${out}")
+  else()
+    message(STATUS "ok ${name}")
+  endif()
+endfunction()
+
+try_include(lower_public net base/tmpstr.h found)
+try_include(own_internal net net/linesend_internal.h found)
+try_include(later_layer base store/storage.h missing)
+try_include(later_layer_from_net net store/storage.h missing)
+try_include(other_internal store net/linesend_internal.h missing)
+try_include(other_internal_base net base/text_internal.h missing)
