@@ -13,7 +13,7 @@
 
 #include "base/objset.h"
 #include "bench/bench_util.h"
-#include "store/dynhandle.h"
+#include "store/dyn.h"
 #include "store/storage.h"
 #include "tests/support/doc_tree.h"
 #include "workbench/docdesc_list.h"

@@ -6,11 +6,10 @@
 
 #include "base/strutil.h"
 #include "base/vlist.h"
-#include "store/config.h"
+#include "store/conf.h"
 #include "store/dialog_field.h"
-#include "store/info_copy.h"
-#include "store/root_state.h"
-#include "store/store_record.h"
+#include "store/storage_info.h"
+#include "store/storage.h"
 #include "workbench/docdesc.h"
 #include "workbench/docdesc_internal.h"
 #include "workbench/docdesc_list.h"
@@ -74,8 +73,9 @@ int docdesc_all_comid_by_id_f(const int *idlen, const char *id, int *handle) {
   std::string com = cst_field_id(idlen, id);
   int count = 0;
   std::string list;
-  if (!com.empty() && cst_record::is_type(com.c_str(), "DocComponent")) {
-    std::string wbid = copy_of(cst_record::get(com.c_str(), "ID"));
+  const char *type = com.empty() ? nullptr : cst_storage_type(com.c_str());
+  if (type && std::string(type) == "DocComponent") {
+    std::string wbid = copy_of(slot(com, "ID"));
     list = copy_of(docdesc_sub_comid_collect(root_id().c_str(), nullptr, &count, wbid.c_str()));
   }
   return hand_over(list.empty() ? nullptr : list.c_str(), count, handle);
@@ -96,7 +96,7 @@ int docdesc_info_lines_f(const int *idlen, const char *id, int *handle, const in
 }
 
 int docdesc_modpos_list_f(int *handle) {
-  return hand_over_text(copy_of(cst_record::get("ROOT", "MultiPosList")), handle);
+  return hand_over_text(copy_of(slot("ROOT", "MultiPosList")), handle);
 }
 
 int docdesc_all_docid_by_nha_get_f(const int *idlen, const char *id, int *handle) {

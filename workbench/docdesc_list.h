@@ -1,6 +1,6 @@
 // Lists of the document tree handed to dialog routines: the function result
 // is the number of elements and the list text is registered under a dynamic
-// data handle (store/dynhandle.h) written to the handle argument; an empty
+// data handle (store/dyn.h) written to the handle argument; an empty
 // list gives 0 and the handle -1 (exceptions below). The dialog routine
 // reads element i with docdesc_all_id_index_f and frees the handle with
 // dyn_ele_free_f.
@@ -35,7 +35,7 @@ int docdesc_all_comid_by_id_f(const int *idlen, const char *id, int *handle);
 // Handle out: ROOT's cmd_status (status lines of the last reply) as it is.
 int docdesc_status_lines_f(int *handle);
 // Component id, handle out, width: the component's INFO copy as list-panel
-// lines of that width (store/info_copy.h). A component without INFO: 0 and
+// lines of that width (store/storage_info.h). A component without INFO: 0 and
 // the handle left as it was.
 int docdesc_info_lines_f(const int *idlen, const char *id, int *handle, const int *width);
 // Handle out: ROOT's MultiPosList (components with multiple positions).

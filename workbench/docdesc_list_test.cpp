@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "base/obj.h"
-#include "store/doccomp.h"
-#include "store/info_copy.h"
-#include "store/modelgroup.h"
-#include "store/reldesc.h"
+#include "store/docfile.h"
+#include "store/storage_info.h"
+#include "store/jobj.h"
+#include "store/docrel.h"
 #include "workbench/docdesc.h"
 #include "workbench/docdesc_test_util.h"
 
@@ -84,7 +84,7 @@ TEST_F(ListTwins, WorkplaneModeOneLeavesTheRootsComponentsOut) {
   EXPECT_EQ(h.count, 6);
   EXPECT_EQ(h.text, list({a, c, d, b, e, f}));
 
-  cst_record::set(R.c_str(), "doccoms", list({r1, r2, r1}).c_str());  // r1 listed twice
+  cst_document_set(R.c_str(), "doccoms", list({r1, r2, r1}).c_str());  // r1 listed twice
   h = hand(docdesc_all_comid_get_f, F);
   EXPECT_EQ(h.count, 6);
   EXPECT_EQ(h.text, list({a, c, d, b, e, f}));
@@ -185,7 +185,7 @@ TEST_F(ListTwins, StatusInfoAndMultiPositionLists) {
   handle = -7;
   EXPECT_EQ(docdesc_modpos_list_f(&handle), 0);
   EXPECT_EQ(handle, -1);
-  cst_record::set("ROOT", "MultiPosList", list({c, f}).c_str());
+  cst_docrel_set("ROOT", "MultiPosList", list({c, f}).c_str());
   EXPECT_EQ(docdesc_modpos_list_f(&handle), 2);
   EXPECT_EQ(held(handle), list({c, f}));
 

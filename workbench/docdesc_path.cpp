@@ -10,12 +10,11 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "base/tmpstr.h"
-#include "store/config.h"
+#include "store/conf.h"
 #include "store/dialog_field.h"
-#include "store/root_state.h"
-#include "store/search_index.h"
 #include "store/storage.h"
-#include "store/store_record.h"
+#include "store/storage_search.h"
+#include "store/docrel.h"
 #include "workbench/docdesc.h"
 #include "workbench/docdesc_internal.h"
 
@@ -192,7 +191,7 @@ const char *docdesc_nha_id_found_in_tree(const char *id, const char *nha_id,
     const char *index = slot(r.relation, "MATRIX_INDEX");
     if (nha && std::strcmp(nha, nha_id) == 0 && (!matrix_index || text_of(index) == matrix_index)) {
       const char *matrix = slot(r.relation, "matrix");
-      if (cst_record::get_int(r.relation.c_str(), "updass") != 0) return matrix;
+      if (cst_docrel_updass(r.relation.c_str()) != 0) return matrix;
       stack.pop_back();  // a matching relation not marked ends this Document's search
       continue;
     }

@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "store/dialog_field.h"
-#include "store/doccomp.h"
+#include "store/docfile.h"
 #include "store/document.h"
-#include "store/modelgroup.h"
-#include "store/reldesc.h"
-#include "store/store_record.h"
+#include "store/jobj.h"
+#include "store/docrel.h"
 #include "workbench/docdesc.h"
 #include "workbench/docdesc_internal.h"
 #include "workbench/reldesc.h"
@@ -17,8 +16,8 @@ using namespace docdesc_internal;
 
 void reldesc_docdesc_son_set(const char *relation, const char *document) {
   std::string rel = cut(relation), doc = cut(document);
-  if (!rel.empty()) cst_record::set(rel.c_str(), "lower", doc.c_str());
-  if (!doc.empty()) cst_record::set(doc.c_str(), "higher", rel.c_str());
+  if (!rel.empty()) cst_docrel_set(rel.c_str(), "lower", doc.c_str());
+  if (!doc.empty()) cst_document_set(doc.c_str(), "higher", rel.c_str());
 }
 
 void docdesc_reldesc_set_by_docdoc(const char *parent, const char *child, char *buffer) {

@@ -75,7 +75,7 @@ class Scale : public kxtree::Tree {
     EXPECT_EQ(sys_strlist_len(docdesc_way_to_part_get(tree.docs.back().c_str(), 1)), level - 1);
 
     docdesc_work work;
-    docdesc_work_get(&work);
+    docdesc_state_work_get(&work);
     return work;
   }
 };

@@ -7,7 +7,7 @@
 #include "base/message.h"
 #include "base/strlist_reader.h"
 #include "store/dialog_field.h"
-#include "store/dynhandle.h"
+#include "store/dyn.h"
 #include "workbench/docdesc_internal.h"
 #include "workbench/docdesc_spart.h"
 

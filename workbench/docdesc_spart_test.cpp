@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "store/dynhandle.h"
+#include "store/dyn.h"
 #include "workbench/docdesc_test_util.h"
 
 using kxtree::Field;
@@ -47,13 +47,13 @@ TEST_F(SamePart, GroupsByPlacementInFirstSeenOrder) {
   EXPECT_EQ(docdesc_spart_list_f(&below_b.len, below_b.in(), &h), 1);
   EXPECT_EQ(held(h), "{" + list({F}) + "}");
 
-  // Absent and empty values count as equal.
-  cst_record::set(rD.c_str(), "MATRIX_INDEX", "");
-  cst_record::rm_slot(rC.c_str(), "MATRIX_INDEX");
-  cst_record::rm_slot(rF.c_str(), "MATRIX_INDEX");
+  // An absent and an empty matrix index count as equal.
+  cst_docrel_matrix_index_set(rC.c_str(), "");
+  std::string G = doc();
+  link(B, G, "N3");
   Field root(9, R);
-  EXPECT_EQ(docdesc_spart_list_f(&root.len, root.in(), &h), 1);
-  EXPECT_EQ(held(h), "{" + list({C, D, F}) + "}");
+  EXPECT_EQ(docdesc_spart_list_f(&root.len, root.in(), &h), 3);
+  EXPECT_EQ(held(h), "{" + list({C, G}) + "} {" + list({D}) + "} {" + list({F}) + "}");
 
   Field none(9, "999");
   h = -7;

@@ -26,7 +26,7 @@ HandleLists &handle_lists() {
 
 }  // namespace docdesc_internal
 
-void docdesc_work_get(docdesc_work *out) {
+void docdesc_state_work_get(docdesc_work *out) {
   if (out) *out = work;
 }
 

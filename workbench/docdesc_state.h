@@ -10,7 +10,7 @@ struct docdesc_work {
   unsigned long long elements;
   unsigned long long objects;
 };
-void docdesc_work_get(docdesc_work *work);
+void docdesc_state_work_get(docdesc_work *work);
 
 // Forgets the lists being read and sets the work counts to 0.
 void docdesc_state_reset();

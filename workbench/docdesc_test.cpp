@@ -8,10 +8,10 @@
 
 #include "base/strlist.h"
 #include "base/vlist.h"
-#include "store/doccomp.h"
+#include "store/docfile.h"
 #include "store/document.h"
-#include "store/modelgroup.h"
-#include "store/reldesc.h"
+#include "store/jobj.h"
+#include "store/docrel.h"
 #include "workbench/docdesc_test_util.h"
 #include "workbench/reldesc.h"
 
@@ -76,7 +76,7 @@ TEST_F(FixtureTree, ComponentCollections) {
   EXPECT_EQ(or_null(docdesc_sub_comid_collect(A.c_str(), nullptr, &n, "none")), "<null>");
   EXPECT_EQ(n, 0);
   // Each element of doccoms counts, an empty one too, though it lists nothing.
-  cst_record::set(F.c_str(), "doccoms", ("{} {" + f + "}").c_str());
+  cst_document_set(F.c_str(), "doccoms", ("{} {" + f + "}").c_str());
   n = 0;
   EXPECT_EQ(or_null(docdesc_sub_comid_collect(E.c_str(), nullptr, &n, "")), list({e, f}));
   EXPECT_EQ(n, 3);
@@ -110,7 +110,7 @@ TEST_F(FixtureTree, WayToPart) {
 
   cst_docrel_nha_id_set(rE.c_str(), "");  // a relation on the way without nha_id
   EXPECT_EQ(or_null(docdesc_way_to_part_get(F.c_str(), 0)), "<null>");
-  cst_record::rm_slot(rA.c_str(), "upper");  // a relation without parent
+  cst_docrel_set(rA.c_str(), "upper", "");  // a relation without parent
   EXPECT_EQ(or_null(docdesc_way_to_part_get(A.c_str(), 0)), "<null>");
 }
 
@@ -164,7 +164,7 @@ TEST_F(FixtureTree, SearchesAcrossTheStore) {
 
   EXPECT_EQ(sorted_items(docdesc_partlist_cr_by_edesc(D.c_str())), sorted({C, D, F}));
   EXPECT_EQ(or_null(docdesc_partlist_cr_by_edesc(A.c_str())), list({A}));
-  cst_record::rm_slot(A.c_str(), "edesc_id");
+  cst_document_set(A.c_str(), "edesc_id", "");
   EXPECT_EQ(or_null(docdesc_partlist_cr_by_edesc(A.c_str())), "<null>");
   EXPECT_EQ(or_null(docdesc_partlist_cr_by_edesc(r1.c_str())), "<null>");  // not a Document
 }
@@ -254,8 +254,9 @@ TEST_F(FixtureTree, RelationsBetweenDocuments) {
   EXPECT_EQ(or_null(cst_document_get(A.c_str(), "rels")), list({rC, rD, made}));
 
   // An existing relation linked anew.
-  sys_obj *obj = nullptr;
-  std::string spare = cst_record::create(nullptr, &obj);
+  char spare_id[CST_ID_BUFLEN];
+  cst_docrel_create(spare_id);
+  std::string spare = spare_id;
   std::string G = doc();
   docdesc_reldesc_set_docdoc(E.c_str(), G.c_str(), spare.c_str());
   EXPECT_EQ(or_null(cst_docrel_get(spare.c_str(), "upper")), E);
@@ -294,15 +295,15 @@ TEST_F(FixtureTree, LongAndUnknownIds) {
 // A damaged store (a relation leading back up, a child named twice) ends
 // every walk.
 TEST_F(FixtureTree, DamagedLinksEndTheWalks) {
-  std::string back = link(F, A, "N8");                // F -> A closes a circle
-  cst_record::append(E.c_str(), "rels", rF.c_str());  // F listed twice below E
-  cst_record::set(A.c_str(), "higher", rA.c_str());
+  std::string back = link(F, A, "N8");             // F -> A closes a circle
+  cst_document_docrel_add(E.c_str(), rF.c_str());  // F listed twice below E
+  cst_document_set(A.c_str(), "higher", rA.c_str());
   EXPECT_EQ(or_null(docdesc_all_ass_get(R.c_str(), nullptr)), list({R, A, C, D, B, E, F}));
   EXPECT_EQ(docdesc_all_sub_descid_count(R.c_str()), 6);
   EXPECT_EQ(or_null(docdesc_nha_id_found_in_tree(R.c_str(), "none", nullptr)), "<null>");
   // A way up that runs in a circle.
-  cst_record::set(R.c_str(), "higher", back.c_str());
-  cst_record::set(back.c_str(), "upper", F.c_str());
+  cst_document_set(R.c_str(), "higher", back.c_str());
+  cst_docrel_set(back.c_str(), "upper", F.c_str());
   EXPECT_EQ(or_null(docdesc_way_to_part_get(C.c_str(), 0)), "<null>");
   EXPECT_GE(docdesc_descid_level_get(C.c_str()), 0);
   char top[CST_ID_BUFLEN];

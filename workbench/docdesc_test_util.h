@@ -13,12 +13,13 @@
 
 #include "base/obj.h"
 #include "base/objset.h"
-#include "store/config.h"
+#include "store/conf.h"
 #include "store/dialog_field.h"
-#include "store/dynhandle.h"
-#include "store/root_state.h"
+#include "store/dyn.h"
 #include "store/storage.h"
-#include "store/store_record.h"
+#include "store/docfile.h"
+#include "store/docrel.h"
+#include "store/document.h"
 #include "tests/support/log_capture.h"
 #include "workbench/docdesc_state.h"
 
@@ -42,36 +43,40 @@ class Tree : public ::testing::Test {
   }
   std::string log() { return log_->take(); }
 
-  // A Document under a generated key (or the given one).
+  // A Document under a generated key, or under the given one (an object
+  // made there and given the type).
   static std::string doc(const std::string &edesc = "", const std::string &key = "") {
-    sys_obj *obj = nullptr;
-    std::string id = cst_record::create(key.empty() ? nullptr : key.c_str(), &obj);
-    cst_record::set(id.c_str(), "type", "Document");
-    if (!edesc.empty()) cst_record::set(id.c_str(), "edesc_id", edesc.c_str());
+    std::string id = key;
+    if (key.empty()) {
+      char buf[CST_ID_BUFLEN];
+      cst_document_create(buf);
+      id = buf;
+    } else {
+      sys_obj *obj = nullptr;
+      sys_objset_obj_create(cst_storage(), key.c_str(), &obj);
+      cst_document_set(id.c_str(), "type", "Document");
+    }
+    if (!edesc.empty()) cst_document_set(id.c_str(), "edesc_id", edesc.c_str());
     return id;
   }
   // A relation from parent to child, linked both ways.
   static std::string link(const std::string &parent, const std::string &child,
                           const std::string &nha = "", const std::string &index = "") {
-    sys_obj *obj = nullptr;
-    std::string rel = cst_record::create(nullptr, &obj);
-    cst_record::set(rel.c_str(), "type", "RelDescriptor");
-    if (!nha.empty()) cst_record::set(rel.c_str(), "nha_id", nha.c_str());
-    if (!index.empty()) cst_record::set(rel.c_str(), "MATRIX_INDEX", index.c_str());
-    cst_record::append(parent.c_str(), "rels", rel.c_str());
-    cst_record::set(rel.c_str(), "upper", parent.c_str());
-    cst_record::set(rel.c_str(), "lower", child.c_str());
-    cst_record::set(child.c_str(), "higher", rel.c_str());
+    char rel[CST_ID_BUFLEN];
+    cst_docrel_create(rel);
+    cst_docrel_nha_id_set(rel, nha.c_str());
+    if (!index.empty()) cst_docrel_matrix_index_set(rel, index.c_str());
+    cst_document_docrel_add(parent.c_str(), rel);
+    cst_docrel_set(rel, "lower", child.c_str());
+    cst_document_set(child.c_str(), "higher", rel);
     return rel;
   }
   // A component of the Document, listed in its doccoms.
   static std::string component(const std::string &document, const std::string &wbid = "") {
-    sys_obj *obj = nullptr;
-    std::string id = cst_record::create(nullptr, &obj);
-    cst_record::set(id.c_str(), "type", "DocComponent");
-    cst_record::set(id.c_str(), "father", document.c_str());
-    if (!wbid.empty()) cst_record::set(id.c_str(), "ID", wbid.c_str());
-    cst_record::append(document.c_str(), "doccoms", id.c_str());
+    char id[CST_ID_BUFLEN];
+    cst_docfile_create(document.c_str(), id);
+    if (!wbid.empty()) cst_docfile_id_set(id, wbid.c_str());
+    cst_document_docfile_add(document.c_str(), id);
     return id;
   }
 

@@ -1,13 +1,14 @@
 #include <cstdint>
+#include <cstring>
 #include <unordered_set>
 #include <utility>
 
 #include "base/strlist_builder.h"
 #include "base/strlist_reader.h"
 #include "store/dialog_field.h"
-#include "store/dynhandle.h"
-#include "store/root_state.h"
-#include "store/store_record.h"
+#include "store/dyn.h"
+#include "store/storage.h"
+#include "store/docrel.h"
 #include "workbench/docdesc_internal.h"
 
 namespace docdesc_internal {
@@ -18,7 +19,7 @@ std::string cut(const char *id) {
 
 const char *slot(const std::string &id, const char *name) {
   if (id.empty()) return nullptr;
-  return cst_record::get(id.c_str(), name);
+  return cst_docrel_get(id.c_str(), name);
 }
 
 std::string slot_id(const std::string &id, const char *name) {
@@ -26,7 +27,8 @@ std::string slot_id(const std::string &id, const char *name) {
 }
 
 bool is_document(const std::string &id) {
-  return !id.empty() && cst_record::is_type(id.c_str(), "Document");
+  const char *type = id.empty() ? nullptr : cst_storage_type(id.c_str());
+  return type && std::strcmp(type, "Document") == 0;
 }
 
 std::string root_id() {

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "store/root_state.h"
-#include "store/store_record.h"
+#include "store/dialog_field.h"
+#include "store/docfile.h"
+#include "store/docrel.h"
+#include "store/document.h"
+#include "store/storage.h"
 
 namespace kxtest {
 
@@ -23,30 +26,26 @@ struct DocTree {
 // one component with ID "W<i mod 101>".
 inline DocTree make_doc_tree(int n, int fanout = 30) {
   DocTree t;
-  auto object = [](const char *type) {
-    sys_obj *obj = nullptr;
-    std::string id = cst_record::create(nullptr, &obj);
-    cst_record::set(id.c_str(), "type", type);
-    return id;
-  };
   std::vector<std::vector<size_t>> children(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
-    std::string doc = object("Document");
-    cst_record::set(doc.c_str(), "edesc_id", ("E" + std::to_string(i % 97)).c_str());
-    std::string com = object("DocComponent");
-    cst_record::set(com.c_str(), "father", doc.c_str());
-    cst_record::set(com.c_str(), "ID", ("W" + std::to_string(i % 101)).c_str());
-    cst_record::append(doc.c_str(), "doccoms", com.c_str());
+    char id[CST_ID_BUFLEN];
+    cst_document_create(id);
+    std::string doc = id;
+    cst_document_set(id, "edesc_id", ("E" + std::to_string(i % 97)).c_str());
+    char com[CST_ID_BUFLEN];
+    cst_docfile_create(id, com);
+    cst_docfile_id_set(com, ("W" + std::to_string(i % 101)).c_str());
+    cst_document_docfile_add(id, com);
     if (i > 0) {
       size_t parent = static_cast<size_t>(i - 1) / static_cast<size_t>(fanout);
       int k = (i - 1) % fanout;
-      std::string rel = object("RelDescriptor");
-      cst_record::set(rel.c_str(), "nha_id", ("N" + std::to_string(k)).c_str());
-      cst_record::set(rel.c_str(), "MATRIX_INDEX", std::to_string(k % 2).c_str());
-      cst_record::set(rel.c_str(), "upper", t.docs[parent].c_str());
-      cst_record::set(rel.c_str(), "lower", doc.c_str());
-      cst_record::append(t.docs[parent].c_str(), "rels", rel.c_str());
-      cst_record::set(doc.c_str(), "higher", rel.c_str());
+      char rel[CST_ID_BUFLEN];
+      cst_docrel_create(rel);
+      cst_docrel_nha_id_set(rel, ("N" + std::to_string(k)).c_str());
+      cst_docrel_matrix_index_set(rel, std::to_string(k % 2).c_str());
+      cst_document_docrel_add(t.docs[parent].c_str(), rel);
+      cst_docrel_set(rel, "lower", doc.c_str());
+      cst_document_set(doc.c_str(), "higher", rel);
       children[parent].push_back(static_cast<size_t>(i));
     }
     t.docs.push_back(doc);
