@@ -7,9 +7,9 @@
 
 #include "base/obj.h"
 #include "store/docfile.h"
-#include "store/storage_info.h"
-#include "store/jobj.h"
 #include "store/docrel.h"
+#include "store/jobj.h"
+#include "store/storage_info.h"
 #include "workbench/docdesc.h"
 #include "workbench/docdesc_test_util.h"
 

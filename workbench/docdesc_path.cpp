@@ -12,9 +12,9 @@
 #include "base/tmpstr.h"
 #include "store/conf.h"
 #include "store/dialog_field.h"
+#include "store/docrel.h"
 #include "store/storage.h"
 #include "store/storage_search.h"
-#include "store/docrel.h"
 #include "workbench/docdesc.h"
 #include "workbench/docdesc_internal.h"
 
@@ -113,11 +113,7 @@ char *docdesc_internal::subass_docs(const std::string &doc, int *appended) {
     sys_err_message(SYS_ERR_INFO, "WP Modus = %d, this should not happen", mode);
     return nullptr;
   }
-  // Copies: the sons search takes temporary strings of its own.
-  const char *nha = slot(relation, "nha_id");
-  if (!nha) return nullptr;
-  std::string nha_id = nha, index = text_of(slot(relation, "MATRIX_INDEX"));
-  return sons_by_nha(nha_id.c_str(), index.c_str(), appended);
+  return sons_by_nha(slot(relation, "nha_id"), slot(relation, "MATRIX_INDEX"), appended);
 }
 
 char *docdesc_subass_docs_get(const char *id) {

@@ -5,9 +5,9 @@
 
 #include "store/dialog_field.h"
 #include "store/docfile.h"
+#include "store/docrel.h"
 #include "store/document.h"
 #include "store/jobj.h"
-#include "store/docrel.h"
 #include "workbench/docdesc.h"
 #include "workbench/docdesc_internal.h"
 #include "workbench/reldesc.h"

@@ -9,9 +9,9 @@
 #include "base/strlist.h"
 #include "base/vlist.h"
 #include "store/docfile.h"
+#include "store/docrel.h"
 #include "store/document.h"
 #include "store/jobj.h"
-#include "store/docrel.h"
 #include "workbench/docdesc_test_util.h"
 #include "workbench/reldesc.h"
 

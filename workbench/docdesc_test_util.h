@@ -15,11 +15,11 @@
 #include "base/objset.h"
 #include "store/conf.h"
 #include "store/dialog_field.h"
-#include "store/dyn.h"
-#include "store/storage.h"
 #include "store/docfile.h"
 #include "store/docrel.h"
 #include "store/document.h"
+#include "store/dyn.h"
+#include "store/storage.h"
 #include "tests/support/log_capture.h"
 #include "workbench/docdesc_state.h"
 

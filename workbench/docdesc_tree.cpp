@@ -6,9 +6,9 @@
 #include "base/strlist_builder.h"
 #include "base/strlist_reader.h"
 #include "store/dialog_field.h"
+#include "store/docrel.h"
 #include "store/dyn.h"
 #include "store/storage.h"
-#include "store/docrel.h"
 #include "workbench/docdesc_internal.h"
 
 namespace docdesc_internal {
