@@ -290,6 +290,11 @@ TEST_F(FixtureTree, LongAndUnknownIds) {
 
   for (const char *bad : {"999", "", "ROOT"}) {
     EXPECT_EQ(or_null(docdesc_all_ass_get(bad, nullptr)), "<null>") << bad;
+    // An empty list given and nothing appended is no list either.
+    EXPECT_EQ(or_null(docdesc_all_ass_get(bad, "")), "<null>") << bad;
+    EXPECT_EQ(or_null(docdesc_leaf_docs_collect(bad, "")), "<null>") << bad;
+    int none = 0;
+    EXPECT_EQ(or_null(docdesc_sub_comid_collect(bad, "", &none, nullptr)), "<null>") << bad;
     EXPECT_EQ(docdesc_all_sub_descid_count(bad), 0);
     EXPECT_EQ(docdesc_all_sub_comid_count(bad), 0);
     int n = 0;
