@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct sys_strlist_builder;
@@ -76,8 +77,9 @@ void depth_first(const std::string &start,
 // The dialog routines read a list one element at a time by index. Each list
 // read so is parsed once: the elements read so far are kept with the reader
 // beside the handle and the stamp of its text (dyn_databl_stamp), so a
-// replaced, freed or reissued handle is read afresh. A few lists are kept,
-// the least recently read going first.
+// replaced, freed or reissued handle is read afresh. Every live handle keeps
+// its place, so reading many lists in turn stays linear; places of handles
+// that were freed or replaced are dropped as the table grows.
 class HandleLists {
  public:
   HandleLists() = default;
@@ -98,18 +100,19 @@ class HandleLists {
   struct Entry {
     int handle = -1;
     unsigned long long stamp = 0;
-    unsigned long long used = 0;
     sys_strlist_reader *reader = nullptr;
     std::vector<std::string> elements;
     bool complete = false;
   };
-  static constexpr size_t kKept = 8;
+  static constexpr size_t kPruneFrom = 16;
   Entry *open(int handle);
   void read_to(Entry &e, size_t want);  // until `want` elements or the end
   static void drop(Entry &e);
 
-  std::vector<Entry> entries_;
-  unsigned long long clock_ = 0;
+  void prune();
+
+  std::unordered_map<int, Entry> entries_;
+  size_t prune_at_ = kPruneFrom;  // table size at which stale places go
 };
 HandleLists &handle_lists();
 

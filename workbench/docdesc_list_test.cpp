@@ -10,7 +10,9 @@
 #include "store/docrel.h"
 #include "store/jobj.h"
 #include "store/storage_info.h"
+#include "store/dyn.h"
 #include "workbench/docdesc.h"
+#include "workbench/docdesc_state.h"
 #include "workbench/docdesc_test_util.h"
 
 using kxtree::Field;
@@ -284,4 +286,28 @@ TEST_F(ListTwins, RelationTwins) {
   int v = 0;
   EXPECT_EQ(cst_docfile_was_active(c.c_str(), &v), 1);
   EXPECT_EQ(cst_docfile_was_active(d.c_str(), &v), 0);
+}
+
+// Many lists read in turn, one element of each at a time, as a panel that
+// shows several lists side by side does: each list is still parsed once.
+TEST_F(ListTwins, ManyListsReadInTurnAreEachParsedOnce) {
+  constexpr int kLists = 40, kElements = 500;
+  std::vector<int> handles;
+  for (int l = 0; l < kLists; ++l) {
+    std::string text;
+    for (int i = 0; i < kElements; ++i) text += (i ? " {" : "{") + std::to_string(l * 1000 + i) + "}";
+    handles.push_back(dyn_databl_register(1, text.c_str()));
+  }
+  docdesc_work before;
+  docdesc_state_work_get(&before);
+  for (int i = 0; i < kElements; ++i) {
+    for (int l = 0; l < kLists; ++l) {
+      Field field(8);
+      ASSERT_EQ(docdesc_all_id_index_f(&handles[l], &i, &field.len, field.out()), 0);
+      ASSERT_EQ(field.trimmed(), std::to_string(l * 1000 + i));
+    }
+  }
+  docdesc_work after;
+  docdesc_state_work_get(&after);
+  EXPECT_LE(after.elements - before.elements, static_cast<unsigned long long>(kLists * kElements));
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <unordered_set>
@@ -133,39 +134,47 @@ void HandleLists::drop(Entry &e) {
 }
 
 void HandleLists::clear() {
-  for (Entry &e : entries_) drop(e);
+  for (auto &[handle, e] : entries_) drop(e);
   entries_.clear();
+  prune_at_ = kPruneFrom;
+}
+
+// Drops the places of handles that were freed or hold another text now.
+// Run when the table has doubled since the last pruning, so it costs
+// amortised constant time per list opened.
+void HandleLists::prune() {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (dyn_databl_stamp(it->first) != it->second.stamp) {
+      drop(it->second);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  prune_at_ = std::max(kPruneFrom, 2 * entries_.size());
 }
 
 HandleLists::Entry *HandleLists::open(int handle) {
   unsigned long long stamp = dyn_databl_stamp(handle);
   if (stamp == 0) return nullptr;
-  Entry *slot = nullptr;
-  for (Entry &e : entries_)
-    if (e.handle == handle) slot = &e;
-  if (slot && slot->stamp != stamp) drop(*slot);  // the handle holds another text now
-  if (!slot) {
-    if (entries_.size() < kKept) {
-      slot = &entries_.emplace_back();
-    } else {
-      slot = &entries_[0];
-      for (Entry &e : entries_)
-        if (e.used < slot->used) slot = &e;
-      drop(*slot);
-    }
+  auto it = entries_.find(handle);
+  if (it != entries_.end() && it->second.stamp != stamp) {
+    drop(it->second);  // the handle holds another text now
+    entries_.erase(it);
+    it = entries_.end();
   }
-  if (slot->handle != handle) {
-    const char *text = nullptr;
-    dyn_databl_get(handle, &text);
-    slot->handle = handle;
-    slot->stamp = stamp;
-    if (text && *text)
-      slot->reader = sys_strlist_reader_create(text);
-    else
-      slot->complete = true;
-  }
-  slot->used = ++clock_;
-  return slot;
+  if (it != entries_.end()) return &it->second;
+  if (entries_.size() >= prune_at_) prune();
+  Entry &slot = entries_[handle];
+  const char *text = nullptr;
+  dyn_databl_get(handle, &text);
+  slot.handle = handle;
+  slot.stamp = stamp;
+  if (text && *text)
+    slot.reader = sys_strlist_reader_create(text);
+  else
+    slot.complete = true;
+  return &slot;
 }
 
 void HandleLists::read_to(Entry &e, size_t want) {
