@@ -1,5 +1,6 @@
 #include "workbench/docdesc_state.h"
 
+#include "workbench/ctest.h"
 #include "workbench/docdesc_internal.h"
 
 namespace {
@@ -33,4 +34,5 @@ void docdesc_state_work_get(docdesc_work *out) {
 void docdesc_state_reset() {
   work = {0, 0};
   if (lists) lists->clear();
+  ctest = {6, 0};
 }
