@@ -34,5 +34,7 @@ void docdesc_state_work_get(docdesc_work *out) {
 void docdesc_state_reset() {
   work = {0, 0};
   if (lists) lists->clear();
+  docdesc_internal::jmdlo_list_forget();
+  docdesc_internal::free_models_forget();
   ctest = {6, 0};
 }

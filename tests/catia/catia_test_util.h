@@ -49,11 +49,15 @@ class Session : public kxtree::Tree {
   static std::string loaded(const std::string &document, int handle, int group, int overlay,
                             const std::string &wbid = "") {
     std::string id = component(document, wbid);
+    load(id, handle, group, overlay);
+    return id;
+  }
+  // The same for a component made before.
+  static void load(const std::string &id, int handle, int group, int overlay) {
     cst_docfile_jmdlo_set(id.c_str(), handle);
     cst_docfile_jobj_set(id.c_str(), group);
     cst_jobj_jmdlo_append(group, id.c_str());
     if (!catstand_model_loaded(handle)) catstand_model_add(handle, group, overlay);
-    return id;
   }
 
   static std::string members(int group) {
