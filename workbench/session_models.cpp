@@ -14,9 +14,9 @@ ctest_record ctest = {6, 0};
 
 namespace {
 
-int kIdLen = 30;  // the callbacks' id fields
-int kOne = 1;
-int kZero = 0;
+const int kIdLen = 30;  // the callbacks' id fields
+const int kOne = 1;
+const int kZero = 0;
 
 std::string id_text(const char *field) {
   return cst_field_text(&kIdLen, field);

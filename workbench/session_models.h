@@ -8,9 +8,10 @@
 // store keeps its first 9). Every argument is by reference; each routine
 // returns 0 and reports in its error argument.
 //
-// Each switches CATIA's own error display off only around the single call
-// it expects to fail and sets the mode it found back right after, so CATIA's
-// display mode is the same after every call.
+// CATIA's own error display is switched off only around the calls whose
+// failure a routine handles itself (the handle check, the overlay number,
+// the drop) and set back to the mode found right after each, so the display
+// mode is the same after every call, on every path.
 //
 // Trace: at trace level 45 or more (ctest.h) each writes lines to the trace
 // unit, each starting with its name padded to 7 characters ("COMOVL ").
