@@ -51,8 +51,8 @@ class ListBuilder {
   ListBuilder &operator=(const ListBuilder &) = delete;
   void append(const std::string &item);
   int appended() const { return appended_; }
-  // The list as a temporary string (null when there is none); the builder
-  // is empty afterwards.
+  // The list as a temporary string (null when it is empty); the builder is
+  // empty afterwards.
   char *finish();
 
  private:

@@ -167,6 +167,11 @@ const char *docdesc_nha_id_found_in_tree(const char *id, const char *nha_id,
                                          const char *matrix_index) {
   std::string start = cut(id);
   if (!nha_id || !is_document(start)) return nullptr;
+  // Copies: reading the rels lists takes temporary strings, and either text
+  // may be one.
+  const std::string wanted = nha_id;
+  const bool any_index = !matrix_index;
+  const std::string wanted_index = text_of(matrix_index);
   // One frame per Document on the way down: its relations and the next one
   // to look at.
   struct Frame {
@@ -185,7 +190,7 @@ const char *docdesc_nha_id_found_in_tree(const char *id, const char *nha_id,
     const Link &r = f.rels[f.next++];
     const char *nha = slot(r.relation, "nha_id");
     const char *index = slot(r.relation, "MATRIX_INDEX");
-    if (nha && std::strcmp(nha, nha_id) == 0 && (!matrix_index || text_of(index) == matrix_index)) {
+    if (nha && wanted == nha && (any_index || text_of(index) == wanted_index)) {
       const char *matrix = slot(r.relation, "matrix");
       if (cst_docrel_updass(r.relation.c_str()) != 0) return matrix;
       stack.pop_back();  // a matching relation not marked ends this Document's search

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/strlist.h"
+#include "base/tmpstr.h"
 #include "base/vlist.h"
 #include "store/docfile.h"
 #include "store/docrel.h"
@@ -184,6 +185,17 @@ TEST_F(FixtureTree, StoredMatrixByRelationId) {
   EXPECT_EQ(found("1"), "M" + rF);
   EXPECT_EQ(or_null(docdesc_nha_id_found_in_tree(R.c_str(), "N9", nullptr)), "<null>");
   EXPECT_EQ(or_null(docdesc_nha_id_found_in_tree("999", "N3", nullptr)), "<null>");
+
+  // The reply merge hands in texts that may be temporary strings; the walk
+  // reads many rels lists before it reaches the match.
+  for (int i = 0; i < 20; ++i) link(A, doc(), "Z" + std::to_string(i));
+  std::string G = doc();
+  std::string rG = link(R, G, "NG", "7");
+  cst_docrel_updass_set(1, rG.c_str());
+  cst_docrel_matrix_set(rG.c_str(), "MG");
+  const char *nha = sys_tmpstr_create("NG");
+  const char *index = sys_tmpstr_create("7");
+  EXPECT_EQ(or_null(docdesc_nha_id_found_in_tree(R.c_str(), nha, index)), "MG");
 }
 
 TEST_F(FixtureTree, MainPart) {
@@ -278,6 +290,11 @@ TEST_F(FixtureTree, LongAndUnknownIds) {
 
   for (const char *bad : {"999", "", "ROOT"}) {
     EXPECT_EQ(or_null(docdesc_all_ass_get(bad, nullptr)), "<null>") << bad;
+    // An empty list given and nothing appended is no list either.
+    EXPECT_EQ(or_null(docdesc_all_ass_get(bad, "")), "<null>") << bad;
+    EXPECT_EQ(or_null(docdesc_leaf_docs_collect(bad, "")), "<null>") << bad;
+    int none = 0;
+    EXPECT_EQ(or_null(docdesc_sub_comid_collect(bad, "", &none, nullptr)), "<null>") << bad;
     EXPECT_EQ(docdesc_all_sub_descid_count(bad), 0);
     EXPECT_EQ(docdesc_all_sub_comid_count(bad), 0);
     int n = 0;

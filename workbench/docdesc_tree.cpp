@@ -81,7 +81,9 @@ void ListBuilder::append(const std::string &item) {
 
 char *ListBuilder::finish() {
   if (!builder_) return nullptr;
-  return sys_strlist_builder_finish(&builder_);
+  char *list = sys_strlist_builder_finish(&builder_);
+  // An empty list given and nothing appended is no list either.
+  return list && *list ? list : nullptr;
 }
 
 std::vector<Link> links(const std::string &doc) {
