@@ -15,6 +15,11 @@ struct sys_strlist_reader;
 
 namespace docdesc_internal {
 
+// --- The loaded-model list and the free-models list, emptied by the state
+// reset (docdesc_jmdlo_list.cpp, docdesc_free_models_list.cpp)
+void jmdlo_list_forget();
+void free_models_forget();
+
 // --- Work done, for the tests that show it grows linearly (docdesc_state.cpp)
 void count_elements(unsigned long long n = 1);
 void count_objects(unsigned long long n = 1);

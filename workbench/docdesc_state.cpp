@@ -1,5 +1,6 @@
 #include "workbench/docdesc_state.h"
 
+#include "workbench/ctest.h"
 #include "workbench/docdesc_internal.h"
 
 namespace {
@@ -33,4 +34,7 @@ void docdesc_state_work_get(docdesc_work *out) {
 void docdesc_state_reset() {
   work = {0, 0};
   if (lists) lists->clear();
+  docdesc_internal::jmdlo_list_forget();
+  docdesc_internal::free_models_forget();
+  ctest = {6, 0};
 }
