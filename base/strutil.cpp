@@ -77,12 +77,15 @@ void sys_strcpy(char *dst, int cap, const char *src, int count) {
 void sys_string_extend(char **dst, const char *text) {
   if (!dst || empty(text)) return;
   if (!empty(*dst)) {
-    size_t a = std::strlen(*dst), b = std::strlen(text);
-    *dst = static_cast<char *>(sys_malloc_realloc(*dst, static_cast<uint32_t>(a + b + 1)));
-    std::memcpy(*dst + a, text, b + 1);
+    // Copied first: the text may lie in the heap text, which the resize moves.
+    std::string add = text;
+    size_t a = std::strlen(*dst);
+    *dst = static_cast<char *>(sys_malloc_realloc(*dst, static_cast<uint32_t>(a + add.size() + 1)));
+    std::memcpy(*dst + a, add.c_str(), add.size() + 1);
   } else {
+    char *copy = sys_string_dup(text);
     sys_string_free(dst);
-    *dst = sys_string_dup(text);
+    *dst = copy;
   }
 }
 

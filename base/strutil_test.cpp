@@ -62,6 +62,23 @@ TEST(StrUtil, Extend) {
   sys_string_extend(&h, "cd");
   EXPECT_STREQ(h, "abcd");
   sys_string_free(&h);
+
+  // The text may lie in the heap text itself, which the resize may move: a
+  // text long enough that the block cannot grow where it stands.
+  std::string big(200, 'x');
+  big.front() = 'A';
+  struct {
+    const char *what;
+    size_t from;  // the appended text starts here in the heap text
+  } cases[] = {{"itself", 0}, {"its own tail", 150}, {"its end", 200}};
+  for (const auto &c : cases) {
+    char *t = sys_string_dup(big.c_str());
+    char *neighbour = sys_string_dup("keeps the next block busy");
+    sys_string_extend(&t, t + c.from);
+    EXPECT_EQ(std::string(t), big + big.substr(c.from)) << c.what;
+    sys_string_free(&t);
+    sys_string_free(&neighbour);
+  }
 }
 
 TEST(StrUtil, ConcatCompareSearch) {
