@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "catbind/catia_routines.h"
 #include "tests/catia/catia_test_util.h"
 #include "store/storage.h"
 #include "tests/support/capture.h"
@@ -164,6 +165,44 @@ TEST_F(SessionModels, AktmodWithoutAComponent) {
   EXPECT_EQ(field30(), descid);
   ASSERT_EQ(1u, catstand_shown().size());
   EXPECT_EQ(CATSTAND_ERR_NO_ACTIVE, catstand_shown()[0]);
+}
+
+// CATIA's display may be off before a callback runs; whichever routine
+// fails, once or on every call, the callback leaves it as it found it.
+TEST_F(SessionModels, ErrorDisplayModeKeptWhicheverRoutineFails) {
+  const char *const routines[] = {"GUEACT", "GUEROR", "G7MCJN", "G7MCJO", "G7MDAT", "GIODRP"};
+  const std::string comids[] = {active, overlay};
+  for (const char *routine : routines) {
+    for (int times : {1, -1}) {
+      for (const std::string &comid : comids) {
+        for (int which = 0; which < 4; ++which) {
+          catstand_reset();
+          catstand_install();
+          catstand_model_add(11, 110, 1);
+          catstand_model_add(12, 120, 2);
+          catstand_active_set(11);
+          catstand_model_swap_set(11, 1);
+          int off = 0, previous = -1;
+          gueact(&off, &previous);
+          catstand_fail(routine, 4711, times);
+          int a, b, c, d, ier;
+          std::string f = field30(comid), descid = field30(), comfield = field30();
+          switch (which) {
+            case 0: comovl(f.c_str(), &a, &b, &ier); break;
+            case 1: comdrp(f.c_str(), &ier); break;
+            case 2: wasact(f.c_str(), &a, &b, &c, &d, &ier); break;
+            case 3: aktmod(descid.data(), comfield.data(), &a, &ier); break;
+          }
+          EXPECT_EQ(0, catstand_error_mode())
+              << routine << " failing " << times << " time(s), callback " << which << ", "
+              << comid;
+        }
+      }
+    }
+  }
+  // The display as the fixture's checks expect it.
+  catstand_reset();
+  catstand_install();
 }
 
 TEST_F(SessionModels, TraceLinesAtLevel45) {
