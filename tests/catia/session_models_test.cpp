@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "catbind/catia_routines.h"
@@ -171,11 +172,22 @@ TEST_F(SessionModels, AktmodWithoutAComponent) {
 // fails, once or on every call, the callback leaves it as it found it.
 TEST_F(SessionModels, ErrorDisplayModeKeptWhicheverRoutineFails) {
   const char *const routines[] = {"GUEACT", "GUEROR", "G7MCJN", "G7MCJO", "G7MDAT", "GIODRP"};
-  const std::string comids[] = {active, overlay};
+  struct Callback {
+    const char *name;
+    std::function<void(const char *comid)> call;
+  };
+  int a, b, c, d, ier;
+  std::string descid = field30(), comid = field30();
+  const Callback callbacks[] = {
+      {"comovl", [&](const char *f) { comovl(f, &a, &b, &ier); }},
+      {"comdrp", [&](const char *f) { comdrp(f, &ier); }},
+      {"wasact", [&](const char *f) { wasact(f, &a, &b, &c, &d, &ier); }},
+      {"aktmod", [&](const char *) { aktmod(descid.data(), comid.data(), &a, &ier); }},
+  };
   for (const char *routine : routines) {
     for (int times : {1, -1}) {
-      for (const std::string &comid : comids) {
-        for (int which = 0; which < 4; ++which) {
+      for (const std::string &component : {active, overlay}) {
+        for (const Callback &callback : callbacks) {
           catstand_reset();
           catstand_install();
           catstand_model_add(11, 110, 1);
@@ -185,17 +197,9 @@ TEST_F(SessionModels, ErrorDisplayModeKeptWhicheverRoutineFails) {
           int off = 0, previous = -1;
           gueact(&off, &previous);
           catstand_fail(routine, 4711, times);
-          int a, b, c, d, ier;
-          std::string f = field30(comid), descid = field30(), comfield = field30();
-          switch (which) {
-            case 0: comovl(f.c_str(), &a, &b, &ier); break;
-            case 1: comdrp(f.c_str(), &ier); break;
-            case 2: wasact(f.c_str(), &a, &b, &c, &d, &ier); break;
-            case 3: aktmod(descid.data(), comfield.data(), &a, &ier); break;
-          }
-          EXPECT_EQ(0, catstand_error_mode())
-              << routine << " failing " << times << " time(s), callback " << which << ", "
-              << comid;
+          callback.call(field30(component).c_str());
+          EXPECT_EQ(0, catstand_error_mode()) << routine << " failing " << times << " time(s), "
+                                              << callback.name << " of " << component;
         }
       }
     }
