@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "base/field.h"
 #include "base/tmpstr.h"
 
 namespace {
