@@ -164,34 +164,42 @@ struct Kind {
   void after() {}
 };
 
-struct Text : Kind {
-  using raw = std::tuple<const int *, const char *>;
-  Text(const int *len, const char *field) : text(sys_field_text(len, field)) {}
+// A text for the plain, kept while it runs.
+struct TextArg : Kind {
+  explicit TextArg(std::string text) : text(std::move(text)) {}
   std::tuple<const char *> args() { return {text.c_str()}; }
   std::string text;
 };
 
-struct Id : Text {
-  Id(const int *len, const char *field) : Text(len, field) {
-    if (text.size() > SYS_ID_MAXLEN) text.resize(SYS_ID_MAXLEN);
-  }
+struct Text : TextArg {
+  using raw = std::tuple<const int *, const char *>;
+  Text(const int *len, const char *field) : TextArg(sys_field_text(len, field)) {}
+};
+
+struct Id : TextArg {
+  using raw = std::tuple<const int *, const char *>;
+  Id(const int *len, const char *field) : TextArg(sys_field_id(len, field)) {}
 };
 
 struct IdUncut : Text {
   using Text::Text;
 };
 
-struct Trimmed : Text {
-  Trimmed(const int *len, const char *field) : Text(len, field) {
-    size_t n = 0;
-    while (n < text.size() && std::isspace(static_cast<unsigned char>(text[n]))) ++n;
-    text.erase(0, n);
-  }
+inline std::string without_leading_white(std::string text) {
+  size_t n = 0;
+  while (n < text.size() && std::isspace(static_cast<unsigned char>(text[n]))) ++n;
+  return text.erase(0, n);
+}
+
+struct Trimmed : TextArg {
+  using raw = std::tuple<const int *, const char *>;
+  Trimmed(const int *len, const char *field)
+      : TextArg(without_leading_white(sys_field_text(len, field))) {}
 };
 
-struct FieldLen : Text {
+struct FieldLen : TextArg {
   using raw = std::tuple<const char *, const int *>;
-  FieldLen(const char *field, const int *len) : Text(len, field) {}
+  FieldLen(const char *field, const int *len) : TextArg(sys_field_text(len, field)) {}
 };
 
 struct TwoIdsOneLen : Kind {
@@ -236,10 +244,12 @@ struct FlagFirst : Flag {
   using Flag::Flag;
 };
 
-struct IntAsText : Int {
-  explicit IntAsText(const int *p) : Int(p), text(p ? std::to_string(*p) : "") {}
-  std::tuple<const char *> args() { return {text.c_str()}; }
-  std::string text;
+struct IntAsText : TextArg {
+  using raw = std::tuple<const int *>;
+  static constexpr bool nullable = true;
+  explicit IntAsText(const int *p) : TextArg(p ? std::to_string(*p) : ""), p(p) {}
+  bool missing() const { return !p; }
+  const int *p;
 };
 
 struct Real : Kind {

@@ -114,8 +114,9 @@ int expected_result(Run run) {
 
 // --- Probes: a kind's arguments for a run and what must come of them ----------
 
-// A field of n bytes between its bytes past the end: the field's own
-// content, then guard bytes.
+// A field of length n: the bytes the test gives (n of them, or more when a
+// byte past the field is to stay as it is), then guard bytes nothing may
+// touch.
 struct Bytes {
   Bytes(const std::string &content, int n) : len(n), buf(content) { buf.append(4, kGuard); }
   int len;
@@ -134,7 +135,6 @@ template <class K>
 struct Probe;
 
 // Text inputs: ids longer than 9, or a zero byte ending the text early.
-template <class K>
 struct TextProbe {
   explicit TextProbe(Run run)
       : bytes(run == kLong ? std::string("x\0yz", 4) : std::string(" Text  in \t "),
@@ -147,7 +147,7 @@ struct TextProbe {
 };
 
 template <>
-struct Probe<::sys_twin::Id> : TextProbe<::sys_twin::Id> {
+struct Probe<::sys_twin::Id> : TextProbe {
   using TextProbe::TextProbe;
   auto raw() { return std::tuple<const int *, const char *>(&id.len, id.buf.data()); }
   void expect(const Spy &spy, std::vector<std::string> &e) const {
@@ -155,7 +155,7 @@ struct Probe<::sys_twin::Id> : TextProbe<::sys_twin::Id> {
   }
 };
 template <>
-struct Probe<::sys_twin::IdUncut> : TextProbe<::sys_twin::IdUncut> {
+struct Probe<::sys_twin::IdUncut> : TextProbe {
   using TextProbe::TextProbe;
   auto raw() { return std::tuple<const int *, const char *>(&id.len, id.buf.data()); }
   void expect(const Spy &spy, std::vector<std::string> &e) const {
@@ -163,7 +163,7 @@ struct Probe<::sys_twin::IdUncut> : TextProbe<::sys_twin::IdUncut> {
   }
 };
 template <>
-struct Probe<::sys_twin::Text> : TextProbe<::sys_twin::Text> {
+struct Probe<::sys_twin::Text> : TextProbe {
   using TextProbe::TextProbe;
   auto raw() { return std::tuple<const int *, const char *>(&bytes.len, bytes.buf.data()); }
   void expect(const Spy &spy, std::vector<std::string> &e) const {
@@ -171,7 +171,7 @@ struct Probe<::sys_twin::Text> : TextProbe<::sys_twin::Text> {
   }
 };
 template <>
-struct Probe<::sys_twin::Trimmed> : TextProbe<::sys_twin::Trimmed> {
+struct Probe<::sys_twin::Trimmed> : TextProbe {
   using TextProbe::TextProbe;
   auto raw() { return std::tuple<const int *, const char *>(&bytes.len, bytes.buf.data()); }
   void expect(const Spy &spy, std::vector<std::string> &e) const {
@@ -179,7 +179,7 @@ struct Probe<::sys_twin::Trimmed> : TextProbe<::sys_twin::Trimmed> {
   }
 };
 template <>
-struct Probe<::sys_twin::FieldLen> : TextProbe<::sys_twin::FieldLen> {
+struct Probe<::sys_twin::FieldLen> : TextProbe {
   using TextProbe::TextProbe;
   auto raw() { return std::tuple<const char *, const int *>(bytes.buf.data(), &bytes.len); }
   void expect(const Spy &spy, std::vector<std::string> &e) const {
@@ -224,7 +224,7 @@ struct Probe<::sys_twin::ThreeTextsOneLen> {
 };
 
 // Numbers in: 5, then -1; null in the third run.
-template <class K, class T>
+template <class T>
 struct NumberProbe {
   explicit NumberProbe(Run run) : value(run == kShort ? 5 : -1) {}
   T value;
@@ -235,7 +235,7 @@ struct NumberProbe {
   void bounds() const {}
 };
 template <>
-struct Probe<::sys_twin::Int> : NumberProbe<::sys_twin::Int, int> {
+struct Probe<::sys_twin::Int> : NumberProbe<int> {
   using NumberProbe::NumberProbe;
   void expect(const Spy &, std::vector<std::string> &e) const {
     e.push_back("i:" + std::to_string(value));
@@ -246,7 +246,7 @@ struct Probe<::sys_twin::IntFirst> : Probe<::sys_twin::Int> {
   using Probe<::sys_twin::Int>::Probe;
 };
 template <>
-struct Probe<::sys_twin::Flag> : NumberProbe<::sys_twin::Flag, int> {
+struct Probe<::sys_twin::Flag> : NumberProbe<int> {
   using NumberProbe::NumberProbe;
   void expect(const Spy &, std::vector<std::string> &e) const {
     e.push_back(value >= 1 ? "i:1" : "i:0");
@@ -257,14 +257,14 @@ struct Probe<::sys_twin::FlagFirst> : Probe<::sys_twin::Flag> {
   using Probe<::sys_twin::Flag>::Probe;
 };
 template <>
-struct Probe<::sys_twin::IntAsText> : NumberProbe<::sys_twin::IntAsText, int> {
+struct Probe<::sys_twin::IntAsText> : NumberProbe<int> {
   using NumberProbe::NumberProbe;
   void expect(const Spy &, std::vector<std::string> &e) const {
     e.push_back("s:" + std::to_string(value));
   }
 };
 template <>
-struct Probe<::sys_twin::Real> : NumberProbe<::sys_twin::Real, double> {
+struct Probe<::sys_twin::Real> : NumberProbe<double> {
   using NumberProbe::NumberProbe;
   void expect(const Spy &, std::vector<std::string> &e) const {
     e.push_back(value > 0 ? "d:5" : "d:-1");
@@ -362,7 +362,6 @@ struct Probe<::sys_twin::InOut> {
 };
 
 // Integers out.
-template <class K>
 struct IntOutProbe {
   explicit IntOutProbe(Run) {}
   int value = -99;
@@ -372,14 +371,14 @@ struct IntOutProbe {
   void bounds() const {}
 };
 template <>
-struct Probe<::sys_twin::IntOut> : IntOutProbe<::sys_twin::IntOut> {
+struct Probe<::sys_twin::IntOut> : IntOutProbe {
   using IntOutProbe::IntOutProbe;
   void check(const Spy &spy) const {
     EXPECT_EQ(value, !spy.called ? -99 : spy.run == kShort ? 7 : 0);
   }
 };
 template <>
-struct Probe<::sys_twin::StatusOut> : IntOutProbe<::sys_twin::StatusOut> {
+struct Probe<::sys_twin::StatusOut> : IntOutProbe {
   using IntOutProbe::IntOutProbe;
   void check(const Spy &spy) const {
     EXPECT_EQ(value, !spy.called ? -99 : spy.run == kShort ? 0 : 1);
