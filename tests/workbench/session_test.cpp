@@ -254,6 +254,17 @@ TEST_F(Session, NoConnection) {
   EXPECT_EQ(last_message(), "CONNECTIONEND");
 }
 
+TEST_F(Session, AnOversizedRequestIsNotSent) {
+  reply("READ", "code 105\n");
+  ASSERT_EQ(commInit(), 1);
+  sys_objset *req = request("READ");
+  sys_obj_slot_set(sys_objset_obj_get(req, "ROOT"), "BIG", std::string(70000, 'x').c_str());
+  EXPECT_EQ(commSend(req), 0);
+  EXPECT_EQ(last_message(), "send failed (code -10)");
+  sys_objset_rm(&req);
+  commEnd();
+}
+
 TEST_F(Session, HostFromOutsideRunsNothing) {
   wb_.write("bad.inf", "HOST {$(touch M)}\nPORT 1\n");
   cst_conf_edbconnfile_opt_set(wb_.path("bad.inf").c_str());
