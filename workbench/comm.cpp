@@ -93,7 +93,8 @@ void commEnd() {
 int commSend(const sys_objset *set) {
   sys_err_message(SYS_ERR_INFO, "SENDING: objset");
   debug_dump(set, "catobjset_send_debug.txt");
-  int r = net_psend_string(session, "%s", "CAX_MSG");
+  // Without a session the variable is 0, which is standard input.
+  int r = session ? net_psend_string(session, "%s", "CAX_MSG") : NET_ERR_TRANSFER;
   if (r < 0) {
     sys_err_message(SYS_ERR_ERROR, "send failed (code %d)", r);
     return 0;
@@ -116,7 +117,7 @@ int commReceive(int *code, sys_objset **set) {
   *set = nullptr;
   sys_err_message(SYS_ERR_INFO, "WAITING for EDM message");
   char *text = nullptr;
-  int r = net_preceive_code_string(session, -1, code, &text);
+  int r = session ? net_preceive_code_string(session, -1, code, &text) : NET_ERR_TRANSFER;
   if (r != 1) {
     sys_err_message(SYS_ERR_ERROR, "receive failed (code %d)", r);
     return 0;

@@ -128,4 +128,33 @@ TEST(ReplyBytes, MalformedTruncatedAndTrailing) {
   cst_conf_table_init();
 }
 
+TEST(ReplyBytes, NoSessionTouchesNoDescriptor) {
+  // Without a session the socket variable is 0, which is also standard
+  // input: neither a send nor a receive may use it.
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  int saved = dup(0);
+  ASSERT_EQ(dup2(pair[0], 0), 0);
+  std::string reply = code(105, "from stdin");
+  ASSERT_EQ(write(pair[1], reply.data(), reply.size()), static_cast<ssize_t>(reply.size()));
+  ASSERT_EQ(comm_session_socket(), 0);
+  int got = -7;
+  sys_objset *set = reinterpret_cast<sys_objset *>(8);
+  int received = commReceive(&got, &set);
+  sys_objset *req = sys_objset_create();
+  int sent = commSend(req);
+  sys_objset_rm(&req);
+  char byte;
+  ssize_t arrived = recv(pair[1], &byte, 1, MSG_DONTWAIT);
+  dup2(saved, 0);
+  close(saved);
+  close(pair[0]);
+  close(pair[1]);
+  EXPECT_EQ(received, 0);
+  EXPECT_EQ(got, 0);
+  EXPECT_EQ(set, nullptr);
+  EXPECT_EQ(sent, 0);
+  EXPECT_EQ(arrived, -1);
+}
+
 }  // namespace
