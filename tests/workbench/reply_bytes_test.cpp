@@ -105,6 +105,11 @@ TEST(ReplyBytes, MalformedTruncatedAndTrailing) {
       {"no set for 104", code(104, "odd") + root_set(), 1, 104, false},
       {"no set for 99", code(99, "odd"), 1, 99, false},
       {"negative code", code(-5, "odd") + "junk", 1, -5, false},
+      // The code is byte0 + 128 x byte1 - 8192 whatever the bytes: no data
+      // reply, so nothing more is read.
+      {"code bytes beyond seven bits", std::string("\xff\xff", 2) + counted("x") + root_set(), 1,
+       24703, false},
+      {"highest code", code(8191, "top"), 1, 8191, false},
       {"130, then a set", code(130, "w") + root_set(), 1, 130, false},
   };
   for (const auto &c : cases) {
