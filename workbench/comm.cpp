@@ -24,7 +24,7 @@ int session = 0;
 
 // The dump of a request or reply set in the exchange directory.
 void debug_dump(const sys_objset *set, const char *name) {
-  if (cst_conf_debug_opt() <= 45) return;
+  if (!set || cst_conf_debug_opt() <= 45) return;
   const char *dir = cst_conf_edbexmap_opt();
   std::string path = std::string(dir ? dir : "") + "/" + name;
   // The exchange directory may be shared: a link planted under the dump's
