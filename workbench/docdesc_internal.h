@@ -23,6 +23,7 @@ void free_models_forget();
 // --- Work done, for the tests that show it grows linearly (docdesc_state.cpp)
 void count_elements(unsigned long long n = 1);
 void count_objects(unsigned long long n = 1);
+void count_lookups(unsigned long long n = 1);
 
 // --- Ids and the tree links ------------------------------------------------------
 // An id as every operation here takes and hands one on: at most 9 characters.
