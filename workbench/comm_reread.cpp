@@ -159,7 +159,7 @@ struct Prepare {
   }
 
   void mark_components(sys_objset *reply, const sys_obj *doc) {
-    for (const std::string &k : tree::items(sys_obj_slotvalue_get(doc, "DOCCOMS")))
+    for (const std::string &k : tree::split_items(sys_obj_slotvalue_get(doc, "DOCCOMS")))
       if (sys_obj *c = sys_objset_obj_get(reply, k.c_str())) mark_component(c);
   }
 
@@ -170,7 +170,7 @@ struct Prepare {
     std::vector<std::vector<sys_obj *>> stack;
     auto relations = [&](const sys_obj *d) {
       std::vector<sys_obj *> rels;
-      for (const std::string &k : tree::items(sys_obj_slotvalue_get(d, "SUBASSRELATIONS")))
+      for (const std::string &k : tree::split_items(sys_obj_slotvalue_get(d, "SUBASSRELATIONS")))
         if (sys_obj *l = sys_objset_obj_get(reply, k.c_str())) rels.push_back(l);
       std::vector<sys_obj *> reversed(rels.rbegin(), rels.rend());
       return reversed;
@@ -203,7 +203,7 @@ struct Prepare {
   // The child document object a relation object names (as the reader
   // takes it: the first key naming an object).
   static sys_obj *child(sys_objset *reply, const sys_obj *l) {
-    for (const std::string &k : tree::items(sys_obj_slotvalue_get(l, "SUBASSRELATIONS")))
+    for (const std::string &k : tree::split_items(sys_obj_slotvalue_get(l, "SUBASSRELATIONS")))
       if (sys_obj *d = sys_objset_obj_get(reply, k.c_str())) return d;
     return nullptr;
   }
@@ -252,7 +252,7 @@ void commAssForReadPrepare(sys_objset *reply, int mode) {
   if (cst_conf_normpart_support_opt() != 0) commAssForReadPrepareNormpart();
   if (sys_obj *root = sys_objset_obj_get(reply, "ROOT")) {
     prepare.mark_components(reply, root);
-    for (const std::string &k : tree::items(sys_obj_slotvalue_get(root, "SUBASSRELATIONS"))) {
+    for (const std::string &k : tree::split_items(sys_obj_slotvalue_get(root, "SUBASSRELATIONS"))) {
       sys_obj *l = sys_objset_obj_get(reply, k.c_str());
       sys_obj *d = l ? Prepare::child(reply, l) : nullptr;
       if (!d || d == root) continue;

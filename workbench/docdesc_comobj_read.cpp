@@ -9,6 +9,7 @@
 // reply of any depth cannot run the process out of stack.
 
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -117,46 +118,84 @@ bool has(const sys_obj *obj, const char *slot) {
   return sys_obj_slot_exists(obj, slot) == 1;
 }
 
-// The reply object's slots but those that tie store objects together.
-sys_obj *scratch_of(const sys_obj *wire, std::initializer_list<const char *> own) {
-  sys_obj *s = sys_obj_create();
-  sys_obj_cursor *c = nullptr;
-  while (sys_obj_slot_cursor_next(wire, &c)) {
-    const char *name = sys_obj_slotname_cget(c);
-    bool skip = std::string(name) == "type";
-    for (const char *o : own) skip = skip || std::string(name) == o;
-    if (!skip) sys_obj_slot_set(s, name, sys_obj_slotvalue_cget(c));
+// A store object being worked out: its slots in order, few enough that a
+// scan finds one.
+class Scratch {
+ public:
+  // The reply object's slots but those that tie store objects together.
+  Scratch(const sys_obj *wire, std::initializer_list<const char *> own) {
+    sys_obj_cursor *c = nullptr;
+    while (sys_obj_slot_cursor_next(wire, &c)) {
+      std::string name = sys_obj_slotname_cget(c);
+      bool skip = name == "type";
+      for (const char *o : own) skip = skip || name == o;
+      if (!skip) slots_.emplace_back(name, sys_obj_slotvalue_cget(c));
+    }
   }
-  return s;
-}
+  bool has(const char *name) const { return at(name) != slots_.end(); }
+  std::string text(const char *name) const {
+    auto it = at(name);
+    return it == slots_.end() ? std::string() : it->second;
+  }
+  int get_int(const char *name) const { return std::atoi(text(name).c_str()); }
+  void set(const char *name, const std::string &value) {
+    auto it = at(name);
+    if (it == slots_.end())
+      slots_.emplace_back(name, value);
+    else
+      it->second = value;
+  }
+  void rm(const char *name) {
+    auto it = at(name);
+    if (it != slots_.end()) slots_.erase(it);
+  }
+  // Written into the store object: the slots the store's indexes file go
+  // through its setters, the others onto the object.
+  void write_out(sys_obj *obj, const std::string &id) const {
+    static const char *const indexed[] = {"type", "DESCRIPTION", "edesc_id", "ADDED_ID",
+                                          "JMDLO", "MODEL_INFO", "ID", "DOCREL_ID"};
+    for (const auto &[name, value] : slots_) {
+      bool through = false;
+      for (const char *i : indexed) through = through || name == i;
+      if (through)
+        cst_docfile_set(id.c_str(), name.c_str(), value.c_str());
+      else
+        sys_obj_slot_set(obj, name.c_str(), value.c_str());
+    }
+  }
+
+ private:
+  using Slots = std::vector<std::pair<std::string, std::string>>;
+  Slots::const_iterator at(const char *name) const {
+    for (auto it = slots_.begin(); it != slots_.end(); ++it)
+      if (std::strcmp(it->first.c_str(), name) == 0) return it;
+    return slots_.end();
+  }
+  Slots::iterator at(const char *name) {
+    for (auto it = slots_.begin(); it != slots_.end(); ++it)
+      if (std::strcmp(it->first.c_str(), name) == 0) return it;
+    return slots_.end();
+  }
+  Slots slots_;
+};
 
 // Every wire key of the table taken out and its value (the row's fallback,
 // else "", when absent) set under the store slot.
-void apply_keys(sys_obj *s, const KeyRow *rows) {
+void apply_keys(Scratch &s, const KeyRow *rows) {
   for (const KeyRow *r = rows; r->wire; ++r) {
-    bool present = has(s, r->wire);
+    bool present = s.has(r->wire);
     if (!present && r->fallback == nullptr) {
-      sys_obj_slot_set(s, r->store, "");
+      s.set(r->store, "");
       continue;
     }
-    std::string v = present ? text(s, r->wire) : r->fallback;
-    sys_obj_slot_rm(s, r->wire);
-    sys_obj_slot_set(s, r->store, v.c_str());
+    std::string v = present ? s.text(r->wire) : r->fallback;
+    s.rm(r->wire);
+    s.set(r->store, v);
   }
 }
 
-// The scratch object's slots written into the store object under id.
-void write_out(sys_obj **s, const std::string &id) {
-  std::vector<std::pair<std::string, std::string>> slots;
-  sys_obj_cursor *c = nullptr;
-  while (sys_obj_slot_cursor_next(*s, &c))
-    slots.emplace_back(sys_obj_slotname_cget(c), sys_obj_slotvalue_cget(c));
-  for (const auto &[name, value] : slots) cst_docfile_set(id.c_str(), name.c_str(), value.c_str());
-  sys_obj_rm(s);
-}
-
 std::vector<std::string> items(const char *list) {
-  return tree::items(list);
+  return tree::split_items(list);
 }
 
 // --- Loaded-model hand-over -----------------------------------------------------------
@@ -242,14 +281,14 @@ class BuildScope {
 // --- Documents and relations -----------------------------------------------------------
 std::string make_document(sys_obj *wire, const std::string &relation) {
   char buf[CST_ID_BUFLEN];
-  cst_document_create(buf);
+  sys_obj *obj = cst_document_create(buf);
   std::string id = buf;
-  sys_obj *s = scratch_of(wire, {"doccoms", "rels", "higher"});
+  Scratch s(wire, {"doccoms", "rels", "higher"});
   apply_keys(s, comobj_document_keys);
-  sys_obj_slot_rm(s, "DOCCOMS");
-  sys_obj_slot_rm(s, "SUBASSRELATIONS");
-  sys_obj_slot_rm(s, "ADDED_ID");
-  write_out(&s, id);
+  s.rm("DOCCOMS");
+  s.rm("SUBASSRELATIONS");
+  s.rm("ADDED_ID");
+  s.write_out(obj, id);
   if (cst_document_workplane_get(id.c_str()) != 0) cst_storage_workplane_set(id.c_str());
   if (!relation.empty()) reldesc_docdesc_son_set(relation.c_str(), id.c_str());
   return id;
@@ -269,17 +308,17 @@ void make_components(sys_objset *set, sys_obj *wire, const std::string &doc) {
 
 std::string make_relation(sys_obj *wire) {
   char buf[CST_ID_BUFLEN];
-  cst_docrel_create(buf);
+  sys_obj *obj = cst_docrel_create(buf);
   std::string id = buf;
-  sys_obj *s = scratch_of(wire, {"upper", "lower"});
+  Scratch s(wire, {"upper", "lower"});
   apply_keys(s, comobj_relation_keys);
-  sys_obj_slot_rm(s, "SUBASSRELATIONS");
-  sys_obj_slot_rm(s, "ADDED_ID");
-  if (has(s, "S_QEL_CHANGED_POS")) {
-    if (sys_obj_slotvalue_get_int(s, "S_QEL_CHANGED_POS") == 1) sys_obj_slot_set(s, "updass", "1");
-    sys_obj_slot_rm(s, "S_QEL_CHANGED_POS");
+  s.rm("SUBASSRELATIONS");
+  s.rm("ADDED_ID");
+  if (s.has("S_QEL_CHANGED_POS")) {
+    if (s.get_int("S_QEL_CHANGED_POS") == 1) s.set("updass", "1");
+    s.rm("S_QEL_CHANGED_POS");
   }
-  write_out(&s, id);
+  s.write_out(obj, id);
   return id;
 }
 
@@ -402,28 +441,28 @@ void docfile_create_from_comobj(sys_obj *component, const char *document, char *
   if (idbuf) idbuf[0] = '\0';
   if (!component) return;
   char buf[CST_ID_BUFLEN];
-  cst_docfile_create(tree::cut(document).c_str(), buf);
+  sys_obj *obj = cst_docfile_create(tree::cut(document).c_str(), buf);
   std::string id = buf;
-  sys_obj *s = scratch_of(component, {"father"});
-  if (has(s, "MATRIX") && text(s, "MATRIX").empty()) sys_obj_slot_rm(s, "MATRIX");
-  if (has(s, "EXTERNAL_LOCATION")) {
-    std::string loc = text(s, "EXTERNAL_LOCATION");
+  Scratch s(component, {"father"});
+  if (s.has("MATRIX") && s.text("MATRIX").empty()) s.rm("MATRIX");
+  if (s.has("EXTERNAL_LOCATION")) {
+    std::string loc = s.text("EXTERNAL_LOCATION");
     const char *ext = sys_pathfile_extension(loc.c_str());
     if (!ext || std::string(ext) != "CATPart") {
       const char *name = sys_pathfile_file_name(loc.c_str());
       std::string moved = std::string(cst_conf_edbexmap_opt() ? cst_conf_edbexmap_opt() : "") +
                           "/" + (name ? name : "");
-      sys_obj_slot_set(s, "EXTERNAL_LOCATION", expanded(moved).c_str());
+      s.set("EXTERNAL_LOCATION", expanded(moved).c_str());
     }
   }
-  if (has(s, "DLNAME")) sys_obj_slot_set(s, "DLNAME", expanded(text(s, "DLNAME")).c_str());
+  if (s.has("DLNAME")) s.set("DLNAME", expanded(s.text("DLNAME")).c_str());
   apply_keys(s, comobj_component_keys);
   for (const char *gone : {"JMDLO_LIST", "JOBJ_LIST", "ADDED_ID", "MODEL_INFO"})
-    sys_obj_slot_rm(s, gone);
-  if (sqel1()) sys_obj_slot_set(s, "UPDPOS", "0");
-  if (sys_obj_slotvalue_get_int(s, "S_QEL_CHANGED_POS") == 1) sys_obj_slot_set(s, "UPDPOS", "1");
-  sys_obj_slot_rm(s, "S_QEL_CHANGED_POS");
-  write_out(&s, id);
+    s.rm(gone);
+  if (sqel1()) s.set("UPDPOS", "0");
+  if (s.get_int("S_QEL_CHANGED_POS") == 1) s.set("UPDPOS", "1");
+  s.rm("S_QEL_CHANGED_POS");
+  s.write_out(obj, id);
   std::string jmdlo, jobj;
   if (take_model(component, &jmdlo, &jobj)) {
     int handle = std::atoi(jmdlo.c_str()), group = std::atoi(jobj.c_str());
