@@ -26,6 +26,7 @@
 #include "store/storage_search.h"
 #include "workbench/docdesc_comobj.h"
 #include "workbench/docdesc_internal.h"
+#include "workbench/version.h"
 
 namespace {
 
@@ -34,9 +35,6 @@ namespace tree = docdesc_internal;
 sys_obj *stored(const std::string &id) {
   return id.empty() ? nullptr : sys_objset_obj_get(cst_storage(), id.c_str());
 }
-
-// The module version the workbench reads from "QELVER".
-constexpr const char *kModulver = "4.6.0";
 
 bool sqel1() {
   const char *m = cst_conf_module_name_opt();
@@ -85,7 +83,7 @@ sys_obj *write_document(const std::string &id, sys_objset *set, const char *key,
                {"ddid_in_context", "DDID_IN_CONTEXT"},
                {"edesc_id", "EDESC_ID"},
                {"edesc_rev_id", "EDESC_REV_ID"}});
-  if (*out == "ROOT") sys_obj_slot_set(obj, "QELVER", (std::string("V4_") + kModulver).c_str());
+  if (*out == "ROOT") sys_obj_slot_set(obj, "QELVER", (std::string("V4_") + version_modulver_get()).c_str());
   remove(obj, {"doccoms", "rels", "higher", "MultiPosList"});
   std::vector<std::string> comps =
       component.empty() ? tree::components(id) : std::vector<std::string>{component};

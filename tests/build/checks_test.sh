@@ -78,4 +78,26 @@ storage.h: cst_storage_added_id_exists: its name points to storage_added_id.h
 storage.h: cst_model_info_size: no header is named by its leading words" \
   "$here/check_names.sh" "$n" cst_ catu_
 
+# --- Twin tables ----------------------------------------------------------------
+w=$work/twins
+put "$w/store/docfile.h" 'void cst_docfile_desc_f(const int *idlen, const char *id,' \
+    '                        const int *len, char *field);' 'int cst_docfile_active(const char *id);'
+put "$w/store/dyn.h" 'void dyn_ele_free_f(const int *handle);'
+put "$w/store/x_internal.h" 'inline void cst_x_f(const int *n) {}'
+put "$w/store/twins.def" '// cst_comment_f(' 'TWIN(cst_docfile_desc_f, cst_docfile_desc, VOID, ID, OUT)' \
+    'TWIN_HAND(dyn_ele_free_f, "its own removal")'
+put "$w/net/telnet.h" 'int net_telnet_f(const int *n);'
+expect "twins: every twin a row" 0 "" "$here/check_twins.sh" "$w" base net store
+
+put "$w/store/docfile.h" 'void cst_docfile_desc_f(const int *idlen, const char *id,' \
+    '                        const int *len, char *field);' 'void cst_docfile_id_f(const int *n);'
+put "$w/store/twins.def" 'TWIN(cst_docfile_desc_f, cst_docfile_desc, VOID, ID, OUT)' \
+    'TWIN_HAND(dyn_ele_free_f, "its own removal")' 'TWIN(cst_docfile_desc_f, x, VOID, ID, OUT)' \
+    'TWIN(cst_gone_f, cst_gone, VOID)'
+expect "twins: a twin without a row, a row twice, a row without a twin" 1 \
+"store/docfile.h: cst_docfile_id_f: a twin without a row in twins.def
+store/twins.def: cst_docfile_desc_f: more than one row
+store/twins.def: cst_gone_f: a row for a twin no header declares" \
+  "$here/check_twins.sh" "$w" base net store
+
 exit $failed
