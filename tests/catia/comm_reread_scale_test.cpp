@@ -96,7 +96,10 @@ class MergeScale : public Session {
       if (t == "RelDescriptor") rels.push_back(sys_objset_key_cget(c));
     }
     for (size_t i = 0; i < comps.size(); ++i) {
-      if (i % 3 == 0) load(comps[i], ++handle, 100000 + handle, handle);
+      if (i % 3 == 0) {
+        ++handle;
+        load(comps[i], handle, 100000 + handle, handle);
+      }
       if (i % 7 == 0) {
         cst_docfile_matrix_set(comps[i].c_str(), "MC");
         cst_docfile_pos_changed_set(comps[i].c_str(), 1);
