@@ -12,9 +12,9 @@
 #include "workbench/docdesc_list.h"
 #include "workbench/docdesc_spart.h"
 #include "workbench/docdesc_test_util.h"
-#include "workbench/storage_helpers.h"
 #include "workbench/conf_configuration.h"
 #include "workbench/connect.h"
+#include "workbench/storage_helpers.h"
 #include "workbench/version.h"
 
 namespace {
