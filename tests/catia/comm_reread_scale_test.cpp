@@ -1,8 +1,9 @@
 // The reply merge of large assemblies: a READ and then a RESYNC of generated
 // replies of n and 4n Documents, with the work counted (objects visited,
-// index lookups, CATIA calls) growing linearly. The test run takes 6,250 and
-// 25,000 Documents (the sanitized debug build merges about 1,000 Documents a
-// second); KX_MERGE_SCALE_FULL=1 in the environment takes 25,000 and 100,000.
+// index lookups, CATIA calls) growing linearly. The test run takes 2,500 and
+// 10,000 Documents (the sanitized debug build merges a few hundred Documents
+// a second under a loaded test run); KX_MERGE_SCALE_FULL=1 in the environment
+// takes 25,000 and 100,000.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -125,7 +126,7 @@ class MergeScale : public Session {
 
 TEST_F(MergeScale, ReadAndResyncGrowLinearly) {
   const bool full = std::getenv("KX_MERGE_SCALE_FULL") != nullptr;
-  const int n = full ? 25000 : 6250;
+  const int n = full ? 25000 : 2500;
   Work small = run(n);
   Work large = run(4 * n);
   // A quadratic step would multiply the large tree's work by 16, not 4.
