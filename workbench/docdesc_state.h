@@ -16,6 +16,7 @@
 struct docdesc_work {
   unsigned long long elements;
   unsigned long long objects;
+  unsigned long long lookups;  // index lookups of the reply merge
 };
 void docdesc_state_work_get(docdesc_work *work);
 
