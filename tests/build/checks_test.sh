@@ -39,6 +39,7 @@ put "$t/base/text_test.cpp" '#include "base/text.h"' '#include "tests/support/fi
 put "$t/net/frame.h" '#pragma once' '#include "base/text.h"'
 put "$t/store/store.cpp" '#include "net/frame.h"' '#include <sys/stat.h>'
 put "$t/tests/support/files.h" '#pragma once' '#include "base/text.h"'
+for l in base net store tests; do put "$t/$l/CMakeLists.txt" ''; done
 layers=(base net store tests)
 expect "layers: a tree that keeps the order" 0 "" "$here/check_layers.sh" "$t" "${layers[@]}"
 
@@ -51,6 +52,18 @@ net/frame.cpp:3: \"base/text_internal.h\": an internal header of base
 net/frame.cpp:4: \"../store/store.h\": a path with \"..\"; name the layer instead
 net/frame.cpp:5: \"frame.h\": name the layer (\"net/...\")
 net/frame.cpp:6: \"tests/support/files.h\": net may not include tests, a later layer" \
+  "$here/check_layers.sh" "$t" "${layers[@]}"
+
+# Ways round the include roots: an absolute path, a macro, a layer folder
+# that the build never compiles.
+rm "$t/net/frame.cpp"
+put "$t/net/frame.cpp" '#include "/src/store/store.h"' '#define STORE_H "store/store.h"' \
+    '# include STORE_H'
+rm "$t/store/CMakeLists.txt"
+expect "layers: an absolute path, a macro, a layer that is never built" 1 \
+"net/frame.cpp:1: \"/src/store/store.h\": an absolute path; name the layer instead
+net/frame.cpp:3: STORE_H: an include by macro; name the header
+store: code but no CMakeLists.txt, so it is never built" \
   "$here/check_layers.sh" "$t" "${layers[@]}"
 
 # --- Names and headers --------------------------------------------------------
