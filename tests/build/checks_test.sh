@@ -83,12 +83,13 @@ expect "names: every name where it points" 0 "" "$here/check_names.sh" "$n" cst_
 put "$n/storage.h" 'int cst_storage_rm();' 'void *cst_root_obj();' \
     'int cst_storage_added_id_exists(const char *id);' 'int cst_model_info_size();'
 put "$n/catu.h" 'void catu_title_to_filename(char *text);' 'int catu_system_eval(const char *c);' \
-    'void cst_documet_loadmode();'
+    'void cst_documet_loadmode();' '[[nodiscard]] int catu_system_status();'
 expect "names: a name in the wrong header, one with no header" 1 \
-"catu.h: catu_system_eval: its name points to catu_system.h
-catu.h: cst_documet_loadmode: its name points to catu_system.h
-storage.h: cst_storage_added_id_exists: its name points to storage_added_id.h
-storage.h: cst_model_info_size: no header is named by its leading words" \
+"catu.h:2: catu_system_eval: declared here, but its name points to catu_system.h
+catu.h:3: cst_documet_loadmode: declared here, but its name points to catu_system.h
+catu.h:4: catu_system_status: declared here, but its name points to catu_system.h
+storage.h:3: cst_storage_added_id_exists: declared here, but its name points to storage_added_id.h
+storage.h:4: cst_model_info_size: no header is named by its leading words (list it in README.md)" \
   "$here/check_names.sh" "$n" cst_ catu_
 
 exit $failed
