@@ -112,6 +112,10 @@ struct Prepare {
   };
   std::unordered_map<sys_obj *, Lists> lists;
   std::vector<sys_obj *> order;
+  // Document objects matched so far: the reader reads each once, so one
+  // named again (by a second placement, or in a circle) matches nothing,
+  // or the models matched for it would stay loaded with no component.
+  std::unordered_set<const sys_obj *> seen;
 
   explicit Prepare(int mode) : keep_any(mode >= 2), keep_positions(mode == 1 || mode == 3) {}
   ~Prepare() {
@@ -166,7 +170,7 @@ struct Prepare {
   // Depth first below the document object, each relation's child marked
   // before the next relation.
   void below(sys_objset *reply, sys_obj *document) {
-    std::unordered_set<const sys_obj *> seen{document};
+    seen.insert(document);
     std::vector<std::vector<sys_obj *>> stack;
     auto relations = [&](const sys_obj *d) {
       std::vector<sys_obj *> rels;
@@ -251,11 +255,12 @@ void commAssForReadPrepare(sys_objset *reply, int mode) {
   g_prepare = &prepare;
   if (cst_conf_normpart_support_opt() != 0) commAssForReadPrepareNormpart();
   if (sys_obj *root = sys_objset_obj_get(reply, "ROOT")) {
+    prepare.seen.insert(root);
     prepare.mark_components(reply, root);
     for (const std::string &k : tree::split_items(sys_obj_slotvalue_get(root, "SUBASSRELATIONS"))) {
       sys_obj *l = sys_objset_obj_get(reply, k.c_str());
       sys_obj *d = l ? Prepare::child(reply, l) : nullptr;
-      if (!d || d == root) continue;
+      if (!d || !prepare.seen.insert(d).second) continue;
       // The first-level relation keeps the matrix the workbench sent.
       prepare.mark_components(reply, d);
       commAssForReadPrepareSubass(reply, d, mode);

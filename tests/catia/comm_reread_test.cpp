@@ -250,6 +250,25 @@ TEST_F(Merge, AModelThatCannotBeDroppedIsNotForgotten) {
   EXPECT_EQ(11, cst_storage_model_to_drop());
 }
 
+TEST_F(Merge, ADocumentNamedTwiceHandsOverOnceAndDropsTheRest) {
+  // Both first-level relations name A1w, and a relation below it names the
+  // root: the reader reads each document once, so the preparation may
+  // match its components once only, or the models matched for the second
+  // placement stay loaded with no component holding them.
+  sys_obj_slot_set(sys_objset_obj_get(reply, "L2"), "SUBASSRELATIONS", "A1w");
+  sys_obj_slot_set(sys_objset_obj_get(reply, "D1w"), "SUBASSRELATIONS", "{LR}");
+  put(reply, "LR", {{"NHA_ID", "N9"}, {"SUBASSRELATIONS", "ROOT"}});
+  char id[CST_ID_BUFLEN];
+  commRereadAssembly(reply, id, 2);
+  std::string a = child(id, 0);
+  EXPECT_EQ("11", st(comp(id, 0), "JMDLO"));
+  EXPECT_EQ("12", st(comp(a, 0), "JMDLO"));
+  EXPECT_EQ("13", st(comp(child(a, 0), 0), "JMDLO"));
+  for (int handle : {15, 16}) EXPECT_EQ(0, catstand_model_loaded(handle)) << handle;
+  for (const char *k : {"K1", "Ka1", "Kc1"})
+    EXPECT_FALSE(sys_obj_slot_exists(sys_objset_obj_get(reply, k), "JMDLO_LIST")) << k;
+}
+
 TEST_F(Merge, AReplyWithoutRootOrTicketAndMissingKeys) {
   sys_objset *empty = sys_objset_create();
   char id[CST_ID_BUFLEN];
