@@ -7,6 +7,7 @@
 #include "base/strutil.h"
 #include "base/vlist.h"
 #include "store/dialog_field.h"
+#include "store/state_internal.h"
 
 namespace {
 
@@ -116,4 +117,16 @@ void dyn_malloc_f(const int *size, intptr_t *offset, int *handle, const void *an
   int h = dyn_malloc(size ? *size : 0, &p);
   if (handle) *handle = h;
   if (offset) *offset = cst_block_offset(anchor, p);
+}
+
+// --- Module state (state.h) ----------------------------------------------------
+
+void cst_dyn_state_reset() {
+  dyn_vlist_all_rm();
+  std::unordered_map<int, sys_vlist_node *>().swap(index());
+  next_handle = 0;
+}
+
+bool cst_dyn_state_is_initial() {
+  return !table && next_handle == 0 && index().empty();
 }

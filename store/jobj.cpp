@@ -6,6 +6,7 @@
 #include "base/objset.h"
 #include "store/dialog_field.h"
 #include "store/member_list.h"
+#include "store/state_internal.h"
 #include "store/storage.h"
 #include "store/store_record_internal.h"
 
@@ -161,4 +162,14 @@ void cst_jobj_listed_set_f(const int *n, const int *flag) {
 }
 void cst_jobj_listed_f(const int *n, int *result) {
   put(result, n ? cst_jobj_listed(*n) : 0);
+}
+
+// --- Module state (state.h) ----------------------------------------------------
+
+void cst_jobj_state_reset() {
+  std::string().swap(scratch());
+}
+
+bool cst_jobj_state_is_initial() {
+  return scratch().empty() && scratch().capacity() == std::string().capacity();
 }
