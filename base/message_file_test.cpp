@@ -13,13 +13,13 @@ TEST(MessageFile, CatalogueFromAFile) {
   int fd = mkstemp(path);
   ASSERT_GE(fd, 0);
   const char text[] =
-      "@/system/\n{006005} Text too long (%d > %d)\n{006006} second\n\n"
+      "@/test/file/\n{006005} Text too long (%d > %d)\n{006006} second\n\n"
       "@/store/\n{001001} Document %s not found\n\n";
   ASSERT_EQ(write(fd, text, sizeof text - 1), static_cast<ssize_t>(sizeof text - 1));
   close(fd);
   EXPECT_EQ(sys_err_message_read_from_file(path), 1);
-  EXPECT_STREQ(sys_err_message_get("/system/006005"), "Text too long (%d > %d)");
-  EXPECT_STREQ(sys_err_message_get("/system/006006"), "second");
+  EXPECT_STREQ(sys_err_message_get("/test/file/006005"), "Text too long (%d > %d)");
+  EXPECT_STREQ(sys_err_message_get("/test/file/006006"), "second");
   EXPECT_STREQ(sys_err_message_get("/store/001001"), "Document %s not found");
   unlink(path);
   EXPECT_EQ(sys_err_message_read_from_file(path), 0);

@@ -77,12 +77,15 @@ void sys_strcpy(char *dst, int cap, const char *src, int count) {
 void sys_string_extend(char **dst, const char *text) {
   if (!dst || empty(text)) return;
   if (!empty(*dst)) {
-    size_t a = std::strlen(*dst), b = std::strlen(text);
-    *dst = static_cast<char *>(sys_malloc_realloc(*dst, static_cast<uint32_t>(a + b + 1)));
-    std::memcpy(*dst + a, text, b + 1);
+    // Copied first: the text may lie in the heap text, which the resize moves.
+    std::string add = text;
+    size_t a = std::strlen(*dst);
+    *dst = static_cast<char *>(sys_malloc_realloc(*dst, static_cast<uint32_t>(a + add.size() + 1)));
+    std::memcpy(*dst + a, add.c_str(), add.size() + 1);
   } else {
+    char *copy = sys_string_dup(text);
     sys_string_free(dst);
-    *dst = sys_string_dup(text);
+    *dst = copy;
   }
 }
 
@@ -145,53 +148,74 @@ char *sys_string_search(const char *text, const char *what) {
 
 namespace {
 
-int match(const char *s, const char *p) {
-  while (*p) {
-    if (!*s && *p != '*') return 0;
-    switch (*p) {
-      case '*':
-        ++p;
-        if (!*p) return 1;
-        for (;; ++s) {
-          if (match(s, p)) return 1;
-          if (!*s) return 0;
+// Whether the one-character element of the pattern at p ("?", a class, an
+// escaped or a plain character) takes the character *s; *next is the
+// pattern after it. A class without its "]" or a lone trailing backslash
+// takes nothing.
+bool element_takes(const char *p, const char *s, const char **next) {
+  if (!*s) return false;
+  switch (*p) {
+    case '?':
+      *next = p + 1;
+      return true;
+    case '[': {
+      ++p;
+      signed char c = static_cast<signed char>(*s);
+      bool hit = false;
+      while (true) {
+        if (!*p || *p == ']') return false;
+        signed char lo = static_cast<signed char>(*p);
+        if (p[1] == '-' && p[2]) {
+          signed char hi = static_cast<signed char>(p[2]);
+          p += 3;
+          if ((lo <= c && c <= hi) || (hi <= c && c <= lo)) hit = true;
+        } else {
+          ++p;
+          if (lo == c) hit = true;
         }
-      case '?':
-        break;
-      case '[': {
-        ++p;
-        signed char c = static_cast<signed char>(*s);
-        bool hit = false;
-        while (true) {
-          if (!*p || *p == ']') return 0;
-          signed char lo = static_cast<signed char>(*p);
-          if (p[1] == '-' && p[2]) {
-            signed char hi = static_cast<signed char>(p[2]);
-            p += 3;
-            if ((lo <= c && c <= hi) || (hi <= c && c <= lo)) hit = true;
-          } else {
-            ++p;
-            if (lo == c) hit = true;
-          }
-          if (hit) break;
-        }
-        while (*p && *p != ']') ++p;
-        if (*p) ++p;
-        ++s;
-        continue;
+        if (hit) break;
       }
-      case '\\':
-        ++p;
-        if (!*p) return 0;
-        if (*p != *s) return 0;
-        break;
-      default:
-        if (*p != *s) return 0;
+      while (*p && *p != ']') ++p;
+      *next = *p ? p + 1 : p;
+      return true;
     }
-    ++p;
-    ++s;
+    case '\\':
+      if (!p[1] || p[1] != *s) return false;
+      *next = p + 2;
+      return true;
+    default:
+      *next = p + 1;
+      return *p == *s;
   }
-  return *s == '\0';
+}
+
+// Glob match. Every element but "*" takes exactly one character, so on a
+// mismatch only the latest "*" need take one character more: earlier stars
+// can gain nothing the latest cannot. That keeps the cost at
+// O(len(text) * len(pattern)) where trying every split of every star is
+// exponential in the number of stars.
+int match(const char *s, const char *p) {
+  const char *star_p = nullptr;  // pattern after the latest "*"
+  const char *star_s = nullptr;  // text position that star has reached
+  while (true) {
+    if (*p == '*') {
+      while (*p == '*') ++p;
+      if (!*p) return 1;
+      star_p = p;
+      star_s = s;
+      continue;
+    }
+    const char *next = nullptr;
+    if (*p ? element_takes(p, s, &next) : *s == '\0') {
+      if (!*p) return 1;
+      p = next;
+      ++s;
+      continue;
+    }
+    if (!star_p || !*star_s) return 0;
+    s = ++star_s;
+    p = star_p;
+  }
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ void sys_string_free(char **text);  // frees, sets to null
 // Bounded copy: zero-fills `cap` bytes, copies the first `count` characters
 // of `src` (all when count < 0), at most cap-1; nothing when cap <= 0.
 void sys_strcpy(char *dst, int cap, const char *src, int count);
-// Appends `text` to the heap text *dst (reallocated or replaced by a copy).
+// Appends `text` to the heap text *dst (reallocated or replaced by a copy);
+// `text` may lie in *dst itself.
 void sys_string_extend(char **dst, const char *text);
 
 char *sys_string_concat(const char *a, const char *b);                  // null when both empty

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "base/tmpstr.h"
@@ -62,6 +63,23 @@ TEST(StrUtil, Extend) {
   sys_string_extend(&h, "cd");
   EXPECT_STREQ(h, "abcd");
   sys_string_free(&h);
+
+  // The text may lie in the heap text itself, which the resize may move: a
+  // text long enough that the block cannot grow where it stands.
+  std::string big(200, 'x');
+  big.front() = 'A';
+  struct {
+    const char *what;
+    size_t from;  // the appended text starts here in the heap text
+  } cases[] = {{"itself", 0}, {"its own tail", 150}, {"its end", 200}};
+  for (const auto &c : cases) {
+    char *t = sys_string_dup(big.c_str());
+    char *neighbour = sys_string_dup("keeps the next block busy");
+    sys_string_extend(&t, t + c.from);
+    EXPECT_EQ(std::string(t), big + big.substr(c.from)) << c.what;
+    sys_string_free(&t);
+    sys_string_free(&neighbour);
+  }
 }
 
 TEST(StrUtil, ConcatCompareSearch) {
@@ -105,6 +123,59 @@ TEST(StrUtil, GlobTable) {
   };
   for (auto &c : cases)
     EXPECT_EQ(sys_string_match(c.text, c.pattern), c.want) << S(c.text) << " ~ " << S(c.pattern);
+}
+
+// The glob as a plain recursion over every split of every star: the
+// reference the matcher must agree with on random texts and patterns.
+int GlobReference(const char *s, const char *p) {
+  for (; *p; ++p, ++s) {
+    if (*p == '*') {
+      for (;; ++s) {
+        if (GlobReference(s, p + 1)) return 1;
+        if (!*s) return 0;
+      }
+    }
+    if (!*s) return 0;
+    if (*p == '?') continue;
+    if (*p == '[') {
+      const char *q = p + 1;
+      bool hit = false;
+      while (!hit) {
+        if (!*q || *q == ']') return 0;
+        if (q[1] == '-' && q[2]) {
+          hit = (q[0] <= *s && *s <= q[2]) || (q[2] <= *s && *s <= q[0]);
+          q += 3;
+        } else {
+          hit = *q++ == *s;
+        }
+      }
+      while (*q && *q != ']') ++q;
+      p = *q ? q : q - 1;
+      continue;
+    }
+    if (*p == '\\' && !*++p) return 0;
+    if (*p != *s) return 0;
+  }
+  return *s == '\0';
+}
+
+TEST(StrUtil, GlobAgreesWithEverySplitAndStaysPolynomial) {
+  std::mt19937 rng(7);
+  const char text_chars[] = "ab-]";
+  const char pattern_chars[] = "ab*?[]-\\";
+  for (int round = 0; round < 200000; ++round) {
+    std::string text, pattern;
+    for (int n = rng() % 7; n > 0; --n) text += text_chars[rng() % 4];
+    for (int n = rng() % 7; n > 0; --n) pattern += pattern_chars[rng() % 8];
+    ASSERT_EQ(sys_string_match(text.c_str(), pattern.c_str()),
+              GlobReference(text.c_str(), pattern.c_str()))
+        << text << " ~ " << pattern;
+  }
+  // Many stars against a long text that almost matches: every split of
+  // every star would take hours here.
+  std::string many_a(2000, 'a');
+  EXPECT_EQ(sys_string_match(many_a.c_str(), "*a*a*a*a*a*a*a*a*a*a*a*a*b"), 0);
+  EXPECT_EQ(sys_string_match((many_a + "b").c_str(), "*a*a*a*a*a*a*a*a*a*a*a*a*b"), 1);
 }
 
 TEST(StrUtil, Pieces) {

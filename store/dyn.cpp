@@ -13,16 +13,23 @@ namespace {
 
 sys_vlist *table = nullptr;
 int next_handle = 0;
+// Never restarts, so a stamp names one text for the module's lifetime.
+unsigned long long next_stamp = 1;
+
+struct Place {
+  sys_vlist_node *node;
+  unsigned long long stamp;  // of the text the entry holds now
+};
 // Handle to its node, so a dialog loop that takes one handle per component
 // does not walk the table each time. The list stays the table of record.
-std::unordered_map<int, sys_vlist_node *> &index() {
-  static std::unordered_map<int, sys_vlist_node *> map;
+std::unordered_map<int, Place> &index() {
+  static std::unordered_map<int, Place> map;
   return map;
 }
 
 dyn_databl *lookup(int handle) {
   auto it = index().find(handle);
-  return it == index().end() ? nullptr : static_cast<dyn_databl *>(it->second->value);
+  return it == index().end() ? nullptr : static_cast<dyn_databl *>(it->second.node->value);
 }
 
 void entry_free(dyn_databl *e) {
@@ -41,7 +48,7 @@ int dyn_databl_register(int size, const char *text) {
   sys_vlist *t = dyn_vlist_get();
   auto *e = new dyn_databl{next_handle++, size, sys_string_dup(text)};
   sys_vlist_ele_append(t, e);
-  index()[e->handle] = t->tail->prev;
+  index()[e->handle] = Place{t->tail->prev, next_stamp++};
   return e->handle;
 }
 
@@ -55,6 +62,7 @@ int dyn_databl_replace(int handle, int size, const char *text) {
   sys_string_free(&e->text);
   e->text = copy;
   e->size = size;
+  index()[handle].stamp = next_stamp++;
   return handle;
 }
 
@@ -80,7 +88,7 @@ void dyn_ele_free_f(const int *handle) {
     sys_err_message(SYS_ERR_ERROR, "identifier %d not found", *handle);
     return;
   }
-  sys_vlist_node *node = it->second;
+  sys_vlist_node *node = it->second.node;
   index().erase(it);
   auto *e = static_cast<dyn_databl *>(sys_vlist_ele_crm(table, &node));
   entry_free(e);
@@ -93,6 +101,11 @@ void dyn_vlist_all_rm() {
   sys_vlist_rm(&table);
   index().clear();
   next_handle = 0;
+}
+
+unsigned long long dyn_databl_stamp(int handle) {
+  auto it = index().find(handle);
+  return it == index().end() ? 0 : it->second.stamp;
 }
 
 int dyn_databl_find(int handle, const sys_vlist *list, dyn_databl **entry) {
@@ -121,12 +134,15 @@ void dyn_malloc_f(const int *size, intptr_t *offset, int *handle, const void *an
 
 // --- Module state (state.h) ----------------------------------------------------
 
+// The stamps start again too: what keeps a stamp (the list readers of the
+// workbench layer) is reset with the layers above, before this.
 void cst_dyn_state_reset() {
   dyn_vlist_all_rm();
-  std::unordered_map<int, sys_vlist_node *>().swap(index());
+  std::unordered_map<int, Place>().swap(index());
   next_handle = 0;
+  next_stamp = 1;
 }
 
 bool cst_dyn_state_is_initial() {
-  return !table && next_handle == 0 && index().empty();
+  return !table && next_handle == 0 && next_stamp == 1 && index().empty();
 }

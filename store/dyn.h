@@ -32,6 +32,12 @@ int dyn_databl_replace(int handle, int size, const char *text);
 // or one not in the table (Error "identifier %d not found"); *text is then
 // left as it was.
 int dyn_databl_get(int handle, const char **text);
+// A number naming the text the handle holds now: each registration and
+// replacement takes the next one from a count that never restarts (not even
+// with dyn_vlist_all_rm), so a reader that keeps its place in a handle's
+// list can tell it still reads the same text. 0 for a handle not in the
+// table (silent: also a quiet test of a handle).
+unsigned long long dyn_databl_stamp(int handle);
 // handle: removes and frees the entry. A negative handle gives the Info
 // "identifier %d not valid", one not in the table the Error "identifier %d
 // not found". The caller's variable is not changed.

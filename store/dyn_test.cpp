@@ -103,3 +103,24 @@ TEST_F(DynHandle, Malloc) {
   EXPECT_EQ(dyn_databl_get(1, &text), 1);
   EXPECT_STREQ(text, "");
 }
+
+// A stamp changes with the text a handle holds, and a handle issued again
+// after the table was freed never carries an earlier stamp.
+TEST_F(DynHandle, StampNamesTheHeldText) {
+  EXPECT_EQ(dyn_databl_stamp(0), 0u);
+  int h = dyn_databl_register(1, "a");
+  unsigned long long first = dyn_databl_stamp(h);
+  EXPECT_NE(first, 0u);
+  EXPECT_EQ(dyn_databl_stamp(h), first);
+  dyn_databl_replace(h, 1, "b");
+  unsigned long long second = dyn_databl_stamp(h);
+  EXPECT_NE(second, first);
+  dyn_vlist_all_rm();
+  EXPECT_EQ(dyn_databl_stamp(h), 0u);
+  EXPECT_EQ(dyn_databl_register(1, "a"), h);
+  EXPECT_NE(dyn_databl_stamp(h), first);
+  EXPECT_NE(dyn_databl_stamp(h), second);
+  dyn_ele_free_f(&h);
+  EXPECT_EQ(dyn_databl_stamp(h), 0u);
+  EXPECT_EQ(log(), "");
+}

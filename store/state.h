@@ -25,6 +25,7 @@
 // | storage_search.cpp | index()::idx | objects filed under each searched slot | not built, no removal open |
 // | dyn.cpp | table | the dynamic handles' entries | none |
 // | dyn.cpp | next_handle | the next handle given out | 0 |
+// | dyn.cpp | next_stamp | the next stamp of a handle's text (dyn_databl_stamp) | 1 |
 // | dyn.cpp | index()::map | handle -> its entry | empty |
 // | jobj.cpp | scratch()::buffer | the member list of a model group being built, keeping its room | empty, no room |
 #pragma once

@@ -122,6 +122,11 @@ const std::vector<Case> &cases() {
          dyn_databl_register(0, "");
        },
        [] { EXPECT_EQ(first_handle(), 0); }},
+      {"dyn.cpp", "next_stamp", [] { dyn_databl_register(0, ""); },
+       [] {
+         int first = dyn_databl_register(0, "");
+         EXPECT_EQ(dyn_databl_stamp(first), 1u);
+       }},
       {"dyn.cpp", "index()::map", [] { dyn_databl_register(0, ""); }},
       {"jobj.cpp", "scratch()::buffer",
        [] {

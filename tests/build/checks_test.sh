@@ -95,7 +95,8 @@ lib quiet 'constexpr int kSlots = 16;' 'int slots() { return kSlots; }'
 put "$s/base/state.h" '// | file | variable | what | at load |' '// |---|---|---|---|' \
     '// | ring.cpp | ring_index | the slot taken last | none |' \
     '// | ring.cpp | ring_at()::slots | the slots | zero |'
-expect "state: every variable listed" 0 "" "$here/check_state.sh" "${NM:-nm}" "$s/base" "$s/libbase.a"
+expect "state: every variable listed" 0 "" \
+  bash -c 'cd "$1" && "$2" "$3" base/state.h libbase.a' - "$s" "$here/check_state.sh" "${NM:-nm}"
 
 lib quiet 'namespace { int calls = 0; }' 'int slots() { return ++calls; }'
 rm -f "$s/libbase.a"
@@ -107,6 +108,6 @@ expect "state: a variable not listed, a row without its variable" 1 \
 "base: quiet.cpp: calls: not listed in base/state.h
 base: ring.cpp: ring_at()::slots: not listed in base/state.h
 base/state.h: ring.cpp: ring_size: no such variable in the library" \
-  "$here/check_state.sh" "${NM:-nm}" "$s/base" "$s/libbase.a"
+  bash -c 'cd "$1" && "$2" "$3" base/state.h libbase.a' - "$s" "$here/check_state.sh" "${NM:-nm}"
 
 exit $failed

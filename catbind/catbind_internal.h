@@ -1,0 +1,9 @@
+// Between the files of this layer: the stubs' bindings are forgotten by the
+// state reset.
+#pragma once
+
+namespace catbind_internal {
+
+void forget_bindings();  // catia_routines.cpp
+
+}  // namespace catbind_internal

@@ -1,0 +1,82 @@
+// The header records CATIA reads in a loaded module, defined once for the
+// modules and for the stand-in host that loads them.
+//
+// CATIA finds a module through its exported record `cathead`, which points
+// to the module's binder block. The block names the module's entry routine
+// and holds the slot that CATIA fills at load with its binder routine; every
+// binding stub of the module reaches CATIA through that slot (catsybnd.h).
+// The dialog modules follow the block with their routine table, and the
+// small modules place one entry record between `cathead` and the block.
+//
+// The records keep the order of their fields. An address is pointer-sized,
+// so on a 64-bit host the routine table entry and the entry record grow by
+// the alignment of their address; the offsets asserted below are the
+// contract between a module and its host.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Any routine, by address; a caller casts it back to the routine's own type.
+typedef void (*cat_routine)();
+// CATIA's binder routine: the routine of that name (upper case, terminated),
+// or null when CATIA has none.
+typedef cat_routine (*cat_binder)(const char *name);
+
+// `cathead`: 12 zero bytes, the 16-character time stamp of the build, a word
+// (0x02000000), the address of the binder block.
+struct cat_header {
+  char zero[12];
+  char stamp[16];
+  uint32_t word;
+  struct cat_binder_block *block;
+};
+
+// The binder block: a zero word, "BINDER  ", the word 48, the word
+// 0x40000000, the entry routine, zero words, and at byte 40 the slot CATIA
+// fills with its binder routine.
+struct cat_binder_block {
+  uint32_t zero;
+  char name[8];
+  uint32_t length;
+  uint32_t flags;
+  cat_routine entry;
+  uint32_t reserved[2];
+  cat_binder binder;
+};
+
+// One entry of a routine table: the routine's name in upper case padded with
+// zero bytes to 12, and its address. A table ends with the name "FINTABLE".
+struct cat_routine_entry {
+  char name[12];
+  cat_routine address;
+};
+
+// The entry record of a small module: count 1, the 8-character entry name,
+// the entry routine.
+struct cat_entry_record {
+  uint32_t count;
+  char name[8];
+  cat_routine entry;
+};
+
+constexpr uint32_t CAT_HEADER_WORD = 0x02000000;
+constexpr uint32_t CAT_BINDER_LENGTH = 48;
+constexpr uint32_t CAT_BINDER_FLAGS = 0x40000000;
+
+static_assert(sizeof(void *) == 8, "the record layout below is the 64-bit one");
+static_assert(offsetof(cat_header, stamp) == 12);
+static_assert(offsetof(cat_header, word) == 28);
+static_assert(offsetof(cat_header, block) == 32);
+static_assert(sizeof(cat_header) == 40);
+static_assert(offsetof(cat_binder_block, name) == 4);
+static_assert(offsetof(cat_binder_block, length) == 12);
+static_assert(offsetof(cat_binder_block, flags) == 16);
+static_assert(offsetof(cat_binder_block, entry) == 24);
+static_assert(offsetof(cat_binder_block, binder) == 40);
+static_assert(sizeof(cat_binder_block) == CAT_BINDER_LENGTH);
+static_assert(offsetof(cat_routine_entry, address) == 16);
+static_assert(sizeof(cat_routine_entry) == 24);
+static_assert(offsetof(cat_entry_record, name) == 4);
+static_assert(offsetof(cat_entry_record, entry) == 16);
+static_assert(sizeof(cat_entry_record) == 24);

@@ -1,0 +1,87 @@
+// The stand-in CATIA session, as tests set it up and read it back.
+//
+// CATIA is not on this machine. The stand-in holds what the system's calls
+// ask about (loaded models, the active model, declarations, the length
+// unit, CATIA's error display mode) and answers through its routines
+// (catstand_routines.h), which a module reaches through the binder routine
+// catstand_binder, exactly as it reaches CATIA's. It records every call and
+// every number shown with gueror, and fails any routine on request.
+//
+// Models: a loaded model has a handle (above 0), an object number (the
+// number of its model group; models sharing one form the group), an overlay
+// number (the element that stands for it; the active model's element is 0
+// whatever its overlay number), a swap state, the integer g7mdat reports
+// (1 unless set), a DD name, a title and a CATIA version text.
+//
+// Error codes are positive (CATSTAND_ERR_*, or the code a test injects).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "catbind/cathead.h"
+
+enum {
+  CATSTAND_ERR_ARGUMENT = 7001,      // an argument the routine does not take
+  CATSTAND_ERR_NO_MODEL = 7002,      // the handle names no loaded model
+  CATSTAND_ERR_NO_ACTIVE = 7003,     // the session has no active model
+  CATSTAND_ERR_NO_OBJECT = 7004,     // no loaded model has that object number
+  CATSTAND_ERR_NO_ELEMENT = 7005,    // the element names no loaded model
+  CATSTAND_ERR_EMPTY_STACK = 7006,   // guspop on an unknown or empty stack
+  CATSTAND_ERR_NOT_DECLARED = 7007,  // g7aquv of an undeclared name
+  CATSTAND_ERR_SINGULAR = 7008,      // gumin3 of a singular placement
+};
+
+// One call of a routine: its name in upper case and its input integers
+// (handles, numbers, modes), blank-separated.
+struct catstand_call {
+  std::string routine;
+  std::string args;
+};
+
+// An empty session: no models, no active model, no declarations, unit 1.0,
+// error display mode 1; the call log, the shown numbers, the injected
+// failures and the binder's count emptied.
+void catstand_reset();
+// Writes catstand_binder into the binder slot of the block catsybnd reads
+// (catbind/catsybnd.h), as the module loader does at load.
+void catstand_install();
+
+// --- Setting up --------------------------------------------------------------------
+// A loaded model; 0 when the handle is not above 0 or already loaded.
+int catstand_model_add(int handle, int object, int overlay);
+void catstand_model_swap_set(int handle, int swap);
+void catstand_model_data_set(int handle, int value);  // what g7mdat reports
+void catstand_model_names_set(int handle, const char *ddname, const char *title);
+void catstand_model_version_set(int handle, const char *version);
+// The handle of the active model; 0: none.
+void catstand_active_set(int handle);
+// A text declaration ("CATIA", name, "STRING"), as g7aquv reads it.
+void catstand_declare(const char *name, const char *value);
+void catstand_unit_set(double unit);
+// The next `times` calls of the routine (upper case) fail with the code,
+// every call when times is below 0: a routine with an error argument sets
+// it and leaves its other outputs alone; one without does nothing.
+void catstand_fail(const char *routine, int code, int times = 1);
+
+// --- Reading back -----------------------------------------------------------------
+int catstand_model_loaded(int handle);  // 1 while loaded
+// The name g7mren gave the model's group; "" when none.
+std::string catstand_model_file(int handle);
+int catstand_active();
+int catstand_error_mode();  // the mode gueact set last
+// Every call since the reset, in order.
+const std::vector<catstand_call> &catstand_calls();
+// Calls of one routine (upper case); null counts every call.
+int catstand_call_count(const char *routine);
+// The numbers gueror showed, in order.
+const std::vector<int> &catstand_shown();
+// Empties the call log and the shown numbers.
+void catstand_log_clear();
+
+// --- The binder -----------------------------------------------------------------------
+// CATIA's binder routine: the stand-in's routine of that name (upper case),
+// null for a name it does not know.
+cat_routine catstand_binder(const char *name);
+// How often the binder was asked since the reset.
+long catstand_binder_asked();

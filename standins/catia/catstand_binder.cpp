@@ -1,0 +1,48 @@
+// CATIA's binder routine, standing in: the routine of a name.
+#include <cstring>
+
+#include "catbind/catia_routines.h"
+#include "standins/catia/catstand_internal.h"
+
+namespace {
+
+struct Entry {
+  const char *name;
+  cat_routine address;
+};
+
+// Fn is the stub's own type: a routine of another type does not compile, so
+// a stub always calls a routine through the type it was written with.
+template <typename Fn>
+cat_routine as_routine(Fn fn) {
+  return reinterpret_cast<cat_routine>(fn);
+}
+
+#define KX_STANDIN(upper, lower)                                     \
+  Entry {                                                            \
+    upper, as_routine<decltype(&::lower)>(&catstand_routines::lower) \
+  }
+
+const Entry table[] = {
+    KX_STANDIN("GUEACT", gueact), KX_STANDIN("GUEROR", gueror), KX_STANDIN("G7MCJN", g7mcjn),
+    KX_STANDIN("G7MCJO", g7mcjo), KX_STANDIN("G7MDAT", g7mdat), KX_STANDIN("GIODRP", giodrp),
+    KX_STANDIN("G7MLOM", g7mlom), KX_STANDIN("GUSPOP", guspop), KX_STANDIN("GIONAM", gionam),
+    KX_STANDIN("G7MREN", g7mren), KX_STANDIN("G7AQUV", g7aquv), KX_STANDIN("GIRUNI", giruni),
+    KX_STANDIN("GIOVER", giover), KX_STANDIN("GUMAT4", gumat4), KX_STANDIN("GUMIN3", gumin3),
+};
+
+#undef KX_STANDIN
+
+}  // namespace
+
+cat_routine catstand_binder(const char *name) {
+  ++catstand_internal::session().binder_asked;
+  if (!name) return nullptr;
+  for (const Entry &e : table)
+    if (std::strcmp(e.name, name) == 0) return e.address;
+  return nullptr;
+}
+
+long catstand_binder_asked() {
+  return catstand_internal::session().binder_asked;
+}

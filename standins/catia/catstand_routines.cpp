@@ -1,0 +1,309 @@
+// The stand-in's CATIA routines: what the system's calls rely on, no more.
+// Each logs its call first and takes an injected failure before acting.
+#include <cmath>
+#include <string>
+
+#include "standins/catia/catstand_internal.h"
+
+namespace {
+
+using catstand_internal::enter;
+using catstand_internal::Model;
+using catstand_internal::session;
+
+std::string args(std::initializer_list<long> values) {
+  std::string text;
+  for (long v : values) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(v);
+  }
+  return text;
+}
+
+// The field's text: up to its width or a zero byte, without trailing blanks.
+std::string text_of(const char *field, int width) {
+  if (!field || width <= 0) return {};
+  std::string t;
+  for (int i = 0; i < width && field[i]; ++i) t += field[i];
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  return t;
+}
+
+// Writes the text cut to the width and blank-padded; a null field: nothing.
+void put(char *field, int width, const std::string &text) {
+  if (!field) return;
+  for (int i = 0; i < width; ++i)
+    field[i] = i < static_cast<int>(text.size()) ? text[static_cast<size_t>(i)] : ' ';
+}
+
+int value(const int *p) {
+  return p ? *p : 0;
+}
+
+void set(int *p, int v) {
+  if (p) *p = v;
+}
+
+}  // namespace
+
+namespace catstand_routines {
+
+void gueact(const int *mode, int *previous) {
+  if (enter("GUEACT", args({value(mode)}))) return;
+  set(previous, session().error_mode);
+  session().error_mode = value(mode);
+}
+
+void gueror(const int *number) {
+  if (enter("GUEROR", args({value(number)}))) return;
+  session().shown.push_back(value(number));
+}
+
+void g7mcjn(const int *kind, const int *direction, int *handle, int *element, int *error) {
+  if (int code = enter("G7MCJN", args({value(kind), value(direction), value(handle)}))) {
+    set(error, code);
+    return;
+  }
+  int err = 0;
+  if (value(kind) != 1) {
+    err = CATSTAND_ERR_ARGUMENT;
+  } else if (value(direction) == 0) {
+    if (const Model *m = catstand_internal::model(value(handle)))
+      set(element, m->handle == session().active ? 0 : m->overlay);
+    else
+      err = CATSTAND_ERR_NO_MODEL;
+  } else if (value(direction) == 1) {
+    if (session().active)
+      set(handle, session().active);
+    else
+      err = CATSTAND_ERR_NO_ACTIVE;
+  } else {
+    err = CATSTAND_ERR_ARGUMENT;
+  }
+  set(error, err);
+}
+
+void g7mcjo(const int *handle, int *object, int *error) {
+  if (int code = enter("G7MCJO", args({value(handle)}))) {
+    set(error, code);
+    return;
+  }
+  const Model *m = catstand_internal::model(value(handle));
+  if (m) set(object, m->object);
+  set(error, m ? 0 : CATSTAND_ERR_NO_MODEL);
+}
+
+void g7mdat(const int *object, int *data, int *swap, char *field6, char *field8, int *error) {
+  if (int code = enter("G7MDAT", args({value(object)}))) {
+    set(error, code);
+    return;
+  }
+  auto &groups = session().groups;
+  auto it = groups.find(value(object));
+  if (it == groups.end()) {
+    set(error, CATSTAND_ERR_NO_OBJECT);
+    return;
+  }
+  const Model *m = catstand_internal::model(it->second.front());
+  set(data, m->data);
+  set(swap, m->swap);
+  put(field6, 6, "");
+  put(field8, 8, "");
+  set(error, 0);
+}
+
+void giodrp(const int *kind, const int *overlay, int *error) {
+  if (int code = enter("GIODRP", args({value(kind), value(overlay)}))) {
+    set(error, code);
+    return;
+  }
+  if (value(kind) != 1) {
+    set(error, CATSTAND_ERR_ARGUMENT);
+    return;
+  }
+  // The active model is no overlay (element 0) and cannot be dropped so.
+  const Model *m = value(overlay) == 0 ? nullptr : catstand_internal::element(value(overlay));
+  if (!m) {
+    set(error, CATSTAND_ERR_NO_ELEMENT);
+    return;
+  }
+  catstand_internal::drop(m->handle);
+  set(error, 0);
+}
+
+void g7mlom(const int *group, int *stack, int *count, int *error) {
+  if (int code = enter("G7MLOM", args({value(group)}))) {
+    set(error, code);
+    return;
+  }
+  auto &s = session();
+  auto it = s.groups.find(value(group));
+  if (it == s.groups.end()) {
+    set(count, 0);
+    set(error, CATSTAND_ERR_NO_OBJECT);
+    return;
+  }
+  int id = s.next_stack++;
+  s.stacks[id] = std::deque<int>(it->second.begin(), it->second.end());
+  set(stack, id);
+  set(count, static_cast<int>(it->second.size()));
+  set(error, 0);
+}
+
+void guspop(const int *stack, int *handle, int *data, int *error) {
+  if (int code = enter("GUSPOP", args({value(stack)}))) {
+    set(error, code);
+    return;
+  }
+  auto &stacks = session().stacks;
+  auto it = stacks.find(value(stack));
+  if (it == stacks.end() || it->second.empty()) {
+    set(error, CATSTAND_ERR_EMPTY_STACK);
+    return;
+  }
+  set(handle, it->second.front());
+  set(data, 0);
+  it->second.pop_front();
+  if (it->second.empty()) stacks.erase(it);
+  set(error, 0);
+}
+
+void gionam(const int *kind, const int *element, char *ddname, char *title, int *data, int *error) {
+  if (int code = enter("GIONAM", args({value(kind), value(element)}))) {
+    set(error, code);
+    return;
+  }
+  const Model *m = value(kind) == 1 ? catstand_internal::element(value(element)) : nullptr;
+  if (!m) {
+    set(error, value(kind) == 1 ? CATSTAND_ERR_NO_ELEMENT : CATSTAND_ERR_ARGUMENT);
+    return;
+  }
+  put(ddname, 8, m->ddname);
+  put(title, 80, m->title);
+  set(data, 0);
+  set(error, 0);
+}
+
+void g7mren(const int *group, const char *what, const int *len, const char *name, int *error) {
+  if (int code = enter("G7MREN", args({value(group), value(len)}))) {
+    set(error, code);
+    return;
+  }
+  if (text_of(what, 4) != "FILE" || value(len) <= 0) {
+    set(error, CATSTAND_ERR_ARGUMENT);
+    return;
+  }
+  auto &groups = session().groups;
+  auto it = groups.find(value(group));
+  if (it == groups.end()) {
+    set(error, CATSTAND_ERR_NO_OBJECT);
+    return;
+  }
+  std::string file = text_of(name, value(len));
+  for (int handle : it->second) catstand_internal::model(handle)->file = file;
+  set(error, 0);
+}
+
+void g7aquv(const char *owner, const char *name, const char *type, const int *len, char *out,
+            const int *zero, int *error) {
+  (void)zero;
+  std::string key = text_of(name, 64);
+  if (int code = enter("G7AQUV", args({value(len)}) + " " + key)) {
+    set(error, code);
+    return;
+  }
+  if (value(len) <= 0) {
+    set(error, CATSTAND_ERR_ARGUMENT);
+    return;
+  }
+  const auto &declarations = session().declarations;
+  auto it = declarations.find(key);
+  if (text_of(owner, 27) != "CATIA" || text_of(type, 64) != "STRING" || it == declarations.end()) {
+    set(error, CATSTAND_ERR_NOT_DECLARED);
+    return;
+  }
+  put(out, value(len), it->second);
+  set(error, 0);
+}
+
+void giruni(const int *zero, double *unit, int *error) {
+  if (int code = enter("GIRUNI", args({value(zero)}))) {
+    set(error, code);
+    return;
+  }
+  if (unit) *unit = session().unit;
+  set(error, 0);
+}
+
+void giover(const int *kind, const int *element, int *values, char *version, int *error) {
+  if (int code = enter("GIOVER", args({value(kind), value(element)}))) {
+    set(error, code);
+    return;
+  }
+  const Model *m = value(kind) == 1 ? catstand_internal::element(value(element)) : nullptr;
+  if (!m) {
+    set(error, value(kind) == 1 ? CATSTAND_ERR_NO_ELEMENT : CATSTAND_ERR_ARGUMENT);
+    return;
+  }
+  if (values)
+    for (int i = 0; i < 4; ++i) values[i] = 0;
+  put(version, 20, m->version);
+  set(error, 0);
+}
+
+// A placement: axes X, Y, Z and the origin, each 3 numbers; the axes are the
+// columns of its rotation R, and it takes a point p to R p + origin.
+
+void gumat4(const double *a, const double *b, double *c) {
+  if (enter("GUMAT4", "")) return;
+  if (!a || !b || !c) return;
+  // Apply A, then B: p -> Rb (Ra p + oa) + ob. Each axis of A and A's
+  // origin are carried by B; worked into a copy, as C may be A or B.
+  double r[12];
+  for (int v = 0; v < 4; ++v) {
+    const double *x = a + 3 * v;
+    for (int i = 0; i < 3; ++i)
+      r[3 * v + i] = b[i] * x[0] + b[3 + i] * x[1] + b[6 + i] * x[2] + (v == 3 ? b[9 + i] : 0.0);
+  }
+  for (int i = 0; i < 12; ++i) c[i] = r[i];
+}
+
+void gumin3(const double *a, const int *zero, double *inverse, int *error) {
+  if (int code = enter("GUMIN3", args({value(zero)}))) {
+    set(error, code);
+    return;
+  }
+  if (!a || !inverse) {
+    set(error, CATSTAND_ERR_ARGUMENT);
+    return;
+  }
+  const double *x = a, *y = a + 3, *z = a + 6, *o = a + 9;
+  auto cross = [](const double *u, const double *v, double *w) {
+    w[0] = u[1] * v[2] - u[2] * v[1];
+    w[1] = u[2] * v[0] - u[0] * v[2];
+    w[2] = u[0] * v[1] - u[1] * v[0];
+  };
+  auto dot = [](const double *u, const double *v) {
+    return u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+  };
+  double rows[3][3];
+  cross(y, z, rows[0]);
+  cross(z, x, rows[1]);
+  cross(x, y, rows[2]);
+  double det = dot(x, rows[0]);
+  // Singular relative to the axes' own size, so a placement in any unit
+  // inverts alike.
+  double scale = std::sqrt(dot(x, x) * dot(y, y) * dot(z, z));
+  if (!(std::fabs(det) > 1e-12 * scale)) {
+    set(error, CATSTAND_ERR_SINGULAR);
+    return;
+  }
+  double r[12];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r[3 * j + i] = rows[i][j] / det;  // column j: new axis j
+  for (int i = 0; i < 3; ++i) r[9 + i] = -dot(rows[i], o) / det;
+  for (int i = 0; i < 12; ++i) inverse[i] = r[i];
+  set(error, 0);
+}
+
+}  // namespace catstand_routines

@@ -1,0 +1,214 @@
+// The loaded-model list and its indexes.
+#include "workbench/docdesc_jmdlo_list.h"
+
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "base/message.h"
+#include "base/objset.h"
+#include "base/strutil.h"
+#include "base/vlist.h"
+#include "store/conf.h"
+#include "store/docfile.h"
+#include "store/document.h"
+#include "store/jobj.h"
+#include "store/storage.h"
+#include "store/storage_added_id.h"
+#include "workbench/docdesc_internal.h"
+#include "workbench/session_models.h"
+
+namespace {
+
+using Entry = docdesc_jmdlo_entry;
+
+// The list and, built with it, what its searches look up: per workbench id
+// the entries in list order, all of them and those whose model was not
+// active, each queue dropping from its front the entries found marked; and
+// per handle the first entry. The entries stay where the list has them.
+struct Indexed {
+  sys_vlist *list = nullptr;
+  std::unordered_map<std::string, std::deque<Entry *>> any_by_id;
+  std::unordered_map<std::string, std::deque<Entry *>> inactive_by_id;
+  std::unordered_map<int, Entry *> first_by_jmdlo;
+};
+
+Indexed state;
+
+std::string field30(const char *id) {
+  std::string f = id;
+  f.resize(30, ' ');
+  return f;
+}
+
+bool debug() {
+  return cst_conf_debug_opt() > 45;
+}
+
+const char *truth(bool value) {
+  return value ? "TRUE" : "FALSE";
+}
+
+std::string wbid_of(const char *component) {
+  const char *id = cst_docfile_id(component);
+  return id ? id : "";
+}
+
+template <typename Visit>
+void each_entry(Visit visit) {
+  sys_vlist_node *c = nullptr;
+  while (sys_vlist_ele_cursor_next(state.list, &c))
+    visit(*static_cast<Entry *>(sys_vlist_ele_cget(c)));
+}
+
+// The first entry of the queue that is unmarked and whose component still
+// has the id; the entries passed over leave the queue.
+Entry *take(std::deque<Entry *> &queue, const std::string &wbid) {
+  while (!queue.empty()) {
+    Entry *e = queue.front();
+    queue.pop_front();
+    docdesc_internal::count_objects();
+    if (e->in_catia != 0) continue;
+    // Only a component that is still in the store has an id.
+    if (!cst_storage_type(e->com_id) || wbid_of(e->com_id) != wbid) continue;
+    return e;
+  }
+  return nullptr;
+}
+
+void print_entry(const Entry &e) {
+  std::printf("vInCatia: %s, vComId: %s, vJmdlo: %d\n", truth(e.in_catia == 1), e.com_id, e.jmdlo);
+}
+
+}  // namespace
+
+namespace docdesc_internal {
+
+void jmdlo_list_forget() {
+  docdesc_jmdlo_list_rm();
+}
+
+}  // namespace docdesc_internal
+
+void docdesc_jmdlo_list_create() {
+  std::string root = docdesc_internal::root_id();
+  if (!docdesc_internal::is_document(root)) {
+    sys_err_message(SYS_ERR_ERROR, "no root document found - no jmdlo list created!");
+    return;
+  }
+  docdesc_jmdlo_list_rm();
+  state.list = sys_vlist_create();
+  docdesc_internal::depth_first(root, [](const std::string &doc, int) {
+    for (const std::string &component : docdesc_internal::components(doc)) {
+      auto *e = new Entry{};
+      cst_id_copy(e->com_id, component.c_str());
+      int swap = 0, overlay = 0, handle = 0, object = 0, error = 0;
+      wasact(field30(e->com_id).c_str(), &swap, &overlay, &handle, &object, &error);
+      e->active = error <= 0 && swap > 0 ? 1 : 0;
+      e->jmdlo = handle;
+      cst_docfile_jobj(e->com_id, &e->jobj);
+      e->in_catia = 0;
+      sys_vlist_ele_append(state.list, e);
+
+      std::string wbid = wbid_of(e->com_id);
+      state.any_by_id[wbid].push_back(e);
+      if (e->active == 0) state.inactive_by_id[wbid].push_back(e);
+      state.first_by_jmdlo.emplace(e->jmdlo, e);
+    }
+  });
+}
+
+void docdesc_jmdlo_list_rm() {
+  if (state.list) {
+    each_entry([](Entry &e) { delete &e; });
+    sys_vlist_rm(&state.list);
+  }
+  state = Indexed{};
+}
+
+const sys_vlist *docdesc_jmdlo_list() {
+  return state.list;
+}
+
+int docdesc_search_jmdlo_in_list(int handle, int *active, char *combuf) {
+  auto it = state.first_by_jmdlo.find(handle);
+  if (it == state.first_by_jmdlo.end()) return 0;
+  Entry *e = it->second;
+  e->in_catia = 1;
+  if (active) *active = e->active;
+  cst_id_copy(combuf, e->com_id);
+  return 1;
+}
+
+void docdesc_search_jmdlo_in_list_f(const int *handle, int *found, int *active, const int *len,
+                                    char *field) {
+  int entry_active = 0;
+  char id[CST_ID_BUFLEN];
+  int hit = handle ? docdesc_search_jmdlo_in_list(*handle, &entry_active, id) : 0;
+  if (found) *found = hit;
+  if (!hit) return;
+  if (active) *active = entry_active == 1 ? 1 : 0;
+  cst_field_put(len, field, id);
+}
+
+int docdesc_search_comid_in_list(const char *wbid, int *jmdlo, int *jobj, int mode) {
+  if (mode != 0 && mode != 1) return 0;
+  std::string id = wbid ? wbid : "";
+  auto &index = mode == 1 ? state.any_by_id : state.inactive_by_id;
+  auto it = index.find(id);
+  if (it == index.end()) return 0;
+  Entry *e = take(it->second, id);
+  if (!e) return 0;
+  e->in_catia = 1;
+  if (jmdlo) *jmdlo = e->jmdlo;
+  if (jobj) *jobj = e->jobj;
+  return 1;
+}
+
+void docdesc_mark_valid_models_in_list() {
+  // The provisional ids of the store's components, in one walk.
+  std::unordered_set<std::string> added;
+  sys_objset_cursor *cursor = nullptr;
+  while (sys_objset_cursor_next(cst_storage(), &cursor)) {
+    const sys_obj *obj = sys_objset_obj_cget(cursor);
+    const char *type = sys_obj_slotvalue_get(obj, "type");
+    const char *id = sys_obj_slotvalue_get(obj, "ADDED_ID");
+    if (id && type && sys_string_compare(type, "DocComponent")) added.insert(id);
+  }
+  each_entry([&](Entry &e) {
+    if (debug()) print_entry(e);
+    if (e.in_catia == 0 && !added.count(wbid_of(e.com_id))) e.in_catia = 1;
+  });
+}
+
+void docdesc_drop_unmarked_models(int *handle) {
+  if (handle) *handle = 0;
+  each_entry([&](Entry &e) {
+    bool added = cst_storage_added_id_exists(e.com_id) == 1;
+    if (debug())
+      std::printf("vInCatia: %s, vComId: %s, vJmdlo: %d, ADDED_ID: %s\n", truth(e.in_catia != 0),
+                  e.com_id, e.jmdlo, truth(added));
+    if (e.in_catia != 0 || added) return;
+    int error = 0;
+    comdrp(field30(e.com_id).c_str(), &error);
+    if (error != 0 && handle) *handle = e.jmdlo;
+  });
+}
+
+void docdesc_delete_unused_comps() {
+  std::string root = docdesc_internal::root_id();
+  each_entry([&](Entry &e) {
+    if (debug()) print_entry(e);
+    if (e.in_catia != 0) return;
+    int group = 0;
+    if (cst_docfile_jobj(e.com_id, &group)) cst_jobj_jmdlo_rm(group, e.com_id);
+    const char *father = cst_docfile_document_get(e.com_id);
+    std::string doc = father ? father : "";
+    cst_docfile_remove(e.com_id);
+    if (!doc.empty() && doc != root && cst_document_exists(doc.c_str()) &&
+        cst_document_docfile_count_get(doc.c_str()) == 0)
+      cst_document_delete(doc.c_str(), 0);
+  });
+}

@@ -1,0 +1,29 @@
+// Module-wide state of this layer, each loaded module holding its own; the
+// test that loads two modules into one process checks each item for that
+// separation.
+//
+// The table is the list of record (rows as in base/state.h, checked the
+// same way by build_state_lists and the layer's state test).
+//
+// | file | variable | what it holds | at load, and after docdesc_state_reset |
+// |---|---|---|---|
+// | docdesc_state.cpp | work | list elements parsed and store objects visited | zero |
+// | docdesc_state.cpp | lists | the lists the dialog routines are reading element by element through their handles | none |
+// | docdesc_jmdlo_list.cpp | state | the loaded-model list and its indexes | none |
+// | docdesc_free_models_list.cpp | list | the free-models list | none |
+// | docdesc_free_models_list.cpp | handles | the handles the free-models list holds | none |
+// | session_models.cpp | ctest | the dialog trace record (ctest.h) | unit 6, level 0 |
+#pragma once
+
+// Work done by the tree walks and list readers since the last reset: list
+// elements parsed and store objects (Documents, relations, components)
+// visited. Tests compare these between trees of n and 4n Documents.
+struct docdesc_work {
+  unsigned long long elements;
+  unsigned long long objects;
+};
+void docdesc_state_work_get(docdesc_work *work);
+
+// Forgets the lists being read, frees the loaded-model and free-models
+// lists, sets the work counts to 0 and the trace record to unit 6, level 0.
+void docdesc_state_reset();

@@ -1,0 +1,127 @@
+#include "workbench/storage_helpers.h"
+
+#include <string>
+#include <vector>
+
+#include "base/message.h"
+#include "store/conf.h"
+#include "store/dialog_field.h"
+#include "store/docfile.h"
+#include "store/docfile_info.h"
+#include "store/docrel.h"
+#include "store/document.h"
+#include "store/jobj.h"
+#include "store/model_info.h"
+#include "store/storage.h"
+#include "workbench/docdesc_internal.h"
+
+namespace {
+
+namespace tree = docdesc_internal;
+
+std::string text(const char *t) {
+  return t ? t : "";
+}
+
+// The relation's key as the path compares it.
+std::string key_of(const std::string &relation, int mode) {
+  std::string key = text(cst_docrel_nha_id(relation.c_str()));
+  if (mode == 1) key += text(cst_docrel_matrix_index(relation.c_str()));
+  return key;
+}
+
+// The Document the keys lead to from t, "" when a key finds no relation.
+std::string follow(std::string t, const std::vector<std::string> &keys, int mode) {
+  for (const std::string &k : keys) {
+    std::string next;
+    for (const tree::Link &l : tree::links(t)) {
+      if (key_of(l.relation, mode) == k) {
+        next = l.child;
+        break;
+      }
+    }
+    if (next.empty()) return {};
+    t = next;
+  }
+  return t;
+}
+
+}  // namespace
+
+int storage_update_workplane(const char *keys, const char *edesc, int mode) {
+  std::string root = tree::root_id();
+  if (!tree::is_document(root)) {
+    sys_err_message(SYS_ERR_ERROR, "No root desc id found");
+    return 0;
+  }
+  std::vector<std::string> path = tree::items(keys);
+  std::string e = text(edesc);
+  std::string target;
+  bool the_root = path.empty() && e == "ROOT";
+  if (the_root) {
+    target = root;
+  } else {
+    for (const tree::Link &l : tree::links(root)) {
+      if (l.child.empty()) continue;
+      if (path.empty()) {
+        if (text(cst_document_exdesc_get(l.child.c_str())) == e) target = l.child;
+      } else {
+        target = follow(l.child, path, mode);
+      }
+      if (!target.empty()) break;
+    }
+  }
+  if (target.empty()) {
+    sys_err_message(SYS_ERR_ERROR, "No relation path found!");
+    return 0;
+  }
+  if (!the_root && text(cst_document_exdesc_get(target.c_str())) != e) {
+    sys_err_message(SYS_ERR_ERROR, "EDESC_ID sent differs from EDESC_ID found Part!");
+    return 0;
+  }
+  // The previous mark goes first, so a workplane moved onto itself keeps it.
+  char previous[CST_ID_BUFLEN];
+  cst_storage_workplane(previous);
+  cst_document_workplane_unset(previous);
+  cst_document_workplane_set(target.c_str());
+  cst_storage_workplane_set(target.c_str());
+  return 1;
+}
+
+void storage_virual_root_create() {
+  if (tree::is_document(tree::root_id())) return;
+  char id[CST_ID_BUFLEN];
+  cst_document_create(id);
+  cst_document_tmpflag_set(id, 0);
+  cst_document_desc_set(id, "virtual root");
+  cst_document_exdesc_set(id, "ROOT");
+  cst_storage_rootdocdesc_set(id);
+}
+
+void cst_storage_mulcre(const char *title, const char *exloc, int jobj, const char *info) {
+  storage_virual_root_create();
+  std::string root = tree::root_id();
+  char id[CST_ID_BUFLEN];
+  cst_docfile_create(root.c_str(), id);
+  cst_document_docfile_add(root.c_str(), id);
+  // The record is linked first: filling the component then gives the
+  // project to this record instead of making one that nothing would name.
+  cst_docfile_set(id, "MODEL_INFO", text(info).c_str());
+  std::string version = std::to_string(cst_conf_catiaver_opt());
+  cst_docfile_update(id, "", "", text(title).c_str(), "CATIA", text(exloc).c_str(),
+                     version.c_str());
+  std::string project = text(cst_conf_project_opt());
+  cst_docfile_info_project_set(id, project.c_str());
+  cst_model_info_project_set(text(info).c_str(), project.c_str());
+  cst_docfile_jobj_set(id, jobj);
+  // Every component with a group number stands in its group.
+  if (jobj > 0) cst_jobj_jmdlo_append(jobj, id);
+}
+
+void cst_storage_mulcre_f(const int *titlelen, const char *title, const int *exloclen,
+                          const char *exloc, const int *jobj, const int *infolen,
+                          const char *info) {
+  cst_storage_mulcre(cst_field_text(titlelen, title).c_str(),
+                     cst_field_text(exloclen, exloc).c_str(), jobj ? *jobj : 0,
+                     cst_field_id(infolen, info).c_str());
+}
