@@ -331,6 +331,5 @@ void sys_message_state_reset() {
 
 bool sys_message_state_is_initial() {
   return !log_stream && !echo_on && !trigger_hook && !catalogue && !prefixes && !history_made &&
-         !slots && slots_room == 0 && history_size == 0 && history_held == 0 &&
-         serial_counter == 0;
+         !slots && slots_room == 0 && history_size == 0 && history_held == 0 && serial_counter == 0;
 }

@@ -15,6 +15,7 @@
 // objects keep in writable memory, and the layer's state test dirties each
 // one and checks that the reset brings it back.
 //
+// clang-format off
 // | file | variable | what it holds | at load, and after sys_state_reset |
 // |---|---|---|---|
 // | tmpstr.cpp | ring | the 16 temporary-string slots, each a heap block and its room | no block |
@@ -45,6 +46,7 @@
 // | message.cpp | serial_counter | serial of the last record | 0 |
 // | shell.cpp | timed_out | the alarm flag of the timed shell command | clear |
 // | env.cpp | env_entries()::entries | the "NAME=value" texts given to putenv | kept: the process environment still points into them |
+// clang-format on
 #pragma once
 
 // Puts every item of the table back as at load (the kept one excepted).

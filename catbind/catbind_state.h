@@ -5,11 +5,13 @@
 // The table is the list of record (rows as in base/state.h, checked the
 // same way by build_state_lists and the layer's state test).
 //
+// clang-format off
 // | file | variable | what it holds | at load, and after catbind_state_reset |
 // |---|---|---|---|
 // | catsybnd.cpp | layer_block | this layer's own binder block, with its binder slot | named "BINDER  ", no binder |
 // | catsybnd.cpp | current | the binder block catsybnd reads | this layer's own block |
 // | catia_routines.cpp | bindings | the address each binding stub bound | none bound |
+// clang-format on
 #pragma once
 
 // Forgets every binding, names this layer's own block again and empties its

@@ -12,6 +12,7 @@
 // The table is the list of record (rows as in base/state.h, checked the
 // same way by build_state_lists and the layer's state test).
 //
+// clang-format off
 // | file | variable | what it holds | at load, and after net_state_reset |
 // |---|---|---|---|
 // | connect.cpp | connect_timed_out | the alarm flag of clnt_alarm_handler | clear |
@@ -24,6 +25,7 @@
 // | timeout.cpp | stats | sections, arms, expiries (net_timeout_stats_get) | zero |
 // | xutil.cpp | xerror_flag | whether an X error came under the open guard | clear |
 // | xutil.cpp | guard_stack()::frames | the open X error guards and what each found in force | none |
+// clang-format on
 #pragma once
 
 // Puts every item of the table back as at load.

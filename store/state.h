@@ -11,6 +11,7 @@
 // The table is the list of record (rows as in base/state.h, checked the
 // same way by build_state_lists and the layer's state test).
 //
+// clang-format off
 // | file | variable | what it holds | at load, and after cst_state_reset |
 // |---|---|---|---|
 // | conf.cpp | g_store | the configuration store | none: made at the first use |
@@ -28,6 +29,7 @@
 // | dyn.cpp | next_stamp | the next stamp of a handle's text (dyn_databl_stamp) | 1 |
 // | dyn.cpp | index()::map | handle -> its entry | empty |
 // | jobj.cpp | scratch()::buffer | the member list of a model group being built, keeping its room | empty, no room |
+// clang-format on
 #pragma once
 
 // Puts every item of the table back as at load.

@@ -25,7 +25,8 @@ size_t block_size = 0;
 enum : uint32_t { kKeyRecord = 1, kNameRecord = 2, kValueRecord = 3 };
 constexpr size_t kWord = 4;
 
-constexpr const char *kInvalidImage = "The storage structure read from application data area is invalid!";
+constexpr const char *kInvalidImage =
+    "The storage structure read from application data area is invalid!";
 
 // --- Writing -----------------------------------------------------------------
 

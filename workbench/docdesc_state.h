@@ -5,6 +5,7 @@
 // The table is the list of record (rows as in base/state.h, checked the
 // same way by build_state_lists and the layer's state test).
 //
+// clang-format off
 // | file | variable | what it holds | at load, and after docdesc_state_reset |
 // |---|---|---|---|
 // | docdesc_state.cpp | work | list elements parsed and store objects visited | zero |
@@ -13,6 +14,7 @@
 // | docdesc_free_models_list.cpp | list | the free-models list | none |
 // | docdesc_free_models_list.cpp | handles | the handles the free-models list holds | none |
 // | session_models.cpp | ctest | the dialog trace record (ctest.h) | unit 6, level 0 |
+// clang-format on
 #pragma once
 
 // Work done by the tree walks and list readers since the last reset: list

@@ -76,7 +76,10 @@ const std::vector<Case> &cases() {
        [] { EXPECT_EQ(sys_vlist_len(docdesc_free_models_list()), 0); }},
       {"docdesc_free_models_list.cpp", "handles", [] { docdesc_free_models_list_add(3, 5); },
        [] { EXPECT_EQ(free_model_found(5), 0); }},
-      {"session_models.cpp", "ctest", [] { ctest = {0, 50}; },
+      {"session_models.cpp", "ctest",
+       [] {
+         ctest = {0, 50};
+       },
        [] {
          EXPECT_EQ(ctest.unit, 6);
          EXPECT_EQ(ctest.level, 0);
@@ -87,8 +90,7 @@ const std::vector<Case> &cases() {
 
 TEST(DocdescState, EveryListedItemHasItsCase) {
   std::set<std::pair<std::string, std::string>> listed, covered;
-  for (const kxtest::StateRow &row :
-       kxtest::state_rows(KX_SOURCE_DIR "/workbench/docdesc_state.h"))
+  for (const kxtest::StateRow &row : kxtest::state_rows(KX_SOURCE_DIR "/workbench/docdesc_state.h"))
     listed.insert({row.file, row.variable});
   for (const Case &c : cases()) covered.insert({c.file, c.variable});
   EXPECT_FALSE(listed.empty());
