@@ -356,18 +356,3 @@ char *sys_string_wordexp(const char *text) {
   wordfree(&we);
   return r;
 }
-
-void c2fset(char *field, const char *text, const int *len) {
-  if (!field || !len || *len <= 0) return;
-  size_t cap = static_cast<size_t>(*len);
-  size_t n = text ? strnlen(text, cap) : 0;
-  if (n) std::memcpy(field, text, n);
-  if (n < cap) std::memset(field + n, ' ', cap - n);
-}
-
-char *f2cset(const char *field, const int *len) {
-  if (!field || !len || *len <= 0) return tmp_from("", 0);
-  size_t n = strnlen(field, static_cast<size_t>(*len));
-  while (n > 0 && is_white(field[n - 1])) --n;
-  return tmp_from(field, n);
-}

@@ -1,5 +1,5 @@
-// Text operations used everywhere, and the two conversions between texts and
-// the blank-padded character fields of the dialog calling convention.
+// Text operations used everywhere (the blank-padded fields of the dialog
+// calling convention are in field.h).
 // A null text and an empty text are treated alike unless a function says
 // otherwise. Results are temporary strings (tmpstr.h) unless noted.
 #pragma once
@@ -49,9 +49,3 @@ double sys_atof(const char *text);
 // commands are never run: $(...) and back-quotes make the expansion fail and
 // give the text itself back. Null for null or empty.
 char *sys_string_wordexp(const char *text);
-
-// Dialog calling convention. c2fset(field, text, &len): writes the text into
-// the field blank-padded and cut to len, no terminator. f2cset(field, &len):
-// the field's text (ends early at a NUL) without trailing white space.
-void c2fset(char *field, const char *text, const int *len);
-char *f2cset(const char *field, const int *len);

@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "base/field.h"
 #include "base/tmpstr.h"
 
 namespace {

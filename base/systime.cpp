@@ -8,7 +8,6 @@
 #include <ctime>
 
 #include "base/form.h"
-#include "base/strutil.h"
 #include "base/tmpstr.h"
 
 namespace {
@@ -91,11 +90,6 @@ char *sys_time_form_create(long time, int form) {
   if (form == 2) return sys_form("%.2d:%.2d:%.2d", p.tm_hour, p.tm_min, p.tm_sec);
   return sys_form("%.2d.%.2d.%.4d %.2d:%.2d:%.2d", p.tm_mday, p.tm_mon + 1, p.tm_year + 1900,
                   p.tm_hour, p.tm_min, p.tm_sec);
-}
-
-void sys_time_form_create_f(const int *time, const int *form, const int *len, char *field) {
-  if (time == nullptr || form == nullptr || len == nullptr) return;
-  c2fset(field, sys_time_form_create(*time, *form), len);
 }
 
 void sys_sleep_seconds(unsigned seconds) {

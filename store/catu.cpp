@@ -46,12 +46,6 @@ void map_bytes(char *p, size_t n, const CharMap &m) {
   for (size_t i = 0; i < n; ++i) p[i] = static_cast<char>(m[static_cast<unsigned char>(p[i])]);
 }
 
-void map_field(const int *len, char *field, int direction) {
-  std::string text = cst_field_text(len, field);
-  catu_chars_map(text.data(), direction);
-  cst_field_put(len, field, text.c_str());
-}
-
 // The directory as the rename sees it: its variables expanded.
 const char *expanded_dir(const char *directory) {
   char *e = sys_string_wordexp(directory);
@@ -77,14 +71,6 @@ char *catu_title_to_filename_create(const char *title) {
   char *copy = sys_string_dup(title);
   catu_title_to_filename(copy);
   return copy;
-}
-
-void catu_title_to_filename_f(const int *len, char *field) {
-  map_field(len, field, 2);
-}
-
-void catu_filename_to_title_f(const int *len, char *field) {
-  map_field(len, field, 1);
 }
 
 char *catu_filename_create_from_title(const char *title) {
@@ -118,15 +104,6 @@ int catu_modelfile_rename_by_title(const char *directory, const char *old_title,
     return 0;
   }
   return 1;
-}
-
-int catu_modelfile_rename_by_title_f(const int *dirlen, const char *dir, const int *oldlen,
-                                     const char *old_title, const int *newlen,
-                                     const char *new_title) {
-  std::string d = cst_field_text(dirlen, dir);
-  std::string o = cst_field_text(oldlen, old_title);
-  std::string n = cst_field_text(newlen, new_title);
-  return catu_modelfile_rename_by_title(d.c_str(), o.c_str(), n.c_str()) == 1 ? 0 : 1;
 }
 
 int catu_modelfile_remove_by_title(const char *directory, const char *title) {
@@ -180,12 +157,4 @@ int catu_files_remove_by_apdx(const char *extension, const char *directory) {
 
 int catu_modelfiles_remove(const char *directory) {
   return catu_files_remove_by_apdx(kModelExtension, directory);
-}
-
-void catu_files_remove_by_apdx_f(const int *extlen, const char *extension, const int *dirlen,
-                                 const char *directory, int *status) {
-  std::string x = cst_field_text(extlen, extension);
-  std::string d = cst_field_text(dirlen, directory);
-  int r = catu_files_remove_by_apdx(x.c_str(), d.c_str());
-  if (status) *status = r == 1 ? 0 : 1;
 }

@@ -133,11 +133,6 @@ const char *cst_conf_menu(int number) {
   return text;
 }
 
-int cst_conf_menu_index_f(const int *number, const int *len, char *field) {
-  cst_field_put(len, field, number ? cst_conf_menu(*number) : " ");
-  return 0;
-}
-
 int cst_conf_menu_f(int *count) {
   int result = 0;
   if (g_menu_count_pending) {

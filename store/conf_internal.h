@@ -29,9 +29,5 @@ inline int text_out(const int *len, char *field, const char *value) {
   cst_field_put(len, field, value);
   return 0;
 }
-// The field's text without trailing blanks.
-inline std::string text_in(const int *len, const char *field) {
-  return cst_field_text(len, field);
-}
 
 }  // namespace cst_conf_internal

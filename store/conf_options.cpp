@@ -12,7 +12,6 @@
 #include "base/strutil.h"
 #include "base/systime.h"
 #include "store/conf_internal.h"
-#include "store/dialog_field.h"
 
 namespace {
 
@@ -119,7 +118,6 @@ void plot_set_int(const char *key, int value) {
 }
 
 using cst_conf_internal::int_out;
-using cst_conf_internal::text_in;
 using cst_conf_internal::text_out;
 
 }  // namespace
@@ -349,25 +347,8 @@ void cst_conf_hlpalias_opt_set(const char *value) {
   cst_conf_helper_opt_set("alias", value);
 }
 
-// --- Dialog twins -----------------------------------------------------------------
+// --- Dialog twins with steps of their own (the others are rows of twins.def) ------
 
-int cst_conf_framestdform_opt_f(const int *len, char *field) {
-  return text_out(len, field, cst_conf_framestdform_opt_get());
-}
-int cst_conf_framedefredraw_opt_f(int *value) {
-  return int_out(value, cst_conf_framedefredraw_opt());
-}
-int cst_conf_frmdefredraw_opt_set_f(const int *flag) {
-  cst_conf_framedefredraw_opt_set(flag && *flag == 1 ? 1 : 0);
-  return 0;
-}
-int cst_conf_frameupdpubmod_opt_f(int *value) {
-  return int_out(value, cst_conf_frameupdpubmod_opt());
-}
-int cst_conf_frmupdpubmod_opt_set_f(const int *value) {
-  if (value) cst_conf_frameupdpubmod_opt_set(*value);
-  return 0;
-}
 int cst_conf_framefrname_opt_f(const int *index, const int *len, char *field) {
   const char *name = index ? cst_conf_framefrname_opt(*index - 1) : nullptr;
   return text_out(len, field, name);
@@ -378,70 +359,4 @@ int cst_conf_framefrnum_opt_f(int *count, const int *len1, char *field1, const i
   int_out(count, sys_strlist_len(sys_obj_slotvalue_get(obj, "frames")));
   text_out(len1, field1, sys_obj_slotvalue_get(obj, "indicatordraft"));
   return text_out(len2, field2, sys_obj_slotvalue_get(obj, "indicatorview"));
-}
-int cst_conf_frame_script_opt_f(const int *len, char *field) {
-  return text_out(len, field, cst_conf_frame_script_opt());
-}
-
-int cst_conf_plotin_opt_f(const int *len, char *field) {
-  return text_out(len, field, cst_conf_plotin_opt());
-}
-int cst_conf_plotin_opt_set_f(const int *len, const char *field) {
-  cst_conf_plotin_opt_set(text_in(len, field).c_str());
-  return 0;
-}
-int cst_conf_plot_conf_opt_f(const int *len, char *field) {
-  return text_out(len, field, cst_conf_plot_conf_opt());
-}
-int cst_conf_plot_conf_opt_set_f(const int *len, const char *field) {
-  cst_conf_plot_conf_opt_set(text_in(len, field).c_str());
-  return 0;
-}
-int cst_conf_plottrace_opt_f(const int *len, char *field) {
-  return text_out(len, field, cst_conf_plottrace_opt());
-}
-int cst_conf_plottrace_opt_set_f(const int *len, const char *field) {
-  cst_conf_plottrace_opt_set(text_in(len, field).c_str());
-  return 0;
-}
-int cst_conf_plottyp_opt_f(const int *len, char *field) {
-  return text_out(len, field, cst_conf_plottyp_opt());
-}
-int cst_conf_plottyp_opt_set_f(const int *len, const char *field) {
-  cst_conf_plottyp_opt_set(text_in(len, field).c_str());
-  return 0;
-}
-int cst_conf_plot_ori_opt_f(int *value) {
-  return int_out(value, cst_conf_plot_ori_opt());
-}
-int cst_conf_plot_ori_opt_set_f(const int *value) {
-  if (value) cst_conf_plot_ori_opt_set(*value);
-  return 0;
-}
-int cst_conf_plot_sizeX_opt_set_f(const int *len, const char *field) {
-  cst_conf_plot_sizeX_opt_set(text_in(len, field).c_str());
-  return 0;
-}
-int cst_conf_plot_sizeY_opt_set_f(const int *len, const char *field) {
-  cst_conf_plot_sizeY_opt_set(text_in(len, field).c_str());
-  return 0;
-}
-int cst_conf_plot_class_opt_set_f(const int *len, const char *field) {
-  cst_conf_plot_class_opt_set(text_in(len, field).c_str());
-  return 0;
-}
-int cst_conf_plot_width_opt_f() {
-  return cst_conf_plot_width_opt();
-}
-int cst_conf_plot_create_opt_f(int *value) {
-  return int_out(value, cst_conf_plot_create_opt());
-}
-int cst_conf_plot_create_opt_set_f(const int *flag) {
-  cst_conf_plot_create_opt_set(flag && *flag == 1 ? 1 : 0);
-  return 0;
-}
-int cst_conf_plot_size_found_f(const int *len, const char *frame_name, double *x, double *y,
-                               int *status) {
-  int found = cst_conf_plot_size_found(text_in(len, frame_name).c_str(), x, y);
-  return int_out(status, found ? 0 : 1);
 }

@@ -116,38 +116,11 @@ const char *cst_storage_cusinfo_infoid() {
   return rec::get(kRoot, "CUSTOM_INFO_ID");
 }
 
-// --- Dialog twins ----------------------------------------------------------------
+// --- Dialog twins with steps of their own (the others are rows of twins.def) -----
 
-void cst_storage_custattrs_exists_f(const int *idlen, const char *id, int *result) {
-  int r = cst_storage_custom_attrs_exists(cst_field_id(idlen, id).c_str());
-  if (result) *result = r;
-}
-void cst_custatt_mass_support_opt_f(const int *idlen, const char *id, int *result) {
-  int r = cst_custatt_mass_support_opt(cst_field_text(idlen, id).c_str());
-  if (result) *result = r;
-}
-void cst_custom_update_opt_f(const int *idlen, const char *id, int *result) {
-  int r = cst_custom_update_opt(cst_field_text(idlen, id).c_str());
-  if (result) *result = r;
-}
 int cst_custom_partnumber_opt_f(const int *idlen, const char *id, const int *len, char *field) {
   const char *number = cst_custom_partnumber_opt(cst_field_text(idlen, id).c_str());
   if (!number || !*number) return 0;
   cst_field_put(len, field, number);
   return 1;
-}
-int cst_storage_cusdraw_get_f(const int *idlen, const char *id) {
-  return cst_storage_cusdraw_get(cst_field_text(idlen, id).c_str());
-}
-void cst_storage_mulpos_opt_set_f(const int *idlen, const char *id) {
-  cst_storage_mulpos_opt_set(cst_field_text(idlen, id).c_str());
-}
-void cst_storage_mulpos_delete_f() {
-  cst_storage_mulpos_delete();
-}
-void cst_storage_mulpos_exists_f(int *result) {
-  if (result) *result = cst_storage_mulpos_exists();
-}
-void cst_storage_cusinfo_infoid_set_f(const char *field, const int *len) {
-  cst_storage_cusinfo_infoid_set(cst_field_text(len, field).c_str());
 }

@@ -32,7 +32,7 @@
 // draw; (id, value) for swap, jmdlo, jobj, changeable, pos_changed,
 // sqel_geo and mirrormodel. The twins always take the id first.
 //
-// Sections: the component's slots (docfile.cpp, twins in docfile_f.cpp),
+// Sections: the component's slots (docfile.cpp, twins from twins.def),
 // its model-file paths (docfile_path.cpp) and the searches by geometry
 // (docfile_index.cpp, over the index of docfile_index.h). The model
 // information record reached through the component: docfile_info.h; the

@@ -51,14 +51,6 @@ std::string fmt_e23(double v) {
   return text;
 }
 
-std::string id9(const int *len, const char *field) {
-  return cst_field_id(len, field);
-}
-
-std::string text_of(const int *len, const char *field) {
-  return cst_field_text(len, field);
-}
-
 }  // namespace
 
 // --- Component and record together --------------------------------------------------
@@ -177,45 +169,4 @@ void cst_docfile_info_comment_slot(const char *component_id) {
   std::string path = std::string(exmap ? exmap : "") + "/" + (name ? name : "") + ".comment";
   sys_string_free(&name);
   set(record.c_str(), "COMMENT", path.c_str());
-}
-
-// --- Dialog twins ------------------------------------------------------------------
-
-void cst_model_info_remove_f(const int *idlen, const char *id) {
-  cst_model_info_remove(id9(idlen, id).c_str());
-}
-void cst_docfile_model_info_rm_f(const int *idlen, const char *id) {
-  cst_docfile_model_info_rm(id9(idlen, id).c_str());
-}
-int cst_docfile_info_size_f(const int *idlen, const char *id, int *index_bytes, int *data_bytes) {
-  return cst_f_status(cst_docfile_info_size(id9(idlen, id).c_str(), index_bytes, data_bytes));
-}
-void cst_docfile_info_size_set_f(const int *idlen, const char *id, const int *index_bytes,
-                                 const int *data_bytes) {
-  if (index_bytes && data_bytes)
-    cst_docfile_info_size_set(id9(idlen, id).c_str(), *index_bytes, *data_bytes);
-}
-void cst_docfile_info_project_f(const int *idlen, const char *id, const int *len, char *field) {
-  cst_field_put(len, field, cst_docfile_info_project(id9(idlen, id).c_str()));
-}
-void cst_docfile_info_project_set_f(const int *idlen, const char *id, const int *len,
-                                    const char *text) {
-  cst_docfile_info_project_set(id9(idlen, id).c_str(), text_of(len, text).c_str());
-}
-void cst_docfile_info_smdweight_set_f(const int *idlen, const char *id, const int *l1,
-                                      const char *cweight, const int *l2, const char *cthick,
-                                      const int *l3, const char *cstoff, const int *l4,
-                                      const char *lstoff) {
-  cst_docfile_info_smdweight_set(id9(idlen, id).c_str(), text_of(l1, cweight).c_str(),
-                                 text_of(l2, cthick).c_str(), text_of(l3, cstoff).c_str(),
-                                 text_of(l4, lstoff).c_str());
-}
-void cst_docfile_info_smdcog_set_f(const int *idlen, const char *id, const int *len, const char *x,
-                                   const char *y, const char *z) {
-  cst_docfile_info_smdcog_set(id9(idlen, id).c_str(), text_of(len, x).c_str(),
-                              text_of(len, y).c_str(), text_of(len, z).c_str());
-}
-void cst_docfile_info_bbox_set_f(const int *idlen, const char *id, const double *corner1,
-                                 const double *corner2) {
-  cst_docfile_info_bbox_set(id9(idlen, id).c_str(), corner1, corner2);
 }

@@ -13,7 +13,6 @@
 #include "base/path.h"
 #include "base/tmpstr.h"
 #include "store/conf.h"
-#include "store/dialog_field.h"
 
 namespace {
 
@@ -97,10 +96,6 @@ int chmod_regular(const std::string &target, const struct stat &st) {
   return result;
 }
 
-void put(const int *len, char *field, const char *text) {
-  cst_field_put(len, field, text);
-}
-
 }  // namespace
 
 const char *cst_docfile_exlocation_without_path(const char *id) {
@@ -161,36 +156,4 @@ int cst_docfile_model_write_prepare(const char *id) {
   if (std::remove(path.c_str()) == 0) return 1;
   sys_err_message(SYS_ERR_INFO, "Model \"%s\" couldn't be removed", path.c_str());
   return 0;
-}
-
-// --- Dialog twins ------------------------------------------------------------------
-
-void cst_docfile_exlocation_no_ext_f(const int *idlen, const char *id, const int *len,
-                                     char *field) {
-  put(len, field, cst_docfile_exlocation_without_ext(cst_field_id(idlen, id).c_str()));
-}
-void cst_docfile_exloc_without_path_f(const int *idlen, const char *id, const int *len,
-                                      char *field) {
-  put(len, field, cst_docfile_exlocation_without_path(cst_field_id(idlen, id).c_str()));
-}
-void cst_docfile_exloc_no_path_ext_f(const int *idlen, const char *id, const int *len,
-                                     char *field) {
-  put(len, field, cst_docfile_exlocation_without_path_ext(cst_field_id(idlen, id).c_str()));
-}
-void cst_docfile_exloc_on_exmap_f(const int *idlen, const char *id, const int *len, char *field) {
-  put(len, field, cst_docfile_exlocation_on_exmap(cst_field_id(idlen, id).c_str()));
-}
-void cst_docfile_exloc_on_transmap_f(const int *idlen, const char *id, const int *len,
-                                     char *field) {
-  put(len, field, cst_docfile_exlocation_on_transmap(cst_field_id(idlen, id).c_str()));
-}
-void cst_docfile_exloc_path_f(const int *idlen, const char *id, const int *len, char *field) {
-  put(len, field, cst_docfile_exloc_path(cst_field_id(idlen, id).c_str()));
-}
-int cst_docfile_getmodeltype_f(const int *idlen, const char *id) {
-  return cst_docfile_getmodeltype(cst_field_id(idlen, id).c_str());
-}
-void cst_docfile_model_write_prep_f(const int *idlen, const char *id, int *result) {
-  int done = cst_docfile_model_write_prepare(cst_field_id(idlen, id).c_str());
-  if (result) *result = cst_f_status(done);
 }

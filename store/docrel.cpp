@@ -25,10 +25,6 @@ std::string or_empty(const char *text) {
   return text ? text : "";
 }
 
-std::string id9(const int *len, const char *field) {
-  return cst_field_id(len, field);
-}
-
 }  // namespace
 
 const char *cst_docrel_get(const char *id, const char *slot) {
@@ -145,71 +141,4 @@ void cst_docrel_updass_add(const char *id) {
 void cst_docrel_updass_reset(const char *id) {
   if (!find(id)) return;
   cst_docrel_updass_set(cst_docrel_updass(id) >= 2 ? 1 : 0, id);
-}
-
-// --- Dialog twins ---------------------------------------------------------------
-
-void cst_docrel_nha_id_set_f(const int *idlen, const char *id, const int *len, const char *text) {
-  cst_docrel_nha_id_set(cst_field_text(idlen, id).c_str(), cst_field_text(len, text).c_str());
-}
-void cst_docrel_nha_id_f(const int *idlen, const char *id, const int *len, char *field) {
-  cst_field_put(len, field, cst_docrel_nha_id(id9(idlen, id).c_str()));
-}
-void cst_docrel_matrix_index_set_f(const int *idlen, const char *id, const int *len,
-                                   const char *text) {
-  cst_docrel_matrix_index_set(cst_field_text(idlen, id).c_str(), cst_field_text(len, text).c_str());
-}
-void cst_docrel_matrix_index_f(const int *idlen, const char *id, const int *len, char *field) {
-  cst_field_put(len, field, cst_docrel_matrix_index(id9(idlen, id).c_str()));
-}
-void cst_docrel_d12matrix_set_f(const int *idlen, const char *id, const double *m12) {
-  cst_docrel_D12matrix_set(id9(idlen, id).c_str(), m12);
-}
-void cst_docrel_matrix_set_f(const int *idlen, const char *id, const double *m16) {
-  cst_docrel_D16matrix_set(id9(idlen, id).c_str(), m16);
-}
-int cst_docrel_matrix_get_f(const int *idlen, const char *id, double *m12) {
-  return cst_f_status(cst_docrel_D12matrix_get(id9(idlen, id).c_str(), m12));
-}
-void cst_docrel_e_matrix_set_f(const int *idlen, const char *id) {
-  cst_docrel_E_matrix_set(cst_field_text(idlen, id).c_str());
-}
-void cst_docrel_abs_matrix_set_f(const int *idlen, const char *id, const double *m12) {
-  cst_docrel_D12abs_matrix_set(id9(idlen, id).c_str(), m12);
-}
-int cst_docrel_abs_matrix_get_f(const int *idlen, const char *id, double *m12) {
-  return cst_f_status(cst_docrel_D12abs_matrix_get(id9(idlen, id).c_str(), m12));
-}
-int cst_docrel_old_abs_matrix_get_f(const int *idlen, const char *id, double *m12) {
-  return cst_f_status(cst_docrel_D12old_abs_matrix_get(id9(idlen, id).c_str(), m12));
-}
-void cst_docrel_abs_matrix_recover_f(const int *idlen, const char *id) {
-  cst_docrel_abs_matrix_recover(id9(idlen, id).c_str());
-}
-void cst_docrel_document_son_get_f(const int *idlen, const char *id, const int *len, char *field) {
-  char buffer[CST_ID_BUFLEN];
-  cst_docrel_document_son_get(id9(idlen, id).c_str(), buffer);
-  cst_field_put(len, field, buffer);
-}
-void cst_docrel_document_father_get_f(const int *idlen, const char *id, const int *len,
-                                      char *field) {
-  char buffer[CST_ID_BUFLEN];
-  cst_docrel_document_father_get(id9(idlen, id).c_str(), buffer);
-  cst_field_put(len, field, buffer);
-}
-void cst_docrel_document_father_set_f(const int *idlen, const char *id, const int *fatherlen,
-                                      const char *father_id) {
-  cst_docrel_document_father_set(id9(idlen, id).c_str(), id9(fatherlen, father_id).c_str());
-}
-void cst_docrel_updass_set_f(const int *value, const int *idlen, const char *id) {
-  if (value) cst_docrel_updass_set(*value, id9(idlen, id).c_str());
-}
-int cst_docrel_updass_f(const int *idlen, const char *id) {
-  return cst_docrel_updass(id9(idlen, id).c_str());
-}
-void cst_docrel_updass_add_f(const int *idlen, const char *id) {
-  cst_docrel_updass_add(id9(idlen, id).c_str());
-}
-void cst_docrel_updass_reset_f(const int *idlen, const char *id) {
-  cst_docrel_updass_reset(id9(idlen, id).c_str());
 }

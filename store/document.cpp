@@ -290,17 +290,11 @@ int cst_document_model_in_subass_search(const char *id, const char *component_wb
   return 0;
 }
 
-// --- Dialog twins --------------------------------------------------------------------
+// --- Dialog twins with steps of their own (the others are rows of twins.def) ---------
 
 int cst_document_item_id_get_f(const int *idlen, const char *id) {
   const char *item = cst_document_item_id_get(cst_field_text(idlen, id).c_str());
   return item && *item ? 1 : 0;
-}
-void cst_document_exdesc_get_f(const int *idlen, const char *id, const int *len, char *field) {
-  cst_field_put(len, field, cst_document_exdesc_get(cst_field_id(idlen, id).c_str()));
-}
-void cst_document_exdesc_set_f(const int *idlen, const char *id, const int *len, const char *text) {
-  cst_document_exdesc_set(cst_field_id(idlen, id).c_str(), cst_field_text(len, text).c_str());
 }
 void cst_document_workplane_set_f(const int *flag, const int *idlen, const char *id) {
   std::string key = cst_field_id(idlen, id);
@@ -308,74 +302,6 @@ void cst_document_workplane_set_f(const int *flag, const int *idlen, const char 
     cst_document_workplane_set(key.c_str());
   else
     cst_document_workplane_unset(key.c_str());
-}
-int cst_document_workplane_get_f(const int *idlen, const char *id) {
-  return cst_document_workplane_get(cst_field_id(idlen, id).c_str());
-}
-void cst_document_delete_f(const int *idlen, const char *id, const int *flag, int *result) {
-  int r = cst_document_delete(cst_field_id(idlen, id).c_str(), flag && *flag >= 1 ? 1 : 0);
-  if (result) *result = r;
-}
-int cst_document_docfile_count_get_f(const int *idlen, const char *id) {
-  return cst_document_docfile_count_get(cst_field_id(idlen, id).c_str());
-}
-void cst_document_docfile_get_f(const int *idlen, const char *id, const int *index, const int *len,
-                                char *field) {
-  char buffer[CST_ID_BUFLEN];
-  cst_document_docfile_get(cst_field_id(idlen, id).c_str(), index ? *index : 0, buffer);
-  cst_field_put(len, field, buffer);
-}
-void cst_document_all_doccoms_remove_f(const int *idlen, const char *id) {
-  cst_document_all_doccoms_remove(cst_field_id(idlen, id).c_str());
-}
-void cst_document_docrel_higher_get_f(const int *idlen, const char *id, const int *len,
-                                      char *field) {
-  char buffer[CST_ID_BUFLEN];
-  cst_document_docrel_higher_get(cst_field_id(idlen, id).c_str(), buffer);
-  cst_field_put(len, field, buffer);
-}
-void cst_document_docrel_add_f(const int *idlen, const char *id, const int *rellen,
-                               const char *relation_id) {
-  cst_document_docrel_add(cst_field_text(idlen, id).c_str(),
-                          cst_field_text(rellen, relation_id).c_str());
-}
-void cst_document_docrel_rm_f(const int *idlen, const char *id, const int *rellen,
-                              const char *relation_id) {
-  cst_document_docrel_rm(cst_field_text(idlen, id).c_str(),
-                         cst_field_text(rellen, relation_id).c_str());
-}
-int cst_document_docrel_count_get_f(const int *idlen, const char *id) {
-  return cst_document_docrel_count_get(cst_field_id(idlen, id).c_str());
-}
-void cst_document_docrel_get_f(const int *idlen, const char *id, const int *index, const int *len,
-                               char *field) {
-  char buffer[CST_ID_BUFLEN];
-  cst_document_docrel_get(cst_field_id(idlen, id).c_str(), index ? *index : 0, buffer);
-  cst_field_put(len, field, buffer);
-}
-void cst_document_tmpflag_set_f(const int *idlen, const char *id, const int *value) {
-  if (value) cst_document_tmpflag_set(cst_field_id(idlen, id).c_str(), *value);
-}
-int cst_document_tmpflag_f(const int *idlen, const char *id) {
-  return cst_document_tmpflag(cst_field_id(idlen, id).c_str());
-}
-void cst_document_desc_set_f(const int *idlen, const char *id, const int *len, const char *text) {
-  cst_document_desc_set(cst_field_id(idlen, id).c_str(), cst_field_text(len, text).c_str());
-}
-void cst_document_desc_f(const int *idlen, const char *id, const int *len, char *field) {
-  cst_field_put(len, field, cst_document_desc(cst_field_id(idlen, id).c_str()));
-}
-void cst_documet_showstat_set_f(const int *idlen, const char *id, const int *value) {
-  if (value) cst_documet_showstat_set(cst_field_text(idlen, id).c_str(), *value);
-}
-void cst_documet_loadmode_set_f(const int *idlen, const char *id, const int *value) {
-  if (value) cst_documet_loadmode_set(cst_field_text(idlen, id).c_str(), *value);
-}
-int cst_documet_showstat_f(const int *idlen, const char *id) {
-  return cst_documet_showstat(cst_field_text(idlen, id).c_str());
-}
-int cst_documet_loadmode_f(const int *idlen, const char *id) {
-  return cst_documet_loadmode(cst_field_text(idlen, id).c_str());
 }
 void cst_document_model_in_subass_search_f(const int *doclen, const char *docid, const int *complen,
                                            const char *compid, int *handle) {

@@ -4,7 +4,6 @@
 
 #include "base/obj.h"
 #include "base/objset.h"
-#include "store/dialog_field.h"
 #include "store/member_list.h"
 #include "store/state_internal.h"
 #include "store/storage.h"
@@ -35,10 +34,6 @@ int marked(int n, const char *slot) {
 std::string &scratch() {
   static std::string buffer;
   return buffer;
-}
-
-void put(int *result, int value) {
-  if (result) *result = value;
 }
 
 }  // namespace
@@ -131,37 +126,16 @@ int cst_jobj_listed(int n) {
   return marked(n, "LISTED");
 }
 
-// --- Dialog twins ---------------------------------------------------------------
+// --- Dialog twins with steps of their own (the others are rows of twins.def) ----
 
-void cst_jobj_jmdlo_append_f(const int *n, const int *idlen, const char *id) {
-  if (n) cst_jobj_jmdlo_append(*n, cst_field_id(idlen, id).c_str());
-}
-void cst_jobj_jmdlo_rm_f(const int *n, const int *idlen, const char *id) {
-  if (n) cst_jobj_jmdlo_rm(*n, cst_field_id(idlen, id).c_str());
-}
-void cst_jobj_jmdlo_exists_f(const int *n, const int *handle, int *result) {
-  put(result, n && handle ? cst_jobj_jmdlo_exists(*n, *handle) : 0);
-}
-void cst_jobj_obj_exists_f(const int *n, int *result) {
-  put(result, n ? cst_jobj_obj_exists(*n) : 0);
-}
 void cst_jobj_swaped_set_f(const int *n, const int *flag) {
   if (n && flag) mark(*n, "SWAPED", *flag >= 1);
-}
-void cst_jobj_swaped_f(const int *n, int *result) {
-  put(result, n ? cst_jobj_swaped(*n) : 0);
 }
 void cst_jobj_saved_set_f(const int *n, const int *flag) {
   if (n && flag) mark(*n, "SAVED", *flag >= 1);
 }
-void cst_jobj_saved_f(const int *n, int *result) {
-  put(result, n ? cst_jobj_saved(*n) : 0);
-}
 void cst_jobj_listed_set_f(const int *n, const int *flag) {
   if (n && flag) mark(*n, "LISTED", *flag >= 1);
-}
-void cst_jobj_listed_f(const int *n, int *result) {
-  put(result, n ? cst_jobj_listed(*n) : 0);
 }
 
 // --- Module state (state.h) ----------------------------------------------------

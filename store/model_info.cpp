@@ -60,10 +60,6 @@ std::string id9(const int *len, const char *field) {
   return cst_field_id(len, field);
 }
 
-std::string text_of(const int *len, const char *field) {
-  return cst_field_text(len, field);
-}
-
 }  // namespace
 
 // --- The record ----------------------------------------------------------------------
@@ -158,44 +154,11 @@ void cst_model_info_bbox_set(const char *id, const char *x1, const char *y1, con
           {x1, y1, z1, x2, y2, z2});
 }
 
-// --- Dialog twins ------------------------------------------------------------------
+// --- Dialog twins with steps of their own (the others are rows of twins.def) -------
 
 void cst_model_info_create_f(const int *len, char *field) {
   std::string key = new_record(nullptr);
   cst_field_put(len, field, cst_id_cut(key.c_str()).c_str());
-}
-void cst_model_info_delete_f(const int *idlen, const char *id) {
-  cst_model_info_delete(id9(idlen, id).c_str());
-}
-void cst_model_info_docfile_get_f(const int *idlen, const char *id, const int *len, char *field) {
-  char buffer[CST_ID_BUFLEN];
-  cst_model_info_docfile_get(id9(idlen, id).c_str(), buffer);
-  cst_field_put(len, field, buffer);
-}
-void cst_model_info_size_set_f(const int *idlen, const char *id, const int *index_bytes,
-                               const int *data_bytes) {
-  if (index_bytes && data_bytes)
-    cst_model_info_size_set(id9(idlen, id).c_str(), *index_bytes, *data_bytes);
-}
-void cst_model_info_project_f(const int *idlen, const char *id, const int *len, char *field) {
-  cst_field_put(len, field, cst_model_info_project(id9(idlen, id).c_str()));
-}
-void cst_model_info_project_set_f(const int *idlen, const char *id, const int *len,
-                                  const char *text) {
-  cst_model_info_project_set(id9(idlen, id).c_str(), text_of(len, text).c_str());
-}
-void cst_model_info_smd_weight_set_f(const int *idlen, const char *id, const int *l1,
-                                     const char *cweight, const int *l2, const char *cthick,
-                                     const int *l3, const char *cstoff, const int *l4,
-                                     const char *lstoff) {
-  cst_model_info_smd_weight_set(id9(idlen, id).c_str(), text_of(l1, cweight).c_str(),
-                                text_of(l2, cthick).c_str(), text_of(l3, cstoff).c_str(),
-                                text_of(l4, lstoff).c_str());
-}
-void cst_model_info_smd_cog_set_f(const int *idlen, const char *id, const int *len, const char *x,
-                                  const char *y, const char *z) {
-  cst_model_info_smd_cog_set(id9(idlen, id).c_str(), text_of(len, x).c_str(),
-                             text_of(len, y).c_str(), text_of(len, z).c_str());
 }
 void cst_model_info_bbox_set_f(const int *idlen, const char *id, const double *corner1,
                                const double *corner2) {

@@ -26,23 +26,6 @@ void set_axis(const char *id, double x, double y) {
   rec::set(id, "YVAL", number(y).c_str());
 }
 
-std::string id_of(const int *idlen, const char *id) {
-  return cst_field_id(idlen, id);
-}
-
-// A setter twin's text: the field without blanks at either end.
-std::string trimmed(const int *len, const char *field) {
-  return sys_string_trim(cst_field_text(len, field).c_str());
-}
-
-void get_f(const char *slot, const int *idlen, const char *id, const int *len, char *field) {
-  cst_field_put(len, field, rec::get(id_of(idlen, id).c_str(), slot));
-}
-
-void set_f(const char *slot, const int *idlen, const char *id, const int *len, const char *text) {
-  rec::set(id_of(idlen, id).c_str(), slot, trimmed(len, text).c_str());
-}
-
 }  // namespace
 
 sys_obj *cst_plotfile_create(char *idbuf) {
@@ -141,75 +124,4 @@ const char *cst_plotfile_get(const char *id, const char *slot) {
 }
 void cst_plotfile_set(const char *id, const char *slot, const char *text) {
   rec::set(id, slot, text);
-}
-
-// --- Dialog twins ----------------------------------------------------------------
-
-void cst_plotfile_create_f(const int *len, char *field) {
-  char buffer[CST_ID_BUFLEN];
-  cst_plotfile_create(buffer);
-  cst_field_put(len, field, buffer);
-}
-void cst_plotfile_update_f(const int *idlen, const char *id, const int *draftlen, const char *draft,
-                           const int *viewlen, const char *view, const int *detaillen,
-                           const char *detail, const int *filelen, const char *plotfile,
-                           const double *x, const double *y) {
-  cst_plotfile_update(id_of(idlen, id).c_str(), cst_field_text(draftlen, draft).c_str(),
-                      cst_field_text(viewlen, view).c_str(),
-                      cst_field_text(detaillen, detail).c_str(),
-                      cst_field_text(filelen, plotfile).c_str(), x ? *x : 0.0, y ? *y : 0.0);
-}
-int cst_plotfile_master_f(const int *idlen, const char *id) {
-  return cst_plotfile_master(id_of(idlen, id).c_str());
-}
-void cst_plotfile_master_set_f(const int *idlen, const char *id) {
-  cst_plotfile_master_set(id_of(idlen, id).c_str());
-}
-void cst_plotfile_axis_set_f(const int *idlen, const char *id, const double *x, const double *y) {
-  cst_plotfile_axis_set(id_of(idlen, id).c_str(), x ? *x : 0.0, y ? *y : 0.0);
-}
-int cst_plotfile_created_f(const int *idlen, const char *id) {
-  return cst_plotfile_created(id_of(idlen, id).c_str());
-}
-void cst_plotfile_created_set_f(const int *value, const int *idlen, const char *id) {
-  if (value) cst_plotfile_created_set(*value, id_of(idlen, id).c_str());
-}
-
-void cst_plotfile_format_f(const int *idlen, const char *id, const int *len, char *field) {
-  get_f("FORMAT", idlen, id, len, field);
-}
-void cst_plotfile_format_set_f(const int *idlen, const char *id, const int *len, const char *text) {
-  set_f("FORMAT", idlen, id, len, text);
-}
-void cst_plotfile_infilename_f(const int *idlen, const char *id, const int *len, char *field) {
-  get_f("INFILENAM", idlen, id, len, field);
-}
-void cst_plotfile_infilename_set_f(const int *idlen, const char *id, const int *len,
-                                   const char *text) {
-  set_f("INFILENAM", idlen, id, len, text);
-}
-void cst_plotfile_draft_f(const int *idlen, const char *id, const int *len, char *field) {
-  get_f("DRAFT", idlen, id, len, field);
-}
-void cst_plotfile_draft_set_f(const int *idlen, const char *id, const int *len, const char *text) {
-  set_f("DRAFT", idlen, id, len, text);
-}
-void cst_plotfile_view_f(const int *idlen, const char *id, const int *len, char *field) {
-  get_f("VIEW", idlen, id, len, field);
-}
-void cst_plotfile_view_set_f(const int *idlen, const char *id, const int *len, const char *text) {
-  set_f("VIEW", idlen, id, len, text);
-}
-void cst_plotfile_detail_f(const int *idlen, const char *id, const int *len, char *field) {
-  get_f("DETAIL", idlen, id, len, field);
-}
-void cst_plotfile_detail_set_f(const int *idlen, const char *id, const int *len, const char *text) {
-  set_f("DETAIL", idlen, id, len, text);
-}
-void cst_plotfile_filename_f(const int *idlen, const char *id, const int *len, char *field) {
-  get_f("PLOTFILE", idlen, id, len, field);
-}
-void cst_plotfile_filename_set_f(const int *idlen, const char *id, const int *len,
-                                 const char *text) {
-  set_f("PLOTFILE", idlen, id, len, text);
 }

@@ -30,14 +30,6 @@ int get_bool(const char *slot) {
   return sys_obj_slotvalue_get_bool(rec::find(kPlotInfo), slot) ? 1 : 0;
 }
 
-void put(const int *len, char *field, const char *slot) {
-  cst_field_put(len, field, get(slot));
-}
-
-void put_int(int *out, int value) {
-  if (out) *out = value;
-}
-
 }  // namespace
 
 void cst_plotinfo_create(const char *model_name, const char *map_path, const char *sheet_path,
@@ -157,92 +149,8 @@ void cst_plotinfo_plotid_by_index(int index, char *buffer) {
   cst_id_copy(buffer, list ? sys_strlist_index(list, index) : nullptr);
 }
 
-// --- Dialog twins ----------------------------------------------------------------
+// --- Dialog twins with steps of their own (the others are rows of twins.def) -----
 
-void cst_plotinfo_frame_f(const int *len, char *field) {
-  put(len, field, "FRAME");
-}
-void cst_plotinfo_view_f(const int *len, char *field) {
-  put(len, field, "VIEW");
-}
-void cst_plotinfo_draft_f(const int *len, char *field) {
-  put(len, field, "DRAFT");
-}
-void cst_plotinfo_plotpath_f(const int *len, char *field) {
-  put(len, field, "PLOTPATH");
-}
-void cst_plotinfo_plotfilename_f(const int *len, char *field) {
-  put(len, field, "PLOTFILENAME");
-}
-void cst_plotinfo_sheetpath_f(const int *len, char *field) {
-  put(len, field, "SHEETPATH");
-}
-void cst_plotinfo_cgmpath_f(const int *len, char *field) {
-  put(len, field, "CGMPATH");
-}
-void cst_plotinfo_tiffpath_f(const int *len, char *field) {
-  put(len, field, "TIFFPATH");
-}
-void cst_plotinfo_plottype_f(const int *len, char *field) {
-  put(len, field, "PLOTTYPE");
-}
-void cst_plotinfo_mappath_f(const int *len, char *field) {
-  put(len, field, "MAPPATH");
-}
-void cst_plotinfo_modnam_f(const int *len, char *field) {
-  put(len, field, "MODELNAME");
-}
-void cst_plotinfo_conffile_f(const int *len, char *field) {
-  put(len, field, "PLOTCONFFILE");
-}
-void cst_plotinfo_plotattrfile_f(const int *len, char *field) {
-  put(len, field, "PLOTATTRFILE");
-}
-void cst_plotinfo_model_ddname_f(const int *len, char *field) {
-  put(len, field, "MDDNAME");
-}
-void cst_plotinfo_sheet_ddname_f(const int *len, char *field) {
-  put(len, field, "SDDNAME");
-}
-void cst_plotinfo_cgm_ddname_f(const int *len, char *field) {
-  put(len, field, "CGMDDNAME");
-}
-void cst_plotinfo_tiff_ddname_f(const int *len, char *field) {
-  put(len, field, "TIFFDDNAME");
-}
-void cst_plotinfo_model_ddname_set_f(const int *len, const char *text) {
-  cst_plotinfo_model_ddname_set(cst_field_text(len, text).c_str());
-}
-void cst_plotinfo_sheet_ddname_set_f(const int *len, const char *text) {
-  cst_plotinfo_sheet_ddname_set(cst_field_text(len, text).c_str());
-}
-void cst_plotinfo_cgm_ddname_set_f(const int *len, const char *text) {
-  cst_plotinfo_cgm_ddname_set(cst_field_text(len, text).c_str());
-}
-void cst_plotinfo_tiff_ddname_set_f(const int *len, const char *text) {
-  cst_plotinfo_tiff_ddname_set(cst_field_text(len, text).c_str());
-}
-void cst_plotinfo_plotinfile_ext_set_f(const int *flag) {
-  cst_plotinfo_plotinfile_ext_set(flag && *flag >= 1 ? 1 : 0);
-}
-void cst_plotinfo_plotfilecre_set_f(const int *flag) {
-  cst_plotinfo_plotfilecre_set(flag && *flag >= 1 ? 1 : 0);
-}
-void cst_plotinfo_plotinfile_ext_f(int *value) {
-  put_int(value, cst_plotinfo_plotinfile_ext());
-}
-void cst_plotinfo_plotfilecre_f(int *value) {
-  put_int(value, cst_plotinfo_plotfilecre());
-}
-void cst_plotinfo_updatedf_f(int *value) {
-  put_int(value, cst_plotinfo_updatedf());
-}
-void cst_plotinfo_plotid_add_f(const int *len, const char *id) {
-  cst_plotinfo_plotid_add(cst_field_id(len, id).c_str());
-}
-int cst_plotinfo_plotid_count_get_f() {
-  return cst_plotinfo_plotid_count_get();
-}
 void cst_plotinfo_plotid_by_index_f(const int *index, const int *len, char *field) {
   const char *list = get("IDLIST");
   cst_field_put(len, field, list && index ? sys_strlist_index(list, *index) : nullptr);

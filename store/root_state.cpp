@@ -59,14 +59,6 @@ void set_int(const char *slot, int value) {
   sys_obj_slot_set_int(cst_root_obj(), slot, value);
 }
 
-// Twin of an id getter: the id into the field, 0 when found.
-int id_f(int (*getter)(char *), const int *len, char *field) {
-  char id[CST_ID_BUFLEN];
-  int found = getter(id);
-  cst_field_put(len, field, id);
-  return cst_f_status(found);
-}
-
 int list_len(const char *text) {
   return text ? sys_strlist_len(text) : 0;
 }
@@ -165,10 +157,6 @@ void cst_storage_wp_modus_set(int mode) {
 void cst_conf_wp_modus_opt_set(int value) {
   cst_conf_edb_opt_set("wpmodus", std::to_string(value).c_str());
   cst_storage_wp_modus_set(value);
-}
-int cst_conf_wp_modus_opt_set_f(const int *value) {
-  if (value) cst_conf_wp_modus_opt_set(*value);
-  return 0;
 }
 int cst_storage_selected_model(int *handle) {
   return get_handle("selected_model_id", handle);
@@ -278,63 +266,6 @@ void cst_storage_store_trafo_restore() {
   set("store_trafo", old.c_str());
 }
 
-int cst_storage_rootdocdesc_f(const int *len, char *field) {
-  return id_f(cst_storage_rootdocdesc, len, field);
-}
-void cst_storage_rootdocdesc_set_f(const int *len, const char *id) {
-  cst_storage_rootdocdesc_set(cst_field_id(len, id).c_str());
-}
-int cst_storage_workplane_f(const int *len, char *field) {
-  return id_f(cst_storage_workplane, len, field);
-}
-void cst_storage_workplane_set_f(const int *len, const char *id) {
-  cst_storage_workplane_set(cst_field_id(len, id).c_str());
-}
-int cst_storage_fst_comid_f(const int *len, char *field) {
-  return id_f(cst_storage_fst_comid, len, field);
-}
-void cst_storage_fst_comid_set_f(const int *len, const char *id) {
-  cst_storage_fst_comid_set(cst_field_id(len, id).c_str());
-}
-void cst_storage_wp_modus_f(int *mode) {
-  if (mode) *mode = cst_storage_wp_modus();
-}
-void cst_storage_wp_modus_set_f(const int *mode) {
-  if (mode) cst_storage_wp_modus_set(*mode);
-}
-int cst_storage_selected_model_f(int *handle) {
-  return cst_f_status(cst_storage_selected_model(handle));
-}
-int cst_storage_swap_model_f(int *handle) {
-  return cst_f_status(cst_storage_swap_model(handle));
-}
-int cst_storage_active_model_f(int *handle) {
-  return cst_f_status(cst_storage_active_model(handle));
-}
-void cst_storage_selected_model_set_f(const int *handle) {
-  if (handle) cst_storage_selected_model_set(*handle);
-}
-void cst_storage_swap_model_set_f(const int *handle) {
-  if (handle) cst_storage_swap_model_set(*handle);
-}
-void cst_storage_active_model_set_f(const int *handle) {
-  if (handle) cst_storage_active_model_set(*handle);
-}
-void cst_storage_read_modus_f(int *mode) {
-  if (mode) *mode = cst_storage_read_modus();
-}
-void cst_storage_read_modus_set_f(const int *mode) {
-  if (mode) cst_storage_read_modus_set(*mode);
-}
-void cst_storage_model_to_drop_f(int *handle) {
-  if (handle) *handle = cst_storage_model_to_drop();
-}
-void cst_storage_model_to_drop_set_f(const int *handle) {
-  if (handle) cst_storage_model_to_drop_set(*handle);
-}
-void cst_storage_cmd_status_append_f(const int *len, const char *text) {
-  cst_storage_cmd_status_append(cst_field_text(len, text).c_str());
-}
 void cst_storage_last_trafo_f(double *trafo, int *status) {
   trafo_f("last_trafo", trafo, status);
 }
@@ -351,8 +282,4 @@ void cst_storage_last_trafo_set_f(const double *trafo) {
                 trafo[0], trafo[1], trafo[2], row, trafo[3], trafo[4], trafo[5], row, trafo[6],
                 trafo[7], trafo[8], row, trafo[9], trafo[10], trafo[11]);
   cst_storage_last_trafo_set(text);
-}
-void cst_storage_store_trafo_copy_f(int *status) {
-  int copied = cst_storage_store_trafo_copy();
-  if (status) *status = cst_f_status(copied);
 }

@@ -244,10 +244,6 @@ const char *cst_storage_type(const char *id) {
   return sys_obj_slotvalue_get(sys_objset_obj_get(cst_storage(), id), "type");
 }
 
-void cst_storage_type_f(const int *idlen, const char *id, const int *len, char *field) {
-  cst_field_put(len, field, cst_storage_type(cst_field_id(idlen, id).c_str()));
-}
-
 long cst_storage_datbl_size() {
   return static_cast<long>(image_size(cst_storage()));
 }
@@ -327,11 +323,6 @@ void cst_storage_datbl_debug(int length, const char *file) {
     std::fclose(out);
   else
     std::fflush(out);
-}
-
-void cst_storage_datbl_debug_f(const int *length, const int *namelen, const char *name) {
-  std::string file = cst_field_text(namelen, name);
-  cst_storage_datbl_debug(length ? *length : 0, file.c_str());
 }
 
 // --- Module state (state.h) ----------------------------------------------------

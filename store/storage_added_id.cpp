@@ -67,22 +67,8 @@ int cst_storage_added_id_origin(char *buffer) {
   return cst_storage_added_id_found(wbid.c_str(), buffer);
 }
 
-// --- Dialog twins ----------------------------------------------------------------
+// --- Dialog twins with steps of their own (the others are rows of twins.def) -----
 
-void cst_storage_added_id_set_f(const int *idlen, const char *id) {
-  cst_storage_added_id_set(cst_field_id(idlen, id).c_str());
-}
-void cst_storage_added_id_rm_f(const int *idlen, const char *id) {
-  cst_storage_added_id_rm(cst_field_id(idlen, id).c_str());
-}
-int cst_storage_added_id_exists_f(const int *idlen, const char *id, int *result) {
-  int r = cst_storage_added_id_exists(cst_field_id(idlen, id).c_str());
-  if (result) *result = r;
-  return r;
-}
-void cst_storage_added_id_cp_set_f(const int *len, const char *id, const char *text) {
-  cst_storage_added_id_cp_set(cst_field_id(len, id).c_str(), cst_field_id(len, text).c_str());
-}
 void cst_storage_added_id_origin_f(const int *len, char *field, int *status) {
   char buffer[CST_ID_BUFLEN];
   cst_id_copy(buffer, cst_field_id(len, field).c_str());

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "store/dialog_field.h"
 #include "store/storage.h"
 #include "store/store_record_internal.h"
 
@@ -27,15 +26,4 @@ void cst_storage_eplot_value_add(const char *view, const char *draft, const char
   rec::append(kRoot, "VIEWS", v.c_str());
   rec::append(kRoot, "DRAFTS", d.c_str());
   rec::append(kRoot, "FRAMES", f.c_str());
-}
-
-void cst_storage_eplot_new_f() {
-  cst_storage_eplot_new();
-}
-
-void cst_storage_eplot_value_add_f(const int *viewlen, const char *view, const int *draftlen,
-                                   const char *draft, const int *framelen, const char *frame) {
-  cst_storage_eplot_value_add(cst_field_text(viewlen, view).c_str(),
-                              cst_field_text(draftlen, draft).c_str(),
-                              cst_field_text(framelen, frame).c_str());
 }

@@ -28,14 +28,3 @@ int cst_storage_count_descid() {
   }
   return count;
 }
-
-int cst_storage_descid_by_jmdlo_f(const int *handle, const int *len, char *field) {
-  char buffer[CST_ID_BUFLEN];
-  if (!handle || !cst_storage_descid_search_by_jmdlo(*handle, buffer)) return 1;
-  cst_field_put(len, field, buffer);
-  return 0;
-}
-
-void cst_storage_count_descid_f(int *count) {
-  if (count) *count = cst_storage_count_descid();
-}

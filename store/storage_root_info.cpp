@@ -99,7 +99,3 @@ int cst_storage_root_info_write() {
   if (::close(fd) != 0) ok = false;
   return ok ? 1 : 0;
 }
-
-int cst_storage_root_info_write_f() {
-  return cst_f_status(cst_storage_root_info_write());
-}

@@ -1,6 +1,8 @@
 #include "workbench/docdesc_state.h"
 
 #include "workbench/ctest.h"
+#include "workbench/comm_internal.h"
+#include "workbench/connect_internal.h"
 #include "workbench/docdesc_internal.h"
 
 namespace {
@@ -37,5 +39,7 @@ void docdesc_state_reset() {
   lists = nullptr;
   docdesc_internal::jmdlo_list_forget();
   docdesc_internal::free_models_forget();
+  connect_internal::reset();
+  comm_internal::reset();
   ctest = {6, 0};
 }

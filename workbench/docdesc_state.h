@@ -4,6 +4,9 @@
 //
 // The table is the list of record (rows as in base/state.h, checked the
 // same way by build_state_lists and the layer's state test).
+// docdesc_state_reset puts back every item but those of the start-up, which
+// have their own reset, conf_configuration_reset (conf_configuration.h),
+// since clearing them changes the message layer's log stream; tests run both.
 //
 // clang-format off
 // | file | variable | what it holds | at load, and after docdesc_state_reset |
@@ -14,6 +17,12 @@
 // | docdesc_free_models_list.cpp | list | the free-models list | none |
 // | docdesc_free_models_list.cpp | handles | the handles the free-models list holds | none |
 // | session_models.cpp | ctest | the dialog trace record (ctest.h) | unit 6, level 0 |
+// | connect.cpp | workbench_window | the workbench window id | 0 |
+// | comm.cpp | session | the socket of the workbench session | none: an open one is closed |
+// | conf_configuration.cpp | path_flag | the search path is still to be extended | set (conf_configuration_reset) |
+// | conf_configuration.cpp | first_start_flag | the model files are still to be removed | set (conf_configuration_reset) |
+// | conf_configuration.cpp | log_stream | the log stream the start-up handed to the message layer | none, the message layer told (conf_configuration_reset) |
+// | conf_configuration.cpp | log_owned | whether that stream is a file the start-up opened | no: the file is closed (conf_configuration_reset) |
 // clang-format on
 #pragma once
 
@@ -27,5 +36,6 @@ struct docdesc_work {
 void docdesc_state_work_get(docdesc_work *work);
 
 // Forgets the lists being read, frees the loaded-model and free-models
-// lists, sets the work counts to 0 and the trace record to unit 6, level 0.
+// lists, sets the work counts to 0 and the trace record to unit 6, level 0,
+// forgets the workbench window and closes an open workbench session.
 void docdesc_state_reset();

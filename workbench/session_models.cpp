@@ -1,5 +1,6 @@
 #include "workbench/session_models.h"
 
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -39,13 +40,15 @@ void trace(const char *routine, const char *label, int value) {
 }
 
 // Runs the call with CATIA's error display off and sets the mode it found
-// back afterwards.
+// back afterwards. When switching off did not answer, nothing was switched:
+// setting back a guessed mode would change the display instead.
 template <typename Call>
 void quietly(Call call) {
-  int previous = 1, unused = 0;
+  const int unanswered = INT_MIN;  // no mode CATIA reports
+  int previous = unanswered, unused = 0;
   gueact(&kZero, &previous);
   call();
-  gueact(&previous, &unused);
+  if (previous != unanswered) gueact(&previous, &unused);
 }
 
 void show(int number) {

@@ -117,11 +117,3 @@ void cst_storage_mulcre(const char *title, const char *exloc, int jobj, const ch
   // Every component with a group number stands in its group.
   if (jobj > 0) cst_jobj_jmdlo_append(jobj, id);
 }
-
-void cst_storage_mulcre_f(const int *titlelen, const char *title, const int *exloclen,
-                          const char *exloc, const int *jobj, const int *infolen,
-                          const char *info) {
-  cst_storage_mulcre(cst_field_text(titlelen, title).c_str(),
-                     cst_field_text(exloclen, exloc).c_str(), jobj ? *jobj : 0,
-                     cst_field_id(infolen, info).c_str());
-}

@@ -1,6 +1,7 @@
 // wbpeer: the stand-in workbench as a scriptable loopback peer.
 //
 //   wbpeer [--port-file FILE] [--loop] SCRIPT...
+//   wbpeer [--port-file FILE] --workbench DIR
 //
 // Listens on 127.0.0.1 at a port the system picks, prints "PORT %d" on
 // standard output and writes the number to FILE (complete before it
@@ -8,7 +9,12 @@
 // i-th script (peer_script.h), one connection at a time; with --loop the
 // last script serves every further connection, otherwise the peer exits
 // after the last one. Exit status 0 when every script ran without error.
+//
+// With --workbench the peer is the stand-in workbench (peer_workbench.h):
+// it publishes its port in DIR and serves every connection, each in a
+// process of its own, until it is stopped.
 #include <arpa/inet.h>
+#include <sys/prctl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -21,11 +27,13 @@
 #include <vector>
 
 #include "standins/workbench/peer_script.h"
+#include "standins/workbench/peer_workbench.h"
 
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: wbpeer [--port-file FILE] [--loop] SCRIPT...\n");
+  std::fprintf(stderr, "usage: wbpeer [--port-file FILE] [--loop] SCRIPT...\n"
+                       "       wbpeer [--port-file FILE] --workbench DIR\n");
   return 2;
 }
 
@@ -43,11 +51,14 @@ bool write_port_file(const std::string &path, int port) {
 int main(int argc, char **argv) {
   std::string port_file;
   bool loop = false;
+  std::string workbench;
   std::vector<wbpeer::Script> scripts;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--port-file" && i + 1 < argc) {
       port_file = argv[++i];
+    } else if (a == "--workbench" && i + 1 < argc) {
+      workbench = argv[++i];
     } else if (a == "--loop") {
       loop = true;
     } else if (a.rfind("--", 0) == 0) {
@@ -62,7 +73,7 @@ int main(int argc, char **argv) {
       scripts.push_back(std::move(s));
     }
   }
-  if (scripts.empty()) return usage();
+  if (scripts.empty() == workbench.empty()) return usage();
   std::signal(SIGPIPE, SIG_IGN);  // a client gone shows as a failed write
 
   int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -84,6 +95,34 @@ int main(int argc, char **argv) {
   if (!port_file.empty() && !write_port_file(port_file, port)) {
     std::fprintf(stderr, "wbpeer: cannot write %s\n", port_file.c_str());
     return 1;
+  }
+
+  if (!workbench.empty()) {
+    if (!wbpeer::workbench_publish(workbench, port)) {
+      std::fprintf(stderr, "wbpeer: cannot publish in %s\n", workbench.c_str());
+      return 1;
+    }
+    std::signal(SIGCHLD, SIG_IGN);  // served connections reap themselves
+    pid_t self = getpid();
+    for (int number = 1;; ++number) {
+      int fd = accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) {
+        --number;
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        std::fprintf(stderr, "wbpeer: accept: %s\n", std::strerror(errno));
+        return 1;
+      }
+      pid_t child = fork();
+      if (child == 0) {
+        // A connection's process goes when the stand-in is stopped.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != self) _exit(0);
+        close(server);
+        wbpeer::workbench_serve(workbench, fd, number);
+        _exit(0);
+      }
+      close(fd);
+    }
   }
 
   bool ok = true;

@@ -110,4 +110,26 @@ base: ring.cpp: ring_at()::slots: not listed in base/state.h
 base/state.h: ring.cpp: ring_size: no such variable in the library" \
   bash -c 'cd "$1" && "$2" "$3" base/state.h libbase.a' - "$s" "$here/check_state.sh" "${NM:-nm}"
 
+# --- Twin tables ----------------------------------------------------------------
+w=$work/twins
+put "$w/store/docfile.h" 'void cst_docfile_desc_f(const int *idlen, const char *id,' \
+    '                        const int *len, char *field);' 'int cst_docfile_active(const char *id);'
+put "$w/store/dyn.h" 'void dyn_ele_free_f(const int *handle);'
+put "$w/store/x_internal.h" 'inline void cst_x_f(const int *n) {}'
+put "$w/store/twins.def" '// cst_comment_f(' 'TWIN(cst_docfile_desc_f, cst_docfile_desc, VOID, ID, OUT)' \
+    'TWIN_HAND(dyn_ele_free_f, "its own removal")'
+put "$w/net/telnet.h" 'int net_telnet_f(const int *n);'
+expect "twins: every twin a row" 0 "" "$here/check_twins.sh" "$w" base net store
+
+put "$w/store/docfile.h" 'void cst_docfile_desc_f(const int *idlen, const char *id,' \
+    '                        const int *len, char *field);' 'void cst_docfile_id_f(const int *n);'
+put "$w/store/twins.def" 'TWIN(cst_docfile_desc_f, cst_docfile_desc, VOID, ID, OUT)' \
+    'TWIN_HAND(dyn_ele_free_f, "its own removal")' 'TWIN(cst_docfile_desc_f, x, VOID, ID, OUT)' \
+    'TWIN(cst_gone_f, cst_gone, VOID)'
+expect "twins: a twin without a row, a row twice, a row without a twin" 1 \
+"store/docfile.h: cst_docfile_id_f: a twin without a row in twins.def
+store/twins.def: cst_docfile_desc_f: more than one row
+store/twins.def: cst_gone_f: a row for a twin no header declares" \
+  "$here/check_twins.sh" "$w" base net store
+
 exit $failed

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,121 @@ TEST_F(ModelList, DeleteUnusedComponents) {
   EXPECT_EQ(list({c1}), members(140));
   EXPECT_EQ("<none>", members(110));
   docdesc_jmdlo_list_rm();
+}
+
+// The indexed searches against a plain walk of the list in order, reading
+// each component's ID at the time of the search: random trees with
+// duplicate ids and shared models, searches in every mode interleaved with
+// searches by handle, components removed, provisional ids, marking and
+// dropping.
+TEST_F(Session, ListSearchesAgreeWithAPlainWalk) {
+  struct Ref {
+    std::string com_id;
+    int jmdlo, jobj, active, in_catia;
+  };
+  std::mt19937 rng(2718);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  for (int round = 0; round < 40; ++round) {
+    reset();
+    catstand_reset();
+    catstand_install();
+    std::vector<std::string> docs{doc("ER")};
+    cst_storage_rootdocdesc_set(docs[0].c_str());
+    for (int i = pick(6); i > 0; --i) {
+      docs.push_back(doc("E"));
+      link(docs[pick(static_cast<int>(docs.size()) - 1)], docs.back(), "N");
+    }
+    std::vector<std::string> comps;
+    std::vector<int> handles;
+    // Workbench ids: a few shared ones and the provisional ids of added
+    // components.
+    std::vector<std::string> wbids{"W0", "W1", "W2", "W3", "W4"};
+    auto any_wbid = [&] {
+      return wbids[static_cast<size_t>(pick(static_cast<int>(wbids.size())))];
+    };
+    for (int i = 1 + pick(25); i > 0; --i) {
+      std::string wbid = any_wbid();
+      const std::string &d = docs[static_cast<size_t>(pick(static_cast<int>(docs.size())))];
+      if (pick(4) == 0) {
+        comps.push_back(component(d, wbid));
+        continue;
+      }
+      // Now and then a second component of a model already loaded.
+      int h = !handles.empty() && pick(3) == 0
+                  ? handles[static_cast<size_t>(pick(static_cast<int>(handles.size())))]
+                  : static_cast<int>(handles.size()) + 1;
+      handles.push_back(h);
+      comps.push_back(loaded(d, h, 100 + h, h, wbid));
+      if (pick(5) == 0) {
+        cst_storage_added_id_set(comps.back().c_str());
+        wbids.push_back(comps.back());
+      }
+    }
+    if (!handles.empty()) {
+      int active = handles[static_cast<size_t>(pick(static_cast<int>(handles.size())))];
+      catstand_active_set(active);
+      catstand_model_swap_set(active, 1);
+    }
+    docdesc_jmdlo_list_create();
+    std::vector<Ref> ref;
+    for (const docdesc_jmdlo_entry &e : entries())
+      ref.push_back({e.com_id, e.jmdlo, e.jobj, e.active, e.in_catia});
+    auto id_now = [](const std::string &c) -> std::string {
+      const char *id = cst_storage_type(c.c_str()) ? cst_docfile_id(c.c_str()) : nullptr;
+      return id ? id : "<gone>";
+    };
+    for (int step = 0; step < 60; ++step) {
+      int op = pick(16);
+      std::string where = "round " + std::to_string(round) + " step " + std::to_string(step);
+      if (op < 10) {
+        std::string wbid = any_wbid();
+        int mode = op == 0 ? 2 : op % 2;
+        int jmdlo = -1, jobj = -1, want = 0, want_jmdlo = -1, want_jobj = -1;
+        for (Ref &r : ref) {
+          if (mode > 1 || r.in_catia || id_now(r.com_id) != wbid || (mode == 0 && r.active))
+            continue;
+          r.in_catia = 1;
+          want = 1, want_jmdlo = r.jmdlo, want_jobj = r.jobj;
+          break;
+        }
+        ASSERT_EQ(want, docdesc_search_comid_in_list(wbid.c_str(), &jmdlo, &jobj, mode)) << where;
+        ASSERT_EQ(want_jmdlo, jmdlo) << where;
+        ASSERT_EQ(want_jobj, jobj) << where;
+      } else if (op < 13) {
+        int handle = pick(static_cast<int>(handles.size()) + 2);
+        int active = -1, want_active = -1;
+        char id[CST_ID_BUFLEN] = "-";
+        std::string want_id = "-";
+        for (Ref &r : ref) {
+          if (r.jmdlo != handle) continue;
+          r.in_catia = 1, want_active = r.active, want_id = r.com_id;
+          break;
+        }
+        ASSERT_EQ(want_id != "-", docdesc_search_jmdlo_in_list(handle, &active, id)) << where;
+        ASSERT_EQ(want_active, active) << where;
+        ASSERT_EQ(want_id, id) << where;
+      } else if (op == 13) {
+        const std::string &c = comps[static_cast<size_t>(pick(static_cast<int>(comps.size())))];
+        cst_docfile_remove(c.c_str());
+      } else if (op == 15) {
+        docdesc_mark_valid_models_in_list();
+        for (Ref &r : ref) {
+          bool provisional = false;
+          for (const std::string &c : comps)
+            provisional |= cst_storage_added_id(c.c_str()) && id_now(r.com_id) == c;
+          if (!provisional) r.in_catia = 1;
+        }
+      } else {
+        int refused = -1;
+        docdesc_drop_unmarked_models(&refused);
+      }
+      std::vector<docdesc_jmdlo_entry> now = entries();
+      ASSERT_EQ(ref.size(), now.size());
+      for (size_t i = 0; i < ref.size(); ++i) ASSERT_EQ(ref[i].in_catia, now[i].in_catia) << where;
+    }
+    docdesc_jmdlo_list_rm();
+  }
+  catstand_reset();
 }
 
 TEST_F(ModelList, FreeModels) {

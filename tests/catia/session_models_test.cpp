@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include "catbind/catia_routines.h"
 #include "tests/catia/catia_test_util.h"
 #include "store/storage.h"
 #include "tests/support/capture.h"
@@ -164,6 +166,47 @@ TEST_F(SessionModels, AktmodWithoutAComponent) {
   EXPECT_EQ(field30(), descid);
   ASSERT_EQ(1u, catstand_shown().size());
   EXPECT_EQ(CATSTAND_ERR_NO_ACTIVE, catstand_shown()[0]);
+}
+
+// CATIA's display may be off before a callback runs; whichever routine
+// fails, once or on every call, the callback leaves it as it found it.
+TEST_F(SessionModels, ErrorDisplayModeKeptWhicheverRoutineFails) {
+  const char *const routines[] = {"GUEACT", "GUEROR", "G7MCJN", "G7MCJO", "G7MDAT", "GIODRP"};
+  struct Callback {
+    const char *name;
+    std::function<void(const char *comid)> call;
+  };
+  int a, b, c, d, ier;
+  std::string descid = field30(), comid = field30();
+  const Callback callbacks[] = {
+      {"comovl", [&](const char *f) { comovl(f, &a, &b, &ier); }},
+      {"comdrp", [&](const char *f) { comdrp(f, &ier); }},
+      {"wasact", [&](const char *f) { wasact(f, &a, &b, &c, &d, &ier); }},
+      {"aktmod", [&](const char *) { aktmod(descid.data(), comid.data(), &a, &ier); }},
+  };
+  for (const char *routine : routines) {
+    for (int times : {1, -1}) {
+      for (const std::string &component : {active, overlay}) {
+        for (const Callback &callback : callbacks) {
+          catstand_reset();
+          catstand_install();
+          catstand_model_add(11, 110, 1);
+          catstand_model_add(12, 120, 2);
+          catstand_active_set(11);
+          catstand_model_swap_set(11, 1);
+          int off = 0, previous = -1;
+          gueact(&off, &previous);
+          catstand_fail(routine, 4711, times);
+          callback.call(field30(component).c_str());
+          EXPECT_EQ(0, catstand_error_mode()) << routine << " failing " << times << " time(s), "
+                                              << callback.name << " of " << component;
+        }
+      }
+    }
+  }
+  // The display as the fixture's checks expect it.
+  catstand_reset();
+  catstand_install();
 }
 
 TEST_F(SessionModels, TraceLinesAtLevel45) {

@@ -1,0 +1,148 @@
+#include "standins/workbench/peer_workbench.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <chrono>
+
+#include "base/objset.h"
+#include "base/objset_file.h"
+#include "standins/workbench/peer_frames.h"
+
+namespace wbpeer {
+
+namespace {
+
+bool write_aside(const std::string &path, const std::string &text) {
+  std::string aside = path + ".tmp";
+  {
+    std::ofstream out(aside, std::ios::binary);
+    out << text;
+    if (!out) return false;
+  }
+  return std::rename(aside.c_str(), path.c_str()) == 0;
+}
+
+bool write_all(int fd, const std::string &bytes) {
+  size_t at = 0;
+  while (at < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+    if (n <= 0) return false;
+    at += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+struct Reply {
+  int code = 100;
+  std::string text;
+  std::string set;
+  std::string misbehave;
+  int silence_ms = 0;
+};
+
+Reply load_reply(const std::string &dir, const std::string &verb) {
+  Reply r;
+  std::ifstream in(dir + "/" + verb + ".reply");
+  if (!in) in.open(dir + "/default.reply");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::string word = line.substr(0, line.find(' '));
+    std::string rest = line.size() > word.size() ? line.substr(word.size() + 1) : "";
+    if (word == "code") {
+      r.code = std::atoi(rest.c_str());
+    } else if (word == "text") {
+      r.text = rest;
+    } else if (word == "set") {
+      r.set = rest.empty() || rest[0] == '/' ? rest : dir + "/" + rest;
+    } else if (word == "misbehave") {
+      std::istringstream words(rest);
+      words >> r.misbehave >> r.silence_ms;
+    }
+  }
+  return r;
+}
+
+std::string joined(const Pieces &pieces) {
+  std::string out;
+  for (const auto &p : pieces) out += p;
+  return out;
+}
+
+}  // namespace
+
+bool workbench_publish(const std::string &dir, int port) {
+  std::string p = std::to_string(port);
+  return write_aside(dir + "/catiacomm", "127.0.0.1 " + p + "\n") &&
+         write_aside(dir + "/qellis.inf", "HOST 127.0.0.1\nPORT " + p + "\n");
+}
+
+void workbench_serve(const std::string &dir, int fd, int number) {
+  std::string base = dir + "/request-" + std::to_string(number);
+  Reader in(fd);
+  std::string head;
+  if (!in.counted(head)) {
+    close(fd);
+    return;
+  }
+  if (head != "CAX_MSG") write_aside(base + ".head", head);
+  sys_objset *request = sys_objset_create();
+  std::string error;
+  bool read = read_objset(in, request, error);
+  if (read) sys_objset_file_write1(request, (base + ".obj.tmp").c_str());
+  if (read) std::rename((base + ".obj.tmp").c_str(), (base + ".obj").c_str());
+  std::string verb = "default";
+  if (const sys_obj *command = sys_objset_obj_get(request, "COMMAND")) {
+    const char *c = sys_obj_slotvalue_get(command, "COMMAND");
+    std::string text = c ? c : "";
+    if (text.rfind("REQUEST_", 0) == 0) verb = text.substr(8);
+  }
+  sys_objset_rm(&request);
+  if (!read) {
+    close(fd);
+    return;
+  }
+
+  Reply r = load_reply(dir, verb);
+  if (r.misbehave == "close") {
+    close(fd);
+    return;
+  }
+  if (r.misbehave == "silence") {
+    std::this_thread::sleep_for(std::chrono::milliseconds(r.silence_ms));
+  }
+  Pieces code;
+  put_code(code, r.code, r.text);
+  std::string bytes = joined(code);
+  std::string frame;
+  if (r.code >= 100 && r.code <= 103) {
+    sys_objset *set = sys_objset_create();
+    if (!r.set.empty()) sys_objset_file_read1(set, r.set.c_str());
+    if (r.misbehave == "noroot") sys_objset_obj_rm(set, "ROOT", 1);
+    Pieces pieces;
+    put_objset(pieces, set);
+    finish(pieces);
+    frame = joined(pieces);
+    sys_objset_rm(&set);
+  }
+  if (r.misbehave == "midframe") {
+    write_all(fd, bytes + frame.substr(0, frame.size() / 2));
+  } else if (r.misbehave == "badtag") {
+    write_all(fd, bytes + std::string(1, '\x09'));
+  } else if (r.misbehave == "extra") {
+    write_all(fd, bytes + frame + "extra bytes the client must not read");
+    // Held open until the client goes, so a client that read on would wait.
+    char sink[256];
+    while (::read(fd, sink, sizeof sink) > 0) {
+    }
+  } else {
+    write_all(fd, bytes + frame);
+  }
+  close(fd);
+}
+
+}  // namespace wbpeer

@@ -1,0 +1,41 @@
+// The stand-in workbench proper: one request per connection ("CAX_MSG",
+// then a set), answered from fixture files chosen by the request's verb.
+//
+// Everything lives in one directory DIR:
+//   DIR/<VERB>.reply    how to answer a request whose object "COMMAND" has
+//                       slot COMMAND "REQUEST_<VERB>" (default.reply when
+//                       there is no file for the verb), one command a line:
+//                         code N            the reply code (default 100)
+//                         text TEXT         the reply text (default "")
+//                         set FILE          object-set text file sent after
+//                                           the code for 100 to 103 (a path
+//                                           not starting with "/" is in DIR)
+//                         misbehave WHAT    close      close without a reply
+//                                           midframe   the code, then half the
+//                                                      set's frame, then close
+//                                           badtag     the code, then a byte
+//                                                      that opens no frame
+//                                           noroot     the set without "ROOT"
+//                                           extra      bytes after the reply
+//                                                      (also after 105 and the
+//                                                      other codes without set)
+//                                           silence MS wait MS ms, then reply
+//   DIR/request-<n>.obj every request's set as object-set text, n counting
+//                       connections from 1 in the order they were accepted
+//   DIR/request-<n>.head the first string when it was not "CAX_MSG"
+//   DIR/catiacomm       "127.0.0.1 <port>" (the value of a CATIACOMM variable)
+//   DIR/qellis.inf      "HOST 127.0.0.1" and "PORT <port>" (a connection file)
+// Each connection is served by a process of its own, so a client that sends
+// nothing or never reads holds up no other.
+#pragma once
+
+#include <string>
+
+namespace wbpeer {
+
+// Writes the two published files (each written aside, then renamed).
+bool workbench_publish(const std::string &dir, int port);
+// Serves one accepted connection; the caller's process ends afterwards.
+void workbench_serve(const std::string &dir, int fd, int number);
+
+}  // namespace wbpeer

@@ -1,0 +1,129 @@
+#include "workbench/comm.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "base/message.h"
+#include "base/objset.h"
+#include "base/objset_file.h"
+#include "base/strutil.h"
+#include "net/connect.h"
+#include "net/frame.h"
+#include "net/objframe.h"
+#include "store/conf.h"
+#include "workbench/comm_internal.h"
+#include "workbench/connect.h"
+
+namespace {
+
+int session = 0;
+
+// The dump of a request or reply set in the exchange directory.
+void debug_dump(const sys_objset *set, const char *name) {
+  if (cst_conf_debug_opt() <= 45) return;
+  const char *dir = cst_conf_edbexmap_opt();
+  std::string path = std::string(dir ? dir : "") + "/" + name;
+  sys_objset_file_write1(set, path.c_str());
+}
+
+}  // namespace
+
+namespace comm_internal {
+
+void reset() {
+  if (session) clnt_server_disconnect(&session);
+  session = 0;
+}
+
+}  // namespace comm_internal
+
+int commInit() {
+  if (connect_params_setup() != 1) {
+    sys_err_message(SYS_ERR_ERROR, "Failed to connect to Benchdesk");
+    return 0;
+  }
+  char *host = sys_string_dup(cst_conf_edbapphost_opt());
+  const char *port_text = cst_conf_edbappport_opt();
+  int port = port_text ? std::atoi(port_text) : 0;
+  sys_err_message(SYS_ERR_INFO, "Communication setup with host %s on port %d", host, port);
+  int result = clnt_server_connect(host, port, &session);
+  int open = 0;
+  switch (result) {
+    case NET_ERR_HOST:
+      sys_err_message(SYS_ERR_ERROR, "%s: can't find host\n", host);
+      break;
+    case NET_ERR_TRANSFER:
+      sys_err_message(SYS_ERR_ERROR, "can't grab socket for port %d\n", port);
+      break;
+    case NET_ERR_CONNECT:
+      sys_err_message(SYS_ERR_ERROR, "can't connect to socket\n");
+      break;
+    case NET_OK:
+      open = 1;
+      break;
+    default:
+      // No other result leaves a descriptor; count it as no session.
+      break;
+  }
+  sys_string_free(&host);
+  return open;
+}
+
+void commEnd() {
+  sys_err_message(SYS_ERR_INFO, "CONNECTIONEND");
+  clnt_server_disconnect(&session);
+}
+
+int commSend(const sys_objset *set) {
+  sys_err_message(SYS_ERR_INFO, "SENDING: objset");
+  debug_dump(set, "catobjset_send_debug.txt");
+  int r = net_psend_string(session, "%s", "CAX_MSG");
+  if (r < 0) {
+    sys_err_message(SYS_ERR_ERROR, "send failed (code %d)", r);
+    return 0;
+  }
+  r = net_psend_objset(session, set);
+  if (r < 0) {
+    sys_err_message(SYS_ERR_ERROR, "send failed (code %d)", r);
+    return 0;
+  }
+  return 1;
+}
+
+int commReceive(int *code, sys_objset **set) {
+  int dummy_code = 0;
+  sys_objset *dummy_set = nullptr;
+  if (!code) code = &dummy_code;
+  bool keep = set != nullptr;
+  if (!set) set = &dummy_set;
+  *code = 0;
+  *set = nullptr;
+  sys_err_message(SYS_ERR_INFO, "WAITING for EDM message");
+  char *text = nullptr;
+  int r = net_preceive_code_string(session, -1, code, &text);
+  if (r != 1) {
+    sys_err_message(SYS_ERR_ERROR, "receive failed (code %d)", r);
+    return 0;
+  }
+  sys_err_message(SYS_ERR_INFO, "RECEIVED code %d, %s", *code, text);
+  if (*code >= COMM_DONE && *code <= COMM_WARNING) {
+    r = net_preceive_objset(session, -1, set);
+    if (r != 1) {
+      sys_objset_rm(set);
+      sys_err_message(SYS_ERR_ERROR, "receive objset failed (code %d)", r);
+      return 0;
+    }
+    debug_dump(*set, "catobjset_rev_debug.txt");
+    if (!sys_objset_obj_exists(*set, "ROOT")) {
+      sys_err_message(SYS_ERR_ERROR, "no ROOT object in objset");
+      sys_objset_rm(set);
+      return 0;
+    }
+  }
+  if (!keep) sys_objset_rm(set);
+  return 1;
+}
+
+void commSetSelectionCriterion(int, int, int) {}
+
+int comm_session_socket() { return session; }
