@@ -11,6 +11,7 @@
 
 #include "base/form.h"
 #include "base/mem.h"
+#include "base/state_internal.h"
 
 namespace {
 
@@ -557,4 +558,17 @@ void *sys_htab_str_ptr_val_cget(const sys_htab_gen_cursor *cursor) {
 }
 void sys_htab_str_ptr_cursor_rm(sys_htab_gen_cursor **cursor) {
   sys_htab_gen_cursor_rm(cursor);
+}
+
+// --- Module state (state.h) ----------------------------------------------------
+
+void sys_htab_state_reset() {
+  g_str_str_counter = 0;
+  g_str_ptr_counter = 0;
+  g_walk_stats = {};
+}
+
+bool sys_htab_state_is_initial() {
+  return g_str_str_counter == 0 && g_str_ptr_counter == 0 && g_walk_stats.walks_started == 0 &&
+         g_walk_stats.entries_visited == 0;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/state_internal.h"
 #include "base/text_internal.h"
 #include "base/tmpstr.h"
 
@@ -70,4 +71,16 @@ char *sys_stream_logicalline_read(FILE *stream) {
   std::string line;
   if (!sys_stream_logicalline_get(stream, line)) return nullptr;
   return tmp_copy(line);
+}
+
+// --- Module state (state.h) ----------------------------------------------------
+
+void sys_lineread_state_reset() {
+  std::free(line_buf);
+  line_buf = nullptr;
+  line_cap = 0;
+}
+
+bool sys_lineread_state_is_initial() {
+  return !line_buf && line_cap == 0;
 }

@@ -10,6 +10,7 @@
 #include "base/htab.h"
 #include "base/mem.h"
 #include "base/path.h"
+#include "base/state_internal.h"
 #include "base/strutil.h"
 #include "base/systime.h"
 #include "base/tmpstr.h"
@@ -308,4 +309,27 @@ void sys_err_message_dump() {
       std::fprintf(stdout, "%d: NULL / NULL\n", static_cast<int>(i));
   }
   std::fflush(stdout);
+}
+
+// --- Module state (state.h) ----------------------------------------------------
+
+// The log stream is the caller's: it is let go, not closed.
+void sys_message_state_reset() {
+  log_stream = nullptr;
+  echo_on = 0;
+  trigger_hook = nullptr;
+  sys_htab_str_str_rm(&catalogue);
+  sys_htab_str_str_rm(&prefixes);
+  for (unsigned i = 0; i < slots_room; ++i) sys_err_history_record_free(&slots[i]);
+  sys_malloc_free(&slots);
+  slots_room = 0;
+  history_made = false;
+  history_size = 0;
+  history_held = 0;
+  serial_counter = 0;
+}
+
+bool sys_message_state_is_initial() {
+  return !log_stream && !echo_on && !trigger_hook && !catalogue && !prefixes && !history_made &&
+         !slots && slots_room == 0 && history_size == 0 && history_held == 0 && serial_counter == 0;
 }

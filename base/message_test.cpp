@@ -123,6 +123,7 @@ void count_hook() {
 }  // namespace
 
 TEST(Message, TriggerHookRunsAfterEachMessage) {
+  hook_calls = 0;  // the count of this run
   sys_err_logfile_set(nullptr);
   EXPECT_EQ(sys_err_message_trigger_is_set(), 0);
   sys_err_message_trigger(count_hook);

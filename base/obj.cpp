@@ -11,6 +11,7 @@
 #include "base/form.h"
 #include "base/htab.h"
 #include "base/mem.h"
+#include "base/state_internal.h"
 #include "base/strlist.h"
 #include "base/strlist_builder.h"
 #include "base/strlist_internal.h"
@@ -294,4 +295,19 @@ sys_obj *sys_obj_form1_read(const char *text) {
   }
   sys_strlist_split_free(argc, argv);
   return obj;
+}
+
+// --- Module state (state.h) ----------------------------------------------------
+
+// The append memory and its check go back together: a write count that
+// started again beside a remembered value could match it by chance.
+void sys_obj_state_reset() {
+  g_stats = {};
+  g_value_writes = 0;
+  g_last_append = {};
+}
+
+bool sys_obj_state_is_initial() {
+  return g_stats.append_bytes_touched == 0 && g_value_writes == 0 && !g_last_append.value &&
+         g_last_append.len == 0 && g_last_append.writes == 0;
 }

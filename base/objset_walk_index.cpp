@@ -6,6 +6,7 @@
 #include "base/htab.h"
 #include "base/objset.h"
 #include "base/objset_internal.h"
+#include "base/state_internal.h"
 
 namespace {
 
@@ -133,4 +134,14 @@ bool sys_objset_walk_index::ordered(const std::string &value, size_t want,
   }
   if (buckets.empty()) by_value_.erase(it);
   return true;
+}
+
+// --- Module state (state.h) ----------------------------------------------------
+
+void sys_objset_walk_index_state_reset() {
+  g_stats = {};
+}
+
+bool sys_objset_walk_index_state_is_initial() {
+  return g_stats.ids_checked == 0 && g_stats.chain_steps == 0 && g_stats.ids_refiled == 0;
 }

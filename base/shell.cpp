@@ -15,6 +15,7 @@
 #include "base/form.h"
 #include "base/lineread.h"
 #include "base/mem.h"
+#include "base/state_internal.h"
 #include "base/strutil.h"
 #include "base/tmpstr.h"
 
@@ -165,4 +166,14 @@ void sys_system_eval_free(int count, char **lines) {
   if (lines == nullptr) return;
   for (int i = 0; i < count; ++i) sys_string_free(&lines[i]);
   sys_malloc_free(&lines);
+}
+
+// --- Module state (state.h) ----------------------------------------------------
+
+void sys_shell_state_reset() {
+  timed_out = 0;
+}
+
+bool sys_shell_state_is_initial() {
+  return timed_out == 0;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/message.h"
+#include "base/state_internal.h"
 
 namespace {
 
@@ -243,4 +244,31 @@ double *sys_get_tmp_double_buf() {
 }
 int sys_get_tmp_double_buf_len() {
   return kNumLen;
+}
+
+// --- Module state (state.h) ----------------------------------------------------
+
+void sys_tmpstr_state_reset() {
+  for (Slot &s : ring) {
+    std::free(s.p);
+    s = Slot{};
+  }
+  ring_index = -1;
+  std::memset(long_ring, 0, sizeof long_ring);
+  std::memset(double_ring, 0, sizeof double_ring);
+  long_index = -1;
+  double_index = -1;
+}
+
+bool sys_tmpstr_state_is_initial() {
+  for (const Slot &s : ring)
+    if (s.p || s.cap) return false;
+  auto all_zero = [](const auto &rings) {
+    for (const auto &buf : rings)
+      for (auto v : buf)
+        if (v != 0) return false;
+    return true;
+  };
+  return ring_index == -1 && long_index == -1 && double_index == -1 && all_zero(long_ring) &&
+         all_zero(double_ring);
 }

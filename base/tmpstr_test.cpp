@@ -150,7 +150,7 @@ TEST(TmpStr, AppendConcatGrowWithoutOverrun) {
 // slot the next take would reuse; a result that would not fit the buffer is
 // refused with a message and the buffer keeps its text.
 TEST(TmpStr, AppendOntoACallersBuffer) {
-  static char buf[SYSTEM_CHAR_BUFLEN] = "key=";
+  char buf[SYSTEM_CHAR_BUFLEN] = "key=";  // a fresh buffer each run
   char *a = Aged("value-A");
   EXPECT_EQ(sys_tmpstr_append(buf, a), buf);
   EXPECT_STREQ(buf, "key=value-A");

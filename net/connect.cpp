@@ -15,6 +15,7 @@
 
 #include "base/systime.h"
 #include "net/readahead.h"
+#include "net/state_internal.h"
 
 namespace {
 
@@ -106,4 +107,15 @@ int clnt_server_disconnect(int *sock) {
   }
   *sock = 0;
   return NET_OK;
+}
+
+// --- Module state (state.h) ----------------------------------------------------
+
+void net_connect_state_reset() {
+  connect_timed_out = 0;
+  stats = {};
+}
+
+bool net_connect_state_is_initial() {
+  return connect_timed_out == 0 && stats.resolve_pauses == 0;
 }

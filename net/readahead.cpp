@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/tmpstr.h"
+#include "net/state_internal.h"
 #include "net/timeout.h"
 
 namespace {
@@ -136,4 +137,14 @@ void net_receive_buffer_drop(int sock) {
 int net_receive_buffered(int sock) {
   if (sock < 0 || static_cast<size_t>(sock) >= buffers.size() || !buffers[sock]) return 0;
   return static_cast<int>(buffers[sock]->end - buffers[sock]->pos);
+}
+
+// --- Module state (state.h) ----------------------------------------------------
+
+void net_readahead_state_reset() {
+  std::vector<std::unique_ptr<ReadAhead>>().swap(buffers);
+}
+
+bool net_readahead_state_is_initial() {
+  return buffers.empty();
 }

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "base/mem.h"
+#include "net/state_internal.h"
 
 namespace {
 
@@ -108,4 +109,14 @@ int net_send_raw_chunks(int sock, const char *bytes, int n) {
     n -= piece;
   }
   return 1;
+}
+
+// --- Module state (state.h) ----------------------------------------------------
+
+void net_sendbuf_state_reset() {
+  broken_pipe = 0;
+}
+
+bool net_sendbuf_state_is_initial() {
+  return broken_pipe == 0;
 }

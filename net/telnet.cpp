@@ -16,6 +16,7 @@
 #include "net/connect.h"
 #include "net/linesend_internal.h"
 #include "net/readahead.h"
+#include "net/state_internal.h"
 #include "net/telnet_internal.h"
 
 namespace {
@@ -142,4 +143,14 @@ int net_telnet_receive_code_ms(int sock, long long ms, int *code, char **text) {
 
 int net_telnet_receive_code(int sock, int secs, int *code, char **text) {
   return net_telnet_receive_code_ms(sock, secs_to_ms(secs), code, text);
+}
+
+// --- Module state (state.h) ----------------------------------------------------
+
+void net_telnet_state_reset() {
+  wait_stats = {};
+}
+
+bool net_telnet_state_is_initial() {
+  return wait_stats.waits == 0 && wait_stats.run_out == 0 && wait_stats.last_ms == 0;
 }

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "net/connect.h"
+#include "net/state_internal.h"
 
 namespace {
 
@@ -97,4 +98,21 @@ void net_timeout_rearm(int force) {
 
 int net_timeout_expired() {
   return section.depth > 0 && timed_out;
+}
+
+// --- Module state (state.h) ----------------------------------------------------
+
+// An open section is ended as its own end would: the alarm cancelled, the
+// former handler and a pending alarm given back.
+void net_timeout_state_reset() {
+  while (section.depth > 0) net_timeout_end(1, 0);
+  timed_out = 0;
+  section = TimedSection{};
+  stats = {};
+}
+
+bool net_timeout_state_is_initial() {
+  return timed_out == 0 && section.depth == 0 && section.secs == 0 && section.pending == 0 &&
+         stats.sections == 0 && stats.arms == 0 && stats.expired == 0 && stats.given_back == 0 &&
+         stats.last_secs == 0;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/tmpstr.h"
+#include "net/state_internal.h"
 #include "net/xquery_internal.h"
 
 namespace {
@@ -223,4 +224,18 @@ int xut_appwindow_iconify(Display *display, Window window) {
 
 int xut_appwindow_deiconify(Display *, Window) {
   return 1;
+}
+
+// --- Module state (state.h) ----------------------------------------------------
+
+// Open guards give back the handler that was in force before the first.
+void net_xutil_state_reset() {
+  auto &frames = guard_stack();
+  if (!frames.empty()) XSetErrorHandler(frames.front().handler);
+  std::vector<GuardFrame>().swap(frames);
+  xerror_flag = 0;
+}
+
+bool net_xutil_state_is_initial() {
+  return xerror_flag == 0 && guard_stack().empty();
 }

@@ -16,6 +16,7 @@
 #include "base/objset_file.h"
 #include "base/strutil.h"
 #include "base/tmpstr.h"
+#include "store/state_internal.h"
 
 namespace {
 
@@ -306,4 +307,14 @@ char *cst_conf_wordexp(const char *value) {
     return sys_tmpstr_create(given);
   }
   return sys_tmpstr_create(last_logical_line(expanded).c_str());
+}
+
+// --- Module state (state.h) ----------------------------------------------------
+
+void cst_conf_state_reset() {
+  sys_objset_rm(&g_store);
+}
+
+bool cst_conf_state_is_initial() {
+  return !g_store;
 }

@@ -9,6 +9,7 @@
 #include "base/path.h"
 #include "base/tmpstr.h"
 #include "store/dialog_field.h"
+#include "store/state_internal.h"
 
 namespace {
 
@@ -146,4 +147,14 @@ int cst_conf_menu_f(int *count) {
   }
   if (count) *count = result;
   return 0;
+}
+
+// --- Module state (state.h) ----------------------------------------------------
+
+void cst_conf_files_state_reset() {
+  g_menu_count_pending = 1;
+}
+
+bool cst_conf_files_state_is_initial() {
+  return g_menu_count_pending == 1;
 }

@@ -14,12 +14,17 @@
 #include "store/matrix_text.h"
 #include "store/member_list.h"
 #include "store/model_info.h"
+#include "store/state_internal.h"
 #include "store/storage.h"
 #include "store/store_record_internal.h"
 
 namespace {
 
 namespace rec = cst_record;
+
+// The member list cst_docfile_remove leaves; it keeps its room, so removing
+// many components allocates once.
+std::string removal_rest;
 
 // Every write goes through the record writers, so the store's search
 // indexes hear of it.
@@ -96,7 +101,7 @@ void cst_docfile_remove(const char *id) {
   std::string doc = get(id, "father") ? get(id, "father") : "";
   const char *list = get(doc.c_str(), "doccoms");
   if (cst_conf_debug_opt() > 45) std::printf("vCompList: %s\n", list ? list : "");
-  static std::string rest;  // keeps its room: removing many components allocates once
+  std::string &rest = removal_rest;
   if (list && cst_member_list_rm(list, key.c_str(), rest) >= 0) {
     rec::rm_slot(doc.c_str(), "doccoms");
     if (!rest.empty()) set(doc.c_str(), "doccoms", rest.c_str());
@@ -352,4 +357,14 @@ int cst_docfile_custom_info(const char *id, char *buffer) {
   const char *info = get(id, "CUSTOM_INFO");
   cst_id_copy(buffer, info);
   return info && *info ? 1 : 0;
+}
+
+// --- Module state (state.h) ----------------------------------------------------
+
+void cst_docfile_state_reset() {
+  std::string().swap(removal_rest);
+}
+
+bool cst_docfile_state_is_initial() {
+  return removal_rest.empty() && removal_rest.capacity() == std::string().capacity();
 }

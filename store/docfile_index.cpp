@@ -13,6 +13,7 @@
 #include "store/dialog_field.h"
 #include "store/docfile.h"
 #include "store/dyn.h"
+#include "store/state_internal.h"
 #include "store/storage.h"
 
 namespace {
@@ -187,4 +188,19 @@ void cst_docfile_index_note_slot(const char *id, const char *slot) {
   GeoIndex &idx = index();
   if (!id || !geo_slot(slot) || !current(idx)) return;
   note(idx, id);
+}
+
+// --- Module state (state.h) ----------------------------------------------------
+
+void cst_docfile_index_state_reset() {
+  GeoIndex &idx = index();
+  idx.geo.reset(nullptr);  // forgets the store too, not only what it filed
+  idx.built = false;
+  idx.generation = 0;
+  idx.count = 0;
+}
+
+bool cst_docfile_index_state_is_initial() {
+  const GeoIndex &idx = index();
+  return !idx.built && idx.generation == 0 && idx.count == 0 && !idx.geo.set();
 }

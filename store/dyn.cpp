@@ -7,6 +7,7 @@
 #include "base/strutil.h"
 #include "base/vlist.h"
 #include "store/dialog_field.h"
+#include "store/state_internal.h"
 
 namespace {
 
@@ -129,4 +130,19 @@ void dyn_malloc_f(const int *size, intptr_t *offset, int *handle, const void *an
   int h = dyn_malloc(size ? *size : 0, &p);
   if (handle) *handle = h;
   if (offset) *offset = cst_block_offset(anchor, p);
+}
+
+// --- Module state (state.h) ----------------------------------------------------
+
+// The stamps start again too: what keeps a stamp (the list readers of the
+// workbench layer) is reset with the layers above, before this.
+void cst_dyn_state_reset() {
+  dyn_vlist_all_rm();
+  std::unordered_map<int, Place>().swap(index());
+  next_handle = 0;
+  next_stamp = 1;
+}
+
+bool cst_dyn_state_is_initial() {
+  return !table && next_handle == 0 && next_stamp == 1 && index().empty();
 }

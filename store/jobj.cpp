@@ -5,6 +5,7 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "store/member_list.h"
+#include "store/state_internal.h"
 #include "store/storage.h"
 #include "store/store_record_internal.h"
 
@@ -135,4 +136,14 @@ void cst_jobj_saved_set_f(const int *n, const int *flag) {
 }
 void cst_jobj_listed_set_f(const int *n, const int *flag) {
   if (n && flag) mark(*n, "LISTED", *flag >= 1);
+}
+
+// --- Module state (state.h) ----------------------------------------------------
+
+void cst_jobj_state_reset() {
+  std::string().swap(scratch());
+}
+
+bool cst_jobj_state_is_initial() {
+  return scratch().empty() && scratch().capacity() == std::string().capacity();
 }

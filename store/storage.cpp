@@ -13,6 +13,7 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "store/dialog_field.h"
+#include "store/state_internal.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ size_t block_size = 0;
 enum : uint32_t { kKeyRecord = 1, kNameRecord = 2, kValueRecord = 3 };
 constexpr size_t kWord = 4;
 
-const char *kInvalidImage = "The storage structure read from application data area is invalid!";
+constexpr const char *kInvalidImage =
+    "The storage structure read from application data area is invalid!";
 
 // --- Writing -----------------------------------------------------------------
 
@@ -321,4 +323,17 @@ void cst_storage_datbl_debug(int length, const char *file) {
     std::fclose(out);
   else
     std::fflush(out);
+}
+
+// --- Module state (state.h) ----------------------------------------------------
+
+void cst_storage_state_reset() {
+  sys_objset_rm(&store);
+  sys_objset_rm(&backup);
+  cst_storage_datbl_free();
+  generation = 1;
+}
+
+bool cst_storage_state_is_initial() {
+  return !store && !backup && !block && block_size == 0 && generation == 1;
 }

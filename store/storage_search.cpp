@@ -10,6 +10,7 @@
 #include "base/objset_walk_index.h"
 #include "base/strutil.h"
 #include "store/dialog_field.h"
+#include "store/state_internal.h"
 #include "store/storage.h"
 
 namespace {
@@ -178,4 +179,24 @@ void cst_storage_search_index_drop() {
   Index &idx = index();
   for (sys_objset_walk_index &s : idx.slots) s.clear();
   idx.built = false;
+}
+
+// --- Module state (state.h) ----------------------------------------------------
+
+void cst_storage_search_state_reset() {
+  Index &idx = index();
+  for (sys_objset_walk_index &s : idx.slots) s.reset(nullptr);
+  idx.built = false;
+  idx.generation = 0;
+  idx.store = nullptr;
+  idx.bracket_depth = 0;
+  idx.bracket_current = false;
+}
+
+bool cst_storage_search_state_is_initial() {
+  const Index &idx = index();
+  for (const sys_objset_walk_index &s : idx.slots)
+    if (s.set()) return false;
+  return !idx.built && idx.generation == 0 && !idx.store && idx.bracket_depth == 0 &&
+         !idx.bracket_current;
 }

@@ -38,7 +38,8 @@ void docdesc_state_work_get(docdesc_work *out) {
 
 void docdesc_state_reset() {
   work = {0, 0, 0};
-  if (lists) lists->clear();
+  delete lists;
+  lists = nullptr;
   docdesc_internal::jmdlo_list_forget();
   docdesc_internal::free_models_forget();
   connect_internal::reset();

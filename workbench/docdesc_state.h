@@ -1,13 +1,29 @@
-// Module-wide state of this layer, each loaded module holding its own:
-//   - the lists the dialog routines are reading element by element through
-//     their handles, and the count of work done (docdesc_state.cpp);
-//   - the loaded-model list with its indexes (docdesc_jmdlo_list.cpp) and
-//     the free-models list (docdesc_free_models_list.cpp);
-//   - the dialog trace record ctest (ctest.h, in session_models.cpp);
-//   - the workbench window id (connect.cpp) and the session socket
-//     (comm.cpp). The start flags and log stream of the start-up have their
-//     own reset, conf_configuration_reset (conf_configuration.h), since
-//     clearing them changes the message layer's log stream.
+// Module-wide state of this layer, each loaded module holding its own; the
+// test that loads two modules into one process checks each item for that
+// separation.
+//
+// The table is the list of record (rows as in base/state.h, checked the
+// same way by build_state_lists and the layer's state test).
+// docdesc_state_reset puts back every item but those of the start-up, which
+// have their own reset, conf_configuration_reset (conf_configuration.h),
+// since clearing them changes the message layer's log stream; tests run both.
+//
+// clang-format off
+// | file | variable | what it holds | at load, and after docdesc_state_reset |
+// |---|---|---|---|
+// | docdesc_state.cpp | work | list elements parsed and store objects visited | zero |
+// | docdesc_state.cpp | lists | the lists the dialog routines are reading element by element through their handles | none |
+// | docdesc_jmdlo_list.cpp | state | the loaded-model list and its indexes | none |
+// | docdesc_free_models_list.cpp | list | the free-models list | none |
+// | docdesc_free_models_list.cpp | handles | the handles the free-models list holds | none |
+// | session_models.cpp | ctest | the dialog trace record (ctest.h) | unit 6, level 0 |
+// | connect.cpp | workbench_window | the workbench window id | 0 |
+// | comm.cpp | session | the socket of the workbench session | none: an open one is closed |
+// | conf_configuration.cpp | path_flag | the search path is still to be extended | set (conf_configuration_reset) |
+// | conf_configuration.cpp | first_start_flag | the model files are still to be removed | set (conf_configuration_reset) |
+// | conf_configuration.cpp | log_stream | the log stream the start-up handed to the message layer | none, the message layer told (conf_configuration_reset) |
+// | conf_configuration.cpp | log_owned | whether that stream is a file the start-up opened | no: the file is closed (conf_configuration_reset) |
+// clang-format on
 #pragma once
 
 // Work done by the tree walks and list readers since the last reset: list

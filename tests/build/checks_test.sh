@@ -92,6 +92,38 @@ storage.h:3: cst_storage_added_id_exists: declared here, but its name points to 
 storage.h:4: cst_model_info_size: no header is named by its leading words (list it in README.md)" \
   "$here/check_names.sh" "$n" cst_ catu_
 
+# --- State lists ------------------------------------------------------------
+# Compiled with the build's own tools (CXX, AR, NM from the test's environment).
+s=$work/state
+lib() { # name, source lines...
+  local name=$1
+  shift
+  put "$s/src/$name.cpp" "$@"
+  "${CXX:-c++}" -std=c++20 -c -o "$s/obj/$name.cpp.o" "$s/src/$name.cpp" || exit 1
+}
+mkdir -p "$s/obj"
+lib ring 'namespace { int ring_index = -1; const char *const kName = "ring"; }' \
+    'int *ring_at() { static int slots[16]; (void)kName; return slots + ring_index + 1; }'
+lib quiet 'constexpr int kSlots = 16;' 'int slots() { return kSlots; }'
+"${AR:-ar}" qc "$s/libbase.a" "$s"/obj/*.o
+put "$s/base/state.h" '// | file | variable | what | at load |' '// |---|---|---|---|' \
+    '// | ring.cpp | ring_index | the slot taken last | none |' \
+    '// | ring.cpp | ring_at()::slots | the slots | zero |'
+expect "state: every variable listed" 0 "" \
+  bash -c 'cd "$1" && "$2" "$3" base/state.h libbase.a' - "$s" "$here/check_state.sh" "${NM:-nm}"
+
+lib quiet 'namespace { int calls = 0; }' 'int slots() { return ++calls; }'
+rm -f "$s/libbase.a"
+"${AR:-ar}" qc "$s/libbase.a" "$s"/obj/*.o
+put "$s/base/state.h" '// | file | variable | what | at load |' '// |---|---|---|---|' \
+    '// | ring.cpp | ring_index | the slot taken last | none |' \
+    '// | ring.cpp | ring_size | gone since |  |'
+expect "state: a variable not listed, a row without its variable" 1 \
+"base: quiet.cpp: calls: not listed in base/state.h
+base: ring.cpp: ring_at()::slots: not listed in base/state.h
+base/state.h: ring.cpp: ring_size: no such variable in the library" \
+  bash -c 'cd "$1" && "$2" "$3" base/state.h libbase.a' - "$s" "$here/check_state.sh" "${NM:-nm}"
+
 # --- Twin tables ----------------------------------------------------------------
 w=$work/twins
 put "$w/store/docfile.h" 'void cst_docfile_desc_f(const int *idlen, const char *id,' \

@@ -46,9 +46,11 @@ case "$cmd" in
       [ -e "/tmp/.X$n-lock" ] && continue
       : >"$ready"
       # -displayfd: the server writes the display number once it accepts
-      # clients. setsid and no inherited output, so the test run does not
-      # wait on it.
-      setsid Xvfb ":$n" -nolisten tcp -screen 0 1024x768x24 -displayfd 3 \
+      # clients. -noreset: the server does not start over each time its last
+      # client leaves, which refuses a test that connects meanwhile (one
+      # process running the tests one after another does). setsid and no
+      # inherited output, so the test run does not wait on it.
+      setsid Xvfb ":$n" -nolisten tcp -noreset -screen 0 1024x768x24 -displayfd 3 \
         3>"$ready" </dev/null >/dev/null 2>&1 &
       pid=$!
       for _ in $(seq 100); do

@@ -1,0 +1,91 @@
+// The module-wide state of this layer: every item of the list in
+// catbind_state.h, dirtied through the layer's own functions, is back as at
+// load after catbind_state_reset.
+#include "catbind/catbind_state.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "catbind/catia_routines.h"
+#include "catbind/catsybnd.h"
+#include "tests/support/state_list.h"
+
+namespace {
+
+int asked = 0;
+
+void fake_g7mcjo(const int *, int *object, int *error) {
+  *object = 1;
+  *error = 0;
+}
+
+cat_routine counting_binder(const char *) {
+  ++asked;
+  return reinterpret_cast<cat_routine>(&fake_g7mcjo);
+}
+
+void call_g7mcjo() {
+  int handle = 1, object = 0, error = -1;
+  g7mcjo(&handle, &object, &error);
+}
+
+struct Case {
+  const char *file;
+  const char *variable;
+  std::function<void()> dirty;
+  std::function<void()> at_load;  // what a caller sees of the item at load
+};
+
+cat_binder_block other_block{};
+
+const std::vector<Case> &cases() {
+  static const std::vector<Case> all = {
+      {"catsybnd.cpp", "layer_block", [] { catsybnd_block()->binder = counting_binder; },
+       [] {
+         EXPECT_EQ(catsybnd_block()->binder, nullptr);
+         EXPECT_EQ(std::memcmp(catsybnd_block()->name, "BINDER  ", 8), 0);
+       }},
+      {"catsybnd.cpp", "current", [] { catsybnd_block_set(&other_block); },
+       [] { EXPECT_NE(catsybnd_block(), &other_block); }},
+      {"catia_routines.cpp", "bindings",
+       [] {
+         catsybnd_block()->binder = counting_binder;
+         call_g7mcjo();  // bound now
+       },
+       [] {  // the stub asks the binder again
+         catsybnd_block()->binder = counting_binder;
+         asked = 0;
+         call_g7mcjo();
+         EXPECT_EQ(asked, 1);
+       }},
+  };
+  return all;
+}
+
+TEST(CatbindState, EveryListedItemHasItsCase) {
+  std::set<std::pair<std::string, std::string>> listed, covered;
+  for (const kxtest::StateRow &row : kxtest::state_rows(KX_SOURCE_DIR "/catbind/catbind_state.h"))
+    listed.insert({row.file, row.variable});
+  for (const Case &c : cases()) covered.insert({c.file, c.variable});
+  EXPECT_FALSE(listed.empty());
+  EXPECT_EQ(covered, listed);
+}
+
+TEST(CatbindState, ResetBringsEachItemBack) {
+  for (const Case &c : cases()) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.variable);
+    catbind_state_reset();
+    c.dirty();
+    catbind_state_reset();
+    c.at_load();
+  }
+  catbind_state_reset();
+}
+
+}  // namespace
