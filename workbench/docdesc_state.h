@@ -18,6 +18,8 @@
 // | docdesc_free_models_list.cpp | handles | the handles the free-models list holds | none |
 // | session_models.cpp | ctest | the dialog trace record (ctest.h) | unit 6, level 0 |
 // | connect.cpp | workbench_window | the workbench window id | 0 |
+// | comm_reread.cpp | g_prepare | the reply preparation under way, during one call only | none |
+// | docdesc_comobj_read.cpp | g_build | the tree build under way, during one call only | none |
 // | comm.cpp | session | the socket of the workbench session | none: an open one is closed |
 // | conf_configuration.cpp | path_flag | the search path is still to be extended | set (conf_configuration_reset) |
 // | conf_configuration.cpp | first_start_flag | the model files are still to be removed | set (conf_configuration_reset) |

@@ -182,6 +182,10 @@ const std::vector<Case> &cases() {
        }},
       {"connect.cpp", "workbench_window", [] { connect_workbench_window_set(7); },
        [] { EXPECT_EQ(connect_workbench_window_get(), 0u); }},
+      // Set during one call and cleared before it returns: nothing between
+      // calls can leave them set.
+      {"comm_reread.cpp", "g_prepare", [] {}, [] {}},
+      {"docdesc_comobj_read.cpp", "g_build", [] {}, [] {}},
       {"comm.cpp", "session", open_session, [] { EXPECT_EQ(comm_session_socket(), 0); }},
       {"conf_configuration.cpp", "path_flag", [] { start_dir->start(); },
        [] {  // the path is extended again
