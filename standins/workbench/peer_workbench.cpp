@@ -7,10 +7,12 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 #include <chrono>
 
 #include "base/objset.h"
 #include "base/objset_file.h"
+#include "standins/workbench/peer_checks.h"
 #include "standins/workbench/peer_frames.h"
 
 namespace wbpeer {
@@ -101,6 +103,8 @@ void workbench_serve(const std::string &dir, int fd, int number) {
     std::string text = c ? c : "";
     if (text.rfind("REQUEST_", 0) == 0) verb = text.substr(8);
   }
+  std::vector<std::string> problems;
+  if (read) problems = check_request(verb, request);
   sys_objset_rm(&request);
   if (!read) {
     close(fd);
@@ -108,6 +112,14 @@ void workbench_serve(const std::string &dir, int fd, int number) {
   }
 
   Reply r = load_reply(dir, verb);
+  if (!problems.empty()) {
+    std::string lines;
+    for (const auto &p : problems) lines += p + "\n";
+    write_aside(base + ".bad", lines);
+    r = Reply();
+    r.code = 120;
+    r.text = "bad request";
+  }
   if (r.misbehave == "close") {
     close(fd);
     return;

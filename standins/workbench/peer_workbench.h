@@ -23,6 +23,8 @@
 //   DIR/request-<n>.obj every request's set as object-set text, n counting
 //                       connections from 1 in the order they were accepted
 //   DIR/request-<n>.head the first string when it was not "CAX_MSG"
+//   DIR/request-<n>.bad  what the request lacks for its verb (peer_checks.h);
+//                       such a request is answered 120 "bad request"
 //   DIR/catiacomm       "127.0.0.1 <port>" (the value of a CATIACOMM variable)
 //   DIR/qellis.inf      "HOST 127.0.0.1" and "PORT <port>" (a connection file)
 // Each connection is served by a process of its own, so a client that sends

@@ -296,3 +296,20 @@ TEST_F(Session, HostFromOutsideRunsNothing) {
 }
 
 }  // namespace
+
+// The stand-in refuses a request that lacks what every request carries, and
+// says why, so the request tests of the link can rely on its checks.
+TEST_F(Session, TheStandinChecksTheCommonPartOfARequest) {
+  reply("READ", "code 100\nset reply.set\n");
+  ASSERT_EQ(commInit(), 1);
+  sys_objset *req = request("READ");
+  sys_obj_slot_set(sys_objset_obj_get(req, "COMMAND"), "QELVERSION", "92");
+  ASSERT_EQ(commSend(req), 1);
+  sys_objset_rm(&req);
+  int code = 0;
+  sys_objset *set = nullptr;
+  EXPECT_EQ(commReceive(&code, &set), 1);
+  EXPECT_EQ(code, 120);
+  EXPECT_EQ(set, nullptr);
+  EXPECT_EQ(wb_.await("request-1.bad"), "COMMAND QELVERSION is \"92\", not \"93\"\n");
+}
