@@ -49,3 +49,63 @@ void commSetSelectionCriterion(int a, int b, int c);
 
 // The session's descriptor, 0 when none (for tests).
 int comm_session_socket();
+
+struct sys_obj;
+
+// The requests. Each runs inside an open session (commInit ... commEnd),
+// builds its request set from the session store, sends it and frees it, and,
+// where it reads the reply, evaluates and frees that too. Results: 0 done,
+// 1 cancelled, 10 the document exists, 11 failure, 12 done with a warning,
+// 99 the workplane the workbench names is not in the session's tree. Ids are
+// at most 9 characters; an id out-buffer holds 10 bytes.
+
+// Requests on the assembly.
+
+// Writes the whole tree back: type 0 ALL, 1 POSITION, 2 GEOMETRY. With
+// option "module-name" "S_QEL1" it writes object-set files into the exchange
+// directory instead and sends nothing.
+int commRequestAssemblyUpdate(int type);
+// READ (mode 4) and the rereads (0 ALL, 1 GEOMETRY, 2 POSITION, 3 RESYNC,
+// 5 after a creation): the reply tree merged; *rootbuf the new root's id.
+int commRequestAssemblySelection(char *rootbuf, int mode);
+// A copy of the selected sub-assembly below every instance of the
+// workplane's Document; *ids the string list of the new top Documents' ids
+// (a heap text the caller frees, "" when nothing was added).
+int commRequestAssemblyAddTmp(char **ids);
+// The workplane the workbench names.
+int commRequestWorkplaneSet();
+// The relation requests. Drop and replace only send (0 sent, 11 not); their
+// replies are read by commReturnRelationship and commReturnDocumentData.
+int commRequestRelationshipDrop(const char *relid);
+int commRequestRelationshipReplace(const char *relid);
+int commRequestRelationshipUpdate(const char *relid);
+int commReturnRelationship(const char *relid);
+int commReturnDocumentData(char *rootbuf);
+
+// Requests on documents and models.
+
+// CREATE, or SAVE AS for a non-zero flag, of the component's document.
+int commRequestDocumentCreate(const char *comid, int saveas);
+int commRequestDocumentUpdate(const char *comid);
+// The title-block attributes: the request sends a copy of attrs (which stays
+// the caller's) and only sends (0 sent, 11 not); the return reads the reply
+// into *copy (the caller frees it) and *update (0 when the drawing need not
+// be updated).
+int commRequestDocumentAttrs(const char *comid, const sys_obj *attrs);
+int commReturnDocumentAttrs(sys_obj **copy, int *update);
+int commRequestDocumentMultiCreate();
+int commRequestModelInWBShow(const char *comid);
+int commRequestModelInfo(const char *comid);
+int commRequestEPlotSend();
+void commCreateFailed();
+
+// Not implemented: each logs the Error "FUNKTION %s NOT IMPLEMENTED" with its
+// name; the returns give 11.
+void commRequestFileCheckIn();
+void commRequestFileCheckOut();
+void commRequestFileCreate();
+void commRequestDocumentData();
+void commRequestSuccessorRelationships();
+int commReturnFileCreate();
+int commReturnFileCheckOut();
+int commReturnFileCheckIn();
