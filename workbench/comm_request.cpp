@@ -1,0 +1,63 @@
+#include <string>
+
+#include "base/obj.h"
+#include "base/objset.h"
+#include "base/tmpstr.h"
+#include "store/conf.h"
+#include "store/storage.h"
+#include "workbench/comm.h"
+#include "workbench/comm_request_internal.h"
+#include "workbench/version.h"
+
+namespace comm_request {
+
+sys_obj *command_create(sys_objset *set, const char *verb) {
+  sys_obj *command = nullptr;
+  sys_objset_obj_create(set, "COMMAND", &command);
+  sys_obj_slot_set(command, "COMMAND", (std::string("REQUEST_") + verb).c_str());
+  sys_obj_slot_set(command, "QELVERSION", version_qelver_get());
+  return command;
+}
+
+void memory_block_set(sys_obj *command) {
+  const char *exmap = cst_conf_edbexmap_opt();
+  sys_obj_slot_set(command, "EXMAP", exmap ? exmap : "");
+  sys_obj_slot_set_int(command, "SESSION_MANAGER_KBYTES", cst_conf_session_mgr());
+  sys_obj_slot_set_int(command, "MAX_ACTIVE_INDEX", cst_conf_max_act_idx());
+  sys_obj_slot_set_int(command, "MAX_ACTIVE_DATA", cst_conf_max_act_data());
+  sys_obj_slot_set_int(command, "GLOBAL_EXTENDED_DATA", cst_conf_glob_ext_data());
+  sys_obj_slot_set_int(command, "TOTAL_OVERLAY_INDEX", cst_conf_total_ovl_idx());
+}
+
+const char *qelver() {
+  return sys_tmpstr_concat("V4_", version_modulver_get());
+}
+
+int send_and_free(sys_objset **set) {
+  int sent = commSend(*set);
+  sys_objset_rm(set);
+  return sent;
+}
+
+void status_lines_add(const sys_objset *reply) {
+  const char *stats = sys_obj_slotvalue_get(sys_objset_obj_get(reply, "ROOT"), "STATS");
+  if (stats) cst_storage_cmd_status_add(stats);
+}
+
+int result_of(int code) {
+  switch (code) {
+    case COMM_FAILED:
+    case COMM_FAILED_NODATA:
+      return 11;
+    case COMM_CANCELLED:
+    case COMM_CANCELLED_NODATA:
+      return 1;
+    case COMM_WARNING:
+    case COMM_WARNING_NODATA:
+      return 12;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace comm_request
