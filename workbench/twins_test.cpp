@@ -14,6 +14,7 @@
 #include "workbench/docdesc_list.h"
 #include "workbench/docdesc_spart.h"
 #include "workbench/docdesc_test_util.h"
+#include "workbench/edb.h"
 #include "workbench/conf_configuration.h"
 #include "workbench/connect.h"
 #include "workbench/storage_helpers.h"
