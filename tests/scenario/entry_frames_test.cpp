@@ -80,9 +80,8 @@ const std::vector<Row> &rows() {
          return edb_cre_doc_f(&name.len, name.in(), name2.in(), &saveas, &jmdlo, &jobj, &info.len,
                               info.in(), &com.len, com.out());
        },
-       100, "@ROOT\n{DOCCOMS} {1}\n\n@1\n{ID} W-NEW\n",
-       "copy open catia-down wb-up close catia-up", 103, 11,
-       "copy open catia-down wb-up close swap catia-up", "copy open close swap catia-up"},
+       100, "@ROOT\n{DOCCOMS} {1}\n\n@1\n{ID} W-NEW\n", "copy open catia-down wb-up close catia-up",
+       103, 11, "copy open catia-down wb-up close swap catia-up", "copy open close swap catia-up"},
       {"update_active", "DOCUMENT_UPDATE", on_component(edb_upd_doc_f), 100, "@ROOT\n",
        "copy open close", 110, 1, "copy open close", "copy open close"},
       {"move_wp", "ASSEMBLY_WP_CHANGE", [](Frame &) { return edb_upd_wp_f(); }, 100,
@@ -237,7 +236,11 @@ TEST_F(Frame, StoreDumpBeforeSending) {
 
   cst_conf_debug_opt_set(46);
   std::string store = kxentry::store_text();
-  for (auto entry : {+[] { int t = 0; return edb_upd_ass_f(&t); }, +[] { return edb_send_to_eplot(); }}) {
+  for (auto entry : {+[] {
+                       int t = 0;
+                       return edb_upd_ass_f(&t);
+                     },
+                     +[] { return edb_send_to_eplot(); }}) {
     unlink(dump.c_str());
     EXPECT_EQ(entry(), 0);
     EXPECT_EQ(kxtest::slurp(dump), store);
@@ -348,8 +351,7 @@ TEST_F(Create, FailuresPutTheStoreBackAndKeepTheModelName) {
       {"the document exists", 105, "", "bracket", 10, true},
       {"no name and no component", 100, "@ROOT\n", "", 11, false},
       {"an id leading out", 100, "@ROOT\n{DOCCOMS} {1}\n\n@1\n{ID} ../x\n", "bracket", 11, true},
-      {"an id with a slash", 100, "@ROOT\n{DOCCOMS} {1}\n\n@1\n{ID} sub/x\n", "bracket", 11,
-       true},
+      {"an id with a slash", 100, "@ROOT\n{DOCCOMS} {1}\n\n@1\n{ID} sub/x\n", "bracket", 11, true},
   };
   int n = 0;
   for (const Case &c : cases) {

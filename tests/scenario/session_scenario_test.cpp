@@ -37,16 +37,18 @@ using kxtree::or_null;
 // it, an axle and a wheel. Which axle, and whether the wheel is still there,
 // changes during the day.
 std::string car(const std::string &axle, bool wheel = true) {
-  std::string set =
-      "@ROOT\n{EDESC_ID} E-CAR\n{DOCCOMS} {1}\n{SUBASSRELATIONS} {2}" +
-      std::string(wheel ? " {5}" : "") +
-      "\n\n"
-      "@1\n{ID} W-CAR\n{DESCRIPTION} body\n{EXTERNAL_LOCATION} /vault/W-CAR.model\n\n"
-      "@2\n{NHA_ID} N-AXLE\n{SUBASSRELATIONS} {3}\n\n"
-      "@3\n{EDESC_ID} E-" + axle + "\n{DOCCOMS} {4}\n\n"
-      "@4\n{ID} W-" + axle + "\n{DESCRIPTION} axle\n{EXTERNAL_LOCATION} /vault/W-" + axle +
-      ".model\n\n"
-      "@TICKET\n{SERIAL} 4711\n\n";
+  std::string set = "@ROOT\n{EDESC_ID} E-CAR\n{DOCCOMS} {1}\n{SUBASSRELATIONS} {2}" +
+                    std::string(wheel ? " {5}" : "") +
+                    "\n\n"
+                    "@1\n{ID} W-CAR\n{DESCRIPTION} body\n{EXTERNAL_LOCATION} /vault/W-CAR.model\n\n"
+                    "@2\n{NHA_ID} N-AXLE\n{SUBASSRELATIONS} {3}\n\n"
+                    "@3\n{EDESC_ID} E-" +
+                    axle +
+                    "\n{DOCCOMS} {4}\n\n"
+                    "@4\n{ID} W-" +
+                    axle + "\n{DESCRIPTION} axle\n{EXTERNAL_LOCATION} /vault/W-" + axle +
+                    ".model\n\n"
+                    "@TICKET\n{SERIAL} 4711\n\n";
   if (wheel) {
     set +=
         "@5\n{NHA_ID} N-WHEEL\n{SUBASSRELATIONS} {6}\n\n"
@@ -172,9 +174,9 @@ TEST_F(WorkingSession, OneDayAtTheWorkbench) {
     const char *axle_was_active;
     const char *wheel_updpos;
   } updates[] = {
-      {0, 100, 0, "1", "1"},  // ALL: as the store has it
-      {1, 130, 12, "0", "1"}, // POSITION: no geometry; the workbench warns
-      {2, 100, 0, "1", "0"},  // GEOMETRY: no positions
+      {0, 100, 0, "1", "1"},   // ALL: as the store has it
+      {1, 130, 12, "0", "1"},  // POSITION: no geometry; the workbench warns
+      {2, 100, 0, "1", "0"},   // GEOMETRY: no positions
   };
   for (const Update &u : updates) {
     SCOPED_TRACE("update type " + std::to_string(u.type));
@@ -286,8 +288,8 @@ TEST_F(WorkingSession, OneDayAtTheWorkbench) {
   Field name(20, "bracket"), name2(20), infofield(10, info), com(10);
   int saveas = 0, model = 21, group = 3;
   catia_forgotten();
-  EXPECT_EQ(edb_cre_doc_f(&name.len, name.in(), name2.in(), &saveas, &model, &group,
-                          &infofield.len, infofield.in(), &com.len, com.out()),
+  EXPECT_EQ(edb_cre_doc_f(&name.len, name.in(), name2.in(), &saveas, &model, &group, &infofield.len,
+                          infofield.in(), &com.len, com.out()),
             0);
   request = sent(++n, "DOCUMENT_CREATE");
   EXPECT_EQ(object(request, "DESCRIPTION", "bracket")["SYNTACTICAL_FORMAT"], "CATIA");
@@ -306,8 +308,8 @@ TEST_F(WorkingSession, OneDayAtTheWorkbench) {
   reply("DOCUMENT_SAVE_AS", 100, "@ROOT\n{DOCCOMS} {1}\n\n@1\n{ID} W-BRACKET2\n");
   Field given(10, bracket);
   saveas = 1;
-  EXPECT_EQ(edb_cre_doc_f(&name.len, name.in(), name2.in(), &saveas, &model, &group,
-                          &infofield.len, infofield.in(), &given.len, given.out()),
+  EXPECT_EQ(edb_cre_doc_f(&name.len, name.in(), name2.in(), &saveas, &model, &group, &infofield.len,
+                          infofield.in(), &given.len, given.out()),
             0);
   sent(++n, "DOCUMENT_SAVE_AS");
   std::string bracket2 = given.trimmed();
@@ -329,7 +331,8 @@ TEST_F(WorkingSession, OneDayAtTheWorkbench) {
   cst_storage_mulcre("gear", in_exchange("gear.model").c_str(), 4, "");
   reply("DOCUMENT_MULTICREATE", 100,
         "@ROOT\n{DOCCOMS} {1}\n\n@1\n{ID} W-GEAR\n{JOBJ} 4\n{DESCRIPTION} gear\n"
-        "{EXTERNAL_LOCATION} " + in_exchange("gear.model") + "\n");
+        "{EXTERNAL_LOCATION} " +
+            in_exchange("gear.model") + "\n");
   catia_forgotten();
   EXPECT_EQ(edb_multicre_doc_f(), 0);
   request = sent(++n, "DOCUMENT_MULTICREATE");
