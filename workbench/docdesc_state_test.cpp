@@ -151,9 +151,9 @@ const std::vector<Case> &cases() {
   static const std::vector<Case> all = {
       {"docdesc_state.cpp", "work", read_first,
        [] {
-         docdesc_work work{1, 1};
+         docdesc_work work{1, 1, 1};
          docdesc_state_work_get(&work);
-         EXPECT_EQ(work.elements + work.objects, 0u);
+         EXPECT_EQ(work.elements + work.objects + work.lookups, 0u);
        }},
       {"docdesc_state.cpp", "lists", read_first,
        [] {  // the list is parsed anew, not read from a kept place
