@@ -1,5 +1,9 @@
 #include "workbench/comm.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -20,10 +24,22 @@ int session = 0;
 
 // The dump of a request or reply set in the exchange directory.
 void debug_dump(const sys_objset *set, const char *name) {
-  if (cst_conf_debug_opt() <= 45) return;
+  if (!set || cst_conf_debug_opt() <= 45) return;
   const char *dir = cst_conf_edbexmap_opt();
   std::string path = std::string(dir ? dir : "") + "/" + name;
-  sys_objset_file_write1(set, path.c_str());
+  // The exchange directory may be shared: a link planted under the dump's
+  // name must not take the write elsewhere, so the old entry goes and the
+  // file is made anew.
+  unlink(path.c_str());
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  FILE *f = fdopen(fd, "w");
+  if (!f) {
+    close(fd);
+    return;
+  }
+  sys_objset_file_write1_stream(set, f);
+  std::fclose(f);
 }
 
 }  // namespace
@@ -77,7 +93,8 @@ void commEnd() {
 int commSend(const sys_objset *set) {
   sys_err_message(SYS_ERR_INFO, "SENDING: objset");
   debug_dump(set, "catobjset_send_debug.txt");
-  int r = net_psend_string(session, "%s", "CAX_MSG");
+  // Without a session the variable is 0, which is standard input.
+  int r = session ? net_psend_string(session, "%s", "CAX_MSG") : NET_ERR_TRANSFER;
   if (r < 0) {
     sys_err_message(SYS_ERR_ERROR, "send failed (code %d)", r);
     return 0;
@@ -100,7 +117,7 @@ int commReceive(int *code, sys_objset **set) {
   *set = nullptr;
   sys_err_message(SYS_ERR_INFO, "WAITING for EDM message");
   char *text = nullptr;
-  int r = net_preceive_code_string(session, -1, code, &text);
+  int r = session ? net_preceive_code_string(session, -1, code, &text) : NET_ERR_TRANSFER;
   if (r != 1) {
     sys_err_message(SYS_ERR_ERROR, "receive failed (code %d)", r);
     return 0;

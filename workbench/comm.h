@@ -41,6 +41,9 @@ int commSend(const sys_objset *set);
 // received). At option "debug" above 45 a received set is written to
 // "catobjset_rev_debug.txt" in the exchange directory.
 int commReceive(int *code, sys_objset **set);
+// Without a session, send and receive both fail as a transfer failure (code
+// -10): the descriptor variable is 0 then, which is standard input.
+
 // Does nothing.
 void commSetSelectionCriterion(int a, int b, int c);
 

@@ -23,6 +23,7 @@ void free_models_forget();
 // --- Work done, for the tests that show it grows linearly (docdesc_state.cpp)
 void count_elements(unsigned long long n = 1);
 void count_objects(unsigned long long n = 1);
+void count_lookups(unsigned long long n = 1);
 
 // --- Ids and the tree links ------------------------------------------------------
 // An id as every operation here takes and hands one on: at most 9 characters.
@@ -40,6 +41,10 @@ std::string upper(const std::string &relation);  // its parent Document
 // The elements of a list text in order (an empty element as ""), read once;
 // a syntax error ends the list there.
 std::vector<std::string> items(const char *list);
+// The same read in one piece (one block, no temporary string per element):
+// a text that is no valid list gives no element at all. For the lists of a
+// reply, read once per object.
+std::vector<std::string> split_items(const char *list);
 // The number of elements items() would give.
 int count_items(const char *list);
 

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "base/message.h"
+#include "catbind/catia_routines.h"
 #include "base/objset.h"
 #include "base/strutil.h"
 #include "base/vlist.h"
@@ -183,6 +184,17 @@ void docdesc_mark_valid_models_in_list() {
   });
 }
 
+namespace {
+// Whether CATIA still knows the handle, asked with its error display off.
+bool still_loaded(int handle) {
+  int off = 0, previous = 0, unused = 0, object = 0, error = 0;
+  gueact(&off, &previous);
+  g7mcjo(&handle, &object, &error);
+  gueact(&previous, &unused);
+  return error == 0;
+}
+}  // namespace
+
 void docdesc_drop_unmarked_models(int *handle) {
   if (handle) *handle = 0;
   each_entry([&](Entry &e) {
@@ -193,7 +205,9 @@ void docdesc_drop_unmarked_models(int *handle) {
     if (e.in_catia != 0 || added) return;
     int error = 0;
     comdrp(field30(e.com_id).c_str(), &error);
-    if (error != 0 && handle) *handle = e.jmdlo;
+    // Only a model CATIA still holds is one to drop later: a component that
+    // never had a model, or a stale handle, must not replace it.
+    if (error != 0 && handle && e.jmdlo > 0 && still_loaded(e.jmdlo)) *handle = e.jmdlo;
   });
 }
 

@@ -61,7 +61,8 @@ int docdesc_search_comid_in_list(const char *wbid, int *jmdlo, int *jobj, int mo
 void docdesc_mark_valid_models_in_list();
 // Drops (comdrp) the model of every unmarked entry whose component has no
 // ADDED_ID. *handle := the jmdlo of the last entry whose drop was refused
-// (the active model), else 0. Debug line per entry: "vInCatia: %s, vComId:
+// and whose model CATIA still holds (the active model), else 0: an entry
+// without a model or with a stale handle leaves it as it was. Debug line per entry: "vInCatia: %s, vComId:
 // %s, vJmdlo: %d, ADDED_ID: %s\n".
 void docdesc_drop_unmarked_models(int *handle);
 // Removes the component of every unmarked entry: out of its model group, out

@@ -8,7 +8,7 @@
 namespace {
 
 // Everything this layer keeps between calls.
-docdesc_work work = {0, 0};
+docdesc_work work = {0, 0, 0};
 docdesc_internal::HandleLists *lists = nullptr;
 
 }  // namespace
@@ -20,6 +20,9 @@ void count_elements(unsigned long long n) {
 }
 void count_objects(unsigned long long n) {
   work.objects += n;
+}
+void count_lookups(unsigned long long n) {
+  work.lookups += n;
 }
 
 HandleLists &handle_lists() {
@@ -34,7 +37,7 @@ void docdesc_state_work_get(docdesc_work *out) {
 }
 
 void docdesc_state_reset() {
-  work = {0, 0};
+  work = {0, 0, 0};
   delete lists;
   lists = nullptr;
   docdesc_internal::jmdlo_list_forget();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/strlist_builder.h"
+#include "base/strlist.h"
 #include "base/strlist_reader.h"
 #include "store/dialog_field.h"
 #include "store/docrel.h"
@@ -53,6 +54,18 @@ std::vector<std::string> items(const char *list) {
   char *value = nullptr;
   while (sys_strlist_reader_next(reader, &value) == 1) out.emplace_back(value ? value : "");
   sys_strlist_reader_free(&reader);
+  count_elements(out.size());
+  return out;
+}
+
+std::vector<std::string> split_items(const char *list) {
+  std::vector<std::string> out;
+  if (!list || !*list) return out;
+  int argc = 0;
+  char **argv = nullptr;
+  if (sys_strlist_split(list, &argc, &argv) == 1)
+    for (int i = 0; i < argc; ++i) out.emplace_back(argv[i] ? argv[i] : "");
+  sys_strlist_split_free(argc, argv);
   count_elements(out.size());
   return out;
 }

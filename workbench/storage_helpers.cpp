@@ -26,7 +26,7 @@ std::string text(const char *t) {
 // The relation's key as the path compares it.
 std::string key_of(const std::string &relation, int mode) {
   std::string key = text(cst_docrel_nha_id(relation.c_str()));
-  if (mode == 1) key += text(cst_docrel_matrix_index(relation.c_str()));
+  if (mode >= 1) key += text(cst_docrel_matrix_index(relation.c_str()));
   return key;
 }
 
@@ -60,6 +60,8 @@ int storage_update_workplane(const char *keys, const char *edesc, int mode) {
   bool the_root = path.empty() && e == "ROOT";
   if (the_root) {
     target = root;
+  } else if (mode == 2) {
+    target = follow(root, path, mode);
   } else {
     for (const tree::Link &l : tree::links(root)) {
       if (l.child.empty()) continue;

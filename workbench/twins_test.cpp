@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "base/twin_test_util.h"
+#include "workbench/conf_configuration.h"
+#include "workbench/connect.h"
 #include "workbench/docdesc.h"
 #include "workbench/docdesc_free_models_list.h"
 #include "workbench/docdesc_jmdlo_list.h"

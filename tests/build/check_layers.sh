@@ -31,6 +31,10 @@ report() {
 
 for layer in "$@"; do
   [ -d "$root/$layer" ] || continue
+  if [ ! -f "$root/$layer/CMakeLists.txt" ] &&
+     [ -n "$(find "$root/$layer" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) -print -quit)" ]; then
+    report "$layer: code but no CMakeLists.txt, so it is never built"
+  fi
   while IFS= read -r -d '' file; do
     rel=${file#"$root"/}
     is_test=0
@@ -38,6 +42,10 @@ for layer in "$@"; do
     lineno=0
     while IFS= read -r line; do
       lineno=$((lineno + 1))
+      if [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]+([A-Za-z_][A-Za-z0-9_]*) ]]; then
+        report "$rel:$lineno: ${BASH_REMATCH[1]}: an include by macro; name the header"
+        continue
+      fi
       [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*([\"\<])([^\"\>]+)[\"\>] ]] || continue
       quote=${BASH_REMATCH[1]}
       path=${BASH_REMATCH[2]}
@@ -45,6 +53,10 @@ for layer in "$@"; do
       top=${path%%/*}
       if [[ $path == *..* ]]; then
         report "$where: a path with \"..\"; name the layer instead"
+        continue
+      fi
+      if [[ $path == /* ]]; then
+        report "$where: an absolute path; name the layer instead"
         continue
       fi
       if [ "$top" = "$path" ]; then

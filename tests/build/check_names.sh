@@ -11,7 +11,8 @@
 # Internal headers and test support (*_internal.h, *_test_util.h) declare
 # nothing of the layer's own and are passed over.
 #
-# Prints one line per misplaced name and exits 1 when there is any.
+# A declaration may start with an attribute ([[nodiscard]]). Prints one line
+# per misplaced name, with its line, and exits 1 when there is any.
 set -uo pipefail
 export LC_ALL=C
 
@@ -64,7 +65,7 @@ awk -v own="$own" -v alt="$alt" -v names="${names[*]}" -v readme="$readme" '
     bad = 0
   }
   FNR == 1 { file = FILENAME; sub(/.*\//, "", file) }
-  /^[A-Za-z_]/ && match($0, "(^|[^A-Za-z0-9_])(" alt ")[A-Za-z0-9_]*[ \t]*\\(") {
+  /^(\[\[[^]]*\]\][ \t]*)?[A-Za-z_]/ && match($0, "(^|[^A-Za-z0-9_])(" alt ")[A-Za-z0-9_]*[ \t]*\\(") {
     name = substr($0, RSTART, RLENGTH)
     sub(/^[^A-Za-z0-9_]/, "", name)
     sub(/[ \t]*\($/, "", name)
@@ -86,10 +87,10 @@ awk -v own="$own" -v alt="$alt" -v names="${names[*]}" -v readme="$readme" '
       }
     }
     if (want == "") {
-      printf "%s: %s: no header is named by its leading words\n", file, name
+      printf "%s:%d: %s: no header is named by its leading words (list it in README.md)\n", file, FNR, name
       bad = 1
     } else if (want != file) {
-      printf "%s: %s: its name points to %s\n", file, name, want
+      printf "%s:%d: %s: declared here, but its name points to %s\n", file, FNR, name, want
       bad = 1
     }
   }

@@ -39,6 +39,7 @@ put "$t/base/text_test.cpp" '#include "base/text.h"' '#include "tests/support/fi
 put "$t/net/frame.h" '#pragma once' '#include "base/text.h"'
 put "$t/store/store.cpp" '#include "net/frame.h"' '#include <sys/stat.h>'
 put "$t/tests/support/files.h" '#pragma once' '#include "base/text.h"'
+for l in base net store tests; do put "$t/$l/CMakeLists.txt" ''; done
 layers=(base net store tests)
 expect "layers: a tree that keeps the order" 0 "" "$here/check_layers.sh" "$t" "${layers[@]}"
 
@@ -51,6 +52,18 @@ net/frame.cpp:3: \"base/text_internal.h\": an internal header of base
 net/frame.cpp:4: \"../store/store.h\": a path with \"..\"; name the layer instead
 net/frame.cpp:5: \"frame.h\": name the layer (\"net/...\")
 net/frame.cpp:6: \"tests/support/files.h\": net may not include tests, a later layer" \
+  "$here/check_layers.sh" "$t" "${layers[@]}"
+
+# Ways round the include roots: an absolute path, a macro, a layer folder
+# that the build never compiles.
+rm "$t/net/frame.cpp"
+put "$t/net/frame.cpp" '#include "/src/store/store.h"' '#define STORE_H "store/store.h"' \
+    '# include STORE_H'
+rm "$t/store/CMakeLists.txt"
+expect "layers: an absolute path, a macro, a layer that is never built" 1 \
+"net/frame.cpp:1: \"/src/store/store.h\": an absolute path; name the layer instead
+net/frame.cpp:3: STORE_H: an include by macro; name the header
+store: code but no CMakeLists.txt, so it is never built" \
   "$here/check_layers.sh" "$t" "${layers[@]}"
 
 # --- Names and headers --------------------------------------------------------
@@ -70,12 +83,13 @@ expect "names: every name where it points" 0 "" "$here/check_names.sh" "$n" cst_
 put "$n/storage.h" 'int cst_storage_rm();' 'void *cst_root_obj();' \
     'int cst_storage_added_id_exists(const char *id);' 'int cst_model_info_size();'
 put "$n/catu.h" 'void catu_title_to_filename(char *text);' 'int catu_system_eval(const char *c);' \
-    'void cst_documet_loadmode();'
+    'void cst_documet_loadmode();' '[[nodiscard]] int catu_system_status();'
 expect "names: a name in the wrong header, one with no header" 1 \
-"catu.h: catu_system_eval: its name points to catu_system.h
-catu.h: cst_documet_loadmode: its name points to catu_system.h
-storage.h: cst_storage_added_id_exists: its name points to storage_added_id.h
-storage.h: cst_model_info_size: no header is named by its leading words" \
+"catu.h:2: catu_system_eval: declared here, but its name points to catu_system.h
+catu.h:3: cst_documet_loadmode: declared here, but its name points to catu_system.h
+catu.h:4: catu_system_status: declared here, but its name points to catu_system.h
+storage.h:3: cst_storage_added_id_exists: declared here, but its name points to storage_added_id.h
+storage.h:4: cst_model_info_size: no header is named by its leading words (list it in README.md)" \
   "$here/check_names.sh" "$n" cst_ catu_
 
 # --- State lists ------------------------------------------------------------

@@ -218,6 +218,27 @@ TEST_F(Session, DebugDumps) {
   }
 }
 
+TEST_F(Session, DebugDumpsReplacePlantedLinks) {
+  // Links planted under the dump names in the exchange directory: the dumps
+  // replace them and leave what they pointed at alone.
+  reply("READ", "code 100\nset reply.set\n");
+  wb_.write("victim", "keep\n");
+  ASSERT_EQ(symlink(wb_.path("victim").c_str(), wb_.path("catobjset_send_debug.txt").c_str()), 0);
+  ASSERT_EQ(link(wb_.path("victim").c_str(), wb_.path("catobjset_rev_debug.txt").c_str()), 0);
+  cst_conf_debug_opt_set(46);
+  int code = 0, received = 0;
+  exchange("READ", &code, &received);
+  EXPECT_EQ(received, 1);
+  EXPECT_EQ(wb_.read("victim"), "keep\n");
+  struct stat st {};
+  ASSERT_EQ(lstat(wb_.path("catobjset_send_debug.txt").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  sys_objset *sent = request("READ");
+  EXPECT_EQ(wb_.read("catobjset_send_debug.txt"), set_text(sent));
+  sys_objset_rm(&sent);
+  EXPECT_EQ(wb_.read("catobjset_rev_debug.txt"), reply_set);
+}
+
 TEST_F(Session, NoConnection) {
   // A host that does not resolve, a port no one listens on, no method.
   cst_conf_edbconnect_opt_set("catiacomm KX_WB");

@@ -47,6 +47,16 @@ TEST_F(ConnectX, TitleSearch) {
   EXPECT_EQ(connect_params_setup(), 1);
   EXPECT_STREQ(cst_conf_edbapphost_opt(), "h");
 
+  // A host in a title is text: nothing in it runs.
+  window("Evil (EVIL `touch${IFS}M`$(touch${IFS}M);touch${IFS}M 4712)", "Wb");
+  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  cst_conf_edbconnect_opt_set("xtitle EVIL");
+  EXPECT_EQ(connect_params_setup(), 1);
+  EXPECT_STREQ(cst_conf_edbapphost_opt(), "`touch${IFS}M`$(touch${IFS}M);touch${IFS}M");
+  EXPECT_STREQ(cst_conf_edbappport_opt(), "4712");
+  EXPECT_EQ(access("M", F_OK), -1);
+  ASSERT_EQ(chdir("/"), 0);
+
   char *host = nullptr;
   int port = 0;
   EXPECT_EQ(connect_app_x("NONE", name_.c_str(), &host, &port), 3);

@@ -1,0 +1,523 @@
+// The readers of docdesc_comobj.h: store objects from the objects of a reply.
+//
+// Each store object is worked out in a scratch object first (the reply's
+// slots, the renames, the removals), then written slot by slot through the
+// store's setters, so the store's search indexes hear of every title, id and
+// model handle the reply brings.
+//
+// A tree is built with a stack of its own rather than by recursion, so a
+// reply of any depth cannot run the process out of stack.
+
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "base/form.h"
+#include "base/message.h"
+#include "base/obj.h"
+#include "base/objset.h"
+#include "base/path.h"
+#include "base/strlist_reader.h"
+#include "store/conf.h"
+#include "store/dialog_field.h"
+#include "store/docfile.h"
+#include "store/docrel.h"
+#include "store/document.h"
+#include "store/jobj.h"
+#include "store/storage.h"
+#include "workbench/docdesc_comobj.h"
+#include "workbench/docdesc_internal.h"
+#include "workbench/reldesc.h"
+
+namespace {
+
+namespace tree = docdesc_internal;
+
+struct KeyRow {
+  const char *wire;
+  const char *store;
+  const char *fallback;  // component table: the value when the wire key is absent
+};
+
+const KeyRow comobj_document_keys[] = {
+    {"NODE_ID", "node_id", nullptr},
+    {"ITEM_ID", "item_id", nullptr},
+    {"VERSION_ID", "version_id", nullptr},
+    {"DDID_IN_CONTEXT", "ddid_in_context", nullptr},
+    {"EDESC_ID", "edesc_id", nullptr},
+    {"EDESC_REV_ID", "edesc_rev_id", nullptr},
+    {"WORKPLANE", "WORKPLANE", nullptr},
+    {"CLASSNAME", "CLASSNAME", nullptr},
+    {"CTITEM_ID", "CTITEM_ID", nullptr},
+    {nullptr, nullptr, nullptr},
+};
+const KeyRow *const comobj_document_update_keys = comobj_document_keys;
+
+const KeyRow comobj_relation_keys[] = {
+    {"NHA_ID", "nha_id", nullptr},
+    {"MATRIX", "matrix", nullptr},
+    {"ASS_NODE_ID", "assembly_node_id", nullptr},
+    {"ASS_ITEM_ID", "assembly_id", nullptr},
+    {"ASS_ITEM_VERSION_ID", "assembly_version_id", nullptr},
+    {"ASS_DDID_IN_CONTEXT", "assembly_ddid_in_context", nullptr},
+    {"PART_NODE_ID", "component_node_id", nullptr},
+    {"PART_ITEM_ID", "component_id", nullptr},
+    {"PART_ITEM_VERSION_ID", "component_version_id", nullptr},
+    {"PART_DDID_IN_CONTEXT", "ddid_in_context", nullptr},
+    {"UPDASS", "updass", nullptr},
+    {"S_QEL_CHANGED_POS", "S_QEL_CHANGED_POS", nullptr},
+    {"UNIT", "UNIT", nullptr},
+    {nullptr, nullptr, nullptr},
+};
+
+const KeyRow comobj_component_keys[] = {
+    {"ID", "ID", ""},
+    {"FILENAME", "FILENAME", ""},
+    {"DESCRIPTION", "DESCRIPTION", ""},
+    {"SYNTACTICAL_FORMAT", "syntactical_format", ""},
+    {"EXTERNAL_LOCATION", "EXTERNAL_LOCATION", ""},
+    {"CREATING_SYSTEM", "creating_system", ""},
+    {"PROJECT", "PROJECT", ""},
+    {"DRAW", "DRAW", ""},
+    {"ACTIVE", "ACTIVE", "0"},
+    {"SWAP", "SWAP", "1"},
+    {"MATRIX", "MATRIX", "1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0"},
+    {"CHANGEABLE", "CHANGEABLE", "0"},
+    {"UPDPOS", "UPDPOS", "0"},
+    {"S_QEL_CHANGED_POS", "S_QEL_CHANGED_POS", "0"},
+    {"S_QEL_CHANGED_GEO", "S_QEL_CHANGED_GEO", "0"},
+    {nullptr, nullptr, nullptr},
+};
+
+const KeyRow comobj_component_update_keys[] = {
+    {"ID", "ID", nullptr},
+    {"DESCRIPTION", "DESCRIPTION", nullptr},
+    {"SYNTACTICAL_FORMAT", "syntactical_format", nullptr},
+    {"EXTERNAL_LOCATION", "EXTERNAL_LOCATION", nullptr},
+    {"CREATING_SYSTEM", "creating_system", nullptr},
+    {"PROJECT", "PROJECT", nullptr},
+    {"DRAW", "DRAW", nullptr},
+    {"ACTIVE", "ACTIVE", nullptr},
+    {"SWAP", "SWAP", nullptr},
+    {"CHANGEABLE", "CHANGEABLE", nullptr},
+    {"UNIT", "UNIT", nullptr},
+    {"DLNAME", "DLNAME", nullptr},
+    {nullptr, nullptr, nullptr},
+};
+
+std::string text(const sys_obj *obj, const char *slot) {
+  const char *t = sys_obj_slotvalue_get(obj, slot);
+  return t ? t : "";
+}
+bool has(const sys_obj *obj, const char *slot) {
+  return sys_obj_slot_exists(obj, slot) == 1;
+}
+
+// A store object being worked out: its slots in order, few enough that a
+// scan finds one.
+class Scratch {
+ public:
+  // The reply object's slots but those that tie store objects together.
+  Scratch(const sys_obj *wire, std::initializer_list<const char *> own) {
+    sys_obj_cursor *c = nullptr;
+    while (sys_obj_slot_cursor_next(wire, &c)) {
+      std::string name = sys_obj_slotname_cget(c);
+      bool skip = name == "type";
+      for (const char *o : own) skip = skip || name == o;
+      if (!skip) slots_.emplace_back(name, sys_obj_slotvalue_cget(c));
+    }
+  }
+  bool has(const char *name) const { return at(name) != slots_.end(); }
+  std::string text(const char *name) const {
+    auto it = at(name);
+    return it == slots_.end() ? std::string() : it->second;
+  }
+  int get_int(const char *name) const { return std::atoi(text(name).c_str()); }
+  void set(const char *name, const std::string &value) {
+    auto it = at(name);
+    if (it == slots_.end())
+      slots_.emplace_back(name, value);
+    else
+      it->second = value;
+  }
+  void rm(const char *name) {
+    auto it = at(name);
+    if (it != slots_.end()) slots_.erase(it);
+  }
+  // Written into the store object: the slots the store's indexes file go
+  // through its setters, the others onto the object.
+  void write_out(sys_obj *obj, const std::string &id) const {
+    static const char *const indexed[] = {"type", "DESCRIPTION", "edesc_id", "ADDED_ID",
+                                          "JMDLO", "MODEL_INFO", "ID", "DOCREL_ID"};
+    for (const auto &[name, value] : slots_) {
+      bool through = false;
+      for (const char *i : indexed) through = through || name == i;
+      if (through)
+        cst_docfile_set(id.c_str(), name.c_str(), value.c_str());
+      else
+        sys_obj_slot_set(obj, name.c_str(), value.c_str());
+    }
+  }
+
+ private:
+  using Slots = std::vector<std::pair<std::string, std::string>>;
+  Slots::const_iterator at(const char *name) const {
+    for (auto it = slots_.begin(); it != slots_.end(); ++it)
+      if (std::strcmp(it->first.c_str(), name) == 0) return it;
+    return slots_.end();
+  }
+  Slots::iterator at(const char *name) {
+    for (auto it = slots_.begin(); it != slots_.end(); ++it)
+      if (std::strcmp(it->first.c_str(), name) == 0) return it;
+    return slots_.end();
+  }
+  Slots slots_;
+};
+
+// Every wire key of the table taken out and its value (the row's fallback,
+// else "", when absent) set under the store slot.
+void apply_keys(Scratch &s, const KeyRow *rows) {
+  for (const KeyRow *r = rows; r->wire; ++r) {
+    bool present = s.has(r->wire);
+    if (!present && r->fallback == nullptr) {
+      s.set(r->store, "");
+      continue;
+    }
+    std::string v = present ? s.text(r->wire) : r->fallback;
+    s.rm(r->wire);
+    s.set(r->store, v);
+  }
+}
+
+std::vector<std::string> items(const char *list) {
+  return tree::split_items(list);
+}
+
+// --- Loaded-model hand-over -----------------------------------------------------------
+// While a tree is read, the model lists of each component object are parsed
+// once and worked off by a cursor; what is left goes back into the object
+// when the tree is done. A single component read outside a tree takes its
+// item and rewrites the lists at once.
+struct HandOver {
+  std::vector<std::string> jmdlo, jobj;
+  size_t next = 0;
+};
+struct Build {
+  std::unordered_map<sys_obj *, HandOver> hand_over;
+  std::vector<sys_obj *> order;  // objects in the order first met
+};
+Build *g_build = nullptr;
+
+std::string list_of(const std::vector<std::string> &v, size_t from) {
+  tree::ListBuilder b;
+  for (size_t i = from; i < v.size(); ++i) b.append(v[i]);
+  char *t = b.finish();
+  return t ? t : "";
+}
+
+void put_back(sys_obj *obj, const HandOver &h) {
+  if (h.next >= h.jmdlo.size()) {
+    sys_obj_slot_rm(obj, "JMDLO_LIST");
+    sys_obj_slot_rm(obj, "JOBJ_LIST");
+    return;
+  }
+  sys_obj_slot_set(obj, "JMDLO_LIST", list_of(h.jmdlo, h.next).c_str());
+  sys_obj_slot_set(obj, "JOBJ_LIST", list_of(h.jobj, h.next).c_str());
+}
+
+// The next item of the object's lists; false when there is none.
+bool take_model(sys_obj *obj, std::string *jmdlo, std::string *jobj) {
+  if (!has(obj, "JMDLO_LIST")) return false;
+  HandOver local;
+  HandOver *h = &local;
+  if (g_build) {
+    auto [it, fresh] = g_build->hand_over.try_emplace(obj);
+    h = &it->second;
+    if (fresh) {
+      g_build->order.push_back(obj);
+      h->jmdlo = items(sys_obj_slotvalue_get(obj, "JMDLO_LIST"));
+      h->jobj = items(sys_obj_slotvalue_get(obj, "JOBJ_LIST"));
+    }
+  } else {
+    h->jmdlo = items(sys_obj_slotvalue_get(obj, "JMDLO_LIST"));
+    h->jobj = items(sys_obj_slotvalue_get(obj, "JOBJ_LIST"));
+  }
+  if (h->next >= h->jmdlo.size()) return false;
+  *jmdlo = h->jmdlo[h->next];
+  *jobj = h->next < h->jobj.size() ? h->jobj[h->next] : "";
+  ++h->next;
+  if (!g_build) put_back(obj, *h);
+  return true;
+}
+
+// Opens a tree build (none open yet) and puts the model lists back when it
+// closes.
+class BuildScope {
+ public:
+  BuildScope() {
+    if (!g_build) {
+      g_build = &build_;
+      owner_ = true;
+    }
+  }
+  ~BuildScope() {
+    if (!owner_) return;
+    for (sys_obj *obj : build_.order) put_back(obj, build_.hand_over[obj]);
+    g_build = nullptr;
+  }
+  BuildScope(const BuildScope &) = delete;
+  BuildScope &operator=(const BuildScope &) = delete;
+
+ private:
+  Build build_;
+  bool owner_ = false;
+};
+
+// --- Documents and relations -----------------------------------------------------------
+std::string make_document(sys_obj *wire, const std::string &relation) {
+  char buf[CST_ID_BUFLEN];
+  sys_obj *obj = cst_document_create(buf);
+  std::string id = buf;
+  Scratch s(wire, {"doccoms", "rels", "higher"});
+  apply_keys(s, comobj_document_keys);
+  s.rm("DOCCOMS");
+  s.rm("SUBASSRELATIONS");
+  s.rm("ADDED_ID");
+  s.write_out(obj, id);
+  if (cst_document_workplane_get(id.c_str()) != 0) cst_storage_workplane_set(id.c_str());
+  if (!relation.empty()) reldesc_docdesc_son_set(relation.c_str(), id.c_str());
+  return id;
+}
+
+void make_components(sys_objset *set, sys_obj *wire, const std::string &doc) {
+  tree::ListBuilder doccoms(cst_document_get(doc.c_str(), "doccoms"));
+  for (const std::string &key : items(sys_obj_slotvalue_get(wire, "DOCCOMS"))) {
+    sys_obj *c = sys_objset_obj_get(set, key.c_str());
+    if (!c || !commCheckForProject(c)) continue;
+    char buf[CST_ID_BUFLEN];
+    docfile_create_from_comobj(c, doc.c_str(), buf);
+    doccoms.append(buf);
+  }
+  if (doccoms.appended() > 0) cst_document_set(doc.c_str(), "doccoms", doccoms.finish());
+}
+
+std::string make_relation(sys_obj *wire) {
+  char buf[CST_ID_BUFLEN];
+  sys_obj *obj = cst_docrel_create(buf);
+  std::string id = buf;
+  Scratch s(wire, {"upper", "lower"});
+  apply_keys(s, comobj_relation_keys);
+  s.rm("SUBASSRELATIONS");
+  s.rm("ADDED_ID");
+  if (s.has("S_QEL_CHANGED_POS")) {
+    if (s.get_int("S_QEL_CHANGED_POS") == 1) s.set("updass", "1");
+    s.rm("S_QEL_CHANGED_POS");
+  }
+  s.write_out(obj, id);
+  return id;
+}
+
+// The child document object of a relation object: the first key naming an
+// object. Linking a second child would leave the first unreachable, so
+// further children are reported and not read.
+sys_obj *child_of(sys_objset *set, sys_obj *wire) {
+  sys_obj *child = nullptr;
+  int more = 0;
+  for (const std::string &key : items(sys_obj_slotvalue_get(wire, "SUBASSRELATIONS"))) {
+    sys_obj *d = sys_objset_obj_get(set, key.c_str());
+    if (!d) continue;
+    if (!child)
+      child = d;
+    else
+      ++more;
+  }
+  if (more > 0)
+    sys_err_message(SYS_ERR_ERROR, "relation with %d child documents, only the first is read",
+                    more + 1);
+  return child;
+}
+
+// One step of a tree build: read a document object (below the relation in
+// `owner`, or none), read a relation object (under the Document in `owner`),
+// or close a Document's list of relations.
+struct Step {
+  enum Kind { DOCUMENT, RELATION, CLOSE } kind;
+  sys_obj *obj;
+  std::string owner;
+  size_t frame;  // RELATION, CLOSE: the frame of the parent's relation list
+};
+
+struct RelList {
+  std::string doc;
+  std::unique_ptr<tree::ListBuilder> rels;
+};
+
+// Builds from a document or a relation object; the first object's new id
+// goes into idbuf. A top relation is linked with cst_document_docrel_add,
+// the relations below it by one list per Document.
+void build(sys_objset *set, Step first, char *idbuf) {
+  BuildScope scope;
+  std::unordered_set<const sys_obj *> seen;
+  std::vector<RelList> frames;
+  std::vector<Step> stack{std::move(first)};
+  bool top = true;
+  while (!stack.empty()) {
+    Step st = std::move(stack.back());
+    stack.pop_back();
+    if (st.kind == Step::CLOSE) {
+      RelList &f = frames[st.frame];
+      if (f.rels->appended() > 0) cst_document_set(f.doc.c_str(), "rels", f.rels->finish());
+      continue;
+    }
+    if (!seen.insert(st.obj).second) {
+      const char *key = sys_objset_objkey_get(set, st.obj);
+      sys_err_message(SYS_ERR_ERROR, "wire object %s named twice, read once", key ? key : "");
+      continue;
+    }
+    tree::count_objects();
+    if (st.kind == Step::DOCUMENT) {
+      std::string doc = make_document(st.obj, st.owner);
+      if (top) cst_id_copy(idbuf, doc.c_str());
+      top = false;
+      make_components(set, st.obj, doc);
+      std::vector<sys_obj *> rels;
+      for (const std::string &key : items(sys_obj_slotvalue_get(st.obj, "SUBASSRELATIONS")))
+        if (sys_obj *r = sys_objset_obj_get(set, key.c_str())) rels.push_back(r);
+      if (rels.empty()) continue;
+      frames.push_back({doc, std::make_unique<tree::ListBuilder>(
+                                 cst_document_get(doc.c_str(), "rels"))});
+      size_t frame = frames.size() - 1;
+      stack.push_back({Step::CLOSE, nullptr, doc, frame});
+      for (auto r = rels.rbegin(); r != rels.rend(); ++r)
+        stack.push_back({Step::RELATION, *r, doc, frame});
+      continue;
+    }
+    std::string rel = make_relation(st.obj);
+    if (top) {
+      cst_document_docrel_add(st.owner.c_str(), rel.c_str());
+      cst_id_copy(idbuf, rel.c_str());
+      top = false;
+    } else {
+      frames[st.frame].rels->append(rel);
+      cst_docrel_document_father_set(rel.c_str(), st.owner.c_str());
+    }
+    if (sys_obj *child = child_of(set, st.obj)) stack.push_back({Step::DOCUMENT, child, rel, 0});
+  }
+}
+
+bool sqel1() {
+  const char *m = cst_conf_module_name_opt();
+  return m && std::string(m) == "S_QEL1";
+}
+
+// EXTERNAL_LOCATION and DLNAME come from the workbench: expanded without a
+// shell, so they never run a command.
+std::string expanded(const std::string &value) {
+  return cst_conf_wordexp(value.c_str());
+}
+
+}  // namespace
+
+void docdesc_create_from_comobj(sys_objset *set, sys_obj *document, const char *relation,
+                                char *idbuf) {
+  if (idbuf) idbuf[0] = '\0';
+  if (!document) return;
+  build(set, {Step::DOCUMENT, document, tree::cut(relation), 0}, idbuf);
+}
+
+void reldesc_create_from_comobj(sys_objset *set, sys_obj *relation, const char *parent,
+                                char *idbuf) {
+  if (idbuf) idbuf[0] = '\0';
+  if (!relation) return;
+  build(set, {Step::RELATION, relation, tree::cut(parent), 0}, idbuf);
+}
+
+void docfile_create_from_comobj(sys_obj *component, const char *document, char *idbuf) {
+  if (idbuf) idbuf[0] = '\0';
+  if (!component) return;
+  char buf[CST_ID_BUFLEN];
+  sys_obj *obj = cst_docfile_create(tree::cut(document).c_str(), buf);
+  std::string id = buf;
+  Scratch s(component, {"father"});
+  if (s.has("MATRIX") && s.text("MATRIX").empty()) s.rm("MATRIX");
+  if (s.has("EXTERNAL_LOCATION")) {
+    std::string loc = s.text("EXTERNAL_LOCATION");
+    const char *ext = sys_pathfile_extension(loc.c_str());
+    if (!ext || std::string(ext) != "CATPart") {
+      const char *name = sys_pathfile_file_name(loc.c_str());
+      std::string moved = std::string(cst_conf_edbexmap_opt() ? cst_conf_edbexmap_opt() : "") +
+                          "/" + (name ? name : "");
+      s.set("EXTERNAL_LOCATION", expanded(moved).c_str());
+    }
+  }
+  if (s.has("DLNAME")) s.set("DLNAME", expanded(s.text("DLNAME")).c_str());
+  apply_keys(s, comobj_component_keys);
+  for (const char *gone : {"JMDLO_LIST", "JOBJ_LIST", "ADDED_ID", "MODEL_INFO"})
+    s.rm(gone);
+  if (sqel1()) s.set("UPDPOS", "0");
+  if (s.get_int("S_QEL_CHANGED_POS") == 1) s.set("UPDPOS", "1");
+  s.rm("S_QEL_CHANGED_POS");
+  s.write_out(obj, id);
+  std::string jmdlo, jobj;
+  if (take_model(component, &jmdlo, &jobj)) {
+    int handle = std::atoi(jmdlo.c_str()), group = std::atoi(jobj.c_str());
+    cst_docfile_jmdlo_set(id.c_str(), handle);
+    cst_docfile_jobj_set(id.c_str(), group);
+    // Group 0 is no group: joining it would tie unrelated components together.
+    if (group > 0) cst_jobj_jmdlo_append(group, id.c_str());
+  }
+  cst_id_copy(idbuf, id.c_str());
+}
+
+void docfile_update_from_comobj(sys_obj *component, const char *id) {
+  std::string c = tree::cut(id);
+  if (!component || !tree::slot(c, "type")) return;
+  for (const KeyRow *r = comobj_component_update_keys; r->wire; ++r)
+    if (has(component, r->wire))
+      cst_docfile_set(c.c_str(), r->store, text(component, r->wire).c_str());
+  for (const char *name : {"EXTERNAL_LOCATION", "DLNAME"}) {
+    const char *v = cst_docfile_get(c.c_str(), name);
+    if (v) cst_docfile_set(c.c_str(), name, expanded(v).c_str());
+  }
+}
+
+void docdesc_update_from_comobj(sys_objset *set, sys_obj *document, const char *id) {
+  std::string d = tree::cut(id);
+  if (!document || !tree::is_document(d)) return;
+  for (const KeyRow *r = comobj_document_update_keys; r->wire; ++r)
+    if (has(document, r->wire))
+      cst_document_set(d.c_str(), r->store, text(document, r->wire).c_str());
+  if (cst_document_workplane_get(d.c_str()) != 0) cst_storage_workplane_set(d.c_str());
+  std::vector<std::string> comps = tree::components(d);
+  std::vector<std::string> keys = items(sys_obj_slotvalue_get(document, "DOCCOMS"));
+  for (size_t i = 0; i < keys.size() && i < comps.size(); ++i) {
+    sys_obj *c = sys_objset_obj_get(set, keys[i].c_str());
+    if (c) docfile_update_from_comobj(c, comps[i].c_str());
+  }
+}
+
+int commCheckForProject(const sys_obj *component) {
+  const char *opt = cst_conf_project_opt();
+  std::string option = opt ? opt : "UNKNOWN";
+  std::string project = text(component, "PROJECT");
+  if (option == "UNKNOWN" || option.empty() || project.empty() || option == project) return 1;
+  std::string desc = text(component, "DESCRIPTION");
+  sys_err_message(SYS_ERR_INFO,
+                  "current Project env %s does not match with Project %s of the model %s.",
+                  option.c_str(), project.c_str(), desc.c_str());
+  const char *format = cst_conf_message(62);
+  if (!format) format = "model %s with wrong project %s could not be loaded";
+  // The message file's text is a format of its own: filled from texts only,
+  // so a stray conversion in it reads no argument that is not there.
+  char *argv[] = {desc.data(), project.data()};
+  char *line = sys_form_args(format, 2, argv);
+  if (!line) line = sys_form("model %s with wrong project %s could not be loaded", desc.c_str(),
+                             project.c_str());
+  cst_storage_cmd_status_append(line);
+  return 0;
+}
