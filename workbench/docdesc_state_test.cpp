@@ -182,10 +182,6 @@ const std::vector<Case> &cases() {
        }},
       {"connect.cpp", "workbench_window", [] { connect_workbench_window_set(7); },
        [] { EXPECT_EQ(connect_workbench_window_get(), 0u); }},
-      // Set during one call and cleared before it returns: nothing between
-      // calls can leave them set.
-      {"comm_reread.cpp", "g_prepare", [] {}, [] {}},
-      {"docdesc_comobj_read.cpp", "g_build", [] {}, [] {}},
       {"comm.cpp", "session", open_session, [] { EXPECT_EQ(comm_session_socket(), 0); }},
       {"conf_configuration.cpp", "path_flag", [] { start_dir->start(); },
        [] {  // the path is extended again
@@ -215,7 +211,7 @@ const std::vector<Case> &cases() {
 TEST(DocdescState, EveryListedItemHasItsCase) {
   std::set<std::pair<std::string, std::string>> listed, covered;
   for (const kxtest::StateRow &row : kxtest::state_rows(KX_SOURCE_DIR "/workbench/docdesc_state.h"))
-    listed.insert({row.file, row.variable});
+    if (row.resettable()) listed.insert({row.file, row.variable});
   for (const Case &c : cases()) covered.insert({c.file, c.variable});
   EXPECT_FALSE(listed.empty());
   EXPECT_EQ(covered, listed);
