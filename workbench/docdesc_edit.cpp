@@ -103,8 +103,15 @@ void docdesc_remove_subass(const char *id) {
       continue;
     }
     Link link = top.links[top.next++];
-    if (has_type(link.relation, "RelDescriptor")) cst_storage_obj_rm(link.relation.c_str());
-    if (!link.child.empty() && !seen.count(link.child)) enter(link.child);
+    // A relation listed here but another Document's (a damaged image) is
+    // that Document's to keep.
+    const std::string owner = upper(link.relation);
+    if (has_type(link.relation, "RelDescriptor") && (owner.empty() || owner == top.doc))
+      cst_storage_obj_rm(link.relation.c_str());
+    // Only into a child that this relation holds: one owned elsewhere (the
+    // root, say, named by a damaged relation) stays.
+    if (!link.child.empty() && !seen.count(link.child) && higher(link.child) == link.relation)
+      enter(link.child);
   }
 }
 
