@@ -37,5 +37,6 @@ void docdesc_catiaver_set(int handle) {
   text.erase(text.find_last_not_of(' ') + 1);
   size_t n = text.size();
   if (n < 10) return;
-  cst_conf_catiaver_opt_set(100 * digit(text[n - 5]) + 10 * digit(text[n - 3]) + digit(text[n - 1]));
+  cst_conf_catiaver_opt_set(100 * digit(text[n - 5]) + 10 * digit(text[n - 3]) +
+                            digit(text[n - 1]));
 }

@@ -34,10 +34,11 @@ TEST_F(TreeEdit, RelationEntriesDeleteCutAndRemove) {
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.what);
-    SetUp();  // a fresh tree each time
+    SetUp();          // a fresh tree each time
     Field id(12, C);  // padded: the id is cut at 9
     k.twin(&id.len, id.in());
-    EXPECT_EQ(k.in_rels ? list({rC, rD}) : list({rD}), or_null(cst_document_get(A.c_str(), "rels")));
+    EXPECT_EQ(k.in_rels ? list({rC, rD}) : list({rD}),
+              or_null(cst_document_get(A.c_str(), "rels")));
     EXPECT_EQ(k.exists, exists(rC));
     // C keeps its higher and everything else stays.
     EXPECT_EQ(rC, or_null(cst_document_get(C.c_str(), "higher")));

@@ -59,7 +59,8 @@ bool inverse(const Placement &a, Placement *inv) {
 
 void debug_print(const char *name, const Placement &p) {
   if (cst_conf_debug_opt() <= 45) return;
-  for (int i = 0; i < 12; ++i) std::printf("%s[%d] = %23.16e\n", name, i, p[static_cast<size_t>(i)]);
+  for (int i = 0; i < 12; ++i)
+    std::printf("%s[%d] = %23.16e\n", name, i, p[static_cast<size_t>(i)]);
 }
 
 // The relations from the one above `from` up to the Document `to`, nearest
@@ -153,6 +154,7 @@ void docdesc_abs_matrix_set_all(const char *id, const double *m12) {
 int docdesc_abs_matrix_calc(const char *relation) {
   std::string r = cut(relation), root = root_id();
   if (root.empty()) return 0;
+  // The relation's own placement first, then each one above it in turn.
   Placement abs;
   std::vector<std::string> way;
   if (!relative_of(r, &abs) || !way_up(upper(r), root, &way) || !compose_way(way, &abs)) return 0;
@@ -177,6 +179,8 @@ int docdesc_matrix_calc_by_abs(const char *relation) {
     return 0;
   }
   if (!absolute_of(r, &abs)) return 0;
+  // absolute = relative, then the parent's; so relative = absolute, then
+  // the parent's inverse.
   Placement rel = then(abs, inv);
   debug_print("vTrafo", rel);
   cst_docrel_D12matrix_set(r.c_str(), rel.data());
@@ -283,7 +287,8 @@ void docdesc_all_unit_set() {
     const sys_obj *obj = sys_objset_obj_cget(cursor);
     bool relation = sys_obj_slot_exists(obj, "matrix") == 1;
     bool component = sys_obj_slot_exists(obj, "MATRIX") == 1;
-    if (relation || component) holders.push_back({sys_objset_key_cget(cursor), relation, component});
+    if (relation || component)
+      holders.push_back({sys_objset_key_cget(cursor), relation, component});
   }
 
   for (const Holder &h : holders) {

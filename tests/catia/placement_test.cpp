@@ -160,8 +160,8 @@ TEST_F(Placements, CalcByAbsGivesBackTheRelativeMatrix) {
 
 TEST_F(Placements, CalcByAbs2InBothWorkplaneModes) {
   for (const std::string &rel : {rA, rB, rC}) EXPECT_EQ(0, abs_calc(rel));
-  const Placement kNewC = {0, 0, -1, 0, 1, 0, 1, 0, 0, 0, 0, 3};    // C's own, in B
-  const Placement kNewB = {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 4, 0};    // B's, in the workplane A
+  const Placement kNewC = {0, 0, -1, 0, 1, 0, 1, 0, 0, 0, 0, 3};   // C's own, in B
+  const Placement kNewB = {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 4, 0};   // B's, in the workplane A
   const Placement kNewA = {0, 1, 0, -1, 0, 0, 0, 0, 1, 11, 0, 0};  // A's, in the root
   struct Case {
     const char *what;
@@ -261,7 +261,8 @@ TEST_F(Placements, UpwardWalksStopAtTheRootAndFailOnABrokenChain) {
     EXPECT_EQ(rel_before, cst_docrel_matrix(rC.c_str()));
     std::string messages = log();
     EXPECT_EQ(3u, std::count(messages.begin(), messages.end(), '\n')) << messages;
-    EXPECT_NE(std::string::npos, messages.find("relation not connected to a document!")) << messages;
+    EXPECT_NE(std::string::npos, messages.find("relation not connected to a document!"))
+        << messages;
   }
   // A Document outside the workplane's subtree in mode 0.
   SetUp();
@@ -312,9 +313,8 @@ TEST_F(Units, OriginsFollowTheSessionUnit) {
     const char *unit;
     double factor;  // expected on the origin; 1 where nothing is scaled
   } cases[] = {
-      {"1.0", 1 / 25.4},       {"25.4005", 1},      {"25.3995", 1},
-      {"25.402", 25.402 / 25.4}, {"", 1},          {"inch", 1},
-      {"0", 1},
+      {"1.0", 1 / 25.4}, {"25.4005", 1}, {"25.3995", 1}, {"25.402", 25.402 / 25.4},
+      {"", 1},           {"inch", 1},    {"0", 1},
   };
   catstand_unit_set(25.4);
   std::string R = doc("ER"), A = doc("EA");
@@ -358,7 +358,8 @@ TEST_F(Units, NoUsableSessionUnitChangesNothing) {
     int fail;
     const char *message;
   } cases[] = {
-      {"giruni fails", 25.4, 4711, "Error: No correct SessionUnit found UNIT = 1.000000 IER = 4711\n"},
+      {"giruni fails", 25.4, 4711,
+       "Error: No correct SessionUnit found UNIT = 1.000000 IER = 4711\n"},
       {"unit 0.0", 0.0, 0, "Error: No correct SessionUnit found UNIT = 0.000000 IER = 0\n"},
   };
   for (const Case &c : cases) {
@@ -381,11 +382,11 @@ TEST_F(Versions, ThreeDigitsFromTheEndOfTheVersionText) {
     const char *version;
     int expected;
   } cases[] = {
-      {"CATIA V4.2.3", 423},   {"V4R1.9/4.2.3", 423}, {"CATIA.VX.Y.Z", 0},
-      {"CATIA V4.2.3    ", 423},  // trailing blanks do not count
-      {"V4.2.3", 77},             // fewer than 10 characters: unchanged
-      {"CATIA 4.2", 77},          // 9
-      {"CATIA V4.2", 42},         // 10: the blank reads as 0
+      {"CATIA V4.2.3", 423}, {"V4R1.9/4.2.3", 423},
+      {"CATIA.VX.Y.Z", 0},   {"CATIA V4.2.3    ", 423},  // trailing blanks do not count
+      {"V4.2.3", 77},                                    // fewer than 10 characters: unchanged
+      {"CATIA 4.2", 77},                                 // 9
+      {"CATIA V4.2", 42},                                // 10: the blank reads as 0
   };
   catstand_model_add(5, 50, 2);
   for (const Case &c : cases) {

@@ -56,7 +56,8 @@ TEST_F(RemoveSubass, DropsModelsAndDeletesTheSubtreeOnly) {
   int len = static_cast<int>(A.size());
   docdesc_remove_subass_f(&len, A.c_str());
 
-  for (const std::string &gone : {A, B, rB, a1, a2, b1, p1, p2, info}) EXPECT_FALSE(exists(gone)) << gone;
+  for (const std::string &gone : {A, B, rB, a1, a2, b1, p1, p2, info})
+    EXPECT_FALSE(exists(gone)) << gone;
   // The relation above A and the parent's rels are the caller's.
   for (const std::string &kept : {R, X, rA, rX, x1}) EXPECT_TRUE(exists(kept)) << kept;
   EXPECT_STREQ(rels.c_str(), cst_document_get(R.c_str(), "rels"));
