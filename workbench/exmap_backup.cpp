@@ -71,3 +71,11 @@ int restore_exmap_bak_files() {
   }
   return 0;
 }
+
+int rename_all_exmap_models_f() {
+  return rename_all_exmap_models();
+}
+
+int restore_exmap_bak_files_f() {
+  return restore_exmap_bak_files();
+}
