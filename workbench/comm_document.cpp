@@ -72,7 +72,8 @@ int catia_int(const char *t) {
 bool move_file(const std::string &from, const std::string &to) {
   if (from.empty()) return false;
   if (std::rename(from.c_str(), to.c_str()) == 0) return true;
-  if (errno != EXDEV) return false;
+  // The copy would take a leading double quote for shell quoting.
+  if (errno != EXDEV || from[0] == '"') return false;
   if (sys_file_copy(from.c_str(), to.c_str()) != 1) return false;
   if (sys_file_remove(from.c_str()) != 1) {
     // Two copies are better than none; the new one is the model's now.
@@ -83,7 +84,10 @@ bool move_file(const std::string &from, const std::string &to) {
 
 // The components of one created document: one per model CATIA holds loaded
 // in the object's group, under the session's root Document.
-void multicreate_object(sys_obj *o, const std::string &root, const std::string &exmap) {
+// The new ids join the root's doccoms through `doccoms`, stored once at the
+// end, so creating many documents stays linear.
+void multicreate_object(sys_obj *o, const std::string &root, const std::string &exmap,
+                        tree::ListBuilder &doccoms) {
   std::string wbid = text(sys_obj_slotvalue_get(o, "ID"));
   int group = catia_int(sys_obj_slotvalue_get(o, "JOBJ"));
   // The workbench id names a file of the exchange directory: it must not
@@ -118,7 +122,7 @@ void multicreate_object(sys_obj *o, const std::string &root, const std::string &
     sys_obj_slot_set(o, "CHANGEABLE", "1");
     char id[CST_ID_BUFLEN];
     docfile_create_from_comobj(o, root.c_str(), id);
-    cst_document_docfile_add(root.c_str(), id);
+    doccoms.append(id);
 
     int one = 1, zero = 0, element = 0;
     error = 0;
@@ -224,6 +228,7 @@ int commRequestDocumentMultiCreate() {
   if (reply.code == COMM_DONE && doccoms) {
     std::string session_root = tree::root_id();
     std::string exmap = text(cst_conf_edbexmap_opt());
+    tree::ListBuilder added(cst_document_get(session_root.c_str(), "doccoms"));
     for (const std::string &k : tree::split_items(doccoms)) {
       sys_obj *o = sys_objset_obj_get(reply.set, k.c_str());
       if (!o) continue;
@@ -234,8 +239,9 @@ int commRequestDocumentMultiCreate() {
         sys_err_message(SYS_ERR_ERROR, "No root desc id found");
         break;
       }
-      multicreate_object(o, session_root, exmap);
+      multicreate_object(o, session_root, exmap, added);
     }
+    if (added.appended() > 0) cst_document_set(session_root.c_str(), "doccoms", added.finish());
   }
   if (reply.code == COMM_DONE_NODATA) return 10;
   return req::result_of(reply.code);
