@@ -83,9 +83,9 @@ bool move_file(const std::string &from, const std::string &to) {
 }
 
 // The components of one created document: one per model CATIA holds loaded
-// in the object's group, under the session's root Document.
-// The new ids join the root's doccoms through `doccoms`, stored once at the
-// end, so creating many documents stays linear.
+// in the object's group, under the session's root Document. Their ids go to
+// `doccoms`, which the caller stores once at the end, so creating many
+// documents stays linear.
 void multicreate_object(sys_obj *o, const std::string &root, const std::string &exmap,
                         tree::ListBuilder &doccoms) {
   std::string wbid = text(sys_obj_slotvalue_get(o, "ID"));
