@@ -13,7 +13,10 @@
 // (a variable local to a function as "function()::name"); the build test
 // build_state_lists checks that they are exactly the variables the library's
 // objects keep in writable memory, and the layer's state test dirties each
-// one and checks that the reset brings it back.
+// one and checks that the reset brings it back. The last column says what
+// the item holds at load and after the reset; "kept: why" marks an item the
+// reset leaves on purpose, "call-scoped: ..." one that holds something only
+// while a call runs (tests pass over both).
 //
 // clang-format off
 // | file | variable | what it holds | at load, and after sys_state_reset |

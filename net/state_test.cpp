@@ -120,7 +120,7 @@ std::vector<Case> cases() {
 TEST(State, EveryListedItemHasItsCase) {
   std::set<std::pair<std::string, std::string>> listed, covered;
   for (const kxtest::StateRow &row : kxtest::state_rows(KX_SOURCE_DIR "/net/state.h"))
-    listed.insert({row.file, row.variable});
+    if (row.resettable()) listed.insert({row.file, row.variable});
   for (const Case &c : cases()) covered.insert({c.file, c.variable});
   EXPECT_FALSE(listed.empty());
   EXPECT_EQ(covered, listed);

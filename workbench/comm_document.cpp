@@ -72,7 +72,8 @@ int catia_int(const char *t) {
 bool move_file(const std::string &from, const std::string &to) {
   if (from.empty()) return false;
   if (std::rename(from.c_str(), to.c_str()) == 0) return true;
-  if (errno != EXDEV) return false;
+  // The copy would take a leading double quote for shell quoting.
+  if (errno != EXDEV || from[0] == '"') return false;
   if (sys_file_copy(from.c_str(), to.c_str()) != 1) return false;
   if (sys_file_remove(from.c_str()) != 1) {
     // Two copies are better than none; the new one is the model's now.
@@ -82,8 +83,11 @@ bool move_file(const std::string &from, const std::string &to) {
 }
 
 // The components of one created document: one per model CATIA holds loaded
-// in the object's group, under the session's root Document.
-void multicreate_object(sys_obj *o, const std::string &root, const std::string &exmap) {
+// in the object's group, under the session's root Document. Their ids go to
+// `doccoms`, which the caller stores once at the end, so creating many
+// documents stays linear.
+void multicreate_object(sys_obj *o, const std::string &root, const std::string &exmap,
+                        tree::ListBuilder &doccoms) {
   std::string wbid = text(sys_obj_slotvalue_get(o, "ID"));
   int group = catia_int(sys_obj_slotvalue_get(o, "JOBJ"));
   // The workbench id names a file of the exchange directory: it must not
@@ -118,7 +122,7 @@ void multicreate_object(sys_obj *o, const std::string &root, const std::string &
     sys_obj_slot_set(o, "CHANGEABLE", "1");
     char id[CST_ID_BUFLEN];
     docfile_create_from_comobj(o, root.c_str(), id);
-    cst_document_docfile_add(root.c_str(), id);
+    doccoms.append(id);
 
     int one = 1, zero = 0, element = 0;
     error = 0;
@@ -141,7 +145,7 @@ void multicreate_object(sys_obj *o, const std::string &root, const std::string &
 int commRequestDocumentCreate(const char *comid, int saveas) {
   std::string id = tree::cut(comid);
   sys_objset *set = document_request(saveas ? "DOCUMENT_SAVE_AS" : "DOCUMENT_CREATE", id, nullptr);
-  req::send_and_free(&set);
+  req::send(&set);
   Reply reply;
   if (!reply.receive()) return 11;
   if (reply.code == COMM_DONE) {
@@ -155,7 +159,7 @@ int commRequestDocumentCreate(const char *comid, int saveas) {
       return 11;
     }
     docfile_update_from_comobj(component, id.c_str());
-    req::status_lines_add(reply.set);
+    req::stats_add(reply.set);
   }
   if (reply.code == COMM_DONE_NODATA) return 10;
   return req::result_of(reply.code);
@@ -163,12 +167,12 @@ int commRequestDocumentCreate(const char *comid, int saveas) {
 
 int commRequestDocumentUpdate(const char *comid) {
   sys_objset *set = document_request("DOCUMENT_UPDATE", tree::cut(comid), nullptr);
-  req::send_and_free(&set);
+  req::send(&set);
   Reply reply;
   if (!reply.receive()) return 11;
   if (reply.code == COMM_CANCELLED_NODATA) return 1;
   if (reply.code == COMM_FAILED_NODATA) return 11;
-  if (reply.set) req::status_lines_add(reply.set);
+  if (reply.set) req::stats_add(reply.set);
   return reply.code == COMM_WARNING_NODATA ? 12 : 0;
 }
 
@@ -179,7 +183,7 @@ int commRequestDocumentAttrs(const char *comid, const sys_obj *attrs) {
   sys_obj *copy = sys_obj_copy(attrs);
   sys_obj_slot_set(copy, "DF_UPDATE", "");
   sys_objset_obj_ins(set, "ATTRS", copy);
-  return req::send_and_free(&set) ? 0 : 11;
+  return req::send(&set) ? 0 : 11;
 }
 
 int commReturnDocumentAttrs(sys_obj **copy, int *update) {
@@ -215,7 +219,7 @@ int commRequestDocumentMultiCreate() {
   req::command_create(set, "DOCUMENT_MULTICREATE");
   docdesc_protocol_objset_create(root, set, "ROOT", 1, nullptr);
   cst_storage_dump();
-  req::send_and_free(&set);
+  req::send(&set);
   cst_storage_reset();
 
   Reply reply;
@@ -224,6 +228,7 @@ int commRequestDocumentMultiCreate() {
   if (reply.code == COMM_DONE && doccoms) {
     std::string session_root = tree::root_id();
     std::string exmap = text(cst_conf_edbexmap_opt());
+    tree::ListBuilder added(cst_document_get(session_root.c_str(), "doccoms"));
     for (const std::string &k : tree::split_items(doccoms)) {
       sys_obj *o = sys_objset_obj_get(reply.set, k.c_str());
       if (!o) continue;
@@ -234,8 +239,9 @@ int commRequestDocumentMultiCreate() {
         sys_err_message(SYS_ERR_ERROR, "No root desc id found");
         break;
       }
-      multicreate_object(o, session_root, exmap);
+      multicreate_object(o, session_root, exmap, added);
     }
+    if (added.appended() > 0) cst_document_set(session_root.c_str(), "doccoms", added.finish());
   }
   if (reply.code == COMM_DONE_NODATA) return 10;
   return req::result_of(reply.code);
@@ -257,7 +263,7 @@ int commRequestModelInWBShow(const char *comid) {
   sys_obj_slot_set(item, "NHA_ID_LIST", docdesc_way_to_part_get(doc.c_str(), 0));
   const char *georel = cst_docfile_georel_id(id.c_str());
   if (georel && *georel) sys_obj_slot_set(item, "DOCREL_ID", georel);
-  req::send_and_free(&set);
+  req::send(&set);
   Reply reply;
   return reply.receive() && reply.code != COMM_FAILED_NODATA ? 0 : 11;
 }
@@ -279,7 +285,7 @@ int commRequestModelInfo(const char *comid) {
     std::string rel = tree::higher(doc);
     sys_obj_slot_set(root, "NHA_ID", rel.empty() ? "" : cst_docrel_nha_id(rel.c_str()));
   }
-  req::send_and_free(&set);
+  req::send(&set);
   Reply reply;
   if (!reply.receive() || reply.code != COMM_DONE) return 11;
   if (sys_obj_slot_count(reply.root()) == 0) {
@@ -314,12 +320,12 @@ int commRequestEPlotSend() {
   sys_obj_slot_set(command, "ID", cst_docfile_id(com.c_str()));
   sys_obj_slot_set(command, "EDESC_ID", cst_document_exdesc_get(doc.c_str()));
   sys_obj_slot_set(command, "NHA_ID_LIST", docdesc_way_to_part_get(doc.c_str(), 1));
-  req::send_and_free(&set);
+  req::send(&set);
   Reply reply;
   if (!reply.receive()) return 11;
   if (reply.set) {
     if (cst_conf_normpart_support_opt() != 0) commAssForUpdateNormpart(reply.set);
-    req::status_lines_add(reply.set);
+    req::stats_add(reply.set);
   }
   return req::result_of(reply.code);
 }
@@ -327,7 +333,7 @@ int commRequestEPlotSend() {
 void commCreateFailed() {
   sys_objset *set = sys_objset_create();
   req::command_create(set, "CREATE_FAILED");
-  req::send_and_free(&set);
+  req::send(&set);
   Reply reply;
   reply.receive();
 }

@@ -1,3 +1,5 @@
+#include "workbench/comm_request_internal.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,20 +13,28 @@
 #include "store/conf.h"
 #include "store/storage.h"
 #include "workbench/comm.h"
-#include "workbench/comm_request_internal.h"
 #include "workbench/version.h"
 
 namespace comm_request {
 
 sys_obj *command_create(sys_objset *set, const char *verb) {
-  sys_obj *command = nullptr;
-  sys_objset_obj_create(set, "COMMAND", &command);
-  sys_obj_slot_set(command, "COMMAND", (std::string("REQUEST_") + verb).c_str());
-  sys_obj_slot_set(command, "QELVERSION", version_qelver_get());
-  return command;
+  sys_obj *obj = nullptr;
+  sys_objset_obj_create(set, "COMMAND", &obj);
+  sys_obj_slot_set(obj, "COMMAND", (std::string("REQUEST_") + verb).c_str());
+  sys_obj_slot_set(obj, "QELVERSION", version_qelver_get());
+  return obj;
 }
 
-void memory_block_set(sys_obj *command) {
+sys_objset *create(const char *verb, sys_obj **command) {
+  sys_objset *set = sys_objset_create();
+  sys_obj *obj = command_create(set, verb);
+  if (command) *command = obj;
+  return set;
+}
+
+const char *qelver() { return sys_tmpstr_concat("V4_", version_modulver_get()); }
+
+void memory_block_add(sys_obj *command) {
   const char *exmap = cst_conf_edbexmap_opt();
   sys_obj_slot_set(command, "EXMAP", exmap ? exmap : "");
   sys_obj_slot_set_int(command, "SESSION_MANAGER_KBYTES", cst_conf_session_mgr());
@@ -34,17 +44,7 @@ void memory_block_set(sys_obj *command) {
   sys_obj_slot_set_int(command, "TOTAL_OVERLAY_INDEX", cst_conf_total_ovl_idx());
 }
 
-const char *qelver() {
-  return sys_tmpstr_concat("V4_", version_modulver_get());
-}
-
-int send_and_free(sys_objset **set) {
-  int sent = commSend(*set);
-  sys_objset_rm(set);
-  return sent;
-}
-
-void status_lines_add(const sys_objset *reply) {
+void stats_add(const sys_objset *reply) {
   const char *stats = sys_obj_slotvalue_get(sys_objset_obj_get(reply, "ROOT"), "STATS");
   if (stats) cst_storage_cmd_status_add(stats);
 }
@@ -64,33 +64,6 @@ int result_of(int code) {
       return 0;
   }
 }
-
-// The assembly requests' forms.
-
-sys_objset *create(const char *verb, sys_obj **command) {
-  sys_objset *set = sys_objset_create();
-  sys_obj *obj = nullptr;
-  sys_objset_obj_create(set, "COMMAND", &obj);
-  sys_obj_slot_set(obj, "COMMAND", (std::string("REQUEST_") + verb).c_str());
-  sys_obj_slot_set(obj, "QELVERSION", version_qelver_get());
-  if (command) *command = obj;
-  return set;
-}
-
-void memory_block_add(sys_obj *command) {
-  sys_obj_slot_set(command, "EXMAP", cst_conf_edbexmap_opt());
-  sys_obj_slot_set_int(command, "SESSION_MANAGER_KBYTES", cst_conf_session_mgr());
-  sys_obj_slot_set_int(command, "MAX_ACTIVE_INDEX", cst_conf_max_act_idx());
-  sys_obj_slot_set_int(command, "MAX_ACTIVE_DATA", cst_conf_max_act_data());
-  sys_obj_slot_set_int(command, "GLOBAL_EXTENDED_DATA", cst_conf_glob_ext_data());
-  sys_obj_slot_set_int(command, "TOTAL_OVERLAY_INDEX", cst_conf_total_ovl_idx());
-}
-
-void stats_add(const sys_objset *reply) {
-  const char *stats = sys_obj_slotvalue_get(sys_objset_obj_get(reply, "ROOT"), "STATS");
-  if (stats) cst_storage_cmd_status_add(stats);
-}
-
 
 int send(sys_objset **set) {
   int sent = commSend(*set);

@@ -11,15 +11,15 @@
 // clang-format off
 // | file | variable | what it holds | at load, and after docdesc_state_reset |
 // |---|---|---|---|
-// | docdesc_state.cpp | work | list elements parsed and store objects visited | zero |
+// | docdesc_state.cpp | work | list elements parsed, store objects visited, index lookups of the reply merge | zero |
 // | docdesc_state.cpp | lists | the lists the dialog routines are reading element by element through their handles | none |
 // | docdesc_jmdlo_list.cpp | state | the loaded-model list and its indexes | none |
 // | docdesc_free_models_list.cpp | list | the free-models list | none |
 // | docdesc_free_models_list.cpp | handles | the handles the free-models list holds | none |
 // | session_models.cpp | ctest | the dialog trace record (ctest.h) | unit 6, level 0 |
 // | connect.cpp | workbench_window | the workbench window id | 0 |
-// | comm_reread.cpp | g_prepare | the reply preparation under way, during one call only | none |
-// | docdesc_comobj_read.cpp | g_build | the tree build under way, during one call only | none |
+// | comm_reread.cpp | g_prepare | the reread preparation under way, so the nested calls share it | call-scoped: none between calls |
+// | docdesc_comobj_read.cpp | g_build | the tree build under way, so the nested calls share its model lists | call-scoped: none between calls |
 // | comm.cpp | session | the socket of the workbench session | none: an open one is closed |
 // | edb.cpp | steps | the frame steps the entry points take (a test's recorders) | the real ones |
 // | conf_configuration.cpp | path_flag | the search path is still to be extended | set (conf_configuration_reset) |

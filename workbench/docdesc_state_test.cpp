@@ -178,9 +178,9 @@ const std::vector<Case> &cases() {
   static const std::vector<Case> all = {
       {"docdesc_state.cpp", "work", read_first,
        [] {
-         docdesc_work work{1, 1};
+         docdesc_work work{1, 1, 1};
          docdesc_state_work_get(&work);
-         EXPECT_EQ(work.elements + work.objects, 0u);
+         EXPECT_EQ(work.elements + work.objects + work.lookups, 0u);
        }},
       {"docdesc_state.cpp", "lists", read_first,
        [] {  // the list is parsed anew, not read from a kept place
@@ -209,10 +209,6 @@ const std::vector<Case> &cases() {
        }},
       {"connect.cpp", "workbench_window", [] { connect_workbench_window_set(7); },
        [] { EXPECT_EQ(connect_workbench_window_get(), 0u); }},
-      // Set during one call and cleared before it returns: nothing between
-      // calls can leave them set.
-      {"comm_reread.cpp", "g_prepare", [] {}, [] {}},
-      {"docdesc_comobj_read.cpp", "g_build", [] {}, [] {}},
       {"edb.cpp", "steps", frame_steps_counted,
        [] {  // the real steps again: none of them counts
          frame_steps_taken = 0;
@@ -248,7 +244,7 @@ const std::vector<Case> &cases() {
 TEST(DocdescState, EveryListedItemHasItsCase) {
   std::set<std::pair<std::string, std::string>> listed, covered;
   for (const kxtest::StateRow &row : kxtest::state_rows(KX_SOURCE_DIR "/workbench/docdesc_state.h"))
-    listed.insert({row.file, row.variable});
+    if (row.resettable()) listed.insert({row.file, row.variable});
   for (const Case &c : cases()) covered.insert({c.file, c.variable});
   EXPECT_FALSE(listed.empty());
   EXPECT_EQ(covered, listed);

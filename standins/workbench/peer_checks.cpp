@@ -41,6 +41,34 @@ void want_slot(const sys_obj *obj, const char *key, const Slot &s, Problems &out
   }
 }
 
+// CATIA's memory figures the rereads send along: each a decimal integer.
+void memory_figures(const sys_objset *request, Problems &out) {
+  const sys_obj *command = sys_objset_obj_get(request, "COMMAND");
+  for (const char *name : {"SESSION_MANAGER_KBYTES", "MAX_ACTIVE_INDEX", "MAX_ACTIVE_DATA",
+                           "GLOBAL_EXTENDED_DATA", "TOTAL_OVERLAY_INDEX"}) {
+    const char *v = sys_obj_slotvalue_get(command, name);
+    if (!v) continue;  // reported as lacking
+    const char *p = *v == '-' ? v + 1 : v;
+    bool digits = *p != '\0';
+    for (; *p; ++p) digits = digits && *p >= '0' && *p <= '9';
+    if (!digits) out.push_back(std::string("COMMAND ") + name + " is \"" + v + "\", not a number");
+  }
+}
+
+const std::vector<Slot> kMemory = {{"EXMAP", nullptr},
+                                   {"SESSION_MANAGER_KBYTES", nullptr},
+                                   {"MAX_ACTIVE_INDEX", nullptr},
+                                   {"MAX_ACTIVE_DATA", nullptr},
+                                   {"GLOBAL_EXTENDED_DATA", nullptr},
+                                   {"TOTAL_OVERLAY_INDEX", nullptr}};
+const std::vector<Slot> kRelation = {
+    {"DOCUMENT1", "ROOT"}, {"RELATIONSHIP", "REL"}, {"DOCUMENT2", "DOC2"}};
+
+std::vector<Slot> joined(std::vector<Slot> a, const std::vector<Slot> &b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 // The elements of a list slot; none for an absent slot or a bad list.
 std::vector<std::string> items(const sys_obj *obj, const char *slot) {
   std::vector<std::string> out;
@@ -117,37 +145,22 @@ void failed_more(const sys_objset *request, Problems &out) {
   only_command(request, 0, out);
 }
 
-// CATIA's memory figures the rereads send along: each a decimal integer.
-void memory_figures(const sys_objset *request, Problems &out) {
-  const sys_obj *command = sys_objset_obj_get(request, "COMMAND");
-  for (const char *name : {"SESSION_MANAGER_KBYTES", "MAX_ACTIVE_INDEX", "MAX_ACTIVE_DATA",
-                           "GLOBAL_EXTENDED_DATA", "TOTAL_OVERLAY_INDEX"}) {
-    const char *v = sys_obj_slotvalue_get(command, name);
-    if (!v) continue;  // reported as lacking
-    const char *p = *v == '-' ? v + 1 : v;
-    bool digits = *p != '\0';
-    for (; *p; ++p) digits = digits && *p >= '0' && *p <= '9';
-    if (!digits) out.push_back(std::string("COMMAND ") + name + " is \"" + v + "\", not a number");
-  }
-}
-
-const std::vector<Slot> kMemory = {{"EXMAP", nullptr},
-                                   {"SESSION_MANAGER_KBYTES", nullptr},
-                                   {"MAX_ACTIVE_INDEX", nullptr},
-                                   {"MAX_ACTIVE_DATA", nullptr},
-                                   {"GLOBAL_EXTENDED_DATA", nullptr},
-                                   {"TOTAL_OVERLAY_INDEX", nullptr}};
-const std::vector<Slot> kRelation = {
-    {"DOCUMENT1", "ROOT"}, {"RELATIONSHIP", "REL"}, {"DOCUMENT2", "DOC2"}};
-
-std::vector<Slot> joined(std::vector<Slot> a, const std::vector<Slot> &b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 // Rows are added verb by verb as the link's requests are built.
 const std::vector<VerbRule> &rules() {
   static const std::vector<VerbRule> table = {
+      // Requests on the assembly.
+      {"ASSEMBLY_UPDATE", {{"DOCUMENT", "ROOT"}}, {"ROOT"}, true, nullptr},
+      {"ASSEMBLY_REREAD", kMemory, {}, false, memory_figures},
+      {"CREATE_REREAD", kMemory, {}, false, memory_figures},
+      {"ASSEMBLY_TMP_SELECTION", kMemory, {}, false, memory_figures},
+      {"ASSEMBLY_WP_CHANGE", {}, {}, false, nullptr},
+      {"ASSEMBLY_RELATIONSHIP_DROP", kRelation, {"ROOT", "REL", "DOC2"}, true, nullptr},
+      {"ASSEMBLY_RELATIONSHIP_REPLACE",
+       joined(kRelation, kMemory),
+       {"ROOT", "REL", "DOC2"},
+       true,
+       memory_figures},
+      {"ASSEMBLY_RELATIONSHIP_UPDATE", kRelation, {"ROOT", "REL", "DOC2"}, true, nullptr},
       // Requests on documents and models.
       {"DOCUMENT_CREATE", {{"DOCUMENT", "ROOT"}}, {"ROOT"}, true, document_more},
       {"DOCUMENT_SAVE_AS", {{"DOCUMENT", "ROOT"}}, {"ROOT"}, true, document_more},
@@ -171,19 +184,6 @@ const std::vector<VerbRule> &rules() {
        false,
        eplot_more},
       {"CREATE_FAILED", {}, {}, false, failed_more},
-      // Requests on the assembly.
-      {"ASSEMBLY_UPDATE", {{"DOCUMENT", "ROOT"}}, {"ROOT"}, true, nullptr},
-      {"ASSEMBLY_REREAD", kMemory, {}, false, memory_figures},
-      {"CREATE_REREAD", kMemory, {}, false, memory_figures},
-      {"ASSEMBLY_TMP_SELECTION", kMemory, {}, false, memory_figures},
-      {"ASSEMBLY_WP_CHANGE", {}, {}, false, nullptr},
-      {"ASSEMBLY_RELATIONSHIP_DROP", kRelation, {"ROOT", "REL", "DOC2"}, true, nullptr},
-      {"ASSEMBLY_RELATIONSHIP_REPLACE",
-       joined(kRelation, kMemory),
-       {"ROOT", "REL", "DOC2"},
-       true,
-       memory_figures},
-      {"ASSEMBLY_RELATIONSHIP_UPDATE", kRelation, {"ROOT", "REL", "DOC2"}, true, nullptr},
   };
   return table;
 }

@@ -13,6 +13,13 @@ struct StateRow {
   std::string file;
   std::string variable;
   std::string at_load;  // the last column
+
+  // What a reset puts back: not an item the reset keeps on purpose ("kept:
+  // ...") nor one that holds something only while a call runs
+  // ("call-scoped: ...").
+  bool resettable() const {
+    return at_load.rfind("kept", 0) != 0 && at_load.rfind("call-scoped", 0) != 0;
+  }
 };
 
 inline std::string cell_trimmed(std::string s) {

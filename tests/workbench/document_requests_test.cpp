@@ -568,6 +568,31 @@ TEST_F(MultiCreate, TheSessionStoreComesBackWhenNothingIsCreated) {
   EXPECT_EQ(wb_.read("request-" + std::to_string(requests_) + ".obj"), "");
 }
 
+TEST_F(MultiCreate, ManyDocumentsCostLinearly) {
+  // n documents of one model each: the work of the list appends grows with
+  // n, not with n squared (16 times for 4n).
+  auto touched = [&](int n, int first) {
+    std::string set, keys;
+    for (int i = first; i < first + n; ++i) {
+      std::string k = std::to_string(i);
+      catstand_model_add(i, i, i);
+      keys += " {" + k + "}";
+      set += object(k, "{ID} W" + k + "\n{JOBJ} " + k + "\n{EXTERNAL_LOCATION} x\n");
+    }
+    reply("DOCUMENT_MULTICREATE", 100, object("ROOT", "{DOCCOMS}" + keys + "\n") + set);
+    working_store();
+    long long before = sys_obj_stats_get().append_bytes_touched;
+    EXPECT_EQ(run([] { return commRequestDocumentMultiCreate(); }), 0);
+    return sys_obj_stats_get().append_bytes_touched - before;
+  };
+  const int n = 60;
+  long long small = touched(n, 1000);
+  size_t made = created().size();
+  long long large = touched(4 * n, 2000);
+  EXPECT_EQ(created().size(), made + 4 * n);
+  EXPECT_LE(large, 4 * small + 4096) << small;
+}
+
 TEST_F(MultiCreate, AMoveAcrossFileSystemsCopies) {
   // The model written on another file system than the exchange directory.
   std::string other = "/dev/shm";

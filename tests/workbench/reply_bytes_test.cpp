@@ -124,7 +124,9 @@ TEST(ReplyBytes, MalformedTruncatedAndTrailing) {
     EXPECT_EQ(commReceive(&got, &set), c.received) << c.what;
     EXPECT_EQ(got, c.code) << c.what;
     EXPECT_EQ(set != nullptr, c.set) << c.what;
-    if (set) EXPECT_TRUE(sys_objset_obj_exists(set, "ROOT")) << c.what;
+    if (set) {
+      EXPECT_TRUE(sys_objset_obj_exists(set, "ROOT")) << c.what;
+    }
     sys_objset_rm(&set);
     commEnd();
     EXPECT_EQ(comm_session_socket(), 0);
