@@ -1,0 +1,47 @@
+#include "workbench/help_show.h"
+
+#include <string>
+
+#include "base/shell.h"
+#include "base/strlist.h"
+#include "store/catu_system.h"
+#include "store/conf.h"
+
+namespace {
+
+// The command goes in as an argument, so a "%" in the page stays a "%".
+int run_in_shell(const char *command) {
+  return sys_system("%s", command);
+}
+
+}  // namespace
+
+int help_show_with_runner(const char *page, help_show_runner runner) {
+  const char *helper_opt = cst_conf_hlphelper_opt();
+  if (!helper_opt || !*helper_opt) return 1;
+  std::string helper = helper_opt;
+  const char *first_opt = sys_strlist_index(helper.c_str(), 0);
+  std::string first = first_opt ? first_opt : "";
+  const char *alias_opt = cst_conf_hlpalias_opt();
+  std::string alias = alias_opt ? alias_opt : "";
+  catu_no_abnormal_end();
+
+  std::string command = helper + " " + alias;
+  if (page && *page) {
+    if (first == "netscape")
+      command += std::string("#") + sys_shell_quote(page);
+    else if (first == "xpdf")
+      command += std::string(" ") + sys_shell_quote(page);
+  }
+  command += " &";
+  int status = (runner ? runner : run_in_shell)(command.c_str());
+  return status < 0 ? 2 : 0;
+}
+
+int help_show(const char *page) {
+  return help_show_with_runner(page, nullptr);
+}
+
+int help_show_f() {
+  return help_show(nullptr);
+}

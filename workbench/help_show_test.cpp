@@ -1,0 +1,106 @@
+#include "workbench/help_show.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "store/conf.h"
+#include "tests/support/files.h"
+#include "workbench/docdesc_test_util.h"
+
+namespace {
+
+std::vector<std::string> ran;
+int status = 0;
+
+int record(const char *command) {
+  ran.push_back(command);
+  return status;
+}
+
+class HelpShow : public kxtree::Tree {
+ protected:
+  void SetUp() override {
+    kxtree::Tree::SetUp();
+    ran.clear();
+    status = 0;
+  }
+};
+
+TEST_F(HelpShow, TheViewerCommands) {
+  struct Case {
+    const char *helper, *alias, *page, *command;
+  } cases[] = {
+      {"netscape -remote x", "file:/h/help.html", "cmd1", "netscape -remote x file:/h/help.html#'cmd1' &"},
+      {"xpdf", "/h/help.pdf", "cmd1", "xpdf /h/help.pdf 'cmd1' &"},
+      {"acroread -tempFile", "/h/help.pdf", "cmd1", "acroread -tempFile /h/help.pdf &"},
+      {"netnav -e netscape", "-command URLSHOW file:/h/i.html", "cmd1",
+       "netnav -e netscape -command URLSHOW file:/h/i.html &"},
+      {"netscapex", "A", "cmd1", "netscapex A &"},  // the first word compared exactly
+      {"netscape", "A", nullptr, "netscape A &"},
+      {"xpdf", "A", "", "xpdf A &"},
+      {"xpdf", "", nullptr, "xpdf  &"},
+      {"xpdf", "", "p", "xpdf  'p' &"},
+      // The page is one shell word, whatever it holds; a "%" is no format.
+      {"xpdf", "A", "50%d %s%%", "xpdf A '50%d %s%%' &"},
+      {"xpdf", "A", "a'b; $(rm -rf ~) `x` \"q\"", "xpdf A 'a'\\''b; $(rm -rf ~) `x` \"q\"' &"},
+      {"netscape", "A", "p q&r", "netscape A#'p q&r' &"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.command);
+    cst_conf_hlphelper_opt_set(c.helper);
+    cst_conf_hlpalias_opt_set(c.alias);
+    ran.clear();
+    EXPECT_EQ(0, help_show_with_runner(c.page, record));
+    ASSERT_EQ(1u, ran.size());
+    EXPECT_EQ(c.command, ran[0]);
+  }
+}
+
+TEST_F(HelpShow, Results) {
+  cst_conf_hlphelper_opt_set("");
+  EXPECT_EQ(1, help_show_with_runner("p", record));
+  EXPECT_EQ(1, help_show_f());
+  EXPECT_TRUE(ran.empty());
+  cst_conf_hlphelper_opt_set("xpdf");
+  status = -1;
+  EXPECT_EQ(2, help_show_with_runner("p", record));
+  status = 256;  // the shell ran, whatever the command's own status
+  EXPECT_EQ(0, help_show_with_runner("p", record));
+}
+
+// Through the real shell: the page reaches the viewer as one argument,
+// byte for byte.
+TEST_F(HelpShow, ThePageReachesTheViewerUnchanged) {
+  char t[] = "/tmp/kxhelpXXXXXX";
+  std::string dir = mkdtemp(t);
+  std::string out = dir + "/args";
+  {
+    std::ofstream s(dir + "/xpdf");
+    s << "#!/bin/sh\nprintf '[%s]\\n' \"$@\" > '" << out << ".part'\nmv '" << out << ".part' '"
+      << out << "'\n";
+  }
+  chmod((dir + "/xpdf").c_str(), 0700);
+  std::string path_before = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (dir + ":" + path_before).c_str(), 1);
+  cst_conf_hlphelper_opt_set("xpdf");
+  cst_conf_hlpalias_opt_set("-z 2 help.pdf");
+  std::string page = "50% of a'b; $(touch " + dir + "/pwned) `x` \"q\" %s";
+  EXPECT_EQ(0, help_show(page.c_str()));
+  // The viewer runs in the background: wait for what it wrote.
+  for (int i = 0; i < 3000 && access(out.c_str(), F_OK) != 0; i++) usleep(10000);
+  setenv("PATH", path_before.c_str(), 1);
+  EXPECT_EQ("[-z]\n[2]\n[help.pdf]\n[" + page + "]\n", kxtest::slurp(out));
+  EXPECT_NE(0, access((dir + "/pwned").c_str(), F_OK));
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+}  // namespace
