@@ -21,7 +21,7 @@
 // damaged store ends a walk rather than looping.
 //
 // The lists handed to dialog routines under dynamic handles: docdesc_list.h;
-// same-part lists: docdesc_spart.h.
+// same-part lists: docdesc_spart.h; placements: docdesc_matrix.h.
 #pragma once
 
 struct sys_vlist;
@@ -134,6 +134,35 @@ void docdesc_reldesc_set_docdoc(const char *parent, const char *child, const cha
 // and "" when there is none.
 int docdesc_reldesc_get_by_docdoc(const char *parent, const char *child, char *buffer);
 
+// --- Taking relations and sub-assemblies out, adding a model below a part --------------
+// (docdesc_edit.cpp.) The relation above the Document (its higher; nothing
+// when it names no relation):
+//   _delete: taken out of its parent's rels and deleted from the store;
+//   _cut:    taken out of its parent's rels, the relation kept;
+//   _remove: deleted from the store, the parent's rels left as it is.
+// The Document's higher is not touched.
+void docdesc_reldesc_entry_delete(const char *id);
+void docdesc_reldesc_entry_cut(const char *id);
+void docdesc_reldesc_entry_remove(const char *id);
+// Removes the Document's sub-assembly from CATIA and the store: for each
+// Document, depth first from this one (each once), each component in
+// doccoms order has its model dropped from the session (comdrp,
+// session_models.h), its PlotFiles, model information record and itself
+// deleted; when the drop is refused, ROOT's model_to_drop := the
+// component's model handle (when it has one), and the walk goes on. Then
+// each relation in rels order is deleted and its child's sub-assembly
+// removed; the Document itself last. Neither the relation above the
+// Document nor its parent's rels is touched (docdesc_reldesc_entry_delete
+// first).
+void docdesc_remove_subass(const char *id);
+// A new Document below the part, linked by a new relation
+// (docdesc_reldesc_set_by_docdoc: identity matrix, nha_id "nha_id") with
+// updass 1, holding one new component with DRAW 0 in its doccoms. The ids
+// go into the three buffers (CST_ID_BUFLEN); 1. 0 and nothing created when
+// the id names no Document (the buffers "").
+int docdesc_model_insert_below_part(const char *part, char *relation, char *document,
+                                    char *component);
+
 // --- Dialog twins without lists ---------------------------------------------------------
 // The dialog calling convention of store/dialog_field.h; ids cut to 9
 // characters.
@@ -153,3 +182,12 @@ void docdesc_reldesc_set_by_docdoc_f(const int *parentlen, const char *parent, c
                                      const char *child, const int *len, char *relation);
 void docdesc_reldesc_set_docdoc_f(const int *parentlen, const char *parent, const int *childlen,
                                   const char *child, const int *rellen, const char *relation);
+void docdesc_reldesc_entry_delete_f(const int *idlen, const char *id);
+void docdesc_reldesc_entry_cut_f(const int *idlen, const char *id);
+void docdesc_reldesc_entry_remove_f(const int *idlen, const char *id);
+void docdesc_remove_subass_f(const int *idlen, const char *id);
+// (part id), relation, Document and component fields out, error out: the
+// three ids each written as long as the part id's field, error 0; error 1
+// and the fields untouched when nothing was inserted.
+void docdesc_model_ins_below_part_f(const int *idlen, const char *id, char *relation,
+                                    char *document, char *component, int *error);

@@ -2,9 +2,11 @@
 #include "base/twin.h"
 
 #include "workbench/docdesc.h"
+#include "workbench/docdesc_catiaver.h"
 #include "workbench/docdesc_free_models_list.h"
 #include "workbench/docdesc_jmdlo_list.h"
 #include "workbench/docdesc_list.h"
+#include "workbench/docdesc_matrix.h"
 #include "workbench/docdesc_spart.h"
 #include "workbench/exmap_backup.h"
 #include "workbench/field_helpers.h"
