@@ -38,13 +38,16 @@ int soft_link_to_model_create(const char *comid) {
     sys_err_message(SYS_ERR_INFO, "Title = %s", title_path.c_str());
     sys_err_message(SYS_ERR_INFO, "Exloc = %s", exloc.c_str());
   }
-  if (exloc == title_path) {
+  std::string name = text(cst_docfile_exlocation_without_path(comid));
+  std::string model = dir + "/" + name;
+  // A location elsewhere with the title-derived file name puts the model
+  // itself at the title path: a link there would replace it by a link to
+  // itself.
+  if (exloc == title_path || model == title_path) {
     sys_err_message(SYS_ERR_INFO, "symbolic link not needed, names do not differ");
     return 0;
   }
   // "." and ".." would name the directory or its parent, not a model file.
-  std::string name = text(cst_docfile_exlocation_without_path(comid));
-  std::string model = dir + "/" + name;
   struct stat st;
   if (dir.empty() || name.empty() || name == "." || name == ".." ||
       ::stat(model.c_str(), &st) != 0) {
