@@ -100,11 +100,16 @@ TEST_F(SoftLink, TheModelFileAtTheTitlePathStays) {
   write("w500.model", "w500");
   ASSERT_EQ(0, symlink("./w500.model", path("Linked.model").c_str()));
   write("Plain.model", "plain");
-  for (const char *title : {"Linked", "Plain"}) {
-    SCOPED_TRACE(title);
-    std::string id = component_of(title, "/elsewhere/" + mapped(title));
-    EXPECT_EQ(0, soft_link_to_model_create(id.c_str()));
-    EXPECT_EQ("Info: symbolic link not needed, names do not differ\n", log());
+  // The directory also spelt with a trailing "/" (the option keeps one of
+  // two).
+  for (const std::string &exmap : {dir_, dir_ + "//"}) {
+    cst_conf_edbexmap_opt_set(exmap.c_str());
+    for (const char *title : {"Linked", "Plain"}) {
+      SCOPED_TRACE(exmap + " " + title);
+      std::string id = component_of(title, "/elsewhere/" + mapped(title));
+      EXPECT_EQ(0, soft_link_to_model_create(id.c_str()));
+      EXPECT_EQ("Info: symbolic link not needed, names do not differ\n", log());
+    }
   }
   EXPECT_EQ("link -> ./w500.model", kind("Linked.model"));
   EXPECT_EQ("w500", content("Linked.model"));
