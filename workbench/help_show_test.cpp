@@ -39,7 +39,8 @@ TEST_F(HelpShow, TheViewerCommands) {
   struct Case {
     const char *helper, *alias, *page, *command;
   } cases[] = {
-      {"netscape -remote x", "file:/h/help.html", "cmd1", "netscape -remote x file:/h/help.html'#cmd1' &"},
+      {"netscape -remote x", "file:/h/help.html", "cmd1",
+       "netscape -remote x file:/h/help.html'#cmd1' &"},
       {"xpdf", "/h/help.pdf", "cmd1", "xpdf /h/help.pdf 'cmd1' &"},
       {"acroread -tempFile", "/h/help.pdf", "cmd1", "acroread -tempFile /h/help.pdf &"},
       {"netnav -e netscape", "-command URLSHOW file:/h/i.html", "cmd1",
@@ -93,7 +94,8 @@ TEST_F(HelpShow, ThePageReachesTheViewerUnchanged) {
   }
   std::string path_before = std::getenv("PATH") ? std::getenv("PATH") : "";
   setenv("PATH", (dir + ":" + path_before).c_str(), 1);
-  std::string page = "50% of a'b; $(touch " + dir + "/pwned) `x` \"q\" %s\ntouch " + dir + "/pwned #";
+  std::string page =
+      "50% of a'b; $(touch " + dir + "/pwned) `x` \"q\" %s\ntouch " + dir + "/pwned #";
   struct Case {
     const char *helper, *alias, *args;
   } cases[] = {

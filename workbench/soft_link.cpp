@@ -43,21 +43,25 @@ int soft_link_to_model_create(const char *comid) {
     sys_err_message(SYS_ERR_INFO, "Title = %s", title_path.c_str());
     sys_err_message(SYS_ERR_INFO, "Exloc = %s", exloc.c_str());
   }
-  std::string name = text(cst_docfile_exlocation_without_path(comid));
-  std::string model = dir + "/" + name;
-  // A location elsewhere with the title-derived file name puts the model
-  // itself at the title path: a link there would replace it by a link to
-  // itself. The entries are compared, so any spelling of the directory
-  // counts.
-  if (exloc == title_path || same_entry(model, title_path)) {
+  if (exloc == title_path) {
     sys_err_message(SYS_ERR_INFO, "symbolic link not needed, names do not differ");
     return 0;
   }
   // "." and ".." would name the directory or its parent, not a model file.
+  std::string name = text(cst_docfile_exlocation_without_path(comid));
+  std::string model = dir + "/" + name;
   struct stat st;
   if (dir.empty() || name.empty() || name == "." || name == ".." ||
       ::stat(model.c_str(), &st) != 0) {
     sys_err_message(SYS_ERR_INFO, "Model %s does not exist", model.c_str());
+    return 0;
+  }
+  // A location elsewhere with the title-derived file name puts the model
+  // itself at the title path: a link there would replace it by a link to
+  // itself. The entries are compared, so any spelling of the directory
+  // counts.
+  if (same_entry(model, title_path)) {
+    sys_err_message(SYS_ERR_INFO, "symbolic link not needed, names do not differ");
     return 0;
   }
   std::string target = "./" + name;

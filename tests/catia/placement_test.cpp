@@ -211,8 +211,8 @@ TEST_F(Placements, CalcByAbs2ResultStoredPutsTheDocumentThere) {
   for (int mode : {0, 1}) {
     for (size_t wp = 0; wp < 4; ++wp) {
       for (size_t d = 1; d < 4; ++d) {
-        SCOPED_TRACE("mode " + std::to_string(mode) + ", workplane at depth " +
-                     std::to_string(wp) + ", Document at depth " + std::to_string(d));
+        SCOPED_TRACE("mode " + std::to_string(mode) + ", workplane at depth " + std::to_string(wp) +
+                     ", Document at depth " + std::to_string(d));
         SetUp();
         const std::string docs[] = {R, A, B, C}, rels[] = {"", rA, rB, rC};
         set_all(R);
