@@ -1,6 +1,9 @@
 // The requests on single documents and models: creation and SAVE AS,
 // update, the title-block attributes, multi-creation, model show, model
 // information, E-PLOT and the failed-creation notice.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -70,10 +73,19 @@ int catia_int(const char *t) {
 // rename(2), or copy and remove across file systems, as mv does; no shell
 // sees the names.
 bool move_file(const std::string &from, const std::string &to) {
-  if (from.empty()) return false;
+  // A model is a file: a directory the workbench names is not moved into
+  // the exchange directory.
+  struct stat source {};
+  if (from.empty() || lstat(from.c_str(), &source) != 0 || S_ISDIR(source.st_mode)) return false;
   if (std::rename(from.c_str(), to.c_str()) == 0) return true;
   // The copy would take a leading double quote for shell quoting.
   if (errno != EXDEV || from[0] == '"') return false;
+  // As rename(2) and mv do, the target name is replaced: a link planted there
+  // is not written through, and a directory there does not take the file.
+  struct stat target {};
+  if (lstat(to.c_str(), &target) == 0) {
+    if (S_ISDIR(target.st_mode) || unlink(to.c_str()) != 0) return false;
+  }
   if (sys_file_copy(from.c_str(), to.c_str()) != 1) return false;
   if (sys_file_remove(from.c_str()) != 1) {
     // Two copies are better than none; the new one is the model's now.
@@ -101,7 +113,9 @@ void multicreate_object(sys_obj *o, const std::string &root, const std::string &
   std::string path = exmap + "/" + text(name) + ".model";
   sys_string_free(&name);
   std::string from = text(sys_obj_slotvalue_get(o, "EXTERNAL_LOCATION"));
-  bool moved = move_file(from, path);
+  // Without an exchange directory the path would name the top of the file
+  // system.
+  bool moved = !exmap.empty() && move_file(from, path);
   if (!moved) {
     sys_err_message(SYS_ERR_ERROR, "failed to move the model file %s -> %s", from.c_str(),
                     path.c_str());
@@ -208,7 +222,7 @@ int commReturnDocumentAttrs(sys_obj **copy, int *update) {
 
 int commRequestDocumentMultiCreate() {
   char root[CST_ID_BUFLEN];
-  if (!cst_storage_rootdocdesc(root)) {
+  if (!cst_storage_rootdocdesc(root) || !cst_document_exists(root)) {
     // The session's store waits as the backup: it comes back on this path
     // too, or the caller, who cannot tell this 11 from a failed request,
     // would go on in the working store.
@@ -235,7 +249,7 @@ int commRequestDocumentMultiCreate() {
       if (text(sys_obj_slotvalue_get(o, "ID")).empty() ||
           text(sys_obj_slotvalue_get(o, "JOBJ")).empty())
         continue;
-      if (session_root.empty()) {
+      if (!tree::is_document(session_root)) {
         sys_err_message(SYS_ERR_ERROR, "No root desc id found");
         break;
       }
@@ -298,7 +312,7 @@ int commRequestModelInfo(const char *comid) {
 
 int commRequestEPlotSend() {
   char rootdoc[CST_ID_BUFLEN];
-  if (!cst_storage_rootdocdesc(rootdoc)) return 11;
+  if (!cst_storage_rootdocdesc(rootdoc) || !cst_document_exists(rootdoc)) return 11;
   sys_objset *set = sys_objset_create();
   sys_obj *command = req::command_create(set, "MODEL_EPLOT");
   // The lists are used up whatever comes of the request.
