@@ -125,6 +125,10 @@ void multicreate_object(sys_obj *o, const std::string &root, const std::string &
   g7mlom(&group, &stack, &count, &error);
   if (error != 0) count = 0;
   const std::string description = text(sys_obj_slotvalue_get(o, "DESCRIPTION"));
+  // The component maker takes the first model of the lists: it must be the
+  // one CATIA just named, not one the reply brought along.
+  sys_obj_slot_rm(o, "JMDLO_LIST");
+  sys_obj_slot_rm(o, "JOBJ_LIST");
   for (int i = 0; i < count; ++i) {
     int handle = 0, unused = 0;
     error = 0;

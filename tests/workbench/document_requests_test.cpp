@@ -515,6 +515,21 @@ TEST_F(MultiCreate, EachLoadedModelOfAGroupBecomesAComponent) {
   EXPECT_EQ(catstand_call_count("G7MLOM"), 1);
 }
 
+TEST_F(MultiCreate, EachComponentTakesTheModelCatiaNamed) {
+  // Model lists the reply brings along name no model of this session.
+  reply("DOCUMENT_MULTICREATE", 100,
+        object("ROOT", "{DOCCOMS} {7}\n") +
+            object("7", "{ID} W7\n{JOBJ} 4\n{JMDLO_LIST} 999\n{JOBJ_LIST} 9\n"
+                        "{EXTERNAL_LOCATION} x\n"));
+  working_store();
+  EXPECT_EQ(run([] { return commRequestDocumentMultiCreate(); }), 0);
+  std::vector<std::string> made = created();
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(slot(made[0], "JMDLO"), "41");
+  EXPECT_EQ(slot(made[1], "JMDLO"), "42");
+  for (const std::string &id : made) EXPECT_EQ(slot(id, "JOBJ"), "4");
+}
+
 TEST_F(MultiCreate, HostileLocationsRunNothingAndKeepTheirPlace) {
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
