@@ -102,16 +102,19 @@ void multicreate_object(sys_obj *o, const std::string &root, const std::string &
                         tree::ListBuilder &doccoms) {
   std::string wbid = text(sys_obj_slotvalue_get(o, "ID"));
   int group = catia_int(sys_obj_slotvalue_get(o, "JOBJ"));
-  // The workbench id names a file of the exchange directory: it must not
-  // lead out of it.
-  if (wbid.find('/') != std::string::npos || wbid.find("..") != std::string::npos) {
+  // The workbench id names a file of the exchange directory. The file-name
+  // mapping turns a slash into its substitute and the extension follows, so
+  // no id leads out of the directory; the check stands guard should the
+  // mapping ever change.
+  char *mapped = catu_title_to_filename_create(wbid.c_str());
+  std::string name = text(mapped) + ".model";
+  sys_string_free(&mapped);
+  if (name.find('/') != std::string::npos || name == "." || name == "..") {
     sys_err_message(SYS_ERR_ERROR, "workbench id %s is no file name, document not taken",
                     wbid.c_str());
     return;
   }
-  char *name = catu_title_to_filename_create(wbid.c_str());
-  std::string path = exmap + "/" + text(name) + ".model";
-  sys_string_free(&name);
+  std::string path = exmap + "/" + name;
   std::string from = text(sys_obj_slotvalue_get(o, "EXTERNAL_LOCATION"));
   // Without an exchange directory the path would name the top of the file
   // system.

@@ -555,20 +555,27 @@ TEST_F(MultiCreate, HostileLocationsRunNothingAndKeepTheirPlace) {
             std::string::npos);
 }
 
-TEST_F(MultiCreate, AnIdLeadingOutOfTheExchangeDirectoryIsRefused) {
-  for (const char *id : {"../W7", "a/b"}) {
+TEST_F(MultiCreate, AnIdWithSlashesNamesAFileOfTheExchangeDirectory) {
+  // The file-name mapping turns each slash into its substitute (0xB4).
+  struct Case {
+    const char *id, *file;
+  } cases[] = {{"../W7", "..\xB4W7.model"}, {"a/b", "a\xB4" "b.model"}};
+  for (const Case &k : cases) {
     wb_.write("Part A.model", "model A");
     reply("DOCUMENT_MULTICREATE", 100,
           object("ROOT", "{DOCCOMS} {7}\n") +
-              object("7", std::string("{ID} ") + id + "\n{JOBJ} 4\n{EXTERNAL_LOCATION} " +
+              object("7", std::string("{ID} ") + k.id + "\n{JOBJ} 5\n{EXTERNAL_LOCATION} " +
                               wb_.path("Part A.model") + "\n"));
+    size_t before = created().size();
     working_store();
-    log();
     EXPECT_EQ(run([] { return commRequestDocumentMultiCreate(); }), 0);
-    EXPECT_NE(log().find("is no file name"), std::string::npos) << id;
-    EXPECT_TRUE(created().empty()) << id;
-    EXPECT_EQ(kxtest::slurp(wb_.path("Part A.model")), "model A") << id;
+    EXPECT_EQ(kxtest::slurp(wb_.path(k.file)), "model A") << k.id;
+    EXPECT_FALSE(exists(wb_.path("Part A.model"))) << k.id;
+    ASSERT_EQ(created().size(), before + 1) << k.id;
+    EXPECT_EQ(slot(created().back(), "ID"), k.id);
+    EXPECT_EQ(slot(created().back(), "EXTERNAL_LOCATION"), wb_.path(k.file));
   }
+  EXPECT_FALSE(exists(wb_.dir() + "/../W7.model"));
 }
 
 TEST_F(MultiCreate, TheSessionStoreComesBackWhenNothingIsCreated) {
