@@ -1,5 +1,8 @@
 #include "base/objset_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -263,6 +266,21 @@ int sys_objset_file_write1(const sys_objset *set, const char *path) {
   if (!path) return sys_objset_file_write1_stream(set, stdout);
   FILE *f = std::fopen(path, "w");
   if (!f) return 0;
+  int ok = sys_objset_file_write1_stream(set, f);
+  if (std::fclose(f) != 0) ok = 0;
+  return ok;
+}
+
+int sys_objset_file_write1_new(const sys_objset *set, const char *path) {
+  if (!set || !path) return 0;
+  unlink(path);
+  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return 0;
+  FILE *f = fdopen(fd, "w");
+  if (!f) {
+    close(fd);
+    return 0;
+  }
   int ok = sys_objset_file_write1_stream(set, f);
   if (std::fclose(f) != 0) ok = 0;
   return ok;

@@ -1,6 +1,9 @@
 // The requests on single documents and models: creation and SAVE AS,
 // update, the title-block attributes, multi-creation, model show, model
 // information, E-PLOT and the failed-creation notice.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -70,10 +73,19 @@ int catia_int(const char *t) {
 // rename(2), or copy and remove across file systems, as mv does; no shell
 // sees the names.
 bool move_file(const std::string &from, const std::string &to) {
-  if (from.empty()) return false;
+  // A model is a file: a directory the workbench names is not moved into
+  // the exchange directory.
+  struct stat source {};
+  if (from.empty() || lstat(from.c_str(), &source) != 0 || S_ISDIR(source.st_mode)) return false;
   if (std::rename(from.c_str(), to.c_str()) == 0) return true;
   // The copy would take a leading double quote for shell quoting.
   if (errno != EXDEV || from[0] == '"') return false;
+  // As rename(2) and mv do, the target name is replaced: a link planted there
+  // is not written through, and a directory there does not take the file.
+  struct stat target {};
+  if (lstat(to.c_str(), &target) == 0) {
+    if (S_ISDIR(target.st_mode) || unlink(to.c_str()) != 0) return false;
+  }
   if (sys_file_copy(from.c_str(), to.c_str()) != 1) return false;
   if (sys_file_remove(from.c_str()) != 1) {
     // Two copies are better than none; the new one is the model's now.
@@ -90,18 +102,23 @@ void multicreate_object(sys_obj *o, const std::string &root, const std::string &
                         tree::ListBuilder &doccoms) {
   std::string wbid = text(sys_obj_slotvalue_get(o, "ID"));
   int group = catia_int(sys_obj_slotvalue_get(o, "JOBJ"));
-  // The workbench id names a file of the exchange directory: it must not
-  // lead out of it.
-  if (wbid.find('/') != std::string::npos || wbid.find("..") != std::string::npos) {
+  // The workbench id names a file of the exchange directory. The file-name
+  // mapping turns a slash into its substitute and the extension follows, so
+  // no id leads out of the directory; the check stands guard should the
+  // mapping ever change.
+  char *mapped = catu_title_to_filename_create(wbid.c_str());
+  std::string name = text(mapped) + ".model";
+  sys_string_free(&mapped);
+  if (name.find('/') != std::string::npos || name == "." || name == "..") {
     sys_err_message(SYS_ERR_ERROR, "workbench id %s is no file name, document not taken",
                     wbid.c_str());
     return;
   }
-  char *name = catu_title_to_filename_create(wbid.c_str());
-  std::string path = exmap + "/" + text(name) + ".model";
-  sys_string_free(&name);
+  std::string path = exmap + "/" + name;
   std::string from = text(sys_obj_slotvalue_get(o, "EXTERNAL_LOCATION"));
-  bool moved = move_file(from, path);
+  // Without an exchange directory the path would name the top of the file
+  // system.
+  bool moved = !exmap.empty() && move_file(from, path);
   if (!moved) {
     sys_err_message(SYS_ERR_ERROR, "failed to move the model file %s -> %s", from.c_str(),
                     path.c_str());
@@ -111,6 +128,10 @@ void multicreate_object(sys_obj *o, const std::string &root, const std::string &
   g7mlom(&group, &stack, &count, &error);
   if (error != 0) count = 0;
   const std::string description = text(sys_obj_slotvalue_get(o, "DESCRIPTION"));
+  // The component maker takes the first model of the lists: it must be the
+  // one CATIA just named, not one the reply brought along.
+  sys_obj_slot_rm(o, "JMDLO_LIST");
+  sys_obj_slot_rm(o, "JOBJ_LIST");
   for (int i = 0; i < count; ++i) {
     int handle = 0, unused = 0;
     error = 0;
@@ -208,7 +229,7 @@ int commReturnDocumentAttrs(sys_obj **copy, int *update) {
 
 int commRequestDocumentMultiCreate() {
   char root[CST_ID_BUFLEN];
-  if (!cst_storage_rootdocdesc(root)) {
+  if (!cst_storage_rootdocdesc(root) || !cst_document_exists(root)) {
     // The session's store waits as the backup: it comes back on this path
     // too, or the caller, who cannot tell this 11 from a failed request,
     // would go on in the working store.
@@ -235,7 +256,7 @@ int commRequestDocumentMultiCreate() {
       if (text(sys_obj_slotvalue_get(o, "ID")).empty() ||
           text(sys_obj_slotvalue_get(o, "JOBJ")).empty())
         continue;
-      if (session_root.empty()) {
+      if (!tree::is_document(session_root)) {
         sys_err_message(SYS_ERR_ERROR, "No root desc id found");
         break;
       }
@@ -298,7 +319,7 @@ int commRequestModelInfo(const char *comid) {
 
 int commRequestEPlotSend() {
   char rootdoc[CST_ID_BUFLEN];
-  if (!cst_storage_rootdocdesc(rootdoc)) return 11;
+  if (!cst_storage_rootdocdesc(rootdoc) || !cst_document_exists(rootdoc)) return 11;
   sys_objset *set = sys_objset_create();
   sys_obj *command = req::command_create(set, "MODEL_EPLOT");
   // The lists are used up whatever comes of the request.

@@ -1,8 +1,5 @@
 #include "workbench/comm_request_internal.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
@@ -72,17 +69,7 @@ int send(sys_objset **set) {
 }
 
 int file_write(const sys_objset *set, const char *path) {
-  unlink(path);
-  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return 0;
-  FILE *f = fdopen(fd, "w");
-  if (!f) {
-    close(fd);
-    return 0;
-  }
-  int written = sys_objset_file_write1_stream(set, f);
-  if (std::fclose(f) != 0) written = 0;
-  return written;
+  return sys_objset_file_write1_new(set, path);
 }
 
 }  // namespace comm_request

@@ -391,12 +391,16 @@ TEST_F(Requests, EPlotUsesUpItsListsWhateverFollows) {
   EXPECT_EQ(lists(), "000");
   EXPECT_EQ(cst_storage_cmd_status(), nullptr);
 
-  // Without a root Document nothing is sent and nothing used up.
-  cst_storage_eplot_new();
-  cst_storage_rootdocdesc_set("");
-  EXPECT_EQ(commRequestEPlotSend(), 11);
-  EXPECT_EQ(lists(), "111");
-  EXPECT_EQ(wb_.read("request-" + std::to_string(requests_ + 1) + ".obj"), "");
+  // Without a root Document nothing is sent and nothing used up, also when
+  // the root id names nothing.
+  for (const char *root : {"", "999"}) {
+    cst_storage_eplot_new();
+    cst_storage_rootdocdesc_set(root);
+    log();
+    EXPECT_EQ(run([] { return commRequestEPlotSend(); }), 11) << root;
+    EXPECT_EQ(lists(), "111") << root;
+    EXPECT_EQ(log().find("SENDING"), std::string::npos) << root;
+  }
 }
 
 TEST_F(Requests, StubsSayTheyAreNotImplemented) {
@@ -511,6 +515,21 @@ TEST_F(MultiCreate, EachLoadedModelOfAGroupBecomesAComponent) {
   EXPECT_EQ(catstand_call_count("G7MLOM"), 1);
 }
 
+TEST_F(MultiCreate, EachComponentTakesTheModelCatiaNamed) {
+  // Model lists the reply brings along name no model of this session.
+  reply("DOCUMENT_MULTICREATE", 100,
+        object("ROOT", "{DOCCOMS} {7}\n") +
+            object("7", "{ID} W7\n{JOBJ} 4\n{JMDLO_LIST} 999\n{JOBJ_LIST} 9\n"
+                        "{EXTERNAL_LOCATION} x\n"));
+  working_store();
+  EXPECT_EQ(run([] { return commRequestDocumentMultiCreate(); }), 0);
+  std::vector<std::string> made = created();
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(slot(made[0], "JMDLO"), "41");
+  EXPECT_EQ(slot(made[1], "JMDLO"), "42");
+  for (const std::string &id : made) EXPECT_EQ(slot(id, "JOBJ"), "4");
+}
+
 TEST_F(MultiCreate, HostileLocationsRunNothingAndKeepTheirPlace) {
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
@@ -536,20 +555,27 @@ TEST_F(MultiCreate, HostileLocationsRunNothingAndKeepTheirPlace) {
             std::string::npos);
 }
 
-TEST_F(MultiCreate, AnIdLeadingOutOfTheExchangeDirectoryIsRefused) {
-  for (const char *id : {"../W7", "a/b"}) {
+TEST_F(MultiCreate, AnIdWithSlashesNamesAFileOfTheExchangeDirectory) {
+  // The file-name mapping turns each slash into its substitute (0xB4).
+  struct Case {
+    const char *id, *file;
+  } cases[] = {{"../W7", "..\xB4W7.model"}, {"a/b", "a\xB4" "b.model"}};
+  for (const Case &k : cases) {
     wb_.write("Part A.model", "model A");
     reply("DOCUMENT_MULTICREATE", 100,
           object("ROOT", "{DOCCOMS} {7}\n") +
-              object("7", std::string("{ID} ") + id + "\n{JOBJ} 4\n{EXTERNAL_LOCATION} " +
+              object("7", std::string("{ID} ") + k.id + "\n{JOBJ} 5\n{EXTERNAL_LOCATION} " +
                               wb_.path("Part A.model") + "\n"));
+    size_t before = created().size();
     working_store();
-    log();
     EXPECT_EQ(run([] { return commRequestDocumentMultiCreate(); }), 0);
-    EXPECT_NE(log().find("is no file name"), std::string::npos) << id;
-    EXPECT_TRUE(created().empty()) << id;
-    EXPECT_EQ(kxtest::slurp(wb_.path("Part A.model")), "model A") << id;
+    EXPECT_EQ(kxtest::slurp(wb_.path(k.file)), "model A") << k.id;
+    EXPECT_FALSE(exists(wb_.path("Part A.model"))) << k.id;
+    ASSERT_EQ(created().size(), before + 1) << k.id;
+    EXPECT_EQ(slot(created().back(), "ID"), k.id);
+    EXPECT_EQ(slot(created().back(), "EXTERNAL_LOCATION"), wb_.path(k.file));
   }
+  EXPECT_FALSE(exists(wb_.dir() + "/../W7.model"));
 }
 
 TEST_F(MultiCreate, TheSessionStoreComesBackWhenNothingIsCreated) {
@@ -561,11 +587,56 @@ TEST_F(MultiCreate, TheSessionStoreComesBackWhenNothingIsCreated) {
   EXPECT_TRUE(created().empty());
   EXPECT_NE(kxtest::slurp(wb_.path("storage.dmp")).find("Part A"), std::string::npos);
 
-  cst_storage_backup();
-  cst_storage_clear();
-  EXPECT_EQ(run([] { return commRequestDocumentMultiCreate(); }), 11);
-  EXPECT_EQ(tree_root(), R);
-  EXPECT_EQ(wb_.read("request-" + std::to_string(requests_) + ".obj"), "");
+  for (const char *root : {"", "999"}) {
+    cst_storage_backup();
+    cst_storage_clear();
+    cst_storage_rootdocdesc_set(root);
+    log();
+    EXPECT_EQ(run([] { return commRequestDocumentMultiCreate(); }), 11) << root;
+    EXPECT_EQ(tree_root(), R) << root;
+    EXPECT_EQ(log().find("SENDING"), std::string::npos) << root;
+  }
+}
+
+TEST_F(MultiCreate, TheStoreDumpReplacesAPlantedLink) {
+  wb_.write("victim", "keep");
+  ASSERT_EQ(symlink(wb_.path("victim").c_str(), wb_.path("storage.dmp").c_str()), 0);
+  working_store();
+  EXPECT_EQ(run([] { return commRequestDocumentMultiCreate(); }), 10);
+  EXPECT_EQ(kxtest::slurp(wb_.path("victim")), "keep");
+  EXPECT_NE(kxtest::slurp(wb_.path("storage.dmp")).find("Part A"), std::string::npos);
+}
+
+TEST_F(MultiCreate, NoExchangeDirectoryMovesNothing) {
+  wb_.write("Part A.model", "model A");
+  reply("DOCUMENT_MULTICREATE", 100,
+        object("ROOT", "{DOCCOMS} {7}\n") +
+            object("7", "{ID} Wkxnoexmap\n{JOBJ} 5\n{EXTERNAL_LOCATION} " +
+                            wb_.path("Part A.model") + "\n"));
+  working_store();
+  cst_conf_edb_opt_set("exchangemap", "");
+  EXPECT_EQ(run([] { return commRequestDocumentMultiCreate(); }), 0);
+  bool at_top = exists("/Wkxnoexmap.model");
+  unlink("/Wkxnoexmap.model");
+  EXPECT_FALSE(at_top);
+  EXPECT_EQ(kxtest::slurp(wb_.path("Part A.model")), "model A");
+  EXPECT_EQ(created().size(), 1u);
+}
+
+TEST_F(MultiCreate, ADirectoryIsNoModelFile) {
+  mkdir(wb_.path("models").c_str(), 0755);
+  wb_.write("models/Part A.model", "model A");
+  reply("DOCUMENT_MULTICREATE", 100,
+        object("ROOT", "{DOCCOMS} {7}\n") +
+            object("7", "{ID} W7\n{JOBJ} 5\n{EXTERNAL_LOCATION} " + wb_.path("models") + "\n"));
+  working_store();
+  log();
+  EXPECT_EQ(run([] { return commRequestDocumentMultiCreate(); }), 0);
+  EXPECT_NE(log().find("failed to move the model file"), std::string::npos);
+  EXPECT_EQ(kxtest::slurp(wb_.path("models/Part A.model")), "model A");
+  EXPECT_FALSE(exists(wb_.path("W7.model")));
+  ASSERT_EQ(created().size(), 1u);
+  EXPECT_EQ(slot(created()[0], "EXTERNAL_LOCATION"), wb_.path("models"));
 }
 
 TEST_F(MultiCreate, ManyDocumentsCostLinearly) {
@@ -602,12 +673,16 @@ TEST_F(MultiCreate, AMoveAcrossFileSystemsCopies) {
     GTEST_SKIP() << "no second file system";
   std::string from = other + "/kx_multicreate_" + std::to_string(getpid()) + ".model";
   std::ofstream(from, std::ios::binary) << "model A";
+  // A link planted at the target is replaced, as rename(2) replaces it.
+  wb_.write("victim", "keep");
+  ASSERT_EQ(symlink(wb_.path("victim").c_str(), wb_.path("W7.model").c_str()), 0);
   reply("DOCUMENT_MULTICREATE", 100,
         object("ROOT", "{DOCCOMS} {7}\n") +
             object("7", "{ID} W7\n{JOBJ} 5\n{EXTERNAL_LOCATION} " + from + "\n"));
   working_store();
   EXPECT_EQ(run([] { return commRequestDocumentMultiCreate(); }), 0);
   EXPECT_EQ(kxtest::slurp(wb_.path("W7.model")), "model A");
+  EXPECT_EQ(kxtest::slurp(wb_.path("victim")), "keep");
   EXPECT_FALSE(exists(from));
   ASSERT_EQ(created().size(), 1u);
   EXPECT_EQ(slot(created()[0], "EXTERNAL_LOCATION"), wb_.path("W7.model"));
@@ -615,3 +690,4 @@ TEST_F(MultiCreate, AMoveAcrossFileSystemsCopies) {
 }
 
 }  // namespace
+
