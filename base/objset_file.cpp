@@ -272,7 +272,7 @@ int sys_objset_file_read1(sys_objset *set, const char *path) {
   if (!set || !path) return 0;
   FILE *f = std::fopen(path, "r");
   if (!f) return 0;
-  std::string logical, name_buf, value_buf;
+  std::string logical, name_buf;
   sys_obj *current = nullptr;
   while (sys_stream_logicalline_get(f, logical)) {
     std::string_view line = trimmed(logical);
@@ -288,9 +288,7 @@ int sys_objset_file_read1(sys_objset *set, const char *path) {
     if (!current) continue;
     std::string_view name, value;
     if (quick_split(line, name, value)) {
-      name_buf.assign(name);
-      value_buf.assign(value);
-      sys_obj_slot_set(current, name_buf.c_str(), value_buf.c_str());
+      sys_obj_slot_set_n(current, name.data(), name.size(), value.data(), value.size());
     } else {
       // Reports the list error itself for a line that is not a valid list.
       name_buf.assign(line);
