@@ -268,14 +268,114 @@ int sys_objset_file_write1(const sys_objset *set, const char *path) {
   return ok;
 }
 
+namespace {
+
+// Logical lines of a stream as sys_stream_logicalline_get makes them, taken
+// from large reads instead of one call per line: a line that is not
+// continued is handed out as a view into the read buffer, without a copy.
+class LogicalLines {
+ public:
+  explicit LogicalLines(FILE *f) : f_(f) {}
+
+  bool next(std::string_view &line) {
+    joined_.clear();
+    bool any = false;
+    for (;;) {
+      std::string_view physical;
+      if (!physical_line(physical)) {
+        line = joined_;
+        return any;
+      }
+      any = true;
+      std::string_view piece = trimmed(physical);
+      bool more = !piece.empty() && piece.back() == '\\';
+      if (more) piece.remove_suffix(1);
+      if (!more && joined_.empty()) {
+        line = piece;
+        return true;
+      }
+      joined_ += piece;
+      if (!more) {
+        line = joined_;
+        return true;
+      }
+    }
+  }
+
+ private:
+  // The next physical line without its newline; valid up to the next call.
+  bool physical_line(std::string_view &line) {
+    for (;;) {
+      const char *start = buf_.data() + pos_;
+      size_t left = buf_.size() - pos_;
+      if (const void *nl = std::memchr(start, '\n', left)) {
+        size_t n = static_cast<size_t>(static_cast<const char *>(nl) - start);
+        line = std::string_view(start, n);
+        pos_ += n + 1;
+        return true;
+      }
+      if (eof_) {
+        if (left == 0) return false;
+        line = std::string_view(start, left);  // the last line, unended
+        pos_ = buf_.size();
+        return true;
+      }
+      // Keep the unended rest and read more after it. Views handed out
+      // before are dead by now: the caller copied what it keeps.
+      buf_.erase(0, pos_);
+      pos_ = 0;
+      size_t have = buf_.size();
+      buf_.resize(have + kRead);
+      size_t got = std::fread(buf_.data() + have, 1, kRead, f_);
+      buf_.resize(have + got);
+      if (got < kRead) eof_ = true;
+    }
+  }
+
+  static constexpr size_t kRead = 1 << 20;
+  FILE *f_;
+  std::string buf_;
+  size_t pos_ = 0;
+  bool eof_ = false;
+  std::string joined_;
+};
+
+// A slot line "{NAME} value" whose name is plain but whose value has list
+// syntax (a list of ids, say): the value is the raw text after the name, if
+// the line scans as a valid list. False sends the line to the list reader,
+// which reports what is wrong with it.
+bool plain_name_split(std::string_view line, std::string_view &name, std::string_view &value) {
+  if (line.front() != '{') return false;
+  size_t close = line.find('}', 1);
+  if (close == std::string_view::npos || close + 1 >= line.size() || line[close + 1] != ' ')
+    return false;
+  std::string_view n = line.substr(1, close - 1);
+  // An empty element names no slot for the list reader: it sets nothing.
+  if (n.empty() || has_list_syntax(n)) return false;
+  std::string_view rest = line.substr(close + 1);
+  for (size_t pos = 0;;) {
+    Element e;
+    if (!next_element(rest, pos, e)) return false;
+    if (e.done) break;
+    pos = e.next;
+  }
+  name = trimmed(n);
+  value = trimmed(rest);
+  return true;
+}
+
+}  // namespace
+
 int sys_objset_file_read1(sys_objset *set, const char *path) {
   if (!set || !path) return 0;
   FILE *f = std::fopen(path, "r");
   if (!f) return 0;
-  std::string logical, name_buf;
+  LogicalLines lines(f);
+  std::string name_buf;
+  std::string_view line;
   sys_obj *current = nullptr;
-  while (sys_stream_logicalline_get(f, logical)) {
-    std::string_view line = trimmed(logical);
+  while (lines.next(line)) {
+    line = trimmed(line);
     if (line.empty() || line.front() == '#') continue;
     if (line.front() == '@') {
       current = nullptr;
@@ -287,7 +387,7 @@ int sys_objset_file_read1(sys_objset *set, const char *path) {
     }
     if (!current) continue;
     std::string_view name, value;
-    if (quick_split(line, name, value)) {
+    if (quick_split(line, name, value) || plain_name_split(line, name, value)) {
       sys_obj_slot_set_n(current, name.data(), name.size(), value.data(), value.size());
     } else {
       // Reports the list error itself for a line that is not a valid list.
