@@ -17,7 +17,10 @@ using sys_text::trimmed;
 
 // Characters that give a list line a structure beyond bare words.
 bool has_list_syntax(std::string_view s) {
-  return s.find_first_of("{}\"\\") != std::string_view::npos;
+  // One pass over the text (find_first_of searches the set per character).
+  for (char c : s)
+    if (c == '{' || c == '}' || c == '"' || c == '\\') return true;
+  return false;
 }
 
 // --- A silent reading of a slot line -------------------------------------------
