@@ -191,27 +191,35 @@ Fit line_fit(std::string_view line) {
   return !t.empty() && t.back() == '\\' ? Fit::kContinued : Fit::kPlain;
 }
 
-Fit slot_fit(std::string_view name, std::string_view value, std::string &line) {
-  line.clear();
-  line += '{';
-  line += name;
-  line += "} ";
-  line += value;
-  if (!has_list_syntax(name) && !has_list_syntax(value) && name == trimmed(name) &&
-      name.find('\n') == std::string_view::npos && value.find('\n') == std::string_view::npos)
-    return Fit::kPlain;
+// Text that a slot line carries as it stands: no list syntax, no line break.
+bool plain_text(std::string_view s) {
+  for (char c : s)
+    if (c == '{' || c == '}' || c == '"' || c == '\\' || c == '\n') return false;
+  return true;
+}
+
+// Appends the slot's line (without its end) to `out` and tells how it reads
+// back; for kNone `out` is left as it was.
+Fit put_slot_line(std::string &out, std::string_view name, std::string_view value) {
+  size_t mark = out.size();
+  out += '{';
+  out += name;
+  out += "} ";
+  out += value;
+  if (plain_text(name) && plain_text(value) && name == trimmed(name)) return Fit::kPlain;
+  std::string_view line(out.data() + mark, out.size() - mark);
   Fit fit = line_fit(line);
-  if (fit == Fit::kNone) return fit;
   // Blanks around a name are written as they stand: every reader trims the
   // name, so the slot comes back under the trimmed name, its value intact.
   std::string_view n, v;
-  if (!silent_split(trimmed(line), n, v) || n != trimmed(name) || v != trimmed(value))
-    return Fit::kNone;
+  if (fit != Fit::kNone &&
+      (!silent_split(trimmed(line), n, v) || n != trimmed(name) || v != trimmed(value)))
+    fit = Fit::kNone;
+  if (fit == Fit::kNone) out.resize(mark);
   return fit;
 }
 
-void put_line(std::string &out, const std::string &line, Fit fit) {
-  out += line;
+void end_line(std::string &out, Fit fit) {
   out += fit == Fit::kContinued ? "\\\n\n" : "\n";
 }
 
@@ -235,11 +243,12 @@ int sys_objset_file_write1_stream(const sys_objset *set, FILE *stream) {
                       key);
       continue;
     }
-    put_line(buf, line, key_fit);
+    buf += line;
+    end_line(buf, key_fit);
     sys_obj_cursor *s = nullptr;
     while (sys_obj_slot_cursor_next(sys_objset_obj_cget(c), &s)) {
       const char *name = sys_obj_slotname_cget(s);
-      Fit fit = slot_fit(name, sys_obj_slotvalue_cget(s), line);
+      Fit fit = put_slot_line(buf, name, sys_obj_slotvalue_cget(s));
       if (fit == Fit::kNone) {
         sys_err_message(SYS_ERR_ERROR,
                         "Slot {%s} of object <%s> cannot be written to an object-set file: slot "
@@ -247,7 +256,7 @@ int sys_objset_file_write1_stream(const sys_objset *set, FILE *stream) {
                         name, key);
         continue;
       }
-      put_line(buf, line, fit);
+      end_line(buf, fit);
     }
     buf += '\n';
     if (buf.size() >= (1 << 16)) {
