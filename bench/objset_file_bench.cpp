@@ -22,37 +22,41 @@ namespace {
 
 using kxbench::kSlots;
 
-// Per size: the file, its bytes, the set written, and its JSON text.
+// Per size: the file, its bytes and its JSON text. No set is kept between
+// benchmarks: a large set left alive would leave the heap to the next one
+// in a state of its own.
 struct Content {
   std::string path;
   size_t bytes = 0;
-  sys_objset *set = nullptr;
   std::string json;
 };
 std::map<int, Content> g_content;
 
 Content &prepare(int objects) {
   Content &c = g_content[objects];
-  if (c.set) return c;
+  if (!c.path.empty()) return c;
   char tmpl[] = "/tmp/objset_benchXXXXXX";
   int fd = mkstemp(tmpl);
   if (fd >= 0) close(fd);
   c.path = tmpl;
-  c.set = kxbench::make_set(objects);
-  sys_objset_file_write1(c.set, c.path.c_str());
+  sys_objset *set = kxbench::make_set(objects);
+  sys_objset_file_write1(set, c.path.c_str());
   FILE *f = std::fopen(c.path.c_str(), "r");
   std::fseek(f, 0, SEEK_END);
   c.bytes = static_cast<size_t>(std::ftell(f));
   std::fclose(f);
-  c.json = kxbench::set_as_json(c.set);
+  c.json = kxbench::set_as_json(set);
+  sys_objset_rm(&set);
   return c;
 }
 
 void BM_ObjsetWrite(benchmark::State &state) {
   Content &c = prepare(static_cast<int>(state.range(0)));
+  sys_objset *set = kxbench::make_set(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    if (!sys_objset_file_write1(c.set, c.path.c_str())) state.SkipWithError("write failed");
+    if (!sys_objset_file_write1(set, c.path.c_str())) state.SkipWithError("write failed");
   }
+  sys_objset_rm(&set);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.bytes));
 }
 
@@ -140,10 +144,8 @@ int main(int argc, char **argv) {
     std::printf("  bytes per slot: set read %.1f   RapidJSON DOM %.1f\n", ours,
                 kxbench::rapid_bytes_per_slot(c.json, slots));
   }
-  for (auto &[n, c] : g_content) {
-    sys_objset_rm(&c.set);
+  for (auto &[n, c] : g_content)
     if (!c.path.empty()) std::remove(c.path.c_str());
-  }
   benchmark::Shutdown();
   return 0;
 }
