@@ -42,15 +42,26 @@ size_t EntrySize(size_t keysize) {
 }
 
 // Blocks of a table: from its pool when it has one and the block is small.
+// Heap blocks of a pooled table are counted in its pool.
+void *HeapAlloc(sys_htab_gen *t, size_t size) {
+  if (t->pool) t->pool->heap_blocks++;
+  return sys_malloc(static_cast<uint32_t>(size));
+}
+void HeapFree(sys_htab_gen *t, void *block) {
+  if (t->pool && block) t->pool->heap_blocks--;
+  sys_malloc_free(&block);
+}
+
+// Blocks of a table: from its pool when it has one and the block is small.
 void *TableAlloc(sys_htab_gen *t, size_t size) {
   if (t->pool && size <= SYS_POOL_MAX_BLOCK) return sys_pool_alloc(t->pool, size);
-  return sys_malloc(static_cast<uint32_t>(size));
+  return HeapAlloc(t, size);
 }
 void TableFree(sys_htab_gen *t, void *block, size_t size) {
   if (t->pool && size <= SYS_POOL_MAX_BLOCK)
     sys_pool_free(t->pool, block, size);
   else
-    sys_malloc_free(&block);
+    HeapFree(t, block);
 }
 
 void FreeEntry(sys_htab_gen *t, sys_htab_gen_entry *e) {
@@ -197,7 +208,7 @@ sys_htab_gen_entry *Create(sys_htab_gen *t, const void *key, void **old) {
 char *NewText(sys_htab_gen *t, const char *text, size_t len) {
   char *copy = t->pool && len < SYS_HTAB_POOL_TEXT
                    ? static_cast<char *>(sys_pool_alloc(t->pool, len + 1))
-                   : static_cast<char *>(sys_malloc(static_cast<uint32_t>(len + 1)));
+                   : static_cast<char *>(HeapAlloc(t, len + 1));
   std::memcpy(copy, text, len);
   copy[len] = '\0';
   return copy;
@@ -209,7 +220,7 @@ void FreeText(sys_htab_gen *t, char *text) {
   if (t->pool && len < SYS_HTAB_POOL_TEXT)
     sys_pool_free(t->pool, text, len + 1);
   else
-    sys_malloc_free(&text);
+    HeapFree(t, text);
 }
 
 // Removes every entry; when `free_values` the values are table texts to
@@ -217,6 +228,12 @@ void FreeText(sys_htab_gen *t, char *text) {
 // the heap is freed one by one.
 void ClearEntries(sys_htab_gen *t, bool free_values, bool pool_goes = false) {
   if (!t->pool) pool_goes = false;
+  if (pool_goes && t->pool->heap_blocks == 0) {
+    // Every block goes with the pool.
+    for (int32_t i = 0; i < t->num_buckets; i++) t->buckets[i] = nullptr;
+    t->num_entries = 0;
+    return;
+  }
   for (int32_t i = 0; i < t->num_buckets; i++) {
     sys_htab_gen_entry *e = t->buckets[i];
     while (e != nullptr) {

@@ -191,6 +191,7 @@ void sys_obj_slot_append(sys_obj *obj, const char *name, const char *item) {
       } else {
         moved = static_cast<char *>(
             sys_malloc(static_cast<uint32_t>(std::max(have + add + 1, 2 * SYS_HTAB_POOL_TEXT))));
+        obj->pool.heap_blocks++;
       }
       std::memcpy(moved, value, have + 1);
       sys_htab_text_free(t, value);

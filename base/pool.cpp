@@ -30,6 +30,7 @@ void sys_pool_init(sys_pool *pool, void *first, size_t size) {
   pool->chunks = nullptr;
   pool->free_blocks = nullptr;
   pool->next_chunk = kFirstChunk;
+  pool->heap_blocks = 0;
 }
 
 void *sys_pool_alloc(sys_pool *pool, size_t size) {

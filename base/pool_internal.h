@@ -20,6 +20,9 @@ struct sys_pool {
   void *chunks;         // heap chunks, linked through their first word
   void *free_blocks;    // freed blocks: word 0 the next, word 1 the size
   uint32_t next_chunk;  // room of the next chunk taken
+  // Heap blocks the owner holds beside the pool (long texts, large
+  // entries); none lets the owner go without looking at its blocks.
+  uint32_t heap_blocks;
 };
 
 // Bytes a request of `size` takes: 8-byte steps, at least 16.
