@@ -56,7 +56,7 @@ class NhaIndex {
     std::unordered_set<std::string> seen{root};
     std::unordered_map<std::string, int> blocked;
     std::vector<Frame> stack;
-    stack.push_back({tree::links(root)});
+    stack.push_back({tree::links(root), 0, {}});
     while (!stack.empty()) {
       Frame &f = stack.back();
       if (f.next >= f.rels.size()) {
@@ -82,7 +82,7 @@ class NhaIndex {
       }
       if (r.child.empty() || !seen.insert(r.child).second) continue;
       tree::count_objects();
-      stack.push_back({tree::links(r.child)});
+      stack.push_back({tree::links(r.child), 0, {}});
     }
   }
   // The carried matrix; null when none.
