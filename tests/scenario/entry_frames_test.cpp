@@ -262,6 +262,38 @@ TEST_F(Frame, TheRootIsNeitherDroppedNorReplaced) {
   EXPECT_NE(log().find("has no relation above it"), std::string::npos);
 }
 
+// A reply without a tree (105, or 130 for a re-read) is success with
+// nothing to merge: the session's tree and its root stay, and the field gets
+// that root.
+TEST_F(Frame, AReplyWithoutATreeKeepsTheRoot) {
+  struct Case {
+    const char *what;
+    const char *verb;
+    int code;
+    int mode;  // -1: REPLACE of A
+  } cases[] = {
+      {"READ", "ASSEMBLY_REREAD", 105, 4},
+      {"REREAD ALL", "ASSEMBLY_REREAD", 105, 0},
+      {"REREAD RESYNC", "ASSEMBLY_REREAD", 130, 3},
+      {"REPLACE", "ASSEMBLY_RELATIONSHIP_REPLACE", 105, -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    reply(c.verb, c.code);
+    kxtest::Content before = kxtest::content(cst_storage());
+    Field field(10, c.mode < 0 ? A : "");
+    int mode = c.mode;
+    int result = c.mode < 0 ? edb_rpl_ass_f(&field.len, field.out())
+                            : edb_rrd_ass_f(&field.len, field.out(), &mode);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(field.trimmed(), R);
+    kxtest::Content after = kxtest::content(cst_storage());
+    after["ROOT"].erase("read_modus");
+    before["ROOT"].erase("read_modus");
+    EXPECT_EQ(after, before);
+  }
+}
+
 // --- Creation ------------------------------------------------------------------
 
 class Create : public Frame {
@@ -342,7 +374,7 @@ TEST_F(Create, FailuresPutTheStoreBackAndKeepTheModelName) {
   struct Case {
     const char *what;
     int code;
-    const char *set;
+    std::string set;
     const char *name;
     int result;
     bool sent;
@@ -352,6 +384,10 @@ TEST_F(Create, FailuresPutTheStoreBackAndKeepTheModelName) {
       {"no name and no component", 100, "@ROOT\n", "", 11, false},
       {"an id leading out", 100, "@ROOT\n{DOCCOMS} {1}\n\n@1\n{ID} ../x\n", "bracket", 11, true},
       {"an id with a slash", 100, "@ROOT\n{DOCCOMS} {1}\n\n@1\n{ID} sub/x\n", "bracket", 11, true},
+      {"no workbench id", 100, "@ROOT\n{DOCCOMS} {1}\n\n@1\n{DESCRIPTION} bracket\n", "bracket", 11,
+       true},
+      {"an id too long for a file name", 100,
+       "@ROOT\n{DOCCOMS} {1}\n\n@1\n{ID} " + std::string(300, 'w') + "\n", "bracket", 11, true},
   };
   int n = 0;
   for (const Case &c : cases) {
@@ -372,8 +408,49 @@ TEST_F(Create, FailuresPutTheStoreBackAndKeepTheModelName) {
   // Nothing was written beside the exchange directory, nor below it.
   EXPECT_FALSE(exists(wb_.path("x.model")));
   EXPECT_FALSE(exists(in_exchange("sub")));
+  // Nor a model named by no id, which the next such creation would replace.
+  EXPECT_FALSE(exists(in_exchange(".model")));
   EXPECT_NE(log().find("model id <../x> names no file of the exchange directory"),
             std::string::npos);
+}
+
+// An old model of the target name goes only to make room for the new one:
+// it stays when it cannot be removed, and when no new model was written.
+TEST_F(Create, TheOldModelStaysWhenTheNewOneCannotTakeItsPlace) {
+  reply("DOCUMENT_CREATE", 100, "@ROOT\n{DOCCOMS} {1}\n\n@1\n{ID} W-NEW\n");
+  std::string target = in_exchange("W-NEW.model");
+  struct Case {
+    const char *what;
+    bool model;
+    bool directory;
+    const char *message;
+  } cases[] = {
+      {"the target is a directory", true, true, "unable to remove old model <"},
+      {"no model was written", false, false, "unable to rename <"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    unlink(in_exchange("QELMODELNAME.model").c_str());
+    if (c.model) model_written();
+    if (c.directory) {
+      ASSERT_EQ(mkdir(target.c_str(), 0755), 0);
+    } else {
+      wb_.write("exchange/W-NEW.model", "the old model");
+    }
+    kxtest::Content before = kxtest::content(cst_storage());
+    EXPECT_EQ(create("bracket"), 11);
+    EXPECT_EQ(kxtest::content(cst_storage()), before);
+    EXPECT_EQ(field, "");
+    if (c.directory) {
+      EXPECT_EQ(rmdir(target.c_str()), 0);
+    } else {
+      EXPECT_EQ(kxtest::slurp(target), "the old model");
+    }
+    if (c.model) {
+      EXPECT_EQ(kxtest::slurp(in_exchange("QELMODELNAME.model")), "model bytes");
+    }
+    EXPECT_NE(log().find(c.message), std::string::npos);
+  }
 }
 
 }  // namespace
