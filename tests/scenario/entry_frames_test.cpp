@@ -294,6 +294,58 @@ TEST_F(Frame, AReplyWithoutATreeKeepsTheRoot) {
   }
 }
 
+// What a READ, REREAD, REPLACE or ADD TMP leaves besides the tree: the read
+// mode; the new root, not temporary and named "virtual root", in the field.
+TEST_F(Frame, ReadModeAndNewRoot) {
+  struct Case {
+    const char *what;
+    const char *verb;
+    int mode;  // -1: REPLACE of A
+    int read_modus;
+  } cases[] = {
+      {"REPLACE", "ASSEMBLY_RELATIONSHIP_REPLACE", -1, 1},
+      {"READ", "ASSEMBLY_REREAD", 4, 0},
+      {"REREAD ALL", "ASSEMBLY_REREAD", 0, 1},
+      {"REREAD POSITION", "ASSEMBLY_REREAD", 2, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    reply(c.verb, 100, "@ROOT\n{EDESC_ID} ER2\n");
+    cst_storage_read_modus_set(7);
+    Field field(10, c.mode < 0 ? A : "");
+    int mode = c.mode;
+    int result = c.mode < 0 ? edb_rpl_ass_f(&field.len, field.out())
+                            : edb_rrd_ass_f(&field.len, field.out(), &mode);
+    EXPECT_EQ(result, 0);
+    char root[CST_ID_BUFLEN];
+    cst_storage_rootdocdesc(root);
+    EXPECT_EQ(field.trimmed(), root);
+    EXPECT_EQ(kxtree::or_null(cst_document_exdesc_get(root)), "ER2");
+    EXPECT_EQ(kxtree::or_null(cst_document_get(root, "tmpflag")), "0");
+    EXPECT_EQ(kxtree::or_null(cst_document_get(root, "DESCRIPTION")), "virtual root");
+    EXPECT_EQ(cst_storage_read_modus(), c.read_modus);
+  }
+}
+
+// ADD TMP: the count and a handle holding the list of the new top Documents;
+// the workplane stays where it was, also when the added sub-assembly comes
+// marked as a workplane.
+TEST_F(Frame, AddTmpCountHandleAndWorkplane) {
+  cst_storage_workplane_set(A.c_str());
+  reply("ASSEMBLY_TMP_SELECTION", 100, "@ROOT\n{EDESC_ID} EB\n{WORKPLANE} 1\n");
+  int count = -7, handle = -7;
+  EXPECT_EQ(edb_add_tmp_ass_f(&count, &handle), 0);
+  EXPECT_EQ(count, 1);
+  char wp[CST_ID_BUFLEN];
+  cst_storage_workplane(wp);
+  EXPECT_EQ(wp, A);
+  std::string added = kxtree::held(handle);
+  ASSERT_EQ(added.size() > 2 ? added.substr(0, 1) + added.substr(added.size() - 1) : "", "{}");
+  std::string top = added.substr(1, added.size() - 2);
+  EXPECT_EQ(kxtree::or_null(cst_document_exdesc_get(top.c_str())), "EB");
+  EXPECT_EQ(cst_storage_read_modus(), 2);
+}
+
 // --- Creation ------------------------------------------------------------------
 
 class Create : public Frame {
