@@ -130,6 +130,14 @@ const std::vector<Row> &rows() {
        },
        100, "@ROOT\n{EDESC_ID} ER\n", "copy open catia-down wb-up close catia-up", 120, 11,
        "copy open catia-down wb-up close swap catia-up", "copy open close swap catia-up"},
+      {"reread_resync", "ASSEMBLY_REREAD",
+       [](Frame &) {
+         Field root(10);
+         int mode = 3;
+         return edb_rrd_ass_f(&root.len, root.out(), &mode);
+       },
+       100, "@ROOT\n{EDESC_ID} ER\n", "copy open catia-down wb-up close catia-up", 120, 11,
+       "copy open catia-down wb-up close catia-up", "copy open close catia-up"},
       {"show_in_wb", "MODEL_SHOW", on_component(edb_model_in_wb_show_f), 105, "",
        "open catia-down wb-up close", 120, 11, "open catia-down wb-up close catia-up",
        "open close catia-up"},
