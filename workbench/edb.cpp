@@ -126,8 +126,15 @@ void store_debug_dump() {
   std::fclose(f);
 }
 
-// After a READ, REREAD or REPLACE: the reply's top Document is the root.
+// After a READ, REREAD or REPLACE: the reply's top Document is the root. A
+// reply without a tree names none; the session's root stays the root.
 void adopt_root(const char *root, const int *len, char *field) {
+  if (!root[0]) {
+    char current[CST_ID_BUFLEN];
+    cst_storage_rootdocdesc(current);
+    c2fset(field, current, len);
+    return;
+  }
   cst_document_tmpflag_set(root, 0);
   cst_storage_rootdocdesc_set(root);
   cst_document_desc_set(root, "virtual root");
@@ -136,16 +143,24 @@ void adopt_root(const char *root, const int *len, char *field) {
 
 // The created model takes the name the workbench gave its document. The id
 // comes from outside: one that would lead out of the exchange directory is
-// refused.
+// refused, and so is none at all, whose ".model" the next creation without
+// an id would take over.
 int rename_model(const char *id, const std::string &model, const int *comlen, char *comid) {
   std::string wbid = text(cst_docfile_id(id));
-  if (wbid.find('/') != std::string::npos || wbid.find("..") != std::string::npos) {
+  if (wbid.empty() || wbid.find('/') != std::string::npos ||
+      wbid.find("..") != std::string::npos) {
     sys_err_message(SYS_ERR_ERROR, "model id <%s> names no file of the exchange directory",
                     wbid.c_str());
     return 11;
   }
   std::string target = exchange_dir() + "/" + wbid + ".model";
   struct stat st {};
+  // Without a new model the old one of that name must not go: nothing would
+  // take its place.
+  if (lstat(model.c_str(), &st) != 0) {
+    sys_err_message(SYS_ERR_ERROR, "unable to rename <%s> to <%s>", model.c_str(), target.c_str());
+    return 11;
+  }
   if (lstat(target.c_str(), &st) == 0 && unlink(target.c_str()) != 0) {
     sys_err_message(SYS_ERR_ERROR, "unable to remove old model <%s>", target.c_str());
     return 11;

@@ -24,7 +24,9 @@
 // component whose workbench id, description and format the new document
 // takes over (blank: none); out, after success, the new component's id.
 // The model is expected as "QELMODELNAME.model" in the exchange directory and
-// is renamed to "<workbench id>.model" on success. 0, 1, 10, 3 or 11.
+// is renamed to "<workbench id>.model" on success; an old file of that name
+// goes only when the new model is there. A workbench id that is empty or
+// holds "/" or ".." names no file: 11. 0, 1, 10, 3 or 11.
 int edb_cre_doc_f(const int *namelen, const char *name, const char *name2, const int *saveas,
                   const int *jmdlo, const int *jobj, const int *infolen, const char *info,
                   const int *comlen, char *comid);
@@ -41,14 +43,16 @@ int edb_upd_ass_f(const int *type);
 // 11.
 int edb_drp_ass_f(const int *doclen, const char *docid);
 // REPLACE of the sub-assembly whose Document is given; the field gets the
-// id of the new root Document on success. 0, 1, 3 or 11.
+// id of the new root Document on success (the session's root when the reply
+// brought no tree, which changes no tree). 0, 1, 3 or 11.
 int edb_rpl_ass_f(const int *doclen, char *docid);
 // ADD TMP below the workplane: on success *count is the number of new top
 // Documents and *handle a dynamic data handle holding their ids as a list;
 // otherwise both are left alone. 0, 1, 3 or 11.
 int edb_add_tmp_ass_f(int *count, int *handle);
 // READ (mode 4) and REREAD ALL (0), GEOMETRY (1), POSITION (2), RESYNC (3):
-// the field gets the id of the new root Document on success. 0, 1, 3 or 11.
+// the field gets the id of the new root Document on success, as for REPLACE.
+// 0, 1, 3 or 11.
 int edb_rrd_ass_f(const int *rootlen, char *rootid, const int *mode);
 // HL IN WB: the workbench shows the component's model and stays in front.
 // 0, 3 or 11.

@@ -130,6 +130,14 @@ const std::vector<Row> &rows() {
        },
        100, "@ROOT\n{EDESC_ID} ER\n", "copy open catia-down wb-up close catia-up", 120, 11,
        "copy open catia-down wb-up close swap catia-up", "copy open close swap catia-up"},
+      {"reread_resync", "ASSEMBLY_REREAD",
+       [](Frame &) {
+         Field root(10);
+         int mode = 3;
+         return edb_rrd_ass_f(&root.len, root.out(), &mode);
+       },
+       100, "@ROOT\n{EDESC_ID} ER\n", "copy open catia-down wb-up close catia-up", 120, 11,
+       "copy open catia-down wb-up close catia-up", "copy open close catia-up"},
       {"show_in_wb", "MODEL_SHOW", on_component(edb_model_in_wb_show_f), 105, "",
        "open catia-down wb-up close", 120, 11, "open catia-down wb-up close catia-up",
        "open close catia-up"},
@@ -262,6 +270,90 @@ TEST_F(Frame, TheRootIsNeitherDroppedNorReplaced) {
   EXPECT_NE(log().find("has no relation above it"), std::string::npos);
 }
 
+// A reply without a tree (105, or 130 for a re-read) is success with
+// nothing to merge: the session's tree and its root stay, and the field gets
+// that root.
+TEST_F(Frame, AReplyWithoutATreeKeepsTheRoot) {
+  struct Case {
+    const char *what;
+    const char *verb;
+    int code;
+    int mode;  // -1: REPLACE of A
+  } cases[] = {
+      {"READ", "ASSEMBLY_REREAD", 105, 4},
+      {"REREAD ALL", "ASSEMBLY_REREAD", 105, 0},
+      {"REREAD RESYNC", "ASSEMBLY_REREAD", 130, 3},
+      {"REPLACE", "ASSEMBLY_RELATIONSHIP_REPLACE", 105, -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    reply(c.verb, c.code);
+    kxtest::Content before = kxtest::content(cst_storage());
+    Field field(10, c.mode < 0 ? A : "");
+    int mode = c.mode;
+    int result = c.mode < 0 ? edb_rpl_ass_f(&field.len, field.out())
+                            : edb_rrd_ass_f(&field.len, field.out(), &mode);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(field.trimmed(), R);
+    kxtest::Content after = kxtest::content(cst_storage());
+    after["ROOT"].erase("read_modus");
+    before["ROOT"].erase("read_modus");
+    EXPECT_EQ(after, before);
+  }
+}
+
+// What a READ, REREAD, REPLACE or ADD TMP leaves besides the tree: the read
+// mode; the new root, not temporary and named "virtual root", in the field.
+TEST_F(Frame, ReadModeAndNewRoot) {
+  struct Case {
+    const char *what;
+    const char *verb;
+    int mode;  // -1: REPLACE of A
+    int read_modus;
+  } cases[] = {
+      {"REPLACE", "ASSEMBLY_RELATIONSHIP_REPLACE", -1, 1},
+      {"READ", "ASSEMBLY_REREAD", 4, 0},
+      {"REREAD ALL", "ASSEMBLY_REREAD", 0, 1},
+      {"REREAD POSITION", "ASSEMBLY_REREAD", 2, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    reply(c.verb, 100, "@ROOT\n{EDESC_ID} ER2\n");
+    cst_storage_read_modus_set(7);
+    Field field(10, c.mode < 0 ? A : "");
+    int mode = c.mode;
+    int result = c.mode < 0 ? edb_rpl_ass_f(&field.len, field.out())
+                            : edb_rrd_ass_f(&field.len, field.out(), &mode);
+    EXPECT_EQ(result, 0);
+    char root[CST_ID_BUFLEN];
+    cst_storage_rootdocdesc(root);
+    EXPECT_EQ(field.trimmed(), root);
+    EXPECT_EQ(kxtree::or_null(cst_document_exdesc_get(root)), "ER2");
+    EXPECT_EQ(kxtree::or_null(cst_document_get(root, "tmpflag")), "0");
+    EXPECT_EQ(kxtree::or_null(cst_document_get(root, "DESCRIPTION")), "virtual root");
+    EXPECT_EQ(cst_storage_read_modus(), c.read_modus);
+  }
+}
+
+// ADD TMP: the count and a handle holding the list of the new top Documents;
+// the workplane stays where it was, also when the added sub-assembly comes
+// marked as a workplane.
+TEST_F(Frame, AddTmpCountHandleAndWorkplane) {
+  cst_storage_workplane_set(A.c_str());
+  reply("ASSEMBLY_TMP_SELECTION", 100, "@ROOT\n{EDESC_ID} EB\n{WORKPLANE} 1\n");
+  int count = -7, handle = -7;
+  EXPECT_EQ(edb_add_tmp_ass_f(&count, &handle), 0);
+  EXPECT_EQ(count, 1);
+  char wp[CST_ID_BUFLEN];
+  cst_storage_workplane(wp);
+  EXPECT_EQ(wp, A);
+  std::string added = kxtree::held(handle);
+  ASSERT_EQ(added.size() > 2 ? added.substr(0, 1) + added.substr(added.size() - 1) : "", "{}");
+  std::string top = added.substr(1, added.size() - 2);
+  EXPECT_EQ(kxtree::or_null(cst_document_exdesc_get(top.c_str())), "EB");
+  EXPECT_EQ(cst_storage_read_modus(), 2);
+}
+
 // --- Creation ------------------------------------------------------------------
 
 class Create : public Frame {
@@ -342,7 +434,7 @@ TEST_F(Create, FailuresPutTheStoreBackAndKeepTheModelName) {
   struct Case {
     const char *what;
     int code;
-    const char *set;
+    std::string set;
     const char *name;
     int result;
     bool sent;
@@ -352,6 +444,10 @@ TEST_F(Create, FailuresPutTheStoreBackAndKeepTheModelName) {
       {"no name and no component", 100, "@ROOT\n", "", 11, false},
       {"an id leading out", 100, "@ROOT\n{DOCCOMS} {1}\n\n@1\n{ID} ../x\n", "bracket", 11, true},
       {"an id with a slash", 100, "@ROOT\n{DOCCOMS} {1}\n\n@1\n{ID} sub/x\n", "bracket", 11, true},
+      {"no workbench id", 100, "@ROOT\n{DOCCOMS} {1}\n\n@1\n{DESCRIPTION} bracket\n", "bracket", 11,
+       true},
+      {"an id too long for a file name", 100,
+       "@ROOT\n{DOCCOMS} {1}\n\n@1\n{ID} " + std::string(300, 'w') + "\n", "bracket", 11, true},
   };
   int n = 0;
   for (const Case &c : cases) {
@@ -372,8 +468,49 @@ TEST_F(Create, FailuresPutTheStoreBackAndKeepTheModelName) {
   // Nothing was written beside the exchange directory, nor below it.
   EXPECT_FALSE(exists(wb_.path("x.model")));
   EXPECT_FALSE(exists(in_exchange("sub")));
+  // Nor a model named by no id, which the next such creation would replace.
+  EXPECT_FALSE(exists(in_exchange(".model")));
   EXPECT_NE(log().find("model id <../x> names no file of the exchange directory"),
             std::string::npos);
+}
+
+// An old model of the target name goes only to make room for the new one:
+// it stays when it cannot be removed, and when no new model was written.
+TEST_F(Create, TheOldModelStaysWhenTheNewOneCannotTakeItsPlace) {
+  reply("DOCUMENT_CREATE", 100, "@ROOT\n{DOCCOMS} {1}\n\n@1\n{ID} W-NEW\n");
+  std::string target = in_exchange("W-NEW.model");
+  struct Case {
+    const char *what;
+    bool model;
+    bool directory;
+    const char *message;
+  } cases[] = {
+      {"the target is a directory", true, true, "unable to remove old model <"},
+      {"no model was written", false, false, "unable to rename <"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    unlink(in_exchange("QELMODELNAME.model").c_str());
+    if (c.model) model_written();
+    if (c.directory) {
+      ASSERT_EQ(mkdir(target.c_str(), 0755), 0);
+    } else {
+      wb_.write("exchange/W-NEW.model", "the old model");
+    }
+    kxtest::Content before = kxtest::content(cst_storage());
+    EXPECT_EQ(create("bracket"), 11);
+    EXPECT_EQ(kxtest::content(cst_storage()), before);
+    EXPECT_EQ(field, "");
+    if (c.directory) {
+      EXPECT_EQ(rmdir(target.c_str()), 0);
+    } else {
+      EXPECT_EQ(kxtest::slurp(target), "the old model");
+    }
+    if (c.model) {
+      EXPECT_EQ(kxtest::slurp(in_exchange("QELMODELNAME.model")), "model bytes");
+    }
+    EXPECT_NE(log().find(c.message), std::string::npos);
+  }
 }
 
 }  // namespace
