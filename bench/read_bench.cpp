@@ -257,8 +257,9 @@ void BM_MergeResync(benchmark::State &state) {
 
 const int kSizes[] = {1000, 10000, 100000};
 
-// One size at a time, so each tree is generated once; a few rounds at the
-// small sizes, one at the largest; a smoke run takes the smallest once.
+// One size at a time, so each tree is generated once; a few rounds at each
+// size (two at the largest, which takes a minute a round); a smoke run takes
+// the smallest once.
 void register_sizes() {
   struct Bench {
     const char *name;
@@ -271,7 +272,7 @@ void register_sizes() {
                        {"BM_MergeResync", BM_MergeResync}};
   for (int docs : kSizes) {
     if (kxbench::smoke() && docs > 1000) break;
-    int rounds = kxbench::smoke() ? 1 : docs >= 100000 ? 1 : docs >= 10000 ? 3 : 10;
+    int rounds = kxbench::smoke() ? 1 : docs >= 100000 ? 2 : docs >= 10000 ? 3 : 10;
     for (const Bench &b : benches)
       benchmark::RegisterBenchmark(b.name, b.fn)
           ->Arg(docs)
