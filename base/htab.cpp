@@ -2,6 +2,8 @@
 // system's files were written with; see htab.h for why the order matters.
 #include "base/htab.h"
 
+#include <malloc.h>
+
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -10,7 +12,9 @@
 #include <string>
 
 #include "base/form.h"
+#include "base/htab_internal.h"
 #include "base/mem.h"
+#include "base/pool_internal.h"
 #include "base/state_internal.h"
 
 namespace {
@@ -32,11 +36,53 @@ size_t KeySize(const sys_htab_gen *t, const void *key) {
   return sizeof(int32_t) * static_cast<size_t>(t->key_type);
 }
 
+size_t EntrySize(size_t keysize) {
+  size_t size = offsetof(sys_htab_gen_entry, key) + keysize;
+  return size < sizeof(sys_htab_gen_entry) ? sizeof(sys_htab_gen_entry) : size;
+}
+
+// Blocks of a table: from its pool when it has one and the block is small.
+// Heap blocks of a pooled table are counted in its pool.
+void *HeapAlloc(sys_htab_gen *t, size_t size) {
+  if (t->pool) t->pool->heap_blocks++;
+  return sys_malloc(static_cast<uint32_t>(size));
+}
+void HeapFree(sys_htab_gen *t, void *block) {
+  if (t->pool && block) t->pool->heap_blocks--;
+  sys_malloc_free(&block);
+}
+
+// Blocks of a table: from its pool when it has one and the block is small.
+void *TableAlloc(sys_htab_gen *t, size_t size) {
+  if (t->pool && size <= SYS_POOL_MAX_BLOCK) return sys_pool_alloc(t->pool, size);
+  return HeapAlloc(t, size);
+}
+void TableFree(sys_htab_gen *t, void *block, size_t size) {
+  if (t->pool && size <= SYS_POOL_MAX_BLOCK)
+    sys_pool_free(t->pool, block, size);
+  else
+    HeapFree(t, block);
+}
+
+void FreeEntry(sys_htab_gen *t, sys_htab_gen_entry *e) {
+  size_t keysize = t->key_type == SYS_HTAB_STRING_KEYS
+                       ? std::strlen(reinterpret_cast<const char *>(KeyPtr(e))) + 1
+                       : KeySize(t, nullptr);
+  TableFree(t, e, EntrySize(keysize));
+}
+
+sys_htab_gen_entry *NewEntryBlock(sys_htab_gen *t, size_t keysize) {
+  auto *e = static_cast<sys_htab_gen_entry *>(TableAlloc(t, EntrySize(keysize)));
+  e->next = nullptr;
+  e->table = t;
+  e->bucket = nullptr;
+  e->value = nullptr;
+  return e;
+}
+
 sys_htab_gen_entry *NewEntry(sys_htab_gen *t, const void *key) {
   size_t keysize = KeySize(t, key);
-  size_t size = offsetof(sys_htab_gen_entry, key) + keysize;
-  if (size < sizeof(sys_htab_gen_entry)) size = sizeof(sys_htab_gen_entry);
-  auto *e = static_cast<sys_htab_gen_entry *>(sys_malloc(static_cast<uint32_t>(size)));
+  auto *e = NewEntryBlock(t, keysize);
   e->next = nullptr;
   e->table = t;
   e->bucket = nullptr;
@@ -114,7 +160,7 @@ void Rebuild(sys_htab_gen *t) {
 
   t->num_buckets *= 4;
   size_t bytes = sizeof(sys_htab_gen_entry *) * static_cast<size_t>(t->num_buckets);
-  t->buckets = static_cast<sys_htab_gen_entry **>(sys_malloc(static_cast<uint32_t>(bytes)));
+  t->buckets = static_cast<sys_htab_gen_entry **>(TableAlloc(t, bytes));
   std::memset(t->buckets, 0, bytes);
   t->rebuild_size *= 4;
   t->down_shift -= 2;
@@ -131,7 +177,18 @@ void Rebuild(sys_htab_gen *t) {
       e = next;
     }
   }
-  if (old_buckets != t->static_buckets) sys_malloc_free(&old_buckets);
+  if (old_buckets != t->static_buckets)
+    TableFree(t, old_buckets, sizeof(sys_htab_gen_entry *) * static_cast<size_t>(old_size));
+}
+
+// Hangs a new entry at the head of its chain and grows the table when due.
+void Link(sys_htab_gen *t, sys_htab_gen_entry *e, uint32_t index) {
+  sys_htab_gen_entry **bucket = &t->buckets[index];
+  e->bucket = bucket;
+  e->next = *bucket;
+  *bucket = e;
+  t->num_entries++;
+  if (t->num_entries >= t->rebuild_size) Rebuild(t);
 }
 
 sys_htab_gen_entry *Create(sys_htab_gen *t, const void *key, void **old) {
@@ -141,26 +198,57 @@ sys_htab_gen_entry *Create(sys_htab_gen *t, const void *key, void **old) {
   }
   if (old) *old = nullptr;
   sys_htab_gen_entry *e = NewEntry(t, key);
-  sys_htab_gen_entry **bucket = &t->buckets[IndexOf(t, key)];
-  e->bucket = bucket;
-  e->next = *bucket;
-  *bucket = e;
-  t->num_entries++;
-  if (t->num_entries >= t->rebuild_size) Rebuild(t);
+  Link(t, e, IndexOf(t, key));
   return e;
 }
 
-// Removes every entry; when `free_values` the values are heap texts to free.
-void ClearEntries(sys_htab_gen *t, bool free_values) {
+// A table text: from the pool up to SYS_HTAB_POOL_TEXT bytes with its
+// terminator, else from the heap. Which one a text is follows from its
+// length, since a text only ever grows in place (sys_htab_text_room).
+char *NewText(sys_htab_gen *t, const char *text, size_t len) {
+  char *copy = t->pool && len < SYS_HTAB_POOL_TEXT
+                   ? static_cast<char *>(sys_pool_alloc(t->pool, len + 1))
+                   : static_cast<char *>(HeapAlloc(t, len + 1));
+  std::memcpy(copy, text, len);
+  copy[len] = '\0';
+  return copy;
+}
+
+void FreeText(sys_htab_gen *t, char *text) {
+  if (!text) return;
+  size_t len = t->pool ? std::strlen(text) : 0;
+  if (t->pool && len < SYS_HTAB_POOL_TEXT)
+    sys_pool_free(t->pool, text, len + 1);
+  else
+    HeapFree(t, text);
+}
+
+// Removes every entry; when `free_values` the values are table texts to
+// free. When the pool goes right after (`pool_goes`), only what came from
+// the heap is freed one by one.
+void ClearEntries(sys_htab_gen *t, bool free_values, bool pool_goes = false) {
+  if (!t->pool) pool_goes = false;
+  if (pool_goes && t->pool->heap_blocks == 0) {
+    // Every block goes with the pool.
+    for (int32_t i = 0; i < t->num_buckets; i++) t->buckets[i] = nullptr;
+    t->num_entries = 0;
+    return;
+  }
   for (int32_t i = 0; i < t->num_buckets; i++) {
     sys_htab_gen_entry *e = t->buckets[i];
     while (e != nullptr) {
       sys_htab_gen_entry *next = e->next;
-      if (free_values) {
-        char *text = static_cast<char *>(e->value);
-        sys_malloc_free(&text);
+      char *text = free_values ? static_cast<char *>(e->value) : nullptr;
+      if (!pool_goes) {
+        FreeText(t, text);
+        FreeEntry(t, e);
+      } else {
+        if (text && std::strlen(text) >= SYS_HTAB_POOL_TEXT) sys_malloc_free(&text);
+        if (t->key_type == SYS_HTAB_STRING_KEYS &&
+            EntrySize(std::strlen(reinterpret_cast<const char *>(KeyPtr(e))) + 1) >
+                SYS_POOL_MAX_BLOCK)
+          sys_malloc_free(&e);
       }
-      sys_malloc_free(&e);
       e = next;
     }
     t->buckets[i] = nullptr;
@@ -168,13 +256,26 @@ void ClearEntries(sys_htab_gen *t, bool free_values) {
   t->num_entries = 0;
 }
 
-// Heap copy of a value text; null gives "".
-char *DupText(const char *text) {
+// Table copy of a value text; null gives "".
+char *DupText(sys_htab_gen *t, const char *text) {
   if (text == nullptr) text = "";
-  size_t n = std::strlen(text) + 1;
-  char *copy = static_cast<char *>(sys_malloc(static_cast<uint32_t>(n)));
-  std::memcpy(copy, text, n);
-  return copy;
+  return NewText(t, text, std::strlen(text));
+}
+
+uint32_t HashOf(const char *key, size_t len) {
+  uint32_t h = 0;
+  for (size_t i = 0; i < len; i++)
+    h = h * 9 + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(key[i])));
+  return h;
+}
+
+sys_htab_gen_entry *FindText(sys_htab_gen *t, const char *key, size_t len, uint32_t index) {
+  for (sys_htab_gen_entry *e = t->buckets[index]; e != nullptr; e = e->next) {
+    // strncmp stops at the stored key's end; `key` holds no zero byte.
+    const char *k = reinterpret_cast<const char *>(KeyPtr(e));
+    if (std::strncmp(k, key, len) == 0 && k[len] == '\0') return e;
+  }
+  return nullptr;
 }
 
 // Process-wide key counters of the generated keys.
@@ -236,6 +337,12 @@ sys_htab_gen_entry *sys_htab_array_create(sys_htab_gen *table, const void *key, 
 
 sys_htab_gen *sys_htab_gen_create(int keytype) {
   auto *t = static_cast<sys_htab_gen *>(sys_malloc(sizeof(sys_htab_gen)));
+  sys_htab_gen_init(t, keytype, nullptr);
+  return t;
+}
+
+void sys_htab_gen_init(sys_htab_gen *t, int keytype, sys_pool *pool) {
+  t->pool = pool;
   for (auto &b : t->static_buckets) b = nullptr;
   t->buckets = t->static_buckets;
   t->num_buckets = kSmallHashTable;
@@ -255,14 +362,58 @@ sys_htab_gen *sys_htab_gen_create(int keytype) {
     t->find_proc = sys_htab_array_find;
     t->create_proc = sys_htab_array_create;
   }
-  return t;
+}
+
+void sys_htab_gen_fini(sys_htab_gen *t, bool free_values, bool pool_goes) {
+  ClearEntries(t, free_values, pool_goes);
+  if (t->buckets != t->static_buckets && (!t->pool || !pool_goes))
+    TableFree(t, t->buckets, sizeof(sys_htab_gen_entry *) * static_cast<size_t>(t->num_buckets));
+  else if (t->buckets != t->static_buckets &&
+           sizeof(sys_htab_gen_entry *) * static_cast<size_t>(t->num_buckets) > SYS_POOL_MAX_BLOCK)
+    sys_malloc_free(&t->buckets);
+  t->buckets = t->static_buckets;
+}
+
+sys_htab_gen_entry *sys_htab_str_str_set_n(sys_htab_gen *table, const char *key, size_t len,
+                                           const char *value, size_t vlen) {
+  uint32_t index = HashOf(key, len) & table->mask;
+  sys_htab_gen_entry *e = FindText(table, key, len, index);
+  if (e) {
+    // Copy first: value may lie in the text the entry holds now.
+    char *copy = NewText(table, value, vlen);
+    FreeText(table, static_cast<char *>(e->value));
+    e->value = copy;
+    return e;
+  }
+  e = NewEntryBlock(table, len + 1);
+  std::memcpy(KeyPtr(e), key, len);
+  KeyPtr(e)[len] = '\0';
+  e->value = NewText(table, value, vlen);
+  Link(table, e, index);
+  return e;
+}
+
+char *sys_htab_text_new(sys_htab_gen *table, const char *text, size_t len) {
+  return NewText(table, text, len);
+}
+
+void sys_htab_text_free(sys_htab_gen *table, char *text) {
+  FreeText(table, text);
+}
+
+size_t sys_htab_text_room(const sys_htab_gen *table, const char *text, size_t len) {
+  if (table->pool && len < SYS_HTAB_POOL_TEXT) {
+    size_t room = sys_pool_round(len + 1);
+    // A pool text grows in place only while it stays a pool text.
+    return room < SYS_HTAB_POOL_TEXT ? room : SYS_HTAB_POOL_TEXT;
+  }
+  return malloc_usable_size(const_cast<char *>(text));
 }
 
 void sys_htab_gen_rm(sys_htab_gen **table) {
   if (table == nullptr || *table == nullptr) return;
   sys_htab_gen *t = *table;
-  ClearEntries(t, false);
-  if (t->buckets != t->static_buckets) sys_malloc_free(&t->buckets);
+  sys_htab_gen_fini(t, false, false);
   sys_malloc_free(table);
 }
 
@@ -320,7 +471,8 @@ void sys_htab_gen_entry_rm(sys_htab_gen_entry **entry) {
     prev->next = e->next;
   }
   e->table->num_entries--;
-  sys_malloc_free(entry);
+  FreeEntry(e->table, e);
+  *entry = nullptr;
 }
 
 int sys_htab_gen_entry_next(sys_htab_gen *table, sys_htab_gen_cursor **cursor) {
@@ -440,8 +592,7 @@ int sys_htab_str_str_count(const sys_htab_gen *table) {
 int sys_htab_str_str_entry_rm(sys_htab_gen *table, const char *key) {
   sys_htab_gen_entry *e = sys_htab_gen_entry_get(table, key);
   if (e == nullptr) return 0;
-  char *text = static_cast<char *>(e->value);
-  sys_malloc_free(&text);
+  FreeText(table, static_cast<char *>(e->value));
   sys_htab_gen_entry_rm(&e);
   return 1;
 }
@@ -451,15 +602,20 @@ const char *sys_htab_str_str_entry_ins(sys_htab_gen *table, const char *key, con
   if (old) *old = nullptr;
   if (table == nullptr || key == nullptr) return nullptr;
   // Copy first: value may be the very text the entry holds now.
-  char *copy = DupText(value);
+  char *copy = DupText(table, value);
   void *former = nullptr;
   sys_htab_gen_entry *e = sys_htab_gen_entry_create(table, key, &former);
   e->value = copy;
-  if (old) {
-    *old = static_cast<char *>(former);
+  char *text = static_cast<char *>(former);
+  if (old && text && table->pool) {
+    // The caller frees what it gets with the heap's free.
+    *old = static_cast<char *>(sys_malloc(static_cast<uint32_t>(std::strlen(text) + 1)));
+    std::strcpy(*old, text);
+    FreeText(table, text);
+  } else if (old) {
+    *old = text;
   } else {
-    char *text = static_cast<char *>(former);
-    sys_malloc_free(&text);
+    FreeText(table, text);
   }
   return static_cast<const char *>(sys_htab_gen_entry_key_get(e));
 }

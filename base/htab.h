@@ -33,6 +33,7 @@ enum {
 };
 
 struct sys_htab_gen;
+struct sys_pool;  // pool_internal.h
 
 struct sys_htab_gen_entry {
   sys_htab_gen_entry *next;     // next entry in the same chain
@@ -56,6 +57,9 @@ struct sys_htab_gen {
   int32_t key_type;
   sys_htab_gen_entry *(*find_proc)(sys_htab_gen *table, const void *key);
   sys_htab_gen_entry *(*create_proc)(sys_htab_gen *table, const void *key, void **old);
+  // Where entries, bucket arrays and (text tables) values come from: null
+  // for the heap; an object's tables take them from the object's pool.
+  sys_pool *pool;
 };
 
 // Walk state, made by the first step of a walk and freed by its last step.

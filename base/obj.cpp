@@ -10,7 +10,9 @@
 
 #include "base/form.h"
 #include "base/htab.h"
+#include "base/htab_internal.h"
 #include "base/mem.h"
+#include "base/pool_internal.h"
 #include "base/state_internal.h"
 #include "base/strlist.h"
 #include "base/strlist_builder.h"
@@ -18,10 +20,15 @@
 #include "base/strutil.h"
 #include "base/tmpstr.h"
 
-// The object is its text-to-text table; the record only gives it a type of
-// its own.
+// The object is its text-to-text table, kept in the record with the pool its
+// entries and short values come from: a slot costs no heap block of its own,
+// and the object still goes as one owner from set to set. The pool's first
+// room is in the record, enough for an object of a few slots.
+constexpr size_t kFirstRoom = 128;
 struct sys_obj {
-  sys_htab_gen *slots;
+  sys_htab_gen table;
+  sys_pool pool;
+  alignas(16) char first[kFirstRoom];
 };
 
 namespace {
@@ -42,15 +49,13 @@ unsigned long long g_value_writes = 0;
 LastAppend g_last_append;
 
 sys_htab_gen *tab(const sys_obj *obj) {
-  return obj ? obj->slots : nullptr;
+  return obj ? const_cast<sys_htab_gen *>(&obj->table) : nullptr;
 }
 
 void store(sys_obj *obj, const char *name, const char *value) {
   if (!obj || !name) return;
   ++g_value_writes;
-  char *old = nullptr;
-  sys_htab_str_str_entry_ins(obj->slots, name, value, &old);
-  sys_string_free(&old);
+  sys_htab_str_str_entry_ins(&obj->table, name, value, nullptr);
 }
 
 // Entry i in walk order; past the end the last one; null for a negative i
@@ -85,15 +90,30 @@ const sys_obj_stats &sys_obj_stats_get() {
 
 sys_obj *sys_obj_create() {
   sys_obj *obj = static_cast<sys_obj *>(sys_malloc(sizeof(sys_obj)));
-  obj->slots = sys_htab_str_str_create();
+  sys_pool_init(&obj->pool, obj->first, sizeof obj->first);
+  sys_htab_gen_init(&obj->table, SYS_HTAB_STRING_KEYS, &obj->pool);
   return obj;
 }
 
 void sys_obj_rm(sys_obj **obj) {
   if (!obj || !*obj) return;
   ++g_value_writes;
-  sys_htab_str_str_rm(&(*obj)->slots);
+  sys_htab_gen_fini(&(*obj)->table, true, true);
+  sys_pool_release(&(*obj)->pool);
   sys_malloc_free(obj);
+}
+
+void sys_obj_slot_set_n(sys_obj *obj, const char *name, size_t name_len, const char *value,
+                        size_t value_len) {
+  if (!obj || !name) return;
+  if (!value) value_len = 0;
+  // As the terminated texts would read: up to a zero byte.
+  if (const void *z = std::memchr(name, '\0', name_len))
+    name_len = static_cast<size_t>(static_cast<const char *>(z) - name);
+  if (const void *z = value_len ? std::memchr(value, '\0', value_len) : nullptr)
+    value_len = static_cast<size_t>(static_cast<const char *>(z) - value);
+  ++g_value_writes;
+  sys_htab_str_str_set_n(&obj->table, name, name_len, value ? value : "", value_len);
 }
 
 sys_obj *sys_obj_copy(const sys_obj *obj) {
@@ -132,7 +152,7 @@ void sys_obj_slot_set_bool(sys_obj *obj, const char *name, int b) {
 
 void sys_obj_slot_append(sys_obj *obj, const char *name, const char *item) {
   if (!obj || !name) return;
-  sys_htab_gen_entry *e = sys_htab_gen_entry_get(obj->slots, name);
+  sys_htab_gen_entry *e = sys_htab_gen_entry_get(tab(obj), name);
   char *value = e ? static_cast<char *>(e->value) : nullptr;
   if (!value || !item) {
     store(obj, name, sys_strlist_item_append(value, item));
@@ -152,13 +172,32 @@ void sys_obj_slot_append(sys_obj *obj, const char *name, const char *item) {
     g_stats.append_bytes_touched += static_cast<long long>(have);
   }
   size_t add = text.size();
-  size_t room = malloc_usable_size(value);
+  sys_htab_gen *t = &obj->table;
+  size_t room = sys_htab_text_room(t, value, have);
   if (have + add + 1 > room) {
-    size_t want = std::max(have + add + 1, 2 * room);
-    auto before = reinterpret_cast<uintptr_t>(value);
-    value = static_cast<char *>(sys_malloc_realloc(value, static_cast<uint32_t>(want)));
-    if (reinterpret_cast<uintptr_t>(value) != before)
+    if (have >= SYS_HTAB_POOL_TEXT) {
+      // A heap text: room doubles, so a long list moves a few times only.
+      size_t want = std::max(have + add + 1, 2 * room);
+      auto before = reinterpret_cast<uintptr_t>(value);
+      value = static_cast<char *>(sys_malloc_realloc(value, static_cast<uint32_t>(want)));
+      if (reinterpret_cast<uintptr_t>(value) != before)
+        g_stats.append_bytes_touched += static_cast<long long>(have);
+    } else {
+      // A pool text moves to a block of its new length (a heap one past
+      // the pool's texts); the old block goes back to the pool.
+      char *moved;
+      if (have + add < SYS_HTAB_POOL_TEXT) {
+        moved = static_cast<char *>(sys_pool_alloc(&obj->pool, have + add + 1));
+      } else {
+        moved = static_cast<char *>(
+            sys_malloc(static_cast<uint32_t>(std::max(have + add + 1, 2 * SYS_HTAB_POOL_TEXT))));
+        obj->pool.heap_blocks++;
+      }
+      std::memcpy(moved, value, have + 1);
+      sys_htab_text_free(t, value);
       g_stats.append_bytes_touched += static_cast<long long>(have);
+      value = moved;
+    }
     e->value = value;
   }
   std::memcpy(value + have, element, add + 1);
@@ -168,35 +207,32 @@ void sys_obj_slot_append(sys_obj *obj, const char *name, const char *item) {
 char *sys_obj_slot_setns(sys_obj *obj, const char *value) {
   if (!obj) return nullptr;
   ++g_value_writes;
-  char *old = nullptr;
-  char *key = sys_htab_str_str_entry_insnk(obj->slots, value, &old);
-  sys_string_free(&old);
-  return key;
+  return sys_htab_str_str_entry_insnk(&obj->table, value, nullptr);
 }
 
 const char *sys_obj_slotvalue_get(const sys_obj *obj, const char *name) {
   if (!obj) return nullptr;
-  if (name) return sys_htab_str_str_entry_get(obj->slots, name);
+  if (name) return sys_htab_str_str_entry_get(tab(obj), name);
   // All slot names as one list: "{a} {b} ...".
   sys_strlist_builder *list = sys_strlist_builder_create(nullptr);
   sys_htab_gen_cursor *c = nullptr;
-  while (sys_htab_str_str_entry_next(obj->slots, &c))
+  while (sys_htab_str_str_entry_next(tab(obj), &c))
     sys_strlist_builder_item_append(list, sys_htab_str_str_key_cget(c));
   return sys_strlist_builder_finish(&list);
 }
 
 char sys_obj_slotvalue_get_char(const sys_obj *obj, const char *name) {
-  const char *v = obj && name ? sys_htab_str_str_entry_get(obj->slots, name) : nullptr;
+  const char *v = obj && name ? sys_htab_str_str_entry_get(tab(obj), name) : nullptr;
   return v && *v ? *v : ' ';
 }
 
 int sys_obj_slotvalue_get_int(const sys_obj *obj, const char *name) {
-  const char *v = obj && name ? sys_htab_str_str_entry_get(obj->slots, name) : nullptr;
+  const char *v = obj && name ? sys_htab_str_str_entry_get(tab(obj), name) : nullptr;
   return v ? sys_atoi(v) : 0;
 }
 
 int sys_obj_slotvalue_get_bool(const sys_obj *obj, const char *name) {
-  const char *v = obj && name ? sys_htab_str_str_entry_get(obj->slots, name) : nullptr;
+  const char *v = obj && name ? sys_htab_str_str_entry_get(tab(obj), name) : nullptr;
   if (!v) return 0;
   static const char kTrue[] = "TRUE";
   for (size_t i = 0; i < sizeof kTrue; ++i)
@@ -245,7 +281,7 @@ void sys_obj_slot_copy_to(const sys_obj *source, const char *name, sys_obj *targ
   if (!target || !new_name) return;
   // Copy first: source and target may be the same object.
   std::string value;
-  if (const char *v = source && name ? sys_htab_str_str_entry_get(source->slots, name) : nullptr)
+  if (const char *v = source && name ? sys_htab_str_str_entry_get(tab(source), name) : nullptr)
     value = v;
   store(target, new_name, value.c_str());
 }
@@ -257,7 +293,7 @@ void sys_obj_debug1(const sys_obj *obj, FILE *stream) {
     return;
   }
   sys_htab_gen_cursor *c = nullptr;
-  while (sys_htab_str_str_entry_next(obj->slots, &c))
+  while (sys_htab_str_str_entry_next(tab(obj), &c))
     std::fputs(sys_form("Obj-Debug Attr <%s>: %s\n", sys_htab_str_str_key_cget(c),
                         sys_htab_str_str_val_cget(c)),
                out);
@@ -269,7 +305,7 @@ char *sys_obj_form1_create(const sys_obj *obj) {
   // appending each item to an empty text gives.
   sys_strlist_builder *list = sys_strlist_builder_create("");
   sys_htab_gen_cursor *c = nullptr;
-  while (sys_htab_str_str_entry_next(obj->slots, &c)) {
+  while (sys_htab_str_str_entry_next(tab(obj), &c)) {
     std::string item;
     sys_strlist_element_write(item, sys_htab_str_str_key_cget(c), true);
     if (const char *value = sys_htab_str_str_val_cget(c)) {

@@ -13,6 +13,7 @@
 // the order of slots in files, frames and dumps.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 struct sys_obj;
@@ -34,6 +35,11 @@ int sys_obj_slot_rm(sys_obj *obj, const char *name);
 // Setters store a copy; a null or empty value is stored as an empty text, so
 // the slot exists with an empty value. A null object or name does nothing.
 void sys_obj_slot_set(sys_obj *obj, const char *name, const char *value);
+// The same with name and value given by their lengths, no terminator needed
+// (each ends early at a zero byte, as its terminated text would): readers set
+// slots straight from their buffers.
+void sys_obj_slot_set_n(sys_obj *obj, const char *name, size_t name_len, const char *value,
+                        size_t value_len);
 void sys_obj_slot_set_char(sys_obj *obj, const char *name, char c);  // one-character text
 void sys_obj_slot_set_int(sys_obj *obj, const char *name, int n);    // "%d"
 // "TRUE" only for b == 1; any other value (2 too) stores "FALSE".

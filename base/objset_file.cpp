@@ -1,5 +1,8 @@
 #include "base/objset_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -17,7 +20,10 @@ using sys_text::trimmed;
 
 // Characters that give a list line a structure beyond bare words.
 bool has_list_syntax(std::string_view s) {
-  return s.find_first_of("{}\"\\") != std::string_view::npos;
+  // One pass over the text (find_first_of searches the set per character).
+  for (char c : s)
+    if (c == '{' || c == '}' || c == '"' || c == '\\') return true;
+  return false;
 }
 
 // --- A silent reading of a slot line -------------------------------------------
@@ -188,27 +194,35 @@ Fit line_fit(std::string_view line) {
   return !t.empty() && t.back() == '\\' ? Fit::kContinued : Fit::kPlain;
 }
 
-Fit slot_fit(std::string_view name, std::string_view value, std::string &line) {
-  line.clear();
-  line += '{';
-  line += name;
-  line += "} ";
-  line += value;
-  if (!has_list_syntax(name) && !has_list_syntax(value) && name == trimmed(name) &&
-      name.find('\n') == std::string_view::npos && value.find('\n') == std::string_view::npos)
-    return Fit::kPlain;
+// Text that a slot line carries as it stands: no list syntax, no line break.
+bool plain_text(std::string_view s) {
+  for (char c : s)
+    if (c == '{' || c == '}' || c == '"' || c == '\\' || c == '\n') return false;
+  return true;
+}
+
+// Appends the slot's line (without its end) to `out` and tells how it reads
+// back; for kNone `out` is left as it was.
+Fit put_slot_line(std::string &out, std::string_view name, std::string_view value) {
+  size_t mark = out.size();
+  out += '{';
+  out += name;
+  out += "} ";
+  out += value;
+  if (plain_text(name) && plain_text(value) && name == trimmed(name)) return Fit::kPlain;
+  std::string_view line(out.data() + mark, out.size() - mark);
   Fit fit = line_fit(line);
-  if (fit == Fit::kNone) return fit;
   // Blanks around a name are written as they stand: every reader trims the
   // name, so the slot comes back under the trimmed name, its value intact.
   std::string_view n, v;
-  if (!silent_split(trimmed(line), n, v) || n != trimmed(name) || v != trimmed(value))
-    return Fit::kNone;
+  if (fit != Fit::kNone &&
+      (!silent_split(trimmed(line), n, v) || n != trimmed(name) || v != trimmed(value)))
+    fit = Fit::kNone;
+  if (fit == Fit::kNone) out.resize(mark);
   return fit;
 }
 
-void put_line(std::string &out, const std::string &line, Fit fit) {
-  out += line;
+void end_line(std::string &out, Fit fit) {
   out += fit == Fit::kContinued ? "\\\n\n" : "\n";
 }
 
@@ -232,11 +246,12 @@ int sys_objset_file_write1_stream(const sys_objset *set, FILE *stream) {
                       key);
       continue;
     }
-    put_line(buf, line, key_fit);
+    buf += line;
+    end_line(buf, key_fit);
     sys_obj_cursor *s = nullptr;
     while (sys_obj_slot_cursor_next(sys_objset_obj_cget(c), &s)) {
       const char *name = sys_obj_slotname_cget(s);
-      Fit fit = slot_fit(name, sys_obj_slotvalue_cget(s), line);
+      Fit fit = put_slot_line(buf, name, sys_obj_slotvalue_cget(s));
       if (fit == Fit::kNone) {
         sys_err_message(SYS_ERR_ERROR,
                         "Slot {%s} of object <%s> cannot be written to an object-set file: slot "
@@ -244,7 +259,7 @@ int sys_objset_file_write1_stream(const sys_objset *set, FILE *stream) {
                         name, key);
         continue;
       }
-      put_line(buf, line, fit);
+      end_line(buf, fit);
     }
     buf += '\n';
     if (buf.size() >= (1 << 16)) {
@@ -268,14 +283,129 @@ int sys_objset_file_write1(const sys_objset *set, const char *path) {
   return ok;
 }
 
+int sys_objset_file_write1_new(const sys_objset *set, const char *path) {
+  if (!set || !path) return 0;
+  unlink(path);
+  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return 0;
+  FILE *f = fdopen(fd, "w");
+  if (!f) {
+    close(fd);
+    return 0;
+  }
+  int ok = sys_objset_file_write1_stream(set, f);
+  if (std::fclose(f) != 0) ok = 0;
+  return ok;
+}
+
+namespace {
+
+// Logical lines of a stream as sys_stream_logicalline_get makes them, taken
+// from large reads instead of one call per line: a line that is not
+// continued is handed out as a view into the read buffer, without a copy.
+class LogicalLines {
+ public:
+  explicit LogicalLines(FILE *f) : f_(f) {}
+
+  bool next(std::string_view &line) {
+    joined_.clear();
+    bool any = false;
+    for (;;) {
+      std::string_view physical;
+      if (!physical_line(physical)) {
+        line = joined_;
+        return any;
+      }
+      any = true;
+      std::string_view piece = trimmed(physical);
+      bool more = !piece.empty() && piece.back() == '\\';
+      if (more) piece.remove_suffix(1);
+      if (!more && joined_.empty()) {
+        line = piece;
+        return true;
+      }
+      joined_ += piece;
+      if (!more) {
+        line = joined_;
+        return true;
+      }
+    }
+  }
+
+ private:
+  // The next physical line without its newline; valid up to the next call.
+  bool physical_line(std::string_view &line) {
+    for (;;) {
+      const char *start = buf_.data() + pos_;
+      size_t left = buf_.size() - pos_;
+      if (const void *nl = std::memchr(start, '\n', left)) {
+        size_t n = static_cast<size_t>(static_cast<const char *>(nl) - start);
+        line = std::string_view(start, n);
+        pos_ += n + 1;
+        return true;
+      }
+      if (eof_) {
+        if (left == 0) return false;
+        line = std::string_view(start, left);  // the last line, unended
+        pos_ = buf_.size();
+        return true;
+      }
+      // Keep the unended rest and read more after it. Views handed out
+      // before are dead by now: the caller copied what it keeps.
+      buf_.erase(0, pos_);
+      pos_ = 0;
+      size_t have = buf_.size();
+      buf_.resize(have + kRead);
+      size_t got = std::fread(buf_.data() + have, 1, kRead, f_);
+      buf_.resize(have + got);
+      if (got < kRead) eof_ = true;
+    }
+  }
+
+  static constexpr size_t kRead = 1 << 20;
+  FILE *f_;
+  std::string buf_;
+  size_t pos_ = 0;
+  bool eof_ = false;
+  std::string joined_;
+};
+
+// A slot line "{NAME} value" whose name is plain but whose value has list
+// syntax (a list of ids, say): the value is the raw text after the name, if
+// the line scans as a valid list. False sends the line to the list reader,
+// which reports what is wrong with it.
+bool plain_name_split(std::string_view line, std::string_view &name, std::string_view &value) {
+  if (line.front() != '{') return false;
+  size_t close = line.find('}', 1);
+  if (close == std::string_view::npos || close + 1 >= line.size() || line[close + 1] != ' ')
+    return false;
+  std::string_view n = line.substr(1, close - 1);
+  // An empty element names no slot for the list reader: it sets nothing.
+  if (n.empty() || has_list_syntax(n)) return false;
+  std::string_view rest = line.substr(close + 1);
+  for (size_t pos = 0;;) {
+    Element e;
+    if (!next_element(rest, pos, e)) return false;
+    if (e.done) break;
+    pos = e.next;
+  }
+  name = trimmed(n);
+  value = trimmed(rest);
+  return true;
+}
+
+}  // namespace
+
 int sys_objset_file_read1(sys_objset *set, const char *path) {
   if (!set || !path) return 0;
   FILE *f = std::fopen(path, "r");
   if (!f) return 0;
-  std::string logical, name_buf, value_buf;
+  LogicalLines lines(f);
+  std::string name_buf;
+  std::string_view line;
   sys_obj *current = nullptr;
-  while (sys_stream_logicalline_get(f, logical)) {
-    std::string_view line = trimmed(logical);
+  while (lines.next(line)) {
+    line = trimmed(line);
     if (line.empty() || line.front() == '#') continue;
     if (line.front() == '@') {
       current = nullptr;
@@ -287,10 +417,8 @@ int sys_objset_file_read1(sys_objset *set, const char *path) {
     }
     if (!current) continue;
     std::string_view name, value;
-    if (quick_split(line, name, value)) {
-      name_buf.assign(name);
-      value_buf.assign(value);
-      sys_obj_slot_set(current, name_buf.c_str(), value_buf.c_str());
+    if (quick_split(line, name, value) || plain_name_split(line, name, value)) {
+      sys_obj_slot_set_n(current, name.data(), name.size(), value.data(), value.size());
     } else {
       // Reports the list error itself for a line that is not a valid list.
       name_buf.assign(line);

@@ -42,6 +42,11 @@ int sys_objset_file_write1_stream(const sys_objset *set, FILE *stream);
 // 1 on success; 0 for a null set, a file that cannot be opened, or a write
 // or close that fails (a full disk).
 int sys_objset_file_write1(const sys_objset *set, const char *path);
+// Writes the set to a file made anew at the path, for directories others
+// may write into: whatever the name held is removed first, so a link planted
+// there is replaced, never written through. 1 on success; 0 for a null set
+// or path, a name that cannot be made anew (a directory) or a failed write.
+int sys_objset_file_write1_new(const sys_objset *set, const char *path);
 // Reads the file into the set, merging. 1 when read; 0 for a null set or a
 // file that cannot be opened (no message). A slot line that is not a valid
 // string list reports the list error.

@@ -1,6 +1,7 @@
 #include "base/objset_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -230,6 +231,29 @@ TEST(ObjsetFile, WriteFailuresAreFailures) {
   ASSERT_NE(full, nullptr);
   EXPECT_EQ(sys_objset_file_write1_stream(set, full), 0);
   std::fclose(full);
+  sys_objset_rm(&set);
+}
+
+TEST(ObjsetFile, AFileMadeAnewReplacesWhatTheNameHeld) {
+  TempDir dir;
+  sys_objset *set = golden_set();
+  std::string victim = dir.file("victim", "keep");
+  for (const char *planted : {"link", "file"}) {
+    std::string path = dir.path(planted);
+    if (std::string(planted) == "link") {
+      ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0);
+    } else {
+      dir.file(planted, "old text that is longer than the set");
+    }
+    EXPECT_EQ(sys_objset_file_write1_new(set, path.c_str()), 1) << planted;
+    EXPECT_EQ(slurp(path), kGolden) << planted;
+  }
+  EXPECT_EQ(slurp(victim), "keep");
+  // A directory under the name is not removed, and nothing is written.
+  ASSERT_EQ(mkdir(dir.path("d").c_str(), 0755), 0);
+  EXPECT_EQ(sys_objset_file_write1_new(set, dir.path("d").c_str()), 0);
+  EXPECT_EQ(sys_objset_file_write1_new(set, nullptr), 0);
+  EXPECT_EQ(sys_objset_file_write1_new(nullptr, dir.path("x.obj").c_str()), 0);
   sys_objset_rm(&set);
 }
 

@@ -30,8 +30,7 @@ inline double min_time(double normal) {
 
 // `objects` objects keyed "1", "2", ... with 10 slots each, shaped like a
 // document's: short texts, a list of ids and a placement matrix.
-inline sys_objset *make_set(int objects) {
-  sys_objset *set = sys_objset_create();
+inline void fill_set(sys_objset *set, int objects) {
   static const char *const kNames[kSlots] = {"DOCID",  "NAME",    "VERSION", "TYPE",  "OWNER",
                                              "STATUS", "DOCCOMS", "MATRIX",  "TITLE", "FLAGS"};
   for (int i = 0; i < objects; ++i) {
@@ -44,7 +43,17 @@ inline sys_objset *make_set(int objects) {
       sys_obj_slot_set(o, kNames[s], v.c_str());
     }
   }
+}
+inline sys_objset *make_set(int objects) {
+  sys_objset *set = sys_objset_create();
+  fill_set(set, objects);
   return set;
+}
+
+// Time of `ours` as a multiple of the speed of `reference` for the same
+// content: 2.0 is twice as fast, 0.5 half as fast.
+inline double speed_ratio(double ours_seconds, double reference_seconds) {
+  return ours_seconds > 0 ? reference_seconds / ours_seconds : 0.0;
 }
 
 // Collects the rates so the summary can set them side by side, in MB/s
@@ -52,12 +61,14 @@ inline sys_objset *make_set(int objects) {
 class RateReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> mb_per_s;
+  std::map<std::string, double> seconds;  // CPU time of one iteration, as the rates
   void ReportRuns(const std::vector<Run> &runs) override {
     for (const Run &r : runs) {
-      auto it = r.counters.find("bytes_per_second");
-      if (it == r.counters.end()) continue;
       std::string name = r.run_name.function_name;
       if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
+      if (r.iterations > 0) seconds[name] = r.cpu_accumulated_time / double(r.iterations);
+      auto it = r.counters.find("bytes_per_second");
+      if (it == r.counters.end()) continue;
       mb_per_s[name] = it->second.value / 1e6;
     }
     ConsoleReporter::ReportRuns(runs);

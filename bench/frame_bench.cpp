@@ -21,6 +21,7 @@
 
 #include "base/objset.h"
 #include "bench/bench_util.h"
+#include "bench/rapidjson_ref.h"
 #include "net/connect.h"
 #include "net/objframe.h"
 
@@ -57,6 +58,7 @@ std::string encode(const sys_objset *set) {
 }
 
 std::vector<std::string> g_frames;  // by index into kCounts
+std::vector<std::string> g_json;    // the same content as JSON
 int g_port = 0;
 pid_t g_peer = -1;
 
@@ -94,6 +96,7 @@ void start_peer() {
   for (int i = 0; i < sizes(); ++i) {
     sys_objset *set = make_set(kCounts[i]);
     g_frames.push_back(encode(set));
+    g_json.push_back(kxbench::set_as_json(set));
     sys_objset_rm(&set);
   }
   int server = socket(AF_INET, SOCK_STREAM, 0);
@@ -207,12 +210,27 @@ void BM_BuildOnly(benchmark::State &state) {
   state.SetLabel(std::to_string(kCounts[index]) + " objects");
 }
 
+// RapidJSON's DOM parse of the same content, the reference of the ratios.
+void BM_RapidJsonParse(benchmark::State &state) {
+  start_peer();  // for the JSON texts
+  int index = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    auto *doc = new rapidjson::Document;
+    if (!kxbench::rapid_parse(g_json[index], *doc)) state.SkipWithError("JSON did not parse");
+    state.PauseTiming();
+    delete doc;
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_json[index].size()));
+}
+
 void shape(benchmark::internal::Benchmark *b) {
   b->DenseRange(0, sizes() - 1)->MinTime(kxbench::min_time(2.0))->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_FramedReceive)->Apply(shape);
 BENCHMARK(BM_RawLoopback)->Apply(shape);
 BENCHMARK(BM_BuildOnly)->Apply(shape);
+BENCHMARK(BM_RapidJsonParse)->Apply(shape);
 
 }  // namespace
 
@@ -228,9 +246,13 @@ int main(int argc, char **argv) {
     double build = reporter.mb_per_s["BM_BuildOnly" + arg];
     std::printf(
         "%6d objects x %d slots, %5.1f MB: framed receive %7.1f MB/s   raw loopback "
-        "%7.1f MB/s   framed/raw %.2f   (set built in memory %7.1f MB/s)\n",
+        "%7.1f MB/s   framed/raw %.2f   (set built in memory %7.1f MB/s)\n"
+        "    framed receive %.2fx RapidJSON DOM parse of the same content (%.1f MB/s)\n",
         kCounts[i], kSlots, g_frames[i].size() / 1e6, framed, raw, raw > 0 ? framed / raw : 0.0,
-        build);
+        build,
+        kxbench::speed_ratio(reporter.seconds["BM_FramedReceive" + arg],
+                             reporter.seconds["BM_RapidJsonParse" + arg]),
+        reporter.mb_per_s["BM_RapidJsonParse" + arg]);
   }
   if (g_peer > 0) {
     kill(g_peer, SIGKILL);

@@ -1,7 +1,8 @@
 // A whole READ (mode 4) and RESYNC (mode 3) of generated assemblies of
 // 1,000, 10,000 and 100,000 Documents (asmgen: fan-out 30, three components
-// a leaf) through the stand-in workbench, a process of its own, and the
-// stand-in CATIA host; beside them, in the same run, the parts of the road:
+// a leaf) through the entry point edb_rrd_ass_f (with its store copy), the
+// stand-in workbench, a process of its own, and the stand-in CATIA host
+// (window moves left out: no X server); beside them, in the same run, the parts of the road:
 //   receive   the request and the reply set only, nothing merged (the
 //             stand-in reads its fixture text and frames it; the link reads
 //             the frame)
@@ -35,6 +36,7 @@
 #include "workbench/comm.h"
 #include "workbench/comm_reread.h"
 #include "workbench/docdesc_state.h"
+#include "workbench/edb.h"
 
 namespace {
 
@@ -146,9 +148,9 @@ void request(benchmark::State &state, int mode, const char *name) {
     else
       worked_session();
     auto start = Clock::now();
-    char root[10] = "";
-    int result = commInit() ? commRequestAssemblySelection(root, mode) : 3;
-    commEnd();
+    const int len = 10;
+    char field[len] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    int result = edb_rrd_ass_f(&len, field, &mode);
     double s = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(s);
     total += s;
@@ -293,6 +295,9 @@ int main(int argc, char **argv) {
   }
   g_wb = &wb;
   options();
+  static const edb_frame_steps steps = {nullptr, nullptr, nullptr, nullptr, [](int) { return 1; },
+                                        [](int) { return 1; }};
+  edb_frame_steps_set(&steps);
   register_sizes();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

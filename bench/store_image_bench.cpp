@@ -1,6 +1,8 @@
 // Session store image: saving (two walks, one block) and loading (check, then
 // rebuild) a store of 1,000, 10,000 and 100,000 placements, each rate beside
-// a memcpy of the same image measured in the same run.
+// a memcpy of the same image measured in the same run; and the image of the
+// object set the other benchmarks move (10,000 and 100,000 objects x 10
+// slots) beside RapidJSON's DOM parse of the same content.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "bench/bench_util.h"
+#include "bench/rapidjson_ref.h"
 #include "store/storage.h"
 
 namespace {
@@ -83,13 +86,22 @@ void make_store(int placements) {
   sys_obj_slot_set(root, "rels", rels.c_str());
 }
 
-int g_placements = -1;
+// The store in place: placements (> 0), or -n for the object set of n
+// objects.
+int g_placements = 0;
 std::string g_image;
 std::map<int, size_t> g_bytes;
+std::map<int, std::string> g_json;
 
 void prepare(int placements) {
   if (g_placements == placements) return;
-  make_store(placements);
+  if (placements > 0) {
+    make_store(placements);
+  } else {
+    cst_storage_clear();
+    kxbench::fill_set(cst_storage(), -placements);
+    g_json[-placements] = kxbench::set_as_json(cst_storage());
+  }
   g_placements = placements;
   char anchor[1] = {0};
   int length = 0;
@@ -141,6 +153,19 @@ void BM_Memcpy(benchmark::State &state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_image.size()));
 }
 
+void BM_RapidJsonParse(benchmark::State &state) {
+  prepare(static_cast<int>(state.range(0)));
+  const std::string &json = g_json[static_cast<int>(-state.range(0))];
+  for (auto _ : state) {
+    auto *doc = new rapidjson::Document;
+    if (!kxbench::rapid_parse(json, *doc)) state.SkipWithError("JSON did not parse");
+    state.PauseTiming();
+    delete doc;
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * json.size()));
+}
+
 // One size at a time, so each store is built once; a smoke run takes the
 // smallest only.
 void register_sizes() {
@@ -156,6 +181,19 @@ void register_sizes() {
         ->Arg(placements)
         ->Unit(benchmark::kMillisecond);
   }
+  // The object set's image: the argument is minus the object count.
+  for (int objects : {10000, 100000}) {
+    if (kxbench::smoke() && objects > 10000) break;
+    using Fn = void (*)(benchmark::State &);
+    const std::pair<const char *, Fn> kRuns[] = {{"BM_SetImageSave", BM_StoreImageSave},
+                                                 {"BM_SetImageLoad", BM_StoreImageLoad},
+                                                 {"BM_RapidJsonParse", BM_RapidJsonParse}};
+    for (auto [name, fn] : kRuns)
+      benchmark::RegisterBenchmark(name, fn)
+          ->Arg(-objects)
+          ->MinTime(kxbench::min_time(1.0))
+          ->Unit(benchmark::kMillisecond);
+  }
 }
 
 }  // namespace
@@ -167,6 +205,16 @@ int main(int argc, char **argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n");
   for (auto &[n, bytes] : g_bytes) {
+    if (n < 0) {
+      auto key = [&](const char *name) { return std::string(name) + "/" + std::to_string(n); };
+      double rapid = reporter.seconds[key("BM_RapidJsonParse")];
+      std::printf("%6d objects x %d slots, image %.1f MB; RapidJSON DOM parse %.1f MB/s\n", -n,
+                  kxbench::kSlots, bytes / 1e6, reporter.mb_per_s[key("BM_RapidJsonParse")]);
+      for (const char *name : {"BM_SetImageSave", "BM_SetImageLoad"})
+        std::printf("  %-18s %9.1f MB/s   %.2fx RapidJSON\n", name, reporter.mb_per_s[key(name)],
+                    kxbench::speed_ratio(reporter.seconds[key(name)], rapid));
+      continue;
+    }
     auto rate = [&](const char *name) {
       char key[64];
       std::snprintf(key, sizeof key, "%s/%d", name, n);

@@ -1,6 +1,7 @@
 #include "net/objframe.h"
 
 #include <string>
+#include <string_view>
 
 #include "net/connect.h"
 #include "net/frame.h"
@@ -134,11 +135,21 @@ int net_receive_object_frame(int sock, int secs, sys_obj **obj, int read_opening
       return NET_ERR_PROTOCOL;
     }
     if (tag == kObjEnd) break;
+    // Mostly both texts are read ahead already: set straight from the
+    // buffer. Nothing waits between their reads, so arming the alarm once
+    // does what arming it around each would.
+    std::string_view n, v;
+    if (net_receive_counted_pair_view(sock, &n, &v)) {
+      if (secs > 0) net_timeout_rearm(0);
+      if (!n.empty()) sys_obj_slot_set_n(built, n.data(), n.size(), v.data(), v.size());
+      continue;
+    }
     if (!receive_string(sock, secs, name) || !receive_string(sock, secs, value)) {
       sys_obj_rm(&built);
       return NET_ERR_TRANSFER;
     }
-    if (!name.empty()) sys_obj_slot_set(built, name.c_str(), value.c_str());
+    if (!name.empty())
+      sys_obj_slot_set_n(built, name.data(), name.size(), value.data(), value.size());
   }
   *obj = built;
   return NET_OK;

@@ -105,6 +105,23 @@ int net_receive_counted_to(int sock, std::string &out) {
   return out.empty() || net_receive_bytes(sock, out.data(), static_cast<int>(out.size()));
 }
 
+int net_receive_counted_pair_view(int sock, std::string_view *first, std::string_view *second) {
+  if (sock < 0 || static_cast<size_t>(sock) >= buffers.size() || !buffers[sock]) return 0;
+  ReadAhead &b = *buffers[sock];
+  size_t pos = b.pos;
+  std::string_view *views[2] = {first, second};
+  for (std::string_view *v : views) {
+    if (b.end - pos < 2) return 0;
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(b.data + pos);
+    size_t len = p[0] + 256u * p[1];
+    if (b.end - pos - 2 < len) return 0;
+    *v = std::string_view(b.data + pos + 2, len);
+    pos += 2 + len;
+  }
+  b.pos = pos;
+  return 1;
+}
+
 int net_receive_length(int sock, unsigned char two[2]) {
   return net_receive_bytes(sock, two, 2);
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // The next n bytes into dst.
 int net_receive_bytes(int sock, void *dst, int n);
@@ -30,6 +31,11 @@ int net_receive_block(int sock, int n, char **text);
 // its content. For the framing's own receivers, which copy the text anyway:
 // it spares a temporary string per slot name and value. 1 or 0.
 int net_receive_counted_to(int sock, std::string &out);
+// The next two counted strings (a slot's name and value) when both are
+// wholly read ahead already: views into the buffer, valid up to the next
+// receive on sock. 0, with nothing taken, when they are not; the caller then
+// receives them one by one.
+int net_receive_counted_pair_view(int sock, std::string_view *first, std::string_view *second);
 
 // Checks that bytes held for sock were read from this very socket; drops
 // them otherwise. Each receive operation calls it first.

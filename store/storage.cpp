@@ -147,22 +147,20 @@ struct CheckOnly {
   void slot(std::string_view, std::string_view) {}
 };
 
-// Builds objects into the store. Texts are terminated in reused buffers, so a
-// record costs no allocation beyond the store's own copies.
+// Builds objects into the store. Slots are set straight from the block;
+// keys are terminated in a reused buffer.
 struct Loader {
   explicit Loader(sys_objset *s) : set(s) {}
   sys_objset *set;
   sys_obj *current = nullptr;
-  std::string key_buf, name_buf, value_buf;
+  std::string key_buf;
   void key(std::string_view k) {
     key_buf.assign(k);
     // A key stored twice: the later object replaces (and frees) the earlier.
     sys_objset_obj_create(set, key_buf.c_str(), &current);
   }
   void slot(std::string_view n, std::string_view v) {
-    name_buf.assign(n);
-    value_buf.assign(v);
-    sys_obj_slot_set(current, name_buf.c_str(), value_buf.c_str());
+    sys_obj_slot_set_n(current, n.data(), n.size(), v.data(), v.size());
   }
 };
 
@@ -204,7 +202,9 @@ unsigned long generation = 1;
 
 }  // namespace
 
-unsigned long cst_storage_generation() { return generation; }
+unsigned long cst_storage_generation() {
+  return generation;
+}
 
 sys_objset *cst_storage() {
   if (!store) store = sys_objset_create();

@@ -26,7 +26,8 @@ void write_store(const char *file) {
   std::string path = dir;
   path += '/';
   path += file && *file ? file : "storage.dmp";
-  sys_objset_file_write1(cst_storage(), path.c_str());
+  // The exchange directory may be shared with other users.
+  sys_objset_file_write1_new(cst_storage(), path.c_str());
 }
 
 void print_slots(const sys_obj *obj, std::string &out) {

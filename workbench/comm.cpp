@@ -1,8 +1,6 @@
 #include "workbench/comm.h"
 
-#include <fcntl.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,18 +27,8 @@ void debug_dump(const sys_objset *set, const char *name) {
   const char *dir = cst_conf_edbexmap_opt();
   std::string path = std::string(dir ? dir : "") + "/" + name;
   // The exchange directory may be shared: a link planted under the dump's
-  // name must not take the write elsewhere, so the old entry goes and the
-  // file is made anew.
-  unlink(path.c_str());
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return;
-  FILE *f = fdopen(fd, "w");
-  if (!f) {
-    close(fd);
-    return;
-  }
-  sys_objset_file_write1_stream(set, f);
-  std::fclose(f);
+  // name must not take the write elsewhere.
+  sys_objset_file_write1_new(set, path.c_str());
 }
 
 }  // namespace

@@ -1,14 +1,12 @@
 #include "workbench/comm_request_internal.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
 #include "base/obj.h"
 #include "base/objset.h"
 #include "base/objset_file.h"
+#include "base/tmpstr.h"
 #include "store/conf.h"
 #include "store/storage.h"
 #include "workbench/comm.h"
@@ -16,18 +14,26 @@
 
 namespace comm_request {
 
-sys_objset *create(const char *verb, sys_obj **command) {
-  sys_objset *set = sys_objset_create();
+sys_obj *command_create(sys_objset *set, const char *verb) {
   sys_obj *obj = nullptr;
   sys_objset_obj_create(set, "COMMAND", &obj);
   sys_obj_slot_set(obj, "COMMAND", (std::string("REQUEST_") + verb).c_str());
   sys_obj_slot_set(obj, "QELVERSION", version_qelver_get());
+  return obj;
+}
+
+sys_objset *create(const char *verb, sys_obj **command) {
+  sys_objset *set = sys_objset_create();
+  sys_obj *obj = command_create(set, verb);
   if (command) *command = obj;
   return set;
 }
 
+const char *qelver() { return sys_tmpstr_concat("V4_", version_modulver_get()); }
+
 void memory_block_add(sys_obj *command) {
-  sys_obj_slot_set(command, "EXMAP", cst_conf_edbexmap_opt());
+  const char *exmap = cst_conf_edbexmap_opt();
+  sys_obj_slot_set(command, "EXMAP", exmap ? exmap : "");
   sys_obj_slot_set_int(command, "SESSION_MANAGER_KBYTES", cst_conf_session_mgr());
   sys_obj_slot_set_int(command, "MAX_ACTIVE_INDEX", cst_conf_max_act_idx());
   sys_obj_slot_set_int(command, "MAX_ACTIVE_DATA", cst_conf_max_act_data());
@@ -63,17 +69,7 @@ int send(sys_objset **set) {
 }
 
 int file_write(const sys_objset *set, const char *path) {
-  unlink(path);
-  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return 0;
-  FILE *f = fdopen(fd, "w");
-  if (!f) {
-    close(fd);
-    return 0;
-  }
-  int written = sys_objset_file_write1_stream(set, f);
-  if (std::fclose(f) != 0) written = 0;
-  return written;
+  return sys_objset_file_write1_new(set, path);
 }
 
 }  // namespace comm_request

@@ -11,6 +11,11 @@ namespace comm_request {
 // A new request set holding COMMAND with COMMAND "REQUEST_<verb>" and
 // QELVERSION; *command (when asked for) is that object.
 sys_objset *create(const char *verb, sys_obj **command);
+// The same COMMAND object, created in a set the caller made.
+sys_obj *command_create(sys_objset *set, const char *verb);
+// "V4_" and the module version: the QELVER of a ROOT built by hand (a
+// temporary string).
+const char *qelver();
 
 // EXMAP (the exchange directory) and CATIA's memory figures, in decimal.
 void memory_block_add(sys_obj *command);

@@ -4,6 +4,7 @@
 #include "workbench/comm_internal.h"
 #include "workbench/connect_internal.h"
 #include "workbench/docdesc_internal.h"
+#include "workbench/edb_internal.h"
 
 namespace {
 
@@ -44,5 +45,6 @@ void docdesc_state_reset() {
   docdesc_internal::free_models_forget();
   connect_internal::reset();
   comm_internal::reset();
+  edb_internal::reset();
   ctest = {6, 0};
 }

@@ -21,6 +21,7 @@
 // | comm_reread.cpp | g_prepare | the reread preparation under way, so the nested calls share it | call-scoped: none between calls |
 // | docdesc_comobj_read.cpp | g_build | the tree build under way, so the nested calls share its model lists | call-scoped: none between calls |
 // | comm.cpp | session | the socket of the workbench session | none: an open one is closed |
+// | edb.cpp | steps | the frame steps the entry points take (a test's recorders) | the real ones |
 // | conf_configuration.cpp | path_flag | the search path is still to be extended | set (conf_configuration_reset) |
 // | conf_configuration.cpp | first_start_flag | the model files are still to be removed | set (conf_configuration_reset) |
 // | conf_configuration.cpp | log_stream | the log stream the start-up handed to the message layer | none, the message layer told (conf_configuration_reset) |
@@ -40,5 +41,6 @@ void docdesc_state_work_get(docdesc_work *work);
 
 // Forgets the lists being read, frees the loaded-model and free-models
 // lists, sets the work counts to 0 and the trace record to unit 6, level 0,
-// forgets the workbench window and closes an open workbench session.
+// forgets the workbench window, closes an open workbench session and puts
+// the entry points' real frame steps back.
 void docdesc_state_reset();

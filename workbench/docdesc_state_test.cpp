@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -33,6 +34,7 @@
 #include "workbench/docdesc_free_models_list.h"
 #include "workbench/docdesc_jmdlo_list.h"
 #include "workbench/docdesc_list.h"
+#include "workbench/edb.h"
 
 namespace {
 
@@ -142,6 +144,31 @@ class Listener {
   int fd_ = -1;
 };
 
+// Frame steps that only count; the entry point called is the creation that
+// fails at once on an empty name (copy, close, swap back, raise CATIA), with
+// window management off.
+int frame_steps_taken = 0;
+void frame_steps_counted() {
+  static const edb_frame_steps steps = {
+      [] { ++frame_steps_taken; },
+      [] { ++frame_steps_taken; },
+      [] { return ++frame_steps_taken; },
+      [] { ++frame_steps_taken; },
+      [](int) { return ++frame_steps_taken; },
+      [](int) { return ++frame_steps_taken; },
+  };
+  edb_frame_steps_set(&steps);
+}
+void create_nothing() {
+  int len = 4, zero = 0;
+  char name[4] = {' ', ' ', ' ', ' '}, com[10];
+  std::fill_n(com, 10, ' ');
+  int debug = cst_conf_debug_opt();
+  cst_conf_debug_opt_set(-1);
+  EXPECT_EQ(edb_cre_doc_f(&len, name, name, &zero, &zero, &zero, &len, name, &len, com), 11);
+  cst_conf_debug_opt_set(debug);
+}
+
 void open_session() {
   cst_conf_edbconnect_opt_set("catiacomm KX_STATE_COMM");
   EXPECT_EQ(commInit(), 1);
@@ -182,6 +209,12 @@ const std::vector<Case> &cases() {
        }},
       {"connect.cpp", "workbench_window", [] { connect_workbench_window_set(7); },
        [] { EXPECT_EQ(connect_workbench_window_get(), 0u); }},
+      {"edb.cpp", "steps", frame_steps_counted,
+       [] {  // the real steps again: none of them counts
+         frame_steps_taken = 0;
+         create_nothing();
+         EXPECT_EQ(frame_steps_taken, 0);
+       }},
       {"comm.cpp", "session", open_session, [] { EXPECT_EQ(comm_session_socket(), 0); }},
       {"conf_configuration.cpp", "path_flag", [] { start_dir->start(); },
        [] {  // the path is extended again

@@ -28,8 +28,11 @@ int help_show_with_runner(const char *page, help_show_runner runner) {
 
   std::string command = helper + " " + alias;
   if (page && *page) {
+    // The "#" inside the quotes: after an empty alias it would begin a
+    // word, and so a comment that swallows the page up to a newline in it
+    // and runs the rest as a command.
     if (first == "netscape")
-      command += std::string("#") + sys_shell_quote(page);
+      command += sys_shell_quote((std::string("#") + page).c_str());
     else if (first == "xpdf")
       command += std::string(" ") + sys_shell_quote(page);
   }

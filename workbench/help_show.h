@@ -7,7 +7,8 @@
 // "-command URLSHOW <url>"). The page comes from the running command, so it
 // is quoted as one shell word. The first word of "helper" (string list)
 // decides the form, compared exactly:
-//   "netscape", with a page:  helper alias#'page' &
+//   "netscape", with a page:  helper alias'#page' &  (the viewer gets
+//                             alias#page as one word, "#page" without alias)
 //   "xpdf", with a page:      helper alias 'page' &
 //   any other, or no page:    helper alias &
 // The trailing "&" puts the viewer in the background, so the call returns

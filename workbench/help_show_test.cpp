@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,7 +39,8 @@ TEST_F(HelpShow, TheViewerCommands) {
   struct Case {
     const char *helper, *alias, *page, *command;
   } cases[] = {
-      {"netscape -remote x", "file:/h/help.html", "cmd1", "netscape -remote x file:/h/help.html#'cmd1' &"},
+      {"netscape -remote x", "file:/h/help.html", "cmd1",
+       "netscape -remote x file:/h/help.html'#cmd1' &"},
       {"xpdf", "/h/help.pdf", "cmd1", "xpdf /h/help.pdf 'cmd1' &"},
       {"acroread -tempFile", "/h/help.pdf", "cmd1", "acroread -tempFile /h/help.pdf &"},
       {"netnav -e netscape", "-command URLSHOW file:/h/i.html", "cmd1",
@@ -51,7 +53,7 @@ TEST_F(HelpShow, TheViewerCommands) {
       // The page is one shell word, whatever it holds; a "%" is no format.
       {"xpdf", "A", "50%d %s%%", "xpdf A '50%d %s%%' &"},
       {"xpdf", "A", "a'b; $(rm -rf ~) `x` \"q\"", "xpdf A 'a'\\''b; $(rm -rf ~) `x` \"q\"' &"},
-      {"netscape", "A", "p q&r", "netscape A#'p q&r' &"},
+      {"netscape", "A", "p q&r", "netscape A'#p q&r' &"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.command);
@@ -77,27 +79,43 @@ TEST_F(HelpShow, Results) {
 }
 
 // Through the real shell: the page reaches the viewer as one argument,
-// byte for byte.
+// byte for byte, also where nothing stands before its "#" (which would
+// start a comment and end the command at a newline).
 TEST_F(HelpShow, ThePageReachesTheViewerUnchanged) {
   char t[] = "/tmp/kxhelpXXXXXX";
   std::string dir = mkdtemp(t);
   std::string out = dir + "/args";
-  {
-    std::ofstream s(dir + "/xpdf");
+  for (const char *viewer : {"xpdf", "netscape"}) {
+    std::ofstream s(dir + "/" + viewer);
     s << "#!/bin/sh\nprintf '[%s]\\n' \"$@\" > '" << out << ".part'\nmv '" << out << ".part' '"
       << out << "'\n";
+    s.close();
+    chmod((dir + "/" + viewer).c_str(), 0700);
   }
-  chmod((dir + "/xpdf").c_str(), 0700);
   std::string path_before = std::getenv("PATH") ? std::getenv("PATH") : "";
   setenv("PATH", (dir + ":" + path_before).c_str(), 1);
-  cst_conf_hlphelper_opt_set("xpdf");
-  cst_conf_hlpalias_opt_set("-z 2 help.pdf");
-  std::string page = "50% of a'b; $(touch " + dir + "/pwned) `x` \"q\" %s";
-  EXPECT_EQ(0, help_show(page.c_str()));
-  // The viewer runs in the background: wait for what it wrote.
-  for (int i = 0; i < 3000 && access(out.c_str(), F_OK) != 0; i++) usleep(10000);
+  std::string page =
+      "50% of a'b; $(touch " + dir + "/pwned) `x` \"q\" %s\ntouch " + dir + "/pwned #";
+  struct Case {
+    const char *helper, *alias, *args;
+  } cases[] = {
+      {"xpdf", "-z 2 help.pdf", "[-z]\n[2]\n[help.pdf]\n[PAGE]\n"},
+      {"netscape", "", "[#PAGE]\n"},
+      {"netscape", "-remote help.html", "[-remote]\n[help.html#PAGE]\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.helper) + " " + c.alias);
+    std::remove(out.c_str());
+    cst_conf_hlphelper_opt_set(c.helper);
+    cst_conf_hlpalias_opt_set(c.alias);
+    EXPECT_EQ(0, help_show(page.c_str()));
+    // The viewer runs in the background: wait for what it wrote.
+    for (int i = 0; i < 3000 && access(out.c_str(), F_OK) != 0; i++) usleep(10000);
+    std::string args = c.args;
+    args.replace(args.find("PAGE"), 4, page);
+    EXPECT_EQ(args, kxtest::slurp(out));
+  }
   setenv("PATH", path_before.c_str(), 1);
-  EXPECT_EQ("[-z]\n[2]\n[help.pdf]\n[" + page + "]\n", kxtest::slurp(out));
   EXPECT_NE(0, access((dir + "/pwned").c_str(), F_OK));
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);

@@ -27,6 +27,11 @@ bool is_entry(const std::string &path, struct stat *st) {
   return ::lstat(path.c_str(), st) == 0;
 }
 
+bool same_entry(const std::string &a, const std::string &b) {
+  struct stat sa, sb;
+  return is_entry(a, &sa) && is_entry(b, &sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 }  // namespace
 
 int soft_link_to_model_create(const char *comid) {
@@ -49,6 +54,14 @@ int soft_link_to_model_create(const char *comid) {
   if (dir.empty() || name.empty() || name == "." || name == ".." ||
       ::stat(model.c_str(), &st) != 0) {
     sys_err_message(SYS_ERR_INFO, "Model %s does not exist", model.c_str());
+    return 0;
+  }
+  // A location elsewhere with the title-derived file name puts the model
+  // itself at the title path: a link there would replace it by a link to
+  // itself. The entries are compared, so any spelling of the directory
+  // counts.
+  if (same_entry(model, title_path)) {
+    sys_err_message(SYS_ERR_INFO, "symbolic link not needed, names do not differ");
     return 0;
   }
   std::string target = "./" + name;

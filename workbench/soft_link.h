@@ -11,8 +11,9 @@
 
 // Links the title-derived path of the component's DESCRIPTION to the file
 // named by the last part of its EXTERNAL_LOCATION in the exchange
-// directory. 1 when the link was made; 0 when none is needed (the location
-// is the title-derived path, Info "symbolic link not needed, names do not
+// directory. 1 when the link was made; 0 when none is needed (the location,
+// or the model file it names in the exchange directory, is the
+// title-derived path: Info "symbolic link not needed, names do not
 // differ"), when the model file is missing (Info "Model %s does not exist";
 // also for a location without a file name, or "." or "..", and for an
 // empty exchange directory, which would put the link in the working

@@ -93,6 +93,29 @@ TEST_F(SoftLink, Cases) {
   EXPECT_EQ(-1, access("pwned", F_OK));
 }
 
+// A location in another directory whose file name is the title-derived one:
+// the model file itself lies at the title path, and no link may replace it,
+// be it a file or a link to another model.
+TEST_F(SoftLink, TheModelFileAtTheTitlePathStays) {
+  write("w500.model", "w500");
+  ASSERT_EQ(0, symlink("./w500.model", path("Linked.model").c_str()));
+  write("Plain.model", "plain");
+  // The directory also spelt with a trailing "/" (the option keeps one of
+  // two).
+  for (const std::string &exmap : {dir_, dir_ + "//"}) {
+    cst_conf_edbexmap_opt_set(exmap.c_str());
+    for (const char *title : {"Linked", "Plain"}) {
+      SCOPED_TRACE(exmap + " " + title);
+      std::string id = component_of(title, "/elsewhere/" + mapped(title));
+      EXPECT_EQ(0, soft_link_to_model_create(id.c_str()));
+      EXPECT_EQ("Info: symbolic link not needed, names do not differ\n", log());
+    }
+  }
+  EXPECT_EQ("link -> ./w500.model", kind("Linked.model"));
+  EXPECT_EQ("w500", content("Linked.model"));
+  EXPECT_EQ("plain", content("Plain.model"));
+}
+
 TEST_F(SoftLink, TwinAndTrace) {
   write("w200.model");
   std::string id = component_of("Traced", "/x/w200.model");

@@ -22,6 +22,7 @@
 #include "workbench/help_show.h"
 #include "workbench/soft_link.h"
 #include "workbench/docdesc_test_util.h"
+#include "workbench/edb.h"
 #include "workbench/conf_configuration.h"
 #include "workbench/connect.h"
 #include "workbench/storage_helpers.h"

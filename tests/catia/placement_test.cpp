@@ -201,6 +201,40 @@ TEST_F(Placements, CalcByAbs2InBothWorkplaneModes) {
   EXPECT_EQ("Error: relation not connected to a document!\n", log());
 }
 
+// The dialogs' round trip: the placement calc_by_abs2 gives, stored on the
+// relation it is for (in mode 0 the sub-assembly below the workplane), puts
+// the Document at the given placement once the absolute placements are
+// recomputed; for every Document, workplane and mode, with the given and
+// the result placement one array, as a dialog may pass them.
+TEST_F(Placements, CalcByAbs2ResultStoredPutsTheDocumentThere) {
+  const Placement kG = {0, 0, 1, 1, 0, 0, 0, 1, 0, 3, 4, 5};
+  for (int mode : {0, 1}) {
+    for (size_t wp = 0; wp < 4; ++wp) {
+      for (size_t d = 1; d < 4; ++d) {
+        SCOPED_TRACE("mode " + std::to_string(mode) + ", workplane at depth " + std::to_string(wp) +
+                     ", Document at depth " + std::to_string(d));
+        SetUp();
+        const std::string docs[] = {R, A, B, C}, rels[] = {"", rA, rB, rC};
+        set_all(R);
+        cst_conf_wp_modus_opt_set(mode);
+        cst_storage_workplane_set(docs[wp].c_str());
+        Placement p = kG;
+        int result = calc_by_abs2(docs[d], p, &p);
+        if (mode == 0 && d < wp && d > 1) {  // above the workplane, not below the root
+          EXPECT_EQ(1, result);
+          EXPECT_EQ("Error: relation not connected to a document!\n", log());
+          continue;
+        }
+        ASSERT_EQ(0, result);
+        size_t moved = mode == 0 && d > wp && d > 1 ? wp + 1 : d;
+        cst_docrel_D12matrix_set(rels[moved].c_str(), p.data());
+        set_all(R);
+        expect_near(kG, absolute(rels[d]));
+      }
+    }
+  }
+}
+
 TEST_F(Placements, SingularMatricesGiveTheirMessagesAndStoreNothing) {
   for (const std::string &rel : {rA, rB, rC}) EXPECT_EQ(0, abs_calc(rel));
   cst_docrel_D12matrix_set(rB.c_str(), kSingular.data());

@@ -237,7 +237,9 @@ TEST_F(Tree, UpdateReplyCodes) {
     exchange([&] { EXPECT_EQ(commRequestAssemblyUpdate(0), k.result) << k.code; });
     // Status lines come with a tree only; without one the store is as it was.
     bool tree = k.code >= 100 && k.code <= 103;
-    if (!tree) EXPECT_EQ(before, store()) << k.code;
+    if (!tree) {
+      EXPECT_EQ(before, store()) << k.code;
+    }
     EXPECT_EQ(tree ? "{line one} {line two}" : "<null>", or_null(cst_storage_cmd_status()))
         << k.code;
   }

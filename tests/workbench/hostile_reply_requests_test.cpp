@@ -1,8 +1,8 @@
 // A hostile workbench: replies cut at every byte, trees with cycles and
 // dangling keys, values at and over what the wire can say, ids that climb
 // out of directories and values that would run commands in a shell. Each
-// reply answers a RESYNC of a worked session (a generated assembly with
-// models loaded in the stand-in CATIA host). For every one: the request
+// reply answers a RESYNC (the READ entry point, mode 3) of a worked session
+// (a generated assembly with models loaded in the stand-in CATIA host). For every one: the request
 // returns, no command runs, no file appears outside the exchange directory,
 // and the session store holds the reply merged or, for a reply the link
 // refuses, is exactly as before, with CATIA not called at all.
@@ -30,6 +30,7 @@
 #include "tests/workbench/standin_workbench.h"
 #include "workbench/comm.h"
 #include "workbench/comm_reread.h"
+#include "workbench/edb.h"
 
 namespace {
 
@@ -93,6 +94,10 @@ class Hostile : public kxcatia::Session {
     cst_conf_edbconnfile_opt_set(wb_->path("qellis.inf").c_str());
     cst_conf_edbconnect_opt_set("file");
     cst_conf_edbexmap_opt_set(exchange_.c_str());
+    // No X server here: the window moves of the entry points do nothing.
+    static const edb_frame_steps steps = {nullptr, nullptr, nullptr, nullptr,
+                                          [](int) { return 1; }, [](int) { return 1; }};
+    edb_frame_steps_set(&steps);
 
     sys_objset *tree = asmgen_tree(40);
     char root[CST_ID_BUFLEN];
@@ -109,7 +114,7 @@ class Hostile : public kxcatia::Session {
     files_ = listing(top_);
   }
   void TearDown() override {
-    commEnd();
+    edb_frame_steps_set(nullptr);
     fs::remove_all(top_);
     Session::TearDown();
   }
@@ -124,13 +129,14 @@ class Hostile : public kxcatia::Session {
     wb_->write("reply.set", text);
     wb_->write("ASSEMBLY_REREAD.reply", lines);
   }
-  int resync() {
-    char root[CST_ID_BUFLEN] = "";
-    EXPECT_EQ(commInit(), 1);
-    int result = commRequestAssemblySelection(root, 3);
-    commEnd();
-    return result;
+  // The READ entry point in mode m; 3 RESYNC.
+  static int read(int m = 3) {
+    const int len = 10;
+    char field[len];
+    std::fill(field, field + len, ' ');
+    return edb_rrd_ass_f(&len, field, &m);
   }
+  static int resync() { return read(3); }
   // What every case must show, refused or merged.
   void harmless() {
     EXPECT_FALSE(fs::exists(top_ + "/ran")) << "a command ran";
@@ -240,9 +246,8 @@ TEST_F(Hostile, AnOverlongValueIsNotSent) {
   cst_docfile_set(id.c_str(), "DESCRIPTION", std::string(65536, 'v').c_str());
   wb_->write("ASSEMBLY_UPDATE.reply", "code 105\n");
   const int requests = files_ending(".obj");
-  EXPECT_EQ(commInit(), 1);
-  EXPECT_EQ(11, commRequestAssemblyUpdate(0));
-  commEnd();
+  const int all = 0;
+  EXPECT_EQ(11, edb_upd_ass_f(&all));
   EXPECT_EQ(requests, files_ending(".obj"));
   harmless();
 }
@@ -361,10 +366,7 @@ TEST_F(Hostile, AGeneratedAssemblyReadsWhole) {
   std::string command = std::string("'") + KX_ASMGEN + "' " + std::to_string(n) + " '" + path + "'";
   ASSERT_EQ(0, std::system(command.c_str()));
   wb_->write("ASSEMBLY_REREAD.reply", "code 100\nset generated.set\n");
-  char root[CST_ID_BUFLEN] = "";
-  ASSERT_EQ(commInit(), 1);
-  EXPECT_EQ(0, commRequestAssemblySelection(root, 4));
-  commEnd();
+  EXPECT_EQ(0, read(4));
   EXPECT_EQ(n, cst_storage_count_descid());
   EXPECT_EQ(static_cast<size_t>(asmgen_component_count(n)), of_type("DocComponent").size());
   EXPECT_EQ(static_cast<size_t>(n - 1), of_type("RelDescriptor").size());

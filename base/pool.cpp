@@ -1,0 +1,115 @@
+#include "base/pool_internal.h"
+
+#include <cstring>
+
+#include "base/mem.h"
+
+// In a sanitized build, room not handed out and blocks given back are
+// poisoned, so a text kept past its slot's change is reported as it would
+// be for a heap block.
+#if defined(__SANITIZE_ADDRESS__)
+#define KX_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KX_POOL_ASAN 1
+#endif
+#endif
+#ifdef KX_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+#define POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define POOL_POISON(p, n) ((void)(p), (void)(n))
+#define POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace {
+
+constexpr uint32_t kFirstChunk = 512;
+constexpr uint32_t kLargestChunk = 8192;
+
+struct FreeBlock {
+  FreeBlock *next;
+  size_t size;
+};
+
+// The remainder of a chunk left behind is kept as a free block, so a chunk
+// change wastes nothing a later request of that size could use.
+void keep_rest(sys_pool *pool) {
+  size_t rest = static_cast<size_t>(pool->end - pool->bump);
+  if (rest >= 16) sys_pool_free(pool, pool->bump, rest & ~size_t{7});
+  pool->bump = pool->end;
+}
+
+}  // namespace
+
+void sys_pool_init(sys_pool *pool, void *first, size_t size) {
+  pool->bump = static_cast<char *>(first);
+  pool->end = pool->bump + (first ? size : 0);
+  pool->chunks = nullptr;
+  pool->free_blocks = nullptr;
+  pool->next_chunk = kFirstChunk;
+  pool->heap_blocks = 0;
+  if (first) POOL_POISON(first, size);
+}
+
+void *sys_pool_alloc(sys_pool *pool, size_t size) {
+  size = sys_pool_round(size);
+  // Exact sizes only: a freed slot value is mostly followed by one of the
+  // same length class.
+  FreeBlock *prev = nullptr;
+  for (auto *b = static_cast<FreeBlock *>(pool->free_blocks); b;) {
+    POOL_UNPOISON(b, sizeof(FreeBlock));
+    FreeBlock *next = b->next;
+    if (b->size == size) {
+      if (prev) {
+        POOL_UNPOISON(prev, sizeof(FreeBlock));
+        prev->next = next;
+        POOL_POISON(prev, sizeof(FreeBlock));
+      } else {
+        pool->free_blocks = next;
+      }
+      POOL_UNPOISON(b, size);
+      return b;
+    }
+    POOL_POISON(b, sizeof(FreeBlock));
+    prev = b;
+    b = next;
+  }
+  if (static_cast<size_t>(pool->end - pool->bump) < size) {
+    keep_rest(pool);
+    uint32_t room = pool->next_chunk;
+    if (pool->next_chunk < kLargestChunk) pool->next_chunk *= 2;
+    char *chunk = static_cast<char *>(sys_malloc(room));
+    std::memcpy(chunk, &pool->chunks, sizeof(void *));
+    pool->chunks = chunk;
+    pool->bump = chunk + 16;  // link word, and 16-byte alignment kept
+    pool->end = chunk + room;
+    POOL_POISON(pool->bump, room - 16);
+  }
+  void *block = pool->bump;
+  pool->bump += size;
+  POOL_UNPOISON(block, size);
+  return block;
+}
+
+void sys_pool_free(sys_pool *pool, void *block, size_t size) {
+  if (!block) return;
+  auto *b = static_cast<FreeBlock *>(block);
+  POOL_UNPOISON(b, sizeof(FreeBlock));
+  b->size = sys_pool_round(size);
+  b->next = static_cast<FreeBlock *>(pool->free_blocks);
+  pool->free_blocks = b;
+  POOL_POISON(b, b->size);
+}
+
+void sys_pool_release(sys_pool *pool) {
+  void *chunk = pool->chunks;
+  while (chunk) {
+    void *next;
+    std::memcpy(&next, chunk, sizeof(void *));
+    sys_malloc_free(&chunk);
+    chunk = next;
+  }
+  sys_pool_init(pool, nullptr, 0);
+}
