@@ -1,5 +1,7 @@
 #include "workbench/comm.h"
 
+#include <sys/socket.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -89,6 +91,11 @@ int commSend(const sys_objset *set) {
   r = net_psend_objset(session, set);
   if (r < 0) {
     sys_err_message(SYS_ERR_ERROR, "send failed (code %d)", r);
+    // Part of the frame may have gone out (a value too long for the wire is
+    // found on the way): the workbench would wait for the rest and the
+    // receive that follows for its reply. Shut the connection down, so both
+    // sides see its end at once.
+    shutdown(session, SHUT_RDWR);
     return 0;
   }
   return 1;

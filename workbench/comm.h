@@ -32,7 +32,9 @@ int commInit();
 // Logs "CONNECTIONEND" and closes the session; safe without one.
 void commEnd();
 // Sends "CAX_MSG" and the set (which stays the caller's). 1 when all went
-// out. At option "debug" above 45 the set is written first to
+// out; when the set failed part way (a value over 65535 bytes, a broken
+// connection) the connection is shut down, so the receive that follows
+// fails at once rather than wait for a reply to half a request. At option "debug" above 45 the set is written first to
 // "catobjset_send_debug.txt" in the exchange directory.
 int commSend(const sys_objset *set);
 // Reads one reply: *code and, for 100 to 103, *set (the caller's, null for

@@ -45,6 +45,7 @@ struct Reply {
   std::string set;
   std::string misbehave;
   int silence_ms = 0;
+  long limit = -1;  // bytes of the reply sent before closing; -1 all
 };
 
 Reply load_reply(const std::string &dir, const std::string &verb) {
@@ -61,12 +62,37 @@ Reply load_reply(const std::string &dir, const std::string &verb) {
       r.text = rest;
     } else if (word == "set") {
       r.set = rest.empty() || rest[0] == '/' ? rest : dir + "/" + rest;
+    } else if (word == "limit") {
+      r.limit = std::atol(rest.c_str());
     } else if (word == "misbehave") {
       std::istringstream words(rest);
       words >> r.misbehave >> r.silence_ms;
     }
   }
   return r;
+}
+
+// The first name, value or key longer than a counted string can say
+// (65535 bytes); "" when none is.
+std::string too_long(const sys_objset *set) {
+  const size_t most = 65535;
+  sys_objset_cursor *c = nullptr;
+  while (sys_objset_cursor_next(set, &c)) {
+    std::string key = sys_objset_key_cget(c);
+    std::string found = key.size() > most ? "key" : "";
+    sys_obj_cursor *s = nullptr;
+    while (found.empty() && sys_obj_slot_cursor_next(sys_objset_obj_cget(c), &s)) {
+      if (std::string(sys_obj_slotname_cget(s)).size() > most ||
+          std::string(sys_obj_slotvalue_cget(s)).size() > most)
+        found = "slot " + std::string(sys_obj_slotname_cget(s)).substr(0, 40);
+    }
+    if (!found.empty()) {
+      sys_obj_slot_cursor_rm(&s);
+      sys_objset_cursor_rm(&c);
+      return "object " + key.substr(0, 40) + ": " + found;
+    }
+  }
+  return "";
 }
 
 std::string joined(const Pieces &pieces) {
@@ -135,13 +161,25 @@ void workbench_serve(const std::string &dir, int fd, int number) {
     sys_objset *set = sys_objset_create();
     if (!r.set.empty()) sys_objset_file_read1(set, r.set.c_str());
     if (r.misbehave == "noroot") sys_objset_obj_rm(set, "ROOT", 1);
+    // As any sender, the stand-in never writes a wrapped length: it sends
+    // nothing and records why.
+    std::string refused = too_long(set);
+    if (!refused.empty()) {
+      write_aside(base + ".refused", refused + " is over 65535 bytes\n");
+      sys_objset_rm(&set);
+      close(fd);
+      return;
+    }
     Pieces pieces;
     put_objset(pieces, set);
     finish(pieces);
     frame = joined(pieces);
     sys_objset_rm(&set);
   }
-  if (r.misbehave == "midframe") {
+  if (r.limit >= 0) {
+    std::string reply = bytes + frame;
+    write_all(fd, reply.substr(0, static_cast<size_t>(r.limit)));
+  } else if (r.misbehave == "midframe") {
     write_all(fd, bytes + frame.substr(0, frame.size() / 2));
   } else if (r.misbehave == "badtag") {
     write_all(fd, bytes + std::string(1, '\x09'));

@@ -9,7 +9,14 @@
 //                         text TEXT         the reply text (default "")
 //                         set FILE          object-set text file sent after
 //                                           the code for 100 to 103 (a path
-//                                           not starting with "/" is in DIR)
+//                                           not starting with "/" is in DIR);
+//                                           a set holding a key, name or value
+//                                           over 65535 bytes is refused: the
+//                                           connection closes without a reply
+//                                           and DIR/request-<n>.refused says
+//                                           why
+//                         limit N           close once N bytes of the reply
+//                                           (code and set) are sent
 //                         misbehave WHAT    close      close without a reply
 //                                           midframe   the code, then half the
 //                                                      set's frame, then close

@@ -1,0 +1,343 @@
+// A whole READ (mode 4) and RESYNC (mode 3) of generated assemblies of
+// 1,000, 10,000 and 100,000 Documents (asmgen: fan-out 30, three components
+// a leaf) through the entry point edb_rrd_ass_f (with its store copy), the
+// stand-in workbench, a process of its own, and the stand-in CATIA host
+// (window moves left out: no X server); beside them, in the same run, the parts of the road:
+//   receive   the request and the reply set only, nothing merged (the
+//             stand-in reads its fixture text and frames it; the link reads
+//             the frame)
+//   build     the reply set built from its object-set text in memory
+//   merge     the merge alone of an in-memory reply, as READ and as RESYNC
+// Each in seconds per 1,000 Documents, with the CATIA calls of a RESYNC, so
+// the table shows where a READ spends its time. The closing lines give the
+// growth per Document from 10,000 to 100,000, which must stay within 1.5.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/message.h"
+#include "base/obj.h"
+#include "base/objset.h"
+#include "base/objset_file.h"
+#include "bench/bench_util.h"
+#include "catbind/catbind_state.h"
+#include "standins/catia/catstand.h"
+#include "standins/workbench/asmgen.h"
+#include "store/conf.h"
+#include "store/docfile.h"
+#include "store/docrel.h"
+#include "store/jobj.h"
+#include "store/storage.h"
+#include "tests/workbench/standin_workbench.h"
+#include "workbench/comm.h"
+#include "workbench/comm_reread.h"
+#include "workbench/docdesc_state.h"
+#include "workbench/edb.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+kxtest::StandinWorkbench *g_wb = nullptr;
+int g_docs = -1;
+sys_objset *g_tree = nullptr;  // the reply, as the stand-in sends it
+
+// Seconds per 1,000 Documents of each benchmark and size; CATIA calls of a
+// RESYNC per 1,000 Documents.
+std::map<std::string, std::map<int, double>> g_per_k;
+std::map<int, double> g_catia_per_k;
+
+void quiet() {
+  sys_err_message_output_set(0);
+  sys_err_logfile_set(nullptr);
+}
+
+void options() {
+  cst_conf_edbconnfile_opt_set(g_wb->path("qellis.inf").c_str());
+  cst_conf_edbconnect_opt_set("file");
+  cst_conf_edbexmap_opt_set(g_wb->dir().c_str());
+  cst_conf_session_mgr_set(4096);
+  cst_conf_max_act_idx_set(300);
+  cst_conf_max_act_data_set(2000);
+  cst_conf_glob_ext_data_set(7);
+  cst_conf_total_ovl_idx_set(-12);
+}
+
+// A clean store and CATIA session.
+void fresh() {
+  cst_storage_clear();
+  docdesc_state_reset();
+  catbind_state_reset();
+  catstand_reset();
+  catstand_install();
+}
+
+// The fixture of this size, written once: the stand-in answers every
+// ASSEMBLY_REREAD with it.
+void prepare(int docs) {
+  if (g_docs == docs) return;
+  sys_objset_rm(&g_tree);
+  g_tree = asmgen_tree(docs);
+  sys_objset_file_write1(g_tree, g_wb->path("tree.set").c_str());
+  g_wb->write("ASSEMBLY_REREAD.reply", "code 100\nset tree.set\n");
+  g_docs = docs;
+}
+
+void record(benchmark::State &state, const char *name, double seconds) {
+  double per_k = seconds / static_cast<double>(state.iterations()) / (g_docs / 1000.0);
+  state.counters["s_per_1000_docs"] = per_k;
+  g_per_k[name][g_docs] = per_k;
+}
+
+// The session as a READ left it and then worked on in CATIA: every third
+// component's model loaded, every seventh moved, every fifth relation moved.
+void worked_session() {
+  fresh();
+  sys_objset *reply = sys_objset_copy(g_tree, 1);
+  char root[10];
+  commRereadAssembly(reply, root, 4);
+  sys_objset_rm(&reply);
+  std::vector<std::string> comps, rels;
+  sys_objset_cursor *c = nullptr;
+  while (sys_objset_cursor_next(cst_storage(), &c)) {
+    const char *type = sys_obj_slotvalue_get(sys_objset_obj_cget(c), "type");
+    std::string t = type ? type : "";
+    if (t == "DocComponent") comps.emplace_back(sys_objset_key_cget(c));
+    if (t == "RelDescriptor") rels.emplace_back(sys_objset_key_cget(c));
+  }
+  int handle = 0;
+  for (size_t i = 0; i < comps.size(); ++i) {
+    const char *id = comps[i].c_str();
+    if (i % 3 == 0) {
+      ++handle;
+      cst_docfile_jmdlo_set(id, handle);
+      cst_docfile_jobj_set(id, 1000000 + handle);
+      cst_jobj_jmdlo_append(1000000 + handle, id);
+      catstand_model_add(handle, 1000000 + handle, handle);
+    }
+    if (i % 7 == 0) {
+      cst_docfile_matrix_set(id, "1.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 1.0 5.0 5.0 5.0");
+      cst_docfile_pos_changed_set(id, 1);
+    }
+  }
+  for (size_t i = 0; i < rels.size(); i += 5) {
+    cst_docrel_matrix_set(rels[i].c_str(), "1.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 1.0 0.0 9.0 0.0");
+    cst_docrel_updass_set(1, rels[i].c_str());
+  }
+  catstand_log_clear();
+}
+
+bool whole_tree(benchmark::State &state) {
+  if (cst_storage_count_descid() == g_docs) return true;
+  state.SkipWithError("the merged tree is not the reply's");
+  return false;
+}
+
+// --- The whole road ---------------------------------------------------------------------
+
+void request(benchmark::State &state, int mode, const char *name) {
+  prepare(static_cast<int>(state.range(0)));
+  double total = 0;
+  for (auto _ : state) {
+    if (mode == 4)
+      fresh();
+    else
+      worked_session();
+    auto start = Clock::now();
+    const int len = 10;
+    char field[len] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    int result = edb_rrd_ass_f(&len, field, &mode);
+    double s = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(s);
+    total += s;
+    if (result != 0) {
+      state.SkipWithError("the request failed");
+      return;
+    }
+    if (!whole_tree(state)) return;
+    if (mode == 3) g_catia_per_k[g_docs] = catstand_call_count(nullptr) / (g_docs / 1000.0);
+  }
+  record(state, name, total);
+}
+
+void BM_Read(benchmark::State &state) {
+  request(state, 4, "READ");
+}
+void BM_Resync(benchmark::State &state) {
+  request(state, 3, "RESYNC");
+}
+
+// --- Its parts --------------------------------------------------------------------------
+
+// The request as commRequestAssemblySelection sends it, and the reply read.
+void BM_Receive(benchmark::State &state) {
+  prepare(static_cast<int>(state.range(0)));
+  double total = 0;
+  for (auto _ : state) {
+    sys_objset *set = sys_objset_create();
+    sys_obj *command = nullptr;
+    sys_objset_obj_create(set, "COMMAND", &command);
+    sys_obj_slot_set(command, "COMMAND", "REQUEST_ASSEMBLY_REREAD");
+    sys_obj_slot_set(command, "QELVERSION", "93");
+    sys_obj_slot_set(command, "EXMAP", g_wb->dir().c_str());
+    sys_obj_slot_set(command, "SESSION_MANAGER_KBYTES", "4096");
+    sys_obj_slot_set(command, "MAX_ACTIVE_INDEX", "300");
+    sys_obj_slot_set(command, "MAX_ACTIVE_DATA", "2000");
+    sys_obj_slot_set(command, "GLOBAL_EXTENDED_DATA", "7");
+    sys_obj_slot_set(command, "TOTAL_OVERLAY_INDEX", "-12");
+    auto start = Clock::now();
+    int code = 0;
+    sys_objset *reply = nullptr;
+    int ok = commInit() && commSend(set) && commReceive(&code, &reply);
+    commEnd();
+    double s = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(s);
+    total += s;
+    int objects = sys_objset_obj_count(reply);
+    sys_objset_rm(&reply);
+    sys_objset_rm(&set);
+    if (!ok || code != 100 || objects != sys_objset_obj_count(g_tree)) {
+      state.SkipWithError("the reply did not come whole");
+      return;
+    }
+  }
+  record(state, "receive", total);
+}
+
+void BM_BuildFromText(benchmark::State &state) {
+  prepare(static_cast<int>(state.range(0)));
+  std::string path = g_wb->path("tree.set");
+  double total = 0;
+  for (auto _ : state) {
+    sys_objset *set = sys_objset_create();
+    auto start = Clock::now();
+    sys_objset_file_read1(set, path.c_str());
+    double s = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(s);
+    total += s;
+    int objects = sys_objset_obj_count(set);
+    sys_objset_rm(&set);
+    if (objects != sys_objset_obj_count(g_tree)) {
+      state.SkipWithError("the text did not read back whole");
+      return;
+    }
+  }
+  record(state, "build", total);
+}
+
+void merge(benchmark::State &state, int mode, const char *name) {
+  prepare(static_cast<int>(state.range(0)));
+  double total = 0;
+  for (auto _ : state) {
+    if (mode == 4)
+      fresh();
+    else
+      worked_session();
+    sys_objset *reply = sys_objset_copy(g_tree, 1);
+    auto start = Clock::now();
+    char root[10] = "";
+    commRereadAssembly(reply, root, mode);
+    double s = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(s);
+    total += s;
+    sys_objset_rm(&reply);
+    if (!whole_tree(state)) return;
+  }
+  record(state, name, total);
+}
+
+void BM_MergeRead(benchmark::State &state) {
+  merge(state, 4, "merge READ");
+}
+void BM_MergeResync(benchmark::State &state) {
+  merge(state, 3, "merge RESYNC");
+}
+
+const int kSizes[] = {1000, 10000, 100000};
+
+// One size at a time, so each tree is generated once; a few rounds at each
+// size (two at the largest, which takes a minute a round); a smoke run takes
+// the smallest once.
+void register_sizes() {
+  struct Bench {
+    const char *name;
+    void (*fn)(benchmark::State &);
+  } const benches[] = {{"BM_Read", BM_Read},
+                       {"BM_Resync", BM_Resync},
+                       {"BM_Receive", BM_Receive},
+                       {"BM_BuildFromText", BM_BuildFromText},
+                       {"BM_MergeRead", BM_MergeRead},
+                       {"BM_MergeResync", BM_MergeResync}};
+  for (int docs : kSizes) {
+    if (kxbench::smoke() && docs > 1000) break;
+    int rounds = kxbench::smoke() ? 1 : docs >= 100000 ? 2 : docs >= 10000 ? 3 : 10;
+    for (const Bench &b : benches)
+      benchmark::RegisterBenchmark(b.name, b.fn)
+          ->Arg(docs)
+          ->Iterations(rounds)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  quiet();
+  kxtest::StandinWorkbench wb;
+  if (wb.start() == 0) {
+    std::fprintf(stderr, "ERROR OCCURRED: the stand-in workbench did not come up\n");
+    return 1;
+  }
+  g_wb = &wb;
+  options();
+  static const edb_frame_steps steps = {nullptr, nullptr, nullptr, nullptr, [](int) { return 1; },
+                                        [](int) { return 1; }};
+  edb_frame_steps_set(&steps);
+  register_sizes();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+
+  const char *const rows[] = {"READ",  "RESYNC",     "receive",
+                              "build", "merge READ", "merge RESYNC"};
+  std::printf("\nseconds per 1,000 Documents\n%-14s", "");
+  for (int docs : kSizes) std::printf("%12d", docs);
+  std::printf("\n");
+  for (const char *row : rows) {
+    std::printf("%-14s", row);
+    for (int docs : kSizes) {
+      auto it = g_per_k[row].find(docs);
+      if (it == g_per_k[row].end())
+        std::printf("%12s", "-");
+      else
+        std::printf("%12.4f", it->second);
+    }
+    std::printf("\n");
+  }
+  std::printf("%-14s", "CATIA calls");
+  for (int docs : kSizes) {
+    auto it = g_catia_per_k.find(docs);
+    if (it == g_catia_per_k.end())
+      std::printf("%12s", "-");
+    else
+      std::printf("%12.0f", it->second);
+  }
+  std::printf("   (per 1,000 Documents, RESYNC)\n");
+  for (const char *row : {"READ", "RESYNC"}) {
+    auto &m = g_per_k[row];
+    if (!m.count(10000) || !m.count(100000)) continue;
+    double growth = m[100000] / m[10000];
+    std::printf("%s per Document, 10,000 -> 100,000: x%.2f (%s 1.5)\n", row, growth,
+                growth <= 1.5 ? "within" : "OVER");
+  }
+  sys_objset_rm(&g_tree);
+  fresh();
+  cst_storage_rm();
+  g_wb = nullptr;
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,123 @@
+// Fuzz target for the merge of a reply tree into the session store: the
+// reply (object-set text) merged as a READ (mode 4) and as a RESYNC (mode 3)
+// into a session of a generated assembly with models loaded in the stand-in
+// CATIA host, positions changed and a workplane below the root. No input may
+// crash, overrun, leak or loop; the new tree holds no more Documents than
+// the reply has objects (a reply without "ROOT" merges nothing), and
+// CATIA's error display is left as it was.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/message.h"
+#include "base/obj.h"
+#include "base/objset.h"
+#include "base/objset_file.h"
+#include "catbind/catbind_state.h"
+#include "standins/catia/catstand.h"
+#include "standins/workbench/asmgen.h"
+#include "store/conf.h"
+#include "store/docfile.h"
+#include "store/docrel.h"
+#include "store/jobj.h"
+#include "store/state.h"
+#include "store/storage.h"
+#include "workbench/comm_reread.h"
+#include "workbench/docdesc_state.h"
+
+namespace {
+
+sys_objset *read_set(const uint8_t *data, size_t size) {
+  sys_objset *set = sys_objset_create();
+  int fd = memfd_create("reply", 0);
+  if (fd < 0) return set;
+  if (!size || write(fd, data, size) == static_cast<ssize_t>(size))
+    sys_objset_file_read1(set, ("/proc/self/fd/" + std::to_string(fd)).c_str());
+  close(fd);
+  return set;
+}
+
+void fresh_state() {
+  docdesc_state_reset();
+  cst_state_reset();
+  catbind_state_reset();
+  catstand_reset();
+  catstand_install();
+  sys_err_message_output_set(0);
+  sys_err_logfile_set(nullptr);
+  cst_conf_edbexmap_opt_set("/exchange");
+}
+
+// A session of 40 Documents as a READ left it, then worked on in CATIA:
+// every third component's model loaded, every seventh moved, every fifth
+// relation moved, and Document D1 the workplane.
+void session() {
+  fresh_state();
+  sys_objset *tree = asmgen_tree(40);
+  char root[10] = "";
+  commRereadAssembly(tree, root, 4);
+  sys_objset_rm(&tree);
+  std::vector<std::string> comps, rels;
+  sys_objset_cursor *c = nullptr;
+  while (sys_objset_cursor_next(cst_storage(), &c)) {
+    const char *type = sys_obj_slotvalue_get(sys_objset_obj_cget(c), "type");
+    std::string t = type ? type : "";
+    if (t == "DocComponent") comps.emplace_back(sys_objset_key_cget(c));
+    if (t == "RelDescriptor") rels.emplace_back(sys_objset_key_cget(c));
+  }
+  int handle = 0;
+  for (size_t i = 0; i < comps.size(); ++i) {
+    const char *id = comps[i].c_str();
+    if (i % 3 == 0) {
+      ++handle;
+      cst_docfile_jmdlo_set(id, handle);
+      cst_docfile_jobj_set(id, 1000 + handle);
+      cst_jobj_jmdlo_append(1000 + handle, id);
+      catstand_model_add(handle, 1000 + handle, handle);
+    }
+    if (i % 7 == 0) {
+      cst_docfile_matrix_set(id, "1.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 1.0 5.0 5.0 5.0");
+      cst_docfile_pos_changed_set(id, 1);
+    }
+  }
+  for (size_t i = 0; i < rels.size(); i += 5) {
+    cst_docrel_matrix_set(rels[i].c_str(), "1.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 1.0 0.0 9.0 0.0");
+    cst_docrel_updass_set(1, rels[i].c_str());
+  }
+  if (!rels.empty()) {
+    const char *lower = sys_obj_slotvalue_get(sys_objset_obj_get(cst_storage(), rels[0].c_str()),
+                                              "lower");
+    if (lower) cst_storage_workplane_set(lower);
+  }
+  catstand_active_set(1);
+}
+
+}  // namespace
+
+// Malformed lists are reported on standard output.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  if (!std::freopen("/dev/null", "w", stdout)) return 0;
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  for (int mode : {4, 3}) {
+    session();
+    sys_objset *reply = read_set(data, size);
+    const int objects = sys_objset_obj_count(reply);
+    const int before = cst_storage_count_descid();
+    const bool tree = sys_objset_obj_exists(reply, "ROOT");
+    char root[10] = "x";
+    commRereadAssembly(reply, root, mode);
+    sys_objset_rm(&reply);
+    // A reply without a tree leaves the session as it was.
+    if (cst_storage_count_descid() > (tree ? objects : before)) __builtin_trap();
+    if (catstand_error_mode() != 1 || catstand_call_count("GUEACT") % 2 != 0) __builtin_trap();
+  }
+  fresh_state();
+  return 0;
+}

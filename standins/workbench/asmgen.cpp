@@ -1,0 +1,85 @@
+#include "standins/workbench/asmgen.h"
+
+#include <string>
+
+#include "base/obj.h"
+#include "base/objset.h"
+
+namespace {
+
+constexpr int kFanout = 30;
+constexpr int kLeafComponents = 3;
+
+bool leaf(int i, int n) {
+  return static_cast<long long>(i) * kFanout + 1 >= n;
+}
+
+std::string doc_key(int i) {
+  return i == 0 ? "ROOT" : "D" + std::to_string(i);
+}
+
+// A list of keys as the string list reader takes it back.
+void append_key(std::string &list, const std::string &key) {
+  list += (list.empty() ? "{" : " {") + key + "}";
+}
+
+}  // namespace
+
+int asmgen_component_count(int n) {
+  if (n < 1) n = 1;
+  int count = 0;
+  for (int i = 0; i < n; ++i) count += leaf(i, n) ? kLeafComponents : 1;
+  return count;
+}
+
+sys_objset *asmgen_tree(int n) {
+  if (n < 1) n = 1;
+  sys_objset *set = sys_objset_create();
+  int component = 0;
+  for (int i = 0; i < n; ++i) {
+    sys_obj *d = nullptr;
+    sys_objset_obj_create(set, doc_key(i).c_str(), &d);
+    std::string id = std::to_string(i);
+    sys_obj_slot_set(d, "EDESC_ID", ("E" + id).c_str());
+    sys_obj_slot_set(d, "ITEM_ID", ("I" + id).c_str());
+    sys_obj_slot_set(d, "VERSION_ID", "A");
+    sys_obj_slot_set(d, "CLASSNAME", leaf(i, n) ? "Part" : "Assembly");
+
+    std::string coms;
+    const int count = leaf(i, n) ? kLeafComponents : 1;
+    for (int j = 0; j < count; ++j, ++component) {
+      std::string key = "C" + id + "_" + std::to_string(j);
+      std::string wbid = "W" + std::to_string(component);
+      append_key(coms, key);
+      sys_obj *c = nullptr;
+      sys_objset_obj_create(set, key.c_str(), &c);
+      sys_obj_slot_set(c, "ID", wbid.c_str());
+      sys_obj_slot_set(c, "DOCREL_ID", ("G" + std::to_string(j)).c_str());
+      sys_obj_slot_set(c, "DESCRIPTION", ("model " + wbid).c_str());
+      sys_obj_slot_set(c, "SYNTACTICAL_FORMAT", "MODEL");
+      sys_obj_slot_set(c, "CREATING_SYSTEM", "CATIA");
+      sys_obj_slot_set(c, "EXTERNAL_LOCATION", ("/vault/models/" + wbid + ".model").c_str());
+    }
+    sys_obj_slot_set(d, "DOCCOMS", coms.c_str());
+
+    std::string rels;
+    const long long first = static_cast<long long>(i) * kFanout + 1;
+    for (long long k = first; k < n && k < first + kFanout; ++k) {
+      std::string child = std::to_string(k);
+      std::string key = "L" + child;
+      append_key(rels, key);
+      sys_obj *r = nullptr;
+      sys_objset_obj_create(set, key.c_str(), &r);
+      sys_obj_slot_set(r, "NHA_ID", ("N" + child).c_str());
+      sys_obj_slot_set(r, "MATRIX_INDEX", "0");
+      std::string step = std::to_string((k - first) * 10) + ".0";
+      sys_obj_slot_set(r, "MATRIX",
+                       ("1.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 1.0 " + step + " 0.0 0.0").c_str());
+      sys_obj_slot_set(r, "ASS_ITEM_ID", ("I" + id).c_str());
+      sys_obj_slot_set(r, "PART_ITEM_ID", ("I" + child).c_str());
+      sys_obj_slot_set(r, "SUBASSRELATIONS", doc_key(static_cast<int>(k)).c_str());
+    }
+    if (!rels.empty()) sys_obj_slot_set(d, "SUBASSRELATIONS", rels.c_str());
+  }
+  return set;
+}
