@@ -142,7 +142,9 @@ class Hostile : public kxcatia::Session {
     EXPECT_FALSE(fs::exists(top_ + "/ran")) << "a command ran";
     std::set<std::string> now = listing(top_);
     for (const std::string &p : now) {
-      if (p.rfind(exchange_, 0) != 0) EXPECT_TRUE(files_.count(p)) << p << " written outside";
+      if (p.rfind(exchange_, 0) != 0) {
+        EXPECT_TRUE(files_.count(p)) << p << " written outside";
+      }
     }
   }
   void refused_unchanged() {
