@@ -11,10 +11,20 @@
 // Each in seconds per 1,000 Documents, with the CATIA calls of a RESYNC, so
 // the table shows where a READ spends its time. The closing lines give the
 // growth per Document from 10,000 to 100,000, which must stay within 1.5.
+//
+// Run alone, every size runs in this one process. The heap left by the
+// smaller sizes then weighs on the larger ones (malloc, page faults) and
+// shows as growth that a size run alone does not have, so ./run bench runs
+// each size in a process of its own and prints the table afterwards:
+//   read_bench --sizes                        the sizes, one a line
+//   read_bench --size=N --figures=FILE        size N only, its figures added to FILE
+//   read_bench --table=FILE                   the table of the figures in FILE
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -262,7 +272,7 @@ const int kSizes[] = {1000, 10000, 100000};
 // One size at a time, so each tree is generated once; a few rounds at each
 // size (two at the largest, which takes a minute a round); a smoke run takes
 // the smallest once.
-void register_sizes() {
+void register_sizes(int only) {
   struct Bench {
     const char *name;
     void (*fn)(benchmark::State &);
@@ -273,6 +283,7 @@ void register_sizes() {
                        {"BM_MergeRead", BM_MergeRead},
                        {"BM_MergeResync", BM_MergeResync}};
   for (int docs : kSizes) {
+    if (only != 0 && docs != only) continue;
     if (kxbench::smoke() && docs > 1000) break;
     int rounds = kxbench::smoke() ? 1 : docs >= 100000 ? 2 : docs >= 10000 ? 3 : 10;
     for (const Bench &b : benches)
@@ -284,24 +295,41 @@ void register_sizes() {
   }
 }
 
-}  // namespace
+// The figures of a size run, one a line: row, tab, size, tab, value. The
+// CATIA calls go under the row "CATIA calls".
+const char kCatiaRow[] = "CATIA calls";
 
-int main(int argc, char **argv) {
-  quiet();
-  kxtest::StandinWorkbench wb;
-  if (wb.start() == 0) {
-    std::fprintf(stderr, "ERROR OCCURRED: the stand-in workbench did not come up\n");
-    return 1;
+bool write_figures(const char *path) {
+  std::FILE *f = std::fopen(path, "a");
+  if (f == nullptr) return false;
+  for (const auto &[row, sizes] : g_per_k)
+    for (const auto &[docs, value] : sizes) std::fprintf(f, "%s\t%d\t%.9g\n", row.c_str(), docs, value);
+  for (const auto &[docs, value] : g_catia_per_k)
+    std::fprintf(f, "%s\t%d\t%.9g\n", kCatiaRow, docs, value);
+  return std::fclose(f) == 0;
+}
+
+bool read_figures(const char *path) {
+  std::FILE *f = std::fopen(path, "r");
+  if (f == nullptr) return false;
+  char line[256];
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    char *tab1 = std::strchr(line, '\t');
+    char *tab2 = tab1 ? std::strchr(tab1 + 1, '\t') : nullptr;
+    if (tab2 == nullptr) continue;
+    *tab1 = '\0';
+    int docs = std::atoi(tab1 + 1);
+    double value = std::strtod(tab2 + 1, nullptr);
+    if (std::strcmp(line, kCatiaRow) == 0)
+      g_catia_per_k[docs] = value;
+    else
+      g_per_k[line][docs] = value;
   }
-  g_wb = &wb;
-  options();
-  static const edb_frame_steps steps = {nullptr, nullptr, nullptr, nullptr, [](int) { return 1; },
-                                        [](int) { return 1; }};
-  edb_frame_steps_set(&steps);
-  register_sizes();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  std::fclose(f);
+  return true;
+}
 
+void print_table() {
   const char *const rows[] = {"READ",  "RESYNC",     "receive",
                               "build", "merge READ", "merge RESYNC"};
   std::printf("\nseconds per 1,000 Documents\n%-14s", "");
@@ -318,7 +346,7 @@ int main(int argc, char **argv) {
     }
     std::printf("\n");
   }
-  std::printf("%-14s", "CATIA calls");
+  std::printf("%-14s", kCatiaRow);
   for (int docs : kSizes) {
     auto it = g_catia_per_k.find(docs);
     if (it == g_catia_per_k.end())
@@ -334,10 +362,88 @@ int main(int argc, char **argv) {
     std::printf("%s per Document, 10,000 -> 100,000: x%.2f (%s 1.5)\n", row, growth,
                 growth <= 1.5 ? "within" : "OVER");
   }
+}
+
+// Takes this program's own options out of argv, leaving the benchmark
+// library's. False on a malformed one.
+struct Options {
+  bool sizes = false;
+  int size = 0;
+  const char *figures = nullptr;
+  const char *table = nullptr;
+};
+
+bool take_options(int *argc, char **argv, Options *o) {
+  int kept = 1;
+  for (int i = 1; i < *argc; ++i) {
+    const char *a = argv[i];
+    if (std::strcmp(a, "--sizes") == 0) {
+      o->sizes = true;
+    } else if (std::strncmp(a, "--size=", 7) == 0) {
+      o->size = std::atoi(a + 7);
+      bool known = false;
+      for (int docs : kSizes) known = known || docs == o->size;
+      if (!known) return false;
+    } else if (std::strncmp(a, "--figures=", 10) == 0 && a[10] != '\0') {
+      o->figures = a + 10;
+    } else if (std::strncmp(a, "--table=", 8) == 0 && a[8] != '\0') {
+      o->table = a + 8;
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  *argc = kept;
+  argv[kept] = nullptr;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  Options opt;
+  if (!take_options(&argc, argv, &opt)) {
+    std::fprintf(stderr, "usage: read_bench [--sizes | --size=N [--figures=FILE] | --table=FILE]"
+                         " [benchmark options]; N one of 1000, 10000, 100000\n");
+    return 2;
+  }
+  if (opt.sizes) {
+    for (int docs : kSizes) std::printf("%d\n", docs);
+    return 0;
+  }
+  if (opt.table != nullptr) {
+    if (!read_figures(opt.table)) {
+      std::fprintf(stderr, "read_bench: cannot read %s\n", opt.table);
+      return 1;
+    }
+    print_table();
+    return 0;
+  }
+  quiet();
+  kxtest::StandinWorkbench wb;
+  if (wb.start() == 0) {
+    std::fprintf(stderr, "ERROR OCCURRED: the stand-in workbench did not come up\n");
+    return 1;
+  }
+  g_wb = &wb;
+  options();
+  static const edb_frame_steps steps = {nullptr, nullptr, nullptr, nullptr, [](int) { return 1; },
+                                        [](int) { return 1; }};
+  edb_frame_steps_set(&steps);
+  register_sizes(opt.size);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+
+  int status = 0;
+  if (opt.figures == nullptr) {
+    print_table();
+  } else if (!write_figures(opt.figures)) {
+    std::fprintf(stderr, "read_bench: cannot write %s\n", opt.figures);
+    status = 1;
+  }
   sys_objset_rm(&g_tree);
   fresh();
   cst_storage_rm();
   g_wb = nullptr;
   benchmark::Shutdown();
-  return 0;
+  return status;
 }
