@@ -10,6 +10,7 @@
 #include "base/message.h"
 #include "base/obj.h"
 #include "base/objset.h"
+#include "base/objset_file.h"
 #include "base/path.h"
 #include "base/strlist_builder.h"
 #include "base/strlist_reader.h"
@@ -64,7 +65,7 @@ std::string dir_file(const char *dir, const char *name) {
 }
 
 int write_to(const sys_objset *set, const std::string &path) {
-  if (path.empty() || !comm_request::file_write(set, path.c_str())) {
+  if (path.empty() || !sys_objset_file_write1_new(set, path.c_str())) {
     sys_err_message(SYS_ERR_ERROR, "can't write %s", path.c_str());
     return 0;
   }

@@ -1,11 +1,9 @@
 #include "workbench/comm_request_internal.h"
 
-#include <cstdio>
 #include <string>
 
 #include "base/obj.h"
 #include "base/objset.h"
-#include "base/objset_file.h"
 #include "base/tmpstr.h"
 #include "store/conf.h"
 #include "store/storage.h"
@@ -66,10 +64,6 @@ int send(sys_objset **set) {
   int sent = commSend(*set);
   sys_objset_rm(set);
   return sent;
-}
-
-int file_write(const sys_objset *set, const char *path) {
-  return sys_objset_file_write1_new(set, path);
 }
 
 }  // namespace comm_request

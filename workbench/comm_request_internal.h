@@ -1,6 +1,6 @@
 // What the request functions share: the request set with its COMMAND
-// object, the memory block, the status lines of a reply, the usual reading
-// of a reply code, and the object-set files written into shared directories.
+// object, the memory block, the status lines of a reply and the usual
+// reading of a reply code.
 #pragma once
 
 struct sys_obj;
@@ -31,10 +31,5 @@ int result_of(int code);
 // Sends the set and frees it. 1 when it all went out; the caller goes on to
 // the receive either way, which then fails on a broken connection.
 int send(sys_objset **set);
-
-// Writes the set as an object-set text file at the path. The directories it
-// goes to may be shared: a link planted under the name is replaced, never
-// followed. 1 when written.
-int file_write(const sys_objset *set, const char *path);
 
 }  // namespace comm_request

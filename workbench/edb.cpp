@@ -1,6 +1,5 @@
 #include "workbench/edb.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,21 +108,10 @@ std::string exchange_dir() {
 }
 
 // At debug level above 45, the whole store before an update or E-PLOT is
-// sent. The exchange directory may be shared: a link planted under the name
-// must not take the write elsewhere, so the old entry goes first.
+// sent; a link planted under the name in the shared directory is replaced.
 void store_debug_dump() {
   if (cst_conf_debug_opt() <= 45) return;
-  std::string path = exchange_dir() + "/storage_debug.txt";
-  unlink(path.c_str());
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return;
-  FILE *f = fdopen(fd, "w");
-  if (!f) {
-    close(fd);
-    return;
-  }
-  sys_objset_file_write1_stream(cst_storage(), f);
-  std::fclose(f);
+  sys_objset_file_write1_new(cst_storage(), (exchange_dir() + "/storage_debug.txt").c_str());
 }
 
 // After a READ, REREAD or REPLACE: the reply's top Document is the root. A

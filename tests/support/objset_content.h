@@ -2,11 +2,13 @@
 // they hold whatever their walk order.
 #pragma once
 
+#include <cstdio>
 #include <map>
 #include <string>
 
 #include "base/obj.h"
 #include "base/objset.h"
+#include "base/objset_file.h"
 
 namespace kxtest {
 
@@ -22,6 +24,19 @@ inline Content content(const sys_objset *set) {
     while (sys_obj_slot_cursor_next(sys_objset_obj_cget(c), &s))
       slots[sys_obj_slotname_cget(s)] = sys_obj_slotvalue_cget(s);
   }
+  return out;
+}
+
+// The set as its object-set text file says it, in walk order.
+inline std::string set_text(const sys_objset *set) {
+  FILE *f = std::tmpfile();
+  sys_objset_file_write1_stream(set, f);
+  std::string out;
+  std::rewind(f);
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  std::fclose(f);
   return out;
 }
 

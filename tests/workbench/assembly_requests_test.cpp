@@ -34,18 +34,7 @@ using kxtest::Content;
 using kxtest::Slots;
 using kxtree::or_null;
 
-std::string set_text(const sys_objset *set) {
-  FILE *f = std::tmpfile();
-  sys_objset_file_write1_stream(set, f);
-  std::string out;
-  std::rewind(f);
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  std::fclose(f);
-  return out;
-}
-
+using kxtest::set_text;
 // The items of a string list.
 std::vector<std::string> items(const std::string &list) {
   std::vector<std::string> out;

@@ -16,6 +16,7 @@
 #include "base/objset.h"
 #include "base/objset_file.h"
 #include "store/conf.h"
+#include "tests/support/objset_content.h"
 #include "tests/workbench/standin_workbench.h"
 #include "workbench/comm.h"
 #include "workbench/connect.h"
@@ -29,17 +30,7 @@ std::string last_message() {
   return text ? text : "";
 }
 
-std::string set_text(const sys_objset *set) {
-  FILE *f = std::tmpfile();
-  sys_objset_file_write1_stream(set, f);
-  std::string out;
-  std::rewind(f);
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  std::fclose(f);
-  return out;
-}
+using kxtest::set_text;
 
 sys_objset *request(const char *verb) {
   sys_objset *set = sys_objset_create();
