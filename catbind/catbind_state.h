@@ -11,9 +11,11 @@
 // | catsybnd.cpp | layer_block | this layer's own binder block, with its binder slot | named "BINDER  ", no binder |
 // | catsybnd.cpp | current | the binder block catsybnd reads | this layer's own block |
 // | catia_routines.cpp | bindings | the address each binding stub bound | none bound |
+// | catsymb.cpp | binder | the binder CATSYMB handed back | none |
+// | catsymb.cpp | bindings | the routines bound through it, by name | none bound |
 // clang-format on
 #pragma once
 
 // Forgets every binding, names this layer's own block again and empties its
-// binder slot.
+// binder slot; forgets the binder CATSYMB handed back.
 void catbind_state_reset();

@@ -14,6 +14,8 @@
 
 #include "catbind/catia_routines.h"
 #include "catbind/catsybnd.h"
+#include "catbind/catsymb.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/state_list.h"
 
 namespace {
@@ -63,6 +65,30 @@ const std::vector<Case> &cases() {
          asked = 0;
          call_g7mcjo();
          EXPECT_EQ(asked, 1);
+       }},
+      // CATSYMB from the layer's test fixture; a STEPLIB without one shows
+      // whether the binder was kept.
+      {"catsymb.cpp", "binder",
+       [] {
+         kxtest::ScopedEnv steplib("STEPLIB", KX_CATSYMB_FIXTURE_DIR);
+         catsymb_binder(CATSYMB_FAIL_CALL);
+       },
+       [] {
+         kxtest::ScopedEnv steplib("STEPLIB", "/nonexistent/kalvex");
+         testing::internal::CaptureStderr();
+         EXPECT_EQ(nullptr, catsymb_binder(CATSYMB_FAIL_CALL));
+         testing::internal::GetCapturedStderr();
+       }},
+      {"catsymb.cpp", "bindings",
+       [] {
+         kxtest::ScopedEnv steplib("STEPLIB", KX_CATSYMB_FIXTURE_DIR);
+         catsymb_bind("GIMPLA", CATSYMB_FAIL_CALL);
+       },
+       [] {
+         kxtest::ScopedEnv steplib("STEPLIB", "/nonexistent/kalvex");
+         testing::internal::CaptureStderr();
+         EXPECT_EQ(nullptr, catsymb_bind("GIMPLA", CATSYMB_FAIL_CALL));
+         testing::internal::GetCapturedStderr();
        }},
   };
   return all;

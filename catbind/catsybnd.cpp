@@ -3,6 +3,7 @@
 #include "base/message.h"
 #include "catbind/catbind_internal.h"
 #include "catbind/catbind_state.h"
+#include "catbind/catsymb.h"
 
 namespace {
 
@@ -44,4 +45,5 @@ void catbind_state_reset() {
   catbind_internal::forget_bindings();
   layer_block = own_block();
   current = &layer_block;
+  catsymb_state_reset();
 }
