@@ -54,6 +54,9 @@ void catstand_model_swap_set(int handle, int swap);
 void catstand_model_data_set(int handle, int value);  // what g7mdat reports
 void catstand_model_names_set(int handle, const char *ddname, const char *title);
 void catstand_model_version_set(int handle, const char *version);
+// The space gimpla reports as still free in the model: index words and data
+// words (10000 and 100000 unless set).
+void catstand_model_space_set(int handle, int index_words, int data_words);
 // The handle of the active model; 0: none.
 void catstand_active_set(int handle);
 // A text declaration ("CATIA", name, "STRING"), as g7aquv reads it.
@@ -85,3 +88,7 @@ void catstand_log_clear();
 cat_routine catstand_binder(const char *name);
 // How often the binder was asked since the reset.
 long catstand_binder_asked();
+// The binder of the session of this process, for the stand-in CATSYMB
+// (standins/catia/catsymb), which finds it by this name in the process: a
+// program linking the stand-in exports it.
+extern "C" __attribute__((visibility("default"))) cat_binder catstand_session_binder();

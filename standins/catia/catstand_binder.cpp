@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "catbind/catia_routines.h"
+#include "catbind/catsymb_routines.h"
 #include "standins/catia/catstand_internal.h"
 
 namespace {
@@ -29,6 +30,7 @@ const Entry table[] = {
     KX_STANDIN("G7MLOM", g7mlom), KX_STANDIN("GUSPOP", guspop), KX_STANDIN("GIONAM", gionam),
     KX_STANDIN("G7MREN", g7mren), KX_STANDIN("G7AQUV", g7aquv), KX_STANDIN("GIRUNI", giruni),
     KX_STANDIN("GIOVER", giover), KX_STANDIN("GUMAT4", gumat4), KX_STANDIN("GUMIN3", gumin3),
+    KX_STANDIN("GIMPLA", gimpla),
 };
 
 #undef KX_STANDIN

@@ -21,6 +21,8 @@ struct Model {
   std::string title;
   std::string version;
   std::string file;
+  int space_index = 10000;  // what gimpla reports as still free
+  int space_data = 100000;
 };
 
 struct Failure {
@@ -77,5 +79,6 @@ void giruni(const int *zero, double *unit, int *error);
 void giover(const int *kind, const int *element, int *values, char *version, int *error);
 void gumat4(const double *a, const double *b, double *c);
 void gumin3(const double *a, const int *zero, double *inverse, int *error);
+void gimpla(const int *model, int *index_words, int *data_words, int *error);
 
 }  // namespace catstand_routines
