@@ -83,13 +83,13 @@ class Scale : public kxtree::Tree {
 }  // namespace
 
 TEST_F(Scale, WorkGrowsLinearlyWithTheTree) {
-  docdesc_work small = run(25000);
-  docdesc_work large = run(100000);
+  docdesc_work small = run(12500);
+  docdesc_work large = run(50000);
   // Each Document costs a few elements parsed and objects visited per list;
   // a quadratic step would multiply the large tree's work by 16, not 4.
-  EXPECT_GT(small.elements, 25000ull);
-  EXPECT_LE(large.elements, 20ull * 100000);
-  EXPECT_LE(large.objects, 20ull * 100000);
+  EXPECT_GT(small.elements, 12500ull);
+  EXPECT_LE(large.elements, 20ull * 50000);
+  EXPECT_LE(large.objects, 20ull * 50000);
   EXPECT_LE(static_cast<double>(large.elements) / small.elements, 4.5);
   EXPECT_LE(static_cast<double>(large.objects) / small.objects, 4.5);
   EXPECT_GE(static_cast<double>(large.elements) / small.elements, 3.5);
