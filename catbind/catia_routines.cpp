@@ -64,36 +64,14 @@ Binding bindings[ROUTINES] = {
     {"GUEACT", nullptr}, {"GUEROR", nullptr}, {"G7MCJN", nullptr}, {"G7MCJO", nullptr},
     {"G7MDAT", nullptr}, {"GIODRP", nullptr}, {"G7MLOM", nullptr}, {"GUSPOP", nullptr},
     {"GIONAM", nullptr}, {"G7MREN", nullptr}, {"G7AQUV", nullptr}, {"GIRUNI", nullptr},
-    {"GIOVER", nullptr}, {"GUMAT4", nullptr}, {"GUMIN3", nullptr},
-    {"GUEINI", nullptr},
-    {"GUEPAR", nullptr},
-    {"GILERR", nullptr},
-    {"GIISTP", nullptr},
-    {"GUSINI", nullptr},
-    {"GUSPUS", nullptr},
-    {"GUSREA", nullptr},
-    {"GUSINF", nullptr},
-    {"GUSEND", nullptr},
-    {"HMKMOT", nullptr},
-    {"HMKCRE", nullptr},
-    {"HMKATI", nullptr},
-    {"HMKATT", nullptr},
-    {"HMKOBV", nullptr},
-    {"HMKQEE", nullptr},
-    {"HMKHLT", nullptr},
-    {"GMIQID", nullptr},
-    {"GMINAM", nullptr},
-    {"GMOPRO", nullptr},
-    {"GMORAL", nullptr},
-    {"GMOKCH", nullptr},
-    {"GMOKEY", nullptr},
-    {"GMIKEY", nullptr},
-    {"GMIPTR", nullptr},
-    {"GMOPTR", nullptr},
-    {"GMIQVA", nullptr},
-    {"GMIKCH", nullptr},
-    {"GMORAZ", nullptr},
-    {"GMOMDR", nullptr},
+    {"GIOVER", nullptr}, {"GUMAT4", nullptr}, {"GUMIN3", nullptr}, {"GUEINI", nullptr},
+    {"GUEPAR", nullptr}, {"GILERR", nullptr}, {"GIISTP", nullptr}, {"GUSINI", nullptr},
+    {"GUSPUS", nullptr}, {"GUSREA", nullptr}, {"GUSINF", nullptr}, {"GUSEND", nullptr},
+    {"HMKMOT", nullptr}, {"HMKCRE", nullptr}, {"HMKATI", nullptr}, {"HMKATT", nullptr},
+    {"HMKOBV", nullptr}, {"HMKQEE", nullptr}, {"HMKHLT", nullptr}, {"GMIQID", nullptr},
+    {"GMINAM", nullptr}, {"GMOPRO", nullptr}, {"GMORAL", nullptr}, {"GMOKCH", nullptr},
+    {"GMOKEY", nullptr}, {"GMIKEY", nullptr}, {"GMIPTR", nullptr}, {"GMOPTR", nullptr},
+    {"GMIQVA", nullptr}, {"GMIKCH", nullptr}, {"GMORAZ", nullptr}, {"GMOMDR", nullptr},
     {"GMOEVT", nullptr},
 };
 
@@ -223,9 +201,10 @@ int gueini(const int *a, const int *b, const int *c, const int *d, const int *e,
 }
 
 int guepar(const int *number, const int *int_count, const int *ints, const int *real_count,
-           const double *reals, const int *text_count, const int *text_lengths,
-           const char *texts, const int *text_width) {
-  return call<decltype(&guepar)>(GUEPAR, nullptr, number, int_count, ints, real_count, reals, text_count, text_lengths, texts, text_width);
+           const double *reals, const int *text_count, const int *text_lengths, const char *texts,
+           const int *text_width) {
+  return call<decltype(&guepar)>(GUEPAR, nullptr, number, int_count, ints, real_count, reals,
+                                 text_count, text_lengths, texts, text_width);
 }
 
 int gilerr(const int *number) {
@@ -308,14 +287,16 @@ int gmokch(const int *id, const int *one, const int *length, const char *text, i
   return call<decltype(&gmokch)>(GMOKCH, error, id, one, length, text, error);
 }
 
-int gmokey(const int *id, const int *one, const int *kind, const int *value, int *work1,
-           int *work2, const char *text, int *error, const int *last) {
-  return call<decltype(&gmokey)>(GMOKEY, error, id, one, kind, value, work1, work2, text, error, last);
+int gmokey(const int *id, const int *one, const int *kind, const int *value, int *work1, int *work2,
+           const char *text, int *error, const int *last) {
+  return call<decltype(&gmokey)>(GMOKEY, error, id, one, kind, value, work1, work2, text, error,
+                                 last);
 }
 
 int gmikey(const int *id, const int *one, const int *kind, int *value, int *length, int *work,
            char *text, int *error, const int *last) {
-  return call<decltype(&gmikey)>(GMIKEY, error, id, one, kind, value, length, work, text, error, last);
+  return call<decltype(&gmikey)>(GMIKEY, error, id, one, kind, value, length, work, text, error,
+                                 last);
 }
 
 int gmiptr(const int *id, int *pointer, int *lines, int *error) {

@@ -28,8 +28,8 @@ int gueini(const int *a, const int *b, const int *c, const int *d, const int *e,
 // text lengths, texts, text width): parameters for the next error shown.
 // The texts are text count fields of the width, one after the other.
 int guepar(const int *number, const int *int_count, const int *ints, const int *real_count,
-           const double *reals, const int *text_count, const int *text_lengths,
-           const char *texts, const int *text_width);
+           const double *reals, const int *text_count, const int *text_lengths, const char *texts,
+           const int *text_width);
 // Lets CATIA report its last interface error under the number.
 int gilerr(const int *number);
 // (text of 35, three integers, a work integer out, error): shows the text in
@@ -133,8 +133,8 @@ int gmoral(const int *id, int *error);
 int gmokch(const int *id, const int *one, const int *length, const char *text, int *error);
 // (id, 1, kind 2, integer value, two work integers, a text (not read),
 // error, 1): adds a line holding the integer value.
-int gmokey(const int *id, const int *one, const int *kind, const int *value, int *work1,
-           int *work2, const char *text, int *error, const int *last);
+int gmokey(const int *id, const int *one, const int *kind, const int *value, int *work1, int *work2,
+           const char *text, int *error, const int *last);
 // (id, 1, kind, integer out, length out, work integer out, text of 80 out,
 // error, 1): kind 2 gives the integer of the line at the pointer; any other
 // kind gives the object's value as text (a switch: its chosen choice) with

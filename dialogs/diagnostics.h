@@ -13,8 +13,7 @@
 // give nothing at all, and so does a count above 0 without its array. A
 // count below 0 counts as 0.
 int vgiler(const int *number, const int *int_count, const int *ints, const int *real_count,
-           const double *reals, const int *text_count, const char *texts,
-           const int *text_width);
+           const double *reals, const int *text_count, const char *texts, const int *text_width);
 
 // (time word, routine name, name length): elapsed-time lines on standard
 // output. A word of 0 starts: "TIME, START, " with the name and the time

@@ -37,8 +37,8 @@
 
 // Module-wide dialog state.
 struct edbglo_record {
-  char sel_doc_id[30];   // description id of the model the command works on
-  char sel_comp_id[30];  // its component id
+  char sel_doc_id[30];    // description id of the model the command works on
+  char sel_comp_id[30];   // its component id
   char function_code[6];  // written by the running command's init routine
   char root_doc_id[30];
   char tmp_axis_name[80];  // "TMPAXIS" from the module start on

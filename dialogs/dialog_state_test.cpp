@@ -25,11 +25,15 @@ struct Record {
 
 const std::vector<Record> &records() {
   static const std::vector<Record> all = {
-      {"edbglo", &edbglo, sizeof edbglo,
+      {"edbglo",
+       &edbglo,
+       sizeof edbglo,
        {offsetof(edbglo_record, list_handle), offsetof(edbglo_record, list2_handle)}},
       {"edbsta", &edbsta, sizeof edbsta, {offsetof(edbsta_record, status_lines_handle)}},
       {"edbupd", &edbupd, sizeof edbupd, {}},
-      {"edbovm", &edbovm, sizeof edbovm,
+      {"edbovm",
+       &edbovm,
+       sizeof edbovm,
        {offsetof(edbovm_record, list_sub_handle), offsetof(edbovm_record, list_sel_handle)}},
       {"edbfrm", &edbfrm, sizeof edbfrm, {}},
       {"edbinf", &edbinf, sizeof edbinf, {offsetof(edbinf_record, info_lines_handle)}},
@@ -106,7 +110,8 @@ TEST(Timediff, StartEndAndSumWithAnInjectedClock) {
   };
   for (const Step &s : steps) {
     fake_now = s.now;
-    EXPECT_EQ(s.out, kxtest::capture_stdout([&] { EXPECT_EQ(0, timediff(&word, "DBWRIT ", &len)); }));
+    EXPECT_EQ(s.out,
+              kxtest::capture_stdout([&] { EXPECT_EQ(0, timediff(&word, "DBWRIT ", &len)); }));
     EXPECT_EQ(s.now, word);
   }
 }

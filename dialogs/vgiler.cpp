@@ -33,8 +33,7 @@ void trace(int level, const char *routine, const std::string &text) {
 }  // namespace dialog_internal
 
 int vgiler(const int *number, const int *int_count, const int *ints, const int *real_count,
-           const double *reals, const int *text_count, const char *texts,
-           const int *text_width) {
+           const double *reals, const int *text_count, const char *texts, const int *text_width) {
   dialog_internal::trace(45, "VGILER", " AAAA START");
   int ni = count_of(int_count), nr = count_of(real_count), nt = count_of(text_count);
   int width = text_width && *text_width > 0 ? *text_width : 0;

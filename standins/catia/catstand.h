@@ -22,16 +22,16 @@
 #include "catbind/cathead.h"
 
 enum {
-  CATSTAND_ERR_ARGUMENT = 7001,      // an argument the routine does not take
-  CATSTAND_ERR_NO_MODEL = 7002,      // the handle names no loaded model
-  CATSTAND_ERR_NO_ACTIVE = 7003,     // the session has no active model
-  CATSTAND_ERR_NO_OBJECT = 7004,     // no loaded model has that object number
-  CATSTAND_ERR_NO_ELEMENT = 7005,    // the element names no loaded model
-  CATSTAND_ERR_NO_STACK = 7006,      // a stack that was never made or is freed
-  CATSTAND_ERR_NOT_DECLARED = 7007,  // g7aquv of an undeclared name
-  CATSTAND_ERR_SINGULAR = 7008,      // gumin3 of a singular placement
+  CATSTAND_ERR_ARGUMENT = 7001,        // an argument the routine does not take
+  CATSTAND_ERR_NO_MODEL = 7002,        // the handle names no loaded model
+  CATSTAND_ERR_NO_ACTIVE = 7003,       // the session has no active model
+  CATSTAND_ERR_NO_OBJECT = 7004,       // no loaded model has that object number
+  CATSTAND_ERR_NO_ELEMENT = 7005,      // the element names no loaded model
+  CATSTAND_ERR_NO_STACK = 7006,        // a stack that was never made or is freed
+  CATSTAND_ERR_NOT_DECLARED = 7007,    // g7aquv of an undeclared name
+  CATSTAND_ERR_SINGULAR = 7008,        // gumin3 of a singular placement
   CATSTAND_ERR_NO_OBJECT_NAME = 7009,  // a dialog object name or id CATIA does not know
-  CATSTAND_ERR_NO_LINE = 7010,       // a line, stack entry or pointer out of range
+  CATSTAND_ERR_NO_LINE = 7010,         // a line, stack entry or pointer out of range
 };
 
 // One call of a routine: its name in upper case and its input integers

@@ -100,8 +100,7 @@ int hmkati(const char *attribute, const int *v, int *error) {
 
 int hmkatt(const char *attribute, const char *text, const int *length, int *error) {
   std::string a = text_of(attribute, kName);
-  if (int code = enter("HMKATT", a + " " + std::to_string(value(length))))
-    return fail(error, code);
+  if (int code = enter("HMKATT", a + " " + std::to_string(value(length)))) return fail(error, code);
   catstand_object *o = by_id(session().current_object);
   if (!o || a.empty() || value(length) < 0) return fail(error, CATSTAND_ERR_ARGUMENT);
   o->texts[a] = text_of(text, value(length));

@@ -96,8 +96,8 @@ void gueact(const int *mode, int *previous);
 void gueror(const int *number);
 int gueini(const int *a, const int *b, const int *c, const int *d, const int *e, const int *f);
 int guepar(const int *number, const int *int_count, const int *ints, const int *real_count,
-           const double *reals, const int *text_count, const int *text_lengths,
-           const char *texts, const int *text_width);
+           const double *reals, const int *text_count, const int *text_lengths, const char *texts,
+           const int *text_width);
 int gilerr(const int *number);
 int giistp(const char *text, const int *a, const int *b, const int *c, int *work, int *error);
 int gusini(const int *size, int *stack, int *error);
@@ -118,8 +118,8 @@ int gminam(const int *id, char *name, int *error);
 int gmopro(const int *id, const char *text, const int *length, int *error);
 int gmoral(const int *id, int *error);
 int gmokch(const int *id, const int *one, const int *length, const char *text, int *error);
-int gmokey(const int *id, const int *one, const int *kind, const int *value, int *work1,
-           int *work2, const char *text, int *error, const int *last);
+int gmokey(const int *id, const int *one, const int *kind, const int *value, int *work1, int *work2,
+           const char *text, int *error, const int *last);
 int gmikey(const int *id, const int *one, const int *kind, int *value, int *length, int *work,
            char *text, int *error, const int *last);
 int gmiptr(const int *id, int *pointer, int *lines, int *error);

@@ -35,8 +35,8 @@ int gueini(const int *a, const int *b, const int *c, const int *d, const int *e,
 }
 
 int guepar(const int *number, const int *int_count, const int *ints, const int *real_count,
-           const double *reals, const int *text_count, const int *text_lengths,
-           const char *texts, const int *text_width) {
+           const double *reals, const int *text_count, const int *text_lengths, const char *texts,
+           const int *text_width) {
   int ni = value(int_count), nr = value(real_count), nt = value(text_count);
   int width = value(text_width);
   if (enter("GUEPAR", args({value(number), ni, nr, nt, width}))) return 1;

@@ -23,15 +23,12 @@ class Standin : public ::testing::Test {
   }
 };
 
-const char *const kRoutines[] = {"GUEACT", "GUEROR", "G7MCJN", "G7MCJO", "G7MDAT",
-                                 "GIODRP", "G7MLOM", "GUSPOP", "GIONAM", "G7MREN",
-                                 "G7AQUV", "GIRUNI", "GIOVER", "GUMAT4", "GUMIN3",
-                                 "GUEINI", "GUEPAR", "GILERR", "GIISTP", "GUSINI",
-                                 "GUSPUS", "GUSREA", "GUSINF", "GUSEND", "HMKMOT",
-                                 "HMKCRE", "HMKATI", "HMKATT", "HMKOBV", "HMKQEE",
-                                 "HMKHLT", "GMIQID", "GMINAM", "GMOPRO", "GMORAL",
-                                 "GMOKCH", "GMOKEY", "GMIKEY", "GMIPTR", "GMOPTR",
-                                 "GMIQVA", "GMIKCH", "GMORAZ", "GMOMDR", "GMOEVT"};
+const char *const kRoutines[] = {
+    "GUEACT", "GUEROR", "G7MCJN", "G7MCJO", "G7MDAT", "GIODRP", "G7MLOM", "GUSPOP", "GIONAM",
+    "G7MREN", "G7AQUV", "GIRUNI", "GIOVER", "GUMAT4", "GUMIN3", "GUEINI", "GUEPAR", "GILERR",
+    "GIISTP", "GUSINI", "GUSPUS", "GUSREA", "GUSINF", "GUSEND", "HMKMOT", "HMKCRE", "HMKATI",
+    "HMKATT", "HMKOBV", "HMKQEE", "HMKHLT", "GMIQID", "GMINAM", "GMOPRO", "GMORAL", "GMOKCH",
+    "GMOKEY", "GMIKEY", "GMIPTR", "GMOPTR", "GMIQVA", "GMIKCH", "GMORAZ", "GMOMDR", "GMOEVT"};
 
 TEST_F(Standin, BinderKnowsEveryRoutineAndNothingElse) {
   for (const char *name : kRoutines) EXPECT_NE(nullptr, catstand_binder(name)) << name;
