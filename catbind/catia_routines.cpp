@@ -22,6 +22,36 @@ enum Routine {
   GIOVER,
   GUMAT4,
   GUMIN3,
+  GUEINI,
+  GUEPAR,
+  GILERR,
+  GIISTP,
+  GUSINI,
+  GUSPUS,
+  GUSREA,
+  GUSINF,
+  GUSEND,
+  HMKMOT,
+  HMKCRE,
+  HMKATI,
+  HMKATT,
+  HMKOBV,
+  HMKQEE,
+  HMKHLT,
+  GMIQID,
+  GMINAM,
+  GMOPRO,
+  GMORAL,
+  GMOKCH,
+  GMOKEY,
+  GMIKEY,
+  GMIPTR,
+  GMOPTR,
+  GMIQVA,
+  GMIKCH,
+  GMORAZ,
+  GMOMDR,
+  GMOEVT,
   ROUTINES
 };
 
@@ -34,7 +64,15 @@ Binding bindings[ROUTINES] = {
     {"GUEACT", nullptr}, {"GUEROR", nullptr}, {"G7MCJN", nullptr}, {"G7MCJO", nullptr},
     {"G7MDAT", nullptr}, {"GIODRP", nullptr}, {"G7MLOM", nullptr}, {"GUSPOP", nullptr},
     {"GIONAM", nullptr}, {"G7MREN", nullptr}, {"G7AQUV", nullptr}, {"GIRUNI", nullptr},
-    {"GIOVER", nullptr}, {"GUMAT4", nullptr}, {"GUMIN3", nullptr},
+    {"GIOVER", nullptr}, {"GUMAT4", nullptr}, {"GUMIN3", nullptr}, {"GUEINI", nullptr},
+    {"GUEPAR", nullptr}, {"GILERR", nullptr}, {"GIISTP", nullptr}, {"GUSINI", nullptr},
+    {"GUSPUS", nullptr}, {"GUSREA", nullptr}, {"GUSINF", nullptr}, {"GUSEND", nullptr},
+    {"HMKMOT", nullptr}, {"HMKCRE", nullptr}, {"HMKATI", nullptr}, {"HMKATT", nullptr},
+    {"HMKOBV", nullptr}, {"HMKQEE", nullptr}, {"HMKHLT", nullptr}, {"GMIQID", nullptr},
+    {"GMINAM", nullptr}, {"GMOPRO", nullptr}, {"GMORAL", nullptr}, {"GMOKCH", nullptr},
+    {"GMOKEY", nullptr}, {"GMIKEY", nullptr}, {"GMIPTR", nullptr}, {"GMOPTR", nullptr},
+    {"GMIQVA", nullptr}, {"GMIKCH", nullptr}, {"GMORAZ", nullptr}, {"GMOMDR", nullptr},
+    {"GMOEVT", nullptr},
 };
 
 // The routine as the stub's own type; null while it cannot be bound.
@@ -47,6 +85,14 @@ Fn bound(Routine r) {
 
 void not_bound(int *error) {
   if (error) *error = CATBIND_NOT_BOUND;
+}
+
+// A routine with an error return: an unbound one fails as CATIA's would.
+template <typename Fn, typename... Args>
+int call(Routine r, int *error, Args... args) {
+  if (auto fn = bound<Fn>(r)) return fn(args...);
+  not_bound(error);
+  return 1;
 }
 
 }  // namespace
@@ -102,13 +148,6 @@ void g7mlom(const int *group, int *stack, int *count, int *error) {
     not_bound(error);
 }
 
-void guspop(const int *stack, int *handle, int *value, int *error) {
-  if (auto fn = bound<decltype(&guspop)>(GUSPOP))
-    fn(stack, handle, value, error);
-  else
-    not_bound(error);
-}
-
 void gionam(const int *kind, const int *element, char *ddname, char *title, int *value,
             int *error) {
   if (auto fn = bound<decltype(&gionam)>(GIONAM))
@@ -155,4 +194,135 @@ void gumin3(const double *a, const int *zero, double *inverse, int *error) {
     fn(a, zero, inverse, error);
   else
     not_bound(error);
+}
+
+int gueini(const int *a, const int *b, const int *c, const int *d, const int *e, const int *f) {
+  return call<decltype(&gueini)>(GUEINI, nullptr, a, b, c, d, e, f);
+}
+
+int guepar(const int *number, const int *int_count, const int *ints, const int *real_count,
+           const double *reals, const int *text_count, const int *text_lengths, const char *texts,
+           const int *text_width) {
+  return call<decltype(&guepar)>(GUEPAR, nullptr, number, int_count, ints, real_count, reals,
+                                 text_count, text_lengths, texts, text_width);
+}
+
+int gilerr(const int *number) {
+  return call<decltype(&gilerr)>(GILERR, nullptr, number);
+}
+
+int giistp(const char *text, const int *a, const int *b, const int *c, int *work, int *error) {
+  return call<decltype(&giistp)>(GIISTP, error, text, a, b, c, work, error);
+}
+
+int gusini(const int *size, int *stack, int *error) {
+  return call<decltype(&gusini)>(GUSINI, error, size, stack, error);
+}
+
+int guspus(const int *stack, const int *length, const void *entry, int *count, int *error) {
+  return call<decltype(&guspus)>(GUSPUS, error, stack, length, entry, count, error);
+}
+
+int gusrea(const int *stack, const int *number, const int *length, void *entry, int *error) {
+  return call<decltype(&gusrea)>(GUSREA, error, stack, number, length, entry, error);
+}
+
+int gusinf(const int *stack, int *count, int *error) {
+  return call<decltype(&gusinf)>(GUSINF, error, stack, count, error);
+}
+
+int gusend(const int *stack, int *error) {
+  return call<decltype(&gusend)>(GUSEND, error, stack, error);
+}
+
+int guspop(const int *stack, int *entry, int *end, int *error) {
+  return call<decltype(&guspop)>(GUSPOP, error, stack, entry, end, error);
+}
+
+int hmkmot() {
+  return call<decltype(&hmkmot)>(HMKMOT, nullptr);
+}
+
+int hmkcre(const char *parent, const char *type, const char *name, int *error) {
+  return call<decltype(&hmkcre)>(HMKCRE, error, parent, type, name, error);
+}
+
+int hmkati(const char *attribute, const int *value, int *error) {
+  return call<decltype(&hmkati)>(HMKATI, error, attribute, value, error);
+}
+
+int hmkatt(const char *attribute, const char *text, const int *length, int *error) {
+  return call<decltype(&hmkatt)>(HMKATT, error, attribute, text, length, error);
+}
+
+int hmkobv(const char *name, const int *visible, int *error) {
+  return call<decltype(&hmkobv)>(HMKOBV, error, name, visible, error);
+}
+
+int hmkqee(const char *name, int *exists, int *error) {
+  return call<decltype(&hmkqee)>(HMKQEE, error, name, exists, error);
+}
+
+int hmkhlt(const char *name, int *error) {
+  return call<decltype(&hmkhlt)>(HMKHLT, error, name, error);
+}
+
+int gmiqid(const char *name, int *id, int *error) {
+  return call<decltype(&gmiqid)>(GMIQID, error, name, id, error);
+}
+
+int gminam(const int *id, char *name, int *error) {
+  return call<decltype(&gminam)>(GMINAM, error, id, name, error);
+}
+
+int gmopro(const int *id, const char *text, const int *length, int *error) {
+  return call<decltype(&gmopro)>(GMOPRO, error, id, text, length, error);
+}
+
+int gmoral(const int *id, int *error) {
+  return call<decltype(&gmoral)>(GMORAL, error, id, error);
+}
+
+int gmokch(const int *id, const int *one, const int *length, const char *text, int *error) {
+  return call<decltype(&gmokch)>(GMOKCH, error, id, one, length, text, error);
+}
+
+int gmokey(const int *id, const int *one, const int *kind, const int *value, int *work1, int *work2,
+           const char *text, int *error, const int *last) {
+  return call<decltype(&gmokey)>(GMOKEY, error, id, one, kind, value, work1, work2, text, error,
+                                 last);
+}
+
+int gmikey(const int *id, const int *one, const int *kind, int *value, int *length, int *work,
+           char *text, int *error, const int *last) {
+  return call<decltype(&gmikey)>(GMIKEY, error, id, one, kind, value, length, work, text, error,
+                                 last);
+}
+
+int gmiptr(const int *id, int *pointer, int *lines, int *error) {
+  return call<decltype(&gmiptr)>(GMIPTR, error, id, pointer, lines, error);
+}
+
+int gmoptr(const int *id, const int *line, int *error) {
+  return call<decltype(&gmoptr)>(GMOPTR, error, id, line, error);
+}
+
+int gmiqva(const int *id, int *value, int *error) {
+  return call<decltype(&gmiqva)>(GMIQVA, error, id, value, error);
+}
+
+int gmikch(const int *id, const int *one, int *index, char *text, int *error) {
+  return call<decltype(&gmikch)>(GMIKCH, error, id, one, index, text, error);
+}
+
+int gmoraz(const int *id, int *error) {
+  return call<decltype(&gmoraz)>(GMORAZ, error, id, error);
+}
+
+int gmomdr(const int *id, int *error) {
+  return call<decltype(&gmomdr)>(GMOMDR, error, id, error);
+}
+
+int gmoevt(const int *id, int *error) {
+  return call<decltype(&gmoevt)>(GMOEVT, error, id, error);
 }

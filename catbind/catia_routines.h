@@ -10,13 +10,31 @@
 // binding is retried at the next call.
 //
 // Placements are 12 doubles: the X, Y and Z axes and the origin, three each.
+//
+// The routines returning int answer 1 on failure (CATIA's error return) and
+// 0 otherwise; an unbound one answers 1 as well.
 #pragma once
 
 // --- Errors -----------------------------------------------------------------------
 // Sets CATIA's own error display mode (0: off) and writes the mode it had.
 void gueact(const int *mode, int *previous);
-// Shows a module error number, or a code CATIA gave, to the user.
+// Shows a module error number, or a code CATIA gave, to the user, with the
+// parameters guepar set since the last one; 0 shows nothing.
 void gueror(const int *number);
+// Sets up CATIA's error message handling; six integers whose meaning is
+// CATIA's.
+int gueini(const int *a, const int *b, const int *c, const int *d, const int *e, const int *f);
+// (error number, integer count, integers, real count, reals, text count,
+// text lengths, texts, text width): parameters for the next error shown.
+// The texts are text count fields of the width, one after the other.
+int guepar(const int *number, const int *int_count, const int *ints, const int *real_count,
+           const double *reals, const int *text_count, const int *text_lengths, const char *texts,
+           const int *text_width);
+// Lets CATIA report its last interface error under the number.
+int gilerr(const int *number);
+// (text of 35, three integers, a work integer out, error): shows the text in
+// CATIA's message line.
+int giistp(const char *text, const int *a, const int *b, const int *c, int *work, int *error);
 
 // --- Session models ---------------------------------------------------------------
 // (1, 0, handle, element out, error): the element standing for a loaded
@@ -31,10 +49,8 @@ void g7mcjo(const int *handle, int *object, int *error);
 void g7mdat(const int *object, int *value, int *swap, char *field6, char *field8, int *error);
 // (1, overlay number, error): drops that model from the session.
 void giodrp(const int *kind, const int *overlay, int *error);
-// The loaded models of a group as a stack and their count; guspop pops one
-// handle (and an integer) at a time.
+// The loaded models of a group as a stack of handles and their count.
 void g7mlom(const int *group, int *stack, int *count, int *error);
-void guspop(const int *stack, int *handle, int *value, int *error);
 // (1, element, DD name field of 8 out, title field of 80 out, integer out,
 // error): the names of a model.
 void gionam(const int *kind, const int *element, char *ddname, char *title, int *value, int *error);
@@ -60,3 +76,86 @@ void gumat4(const double *a, const double *b, double *c);
 // (A, 0, inverse out, error): the inverse placement; an error when A is
 // singular (the output then untouched).
 void gumin3(const double *a, const int *zero, double *inverse, int *error);
+
+// --- Stacks ---------------------------------------------------------------------------
+// A stack holds entries in the order pushed; guspop and gusrea read from the
+// first pushed. An entry keeps the bytes pushed whatever the size value the
+// stack was made with: the size is no truncation width.
+//
+// (size value, stack out, error): a new empty stack.
+int gusini(const int *size, int *stack, int *error);
+// (stack, entry length in bytes, entry, count in/out, error): pushes the
+// entry and raises the count by one.
+int guspus(const int *stack, const int *length, const void *entry, int *count, int *error);
+// (stack, number from 1, entry length, entry out, error): the entry, cut or
+// padded with blanks to the length; an error when there is no such entry.
+int gusrea(const int *stack, const int *number, const int *length, void *entry, int *error);
+// (stack, count out, error): the number of entries.
+int gusinf(const int *stack, int *count, int *error);
+// (stack, error): frees the stack.
+int gusend(const int *stack, int *error);
+// (stack, integer entry out, end flag out, error): takes the first entry off
+// into an integer. An empty stack sets the end flag to 1 and leaves the
+// entry alone; that is no failure (the flag is 0 otherwise). Only a stack
+// CATIA does not know is an error.
+int guspop(const int *stack, int *entry, int *end, int *error);
+
+// --- Dialog objects ---------------------------------------------------------------------
+// Objects are named by fields of 8. CATIA knows the names the module's
+// dialog declares before any is created (gmiqid finds them); hmkcre creates
+// an object (again: tolerated, it stays as it is and becomes the current
+// object), hmkati and hmkatt set attributes of the object created last.
+//
+// CATIA's dialog manager, the first routine of the routine table.
+int hmkmot();
+// (parent, type, name, error): a blank parent puts the object at the top.
+int hmkcre(const char *parent, const char *type, const char *name, int *error);
+// (attribute of 8, integer value, error).
+int hmkati(const char *attribute, const int *value, int *error);
+// (attribute of 8, text, text length, error).
+int hmkatt(const char *attribute, const char *text, const int *length, int *error);
+// (object, 1 show / 0 hide, error).
+int hmkobv(const char *name, const int *visible, int *error);
+// (object, 1 exists / 0 not out, error).
+int hmkqee(const char *name, int *exists, int *error);
+// (object, error): highlights the object (a pressed button: releases it).
+int hmkhlt(const char *name, int *error);
+// (object, id out, error): the id of a declared or created object.
+int gmiqid(const char *name, int *id, int *error);
+// (id, name of 8 out, error).
+int gminam(const int *id, char *name, int *error);
+// (id, text, text length, error): puts the text (a title) on the object.
+int gmopro(const int *id, const char *text, const int *length, int *error);
+// (id, error): removes every line of a list.
+int gmoral(const int *id, int *error);
+// (id, 1, text length, text, error): on a switch selects the choice of that
+// name; on any other object adds a line with the text.
+int gmokch(const int *id, const int *one, const int *length, const char *text, int *error);
+// (id, 1, kind 2, integer value, two work integers, a text (not read),
+// error, 1): adds a line holding the integer value.
+int gmokey(const int *id, const int *one, const int *kind, const int *value, int *work1, int *work2,
+           const char *text, int *error, const int *last);
+// (id, 1, kind, integer out, length out, work integer out, text of 80 out,
+// error, 1): kind 2 gives the integer of the line at the pointer; any other
+// kind gives the object's value as text (a switch: its chosen choice) with
+// its length without trailing blanks.
+int gmikey(const int *id, const int *one, const int *kind, int *value, int *length, int *work,
+           char *text, int *error, const int *last);
+// (id, pointer out, number of lines out, error).
+int gmiptr(const int *id, int *pointer, int *lines, int *error);
+// (id, line number from 1, error): an error when there is no such line.
+int gmoptr(const int *id, const int *line, int *error);
+// (id, value out, error): at a list's pointer 1 when that line is selected,
+// else 0; on any other object its value (a choice: 1 when switched on).
+int gmiqva(const int *id, int *value, int *error);
+// (id, 1, index out, text of 80 out, error): the line at a list's pointer
+// and its index; a list whose text attribute "INDEX" names another list
+// gives that list's line instead (the index column). Any other object: its
+// choice text, index 0.
+int gmikch(const int *id, const int *one, int *index, char *text, int *error);
+// (id, error): resets the object's choice and value.
+int gmoraz(const int *id, int *error);
+// (id, error): redraws the object.
+int gmomdr(const int *id, int *error);
+// (id, error): posts a pick on the object; a choice is switched on.
+int gmoevt(const int *id, int *error);

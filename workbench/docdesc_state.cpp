@@ -46,5 +46,5 @@ void docdesc_state_reset() {
   connect_internal::reset();
   comm_internal::reset();
   edb_internal::reset();
-  ctest = {6, 0};
+  ctest = {0, 0};
 }

@@ -16,7 +16,7 @@
 // | docdesc_jmdlo_list.cpp | state | the loaded-model list and its indexes | none |
 // | docdesc_free_models_list.cpp | list | the free-models list | none |
 // | docdesc_free_models_list.cpp | handles | the handles the free-models list holds | none |
-// | session_models.cpp | ctest | the dialog trace record (ctest.h) | unit 6, level 0 |
+// | session_models.cpp | ctest | the dialog trace record (ctest.h) | zero: unit 0, level 0 |
 // | connect.cpp | workbench_window | the workbench window id | 0 |
 // | comm_reread.cpp | g_prepare | the reread preparation under way, so the nested calls share it | call-scoped: none between calls |
 // | docdesc_comobj_read.cpp | g_build | the tree build under way, so the nested calls share its model lists | call-scoped: none between calls |
@@ -40,7 +40,7 @@ struct docdesc_work {
 void docdesc_state_work_get(docdesc_work *work);
 
 // Forgets the lists being read, frees the loaded-model and free-models
-// lists, sets the work counts to 0 and the trace record to unit 6, level 0,
+// lists, sets the work counts to 0 and the trace record to zero,
 // forgets the workbench window, closes an open workbench session and puts
 // the entry points' real frame steps back.
 void docdesc_state_reset();

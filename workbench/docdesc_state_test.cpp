@@ -201,11 +201,11 @@ const std::vector<Case> &cases() {
        [] { EXPECT_EQ(free_model_found(5), 0); }},
       {"session_models.cpp", "ctest",
        [] {
-         ctest = {0, 50};
+         ctest = {6, 50};
        },
        [] {
-         EXPECT_EQ(ctest.unit, 6);
-         EXPECT_EQ(ctest.level, 0);
+         EXPECT_EQ(ctest.trace_unit, 0);
+         EXPECT_EQ(ctest.trace_level, 0);
        }},
       {"connect.cpp", "workbench_window", [] { connect_workbench_window_set(7); },
        [] { EXPECT_EQ(connect_workbench_window_get(), 0u); }},

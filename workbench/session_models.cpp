@@ -11,7 +11,7 @@
 #include "store/storage.h"
 #include "workbench/ctest.h"
 
-ctest_record ctest = {6, 0};
+ctest_record ctest = {0, 0};
 
 namespace {
 
@@ -29,8 +29,8 @@ void blank(char *field) {
 
 // One trace line: the routine's name padded to 7, then the text.
 void trace(const char *routine, const std::string &text) {
-  if (ctest.level < 45) return;
-  FILE *unit = ctest.unit == 0 ? stderr : stdout;
+  if (ctest.trace_level < 45) return;
+  FILE *unit = ctest.trace_unit == 0 ? stderr : stdout;
   std::fprintf(unit, "%-7s%s\n", routine, text.c_str());
   std::fflush(unit);
 }

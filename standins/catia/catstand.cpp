@@ -63,6 +63,29 @@ void drop(int handle) {
   s.models.erase(handle);
 }
 
+std::string text_of(const char *field, int width) {
+  if (!field || width <= 0) return {};
+  std::string t;
+  for (int i = 0; i < width && field[i]; ++i) t += field[i];
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  return t;
+}
+
+void put(char *field, int width, const std::string &text) {
+  if (!field) return;
+  for (int i = 0; i < width; ++i)
+    field[i] = i < static_cast<int>(text.size()) ? text[static_cast<size_t>(i)] : ' ';
+}
+
+std::string args(std::initializer_list<long> values) {
+  std::string text;
+  for (long v : values) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(v);
+  }
+  return text;
+}
+
 }  // namespace catstand_internal
 
 using catstand_internal::Model;
@@ -159,4 +182,6 @@ const std::vector<int> &catstand_shown() {
 void catstand_log_clear() {
   session().calls.clear();
   session().shown.clear();
+  session().messages.clear();
+  session().message_line.clear();
 }

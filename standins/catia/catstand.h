@@ -22,14 +22,16 @@
 #include "catbind/cathead.h"
 
 enum {
-  CATSTAND_ERR_ARGUMENT = 7001,      // an argument the routine does not take
-  CATSTAND_ERR_NO_MODEL = 7002,      // the handle names no loaded model
-  CATSTAND_ERR_NO_ACTIVE = 7003,     // the session has no active model
-  CATSTAND_ERR_NO_OBJECT = 7004,     // no loaded model has that object number
-  CATSTAND_ERR_NO_ELEMENT = 7005,    // the element names no loaded model
-  CATSTAND_ERR_EMPTY_STACK = 7006,   // guspop on an unknown or empty stack
-  CATSTAND_ERR_NOT_DECLARED = 7007,  // g7aquv of an undeclared name
-  CATSTAND_ERR_SINGULAR = 7008,      // gumin3 of a singular placement
+  CATSTAND_ERR_ARGUMENT = 7001,        // an argument the routine does not take
+  CATSTAND_ERR_NO_MODEL = 7002,        // the handle names no loaded model
+  CATSTAND_ERR_NO_ACTIVE = 7003,       // the session has no active model
+  CATSTAND_ERR_NO_OBJECT = 7004,       // no loaded model has that object number
+  CATSTAND_ERR_NO_ELEMENT = 7005,      // the element names no loaded model
+  CATSTAND_ERR_NO_STACK = 7006,        // a stack that was never made or is freed
+  CATSTAND_ERR_NOT_DECLARED = 7007,    // g7aquv of an undeclared name
+  CATSTAND_ERR_SINGULAR = 7008,        // gumin3 of a singular placement
+  CATSTAND_ERR_NO_OBJECT_NAME = 7009,  // a dialog object name or id CATIA does not know
+  CATSTAND_ERR_NO_LINE = 7010,         // a line, stack entry or pointer out of range
 };
 
 // One call of a routine: its name in upper case and its input integers
@@ -77,9 +79,10 @@ int catstand_error_mode();  // the mode gueact set last
 const std::vector<catstand_call> &catstand_calls();
 // Calls of one routine (upper case); null counts every call.
 int catstand_call_count(const char *routine);
-// The numbers gueror showed, in order.
+// The numbers gueror showed, in order (0 shows nothing and is not here).
 const std::vector<int> &catstand_shown();
-// Empties the call log and the shown numbers.
+// Empties the call log, the shown numbers and messages and the message
+// line's history.
 void catstand_log_clear();
 
 // --- The binder -----------------------------------------------------------------------

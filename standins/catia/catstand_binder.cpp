@@ -31,6 +31,16 @@ const Entry table[] = {
     KX_STANDIN("G7MREN", g7mren), KX_STANDIN("G7AQUV", g7aquv), KX_STANDIN("GIRUNI", giruni),
     KX_STANDIN("GIOVER", giover), KX_STANDIN("GUMAT4", gumat4), KX_STANDIN("GUMIN3", gumin3),
     KX_STANDIN("GIMPLA", gimpla),
+    KX_STANDIN("GUEINI", gueini), KX_STANDIN("GUEPAR", guepar), KX_STANDIN("GILERR", gilerr),
+    KX_STANDIN("GIISTP", giistp), KX_STANDIN("GUSINI", gusini), KX_STANDIN("GUSPUS", guspus),
+    KX_STANDIN("GUSREA", gusrea), KX_STANDIN("GUSINF", gusinf), KX_STANDIN("GUSEND", gusend),
+    KX_STANDIN("HMKMOT", hmkmot), KX_STANDIN("HMKCRE", hmkcre), KX_STANDIN("HMKATI", hmkati),
+    KX_STANDIN("HMKATT", hmkatt), KX_STANDIN("HMKOBV", hmkobv), KX_STANDIN("HMKQEE", hmkqee),
+    KX_STANDIN("HMKHLT", hmkhlt), KX_STANDIN("GMIQID", gmiqid), KX_STANDIN("GMINAM", gminam),
+    KX_STANDIN("GMOPRO", gmopro), KX_STANDIN("GMORAL", gmoral), KX_STANDIN("GMOKCH", gmokch),
+    KX_STANDIN("GMOKEY", gmokey), KX_STANDIN("GMIKEY", gmikey), KX_STANDIN("GMIPTR", gmiptr),
+    KX_STANDIN("GMOPTR", gmoptr), KX_STANDIN("GMIQVA", gmiqva), KX_STANDIN("GMIKCH", gmikch),
+    KX_STANDIN("GMORAZ", gmoraz), KX_STANDIN("GMOMDR", gmomdr), KX_STANDIN("GMOEVT", gmoevt),
 };
 
 #undef KX_STANDIN

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "standins/catia/catstand.h"
+#include "standins/catia/catstand_dialog.h"
 
 namespace catstand_internal {
 
@@ -30,6 +31,11 @@ struct Failure {
   int times = 0;  // below 0: every call
 };
 
+struct Stack {
+  int size = 0;  // as made; entries keep their own length
+  std::deque<std::string> entries;
+};
+
 struct Session {
   std::unordered_map<int, Model> models;               // by handle
   std::map<int, std::vector<int>> groups;              // object number -> handles, in set-up order
@@ -40,9 +46,17 @@ struct Session {
   int error_mode = 1;
   std::vector<catstand_call> calls;
   std::vector<int> shown;
+  std::vector<catstand_message> messages;
+  catstand_message pending;  // guepar's parameters for the next message
+  std::vector<std::string> message_line;
   std::map<std::string, Failure> failures;
-  std::map<int, std::deque<int>> stacks;
+  std::map<int, Stack> stacks;
   int next_stack = 1;
+  std::map<int, catstand_object> objects;  // by id
+  std::map<std::string, int> object_ids;   // by name
+  int next_object = 1;
+  int current_object = 0;  // created last: hmkati and hmkatt set its attributes
+  int dialog_started = 0;
   long binder_asked = 0;
 };
 
@@ -58,6 +72,23 @@ Model *element(int element);
 // Takes the model out of the session.
 void drop(int handle);
 
+// The field's text: up to its width or a zero byte, without trailing blanks.
+std::string text_of(const char *field, int width);
+// Writes the text cut to the width and blank-padded; a null field: nothing.
+void put(char *field, int width, const std::string &text);
+inline int value(const int *p) {
+  return p ? *p : 0;
+}
+inline void set(int *p, int v) {
+  if (p) *p = v;
+}
+// Blank-separated numbers, for the call log.
+std::string args(std::initializer_list<long> values);
+
+// A new empty stack; its id.
+int stack_new(int size);
+void stack_push_int(int stack, int entry);
+
 }  // namespace catstand_internal
 
 // The routines, under names no module symbol can be taken for.
@@ -65,12 +96,46 @@ namespace catstand_routines {
 
 void gueact(const int *mode, int *previous);
 void gueror(const int *number);
+int gueini(const int *a, const int *b, const int *c, const int *d, const int *e, const int *f);
+int guepar(const int *number, const int *int_count, const int *ints, const int *real_count,
+           const double *reals, const int *text_count, const int *text_lengths, const char *texts,
+           const int *text_width);
+int gilerr(const int *number);
+int giistp(const char *text, const int *a, const int *b, const int *c, int *work, int *error);
+int gusini(const int *size, int *stack, int *error);
+int guspus(const int *stack, const int *length, const void *entry, int *count, int *error);
+int gusrea(const int *stack, const int *number, const int *length, void *entry, int *error);
+int gusinf(const int *stack, int *count, int *error);
+int gusend(const int *stack, int *error);
+int guspop(const int *stack, int *entry, int *end, int *error);
+int hmkmot();
+int hmkcre(const char *parent, const char *type, const char *name, int *error);
+int hmkati(const char *attribute, const int *value, int *error);
+int hmkatt(const char *attribute, const char *text, const int *length, int *error);
+int hmkobv(const char *name, const int *visible, int *error);
+int hmkqee(const char *name, int *exists, int *error);
+int hmkhlt(const char *name, int *error);
+int gmiqid(const char *name, int *id, int *error);
+int gminam(const int *id, char *name, int *error);
+int gmopro(const int *id, const char *text, const int *length, int *error);
+int gmoral(const int *id, int *error);
+int gmokch(const int *id, const int *one, const int *length, const char *text, int *error);
+int gmokey(const int *id, const int *one, const int *kind, const int *value, int *work1, int *work2,
+           const char *text, int *error, const int *last);
+int gmikey(const int *id, const int *one, const int *kind, int *value, int *length, int *work,
+           char *text, int *error, const int *last);
+int gmiptr(const int *id, int *pointer, int *lines, int *error);
+int gmoptr(const int *id, const int *line, int *error);
+int gmiqva(const int *id, int *value, int *error);
+int gmikch(const int *id, const int *one, int *index, char *text, int *error);
+int gmoraz(const int *id, int *error);
+int gmomdr(const int *id, int *error);
+int gmoevt(const int *id, int *error);
 void g7mcjn(const int *kind, const int *direction, int *handle, int *element, int *error);
 void g7mcjo(const int *handle, int *object, int *error);
 void g7mdat(const int *object, int *value, int *swap, char *field6, char *field8, int *error);
 void giodrp(const int *kind, const int *overlay, int *error);
 void g7mlom(const int *group, int *stack, int *count, int *error);
-void guspop(const int *stack, int *handle, int *value, int *error);
 void gionam(const int *kind, const int *element, char *ddname, char *title, int *value, int *error);
 void g7mren(const int *group, const char *what, const int *len, const char *name, int *error);
 void g7aquv(const char *owner, const char *name, const char *type, const int *len, char *value,

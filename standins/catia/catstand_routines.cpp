@@ -7,42 +7,14 @@
 
 namespace {
 
+using catstand_internal::args;
 using catstand_internal::enter;
 using catstand_internal::Model;
+using catstand_internal::put;
 using catstand_internal::session;
-
-std::string args(std::initializer_list<long> values) {
-  std::string text;
-  for (long v : values) {
-    if (!text.empty()) text += ' ';
-    text += std::to_string(v);
-  }
-  return text;
-}
-
-// The field's text: up to its width or a zero byte, without trailing blanks.
-std::string text_of(const char *field, int width) {
-  if (!field || width <= 0) return {};
-  std::string t;
-  for (int i = 0; i < width && field[i]; ++i) t += field[i];
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  return t;
-}
-
-// Writes the text cut to the width and blank-padded; a null field: nothing.
-void put(char *field, int width, const std::string &text) {
-  if (!field) return;
-  for (int i = 0; i < width; ++i)
-    field[i] = i < static_cast<int>(text.size()) ? text[static_cast<size_t>(i)] : ' ';
-}
-
-int value(const int *p) {
-  return p ? *p : 0;
-}
-
-void set(int *p, int v) {
-  if (p) *p = v;
-}
+using catstand_internal::set;
+using catstand_internal::text_of;
+using catstand_internal::value;
 
 }  // namespace
 
@@ -52,11 +24,6 @@ void gueact(const int *mode, int *previous) {
   if (enter("GUEACT", args({value(mode)}))) return;
   set(previous, session().error_mode);
   session().error_mode = value(mode);
-}
-
-void gueror(const int *number) {
-  if (enter("GUEROR", args({value(number)}))) return;
-  session().shown.push_back(value(number));
 }
 
 void g7mcjn(const int *kind, const int *direction, int *handle, int *element, int *error) {
@@ -143,28 +110,10 @@ void g7mlom(const int *group, int *stack, int *count, int *error) {
     set(error, CATSTAND_ERR_NO_OBJECT);
     return;
   }
-  int id = s.next_stack++;
-  s.stacks[id] = std::deque<int>(it->second.begin(), it->second.end());
+  int id = catstand_internal::stack_new(4);
+  for (int handle : it->second) catstand_internal::stack_push_int(id, handle);
   set(stack, id);
   set(count, static_cast<int>(it->second.size()));
-  set(error, 0);
-}
-
-void guspop(const int *stack, int *handle, int *data, int *error) {
-  if (int code = enter("GUSPOP", args({value(stack)}))) {
-    set(error, code);
-    return;
-  }
-  auto &stacks = session().stacks;
-  auto it = stacks.find(value(stack));
-  if (it == stacks.end() || it->second.empty()) {
-    set(error, CATSTAND_ERR_EMPTY_STACK);
-    return;
-  }
-  set(handle, it->second.front());
-  set(data, 0);
-  it->second.pop_front();
-  if (it->second.empty()) stacks.erase(it);
   set(error, 0);
 }
 

@@ -23,9 +23,12 @@ class Standin : public ::testing::Test {
   }
 };
 
-const char *const kRoutines[] = {"GUEACT", "GUEROR", "G7MCJN", "G7MCJO", "G7MDAT",
-                                 "GIODRP", "G7MLOM", "GUSPOP", "GIONAM", "G7MREN",
-                                 "G7AQUV", "GIRUNI", "GIOVER", "GUMAT4", "GUMIN3"};
+const char *const kRoutines[] = {
+    "GUEACT", "GUEROR", "G7MCJN", "G7MCJO", "G7MDAT", "GIODRP", "G7MLOM", "GUSPOP", "GIONAM",
+    "G7MREN", "G7AQUV", "GIRUNI", "GIOVER", "GUMAT4", "GUMIN3", "GUEINI", "GUEPAR", "GILERR",
+    "GIISTP", "GUSINI", "GUSPUS", "GUSREA", "GUSINF", "GUSEND", "HMKMOT", "HMKCRE", "HMKATI",
+    "HMKATT", "HMKOBV", "HMKQEE", "HMKHLT", "GMIQID", "GMINAM", "GMOPRO", "GMORAL", "GMOKCH",
+    "GMOKEY", "GMIKEY", "GMIPTR", "GMOPTR", "GMIQVA", "GMIKCH", "GMORAZ", "GMOMDR", "GMOEVT"};
 
 TEST_F(Standin, BinderKnowsEveryRoutineAndNothingElse) {
   for (const char *name : kRoutines) EXPECT_NE(nullptr, catstand_binder(name)) << name;
@@ -126,11 +129,13 @@ TEST_F(Standin, GroupStackNamesAndRename) {
   g7mlom(&group, &stack, &count, &error);
   ASSERT_EQ(0, error);
   EXPECT_EQ(2, count);
-  int handles[3] = {0, 0, 0}, data = 0;
-  for (int &h : handles) guspop(&stack, &h, &data, &error);
+  int handles[3] = {0, 0, -1}, end = 0;
+  for (int &h : handles) guspop(&stack, &h, &end, &error);
   EXPECT_EQ(5, handles[0]);
   EXPECT_EQ(6, handles[1]);
-  EXPECT_EQ(CATSTAND_ERR_EMPTY_STACK, error);
+  EXPECT_EQ(-1, handles[2]);  // the end: flagged, no failure
+  EXPECT_EQ(1, end);
+  EXPECT_EQ(0, error);
   group = 51;
   g7mlom(&group, &stack, &count, &error);
   EXPECT_EQ(CATSTAND_ERR_NO_OBJECT, error);
@@ -138,7 +143,7 @@ TEST_F(Standin, GroupStackNamesAndRename) {
 
   int one = 1, element = 3;
   std::string dd(8, '?'), title(80, '?');
-  gionam(&one, &element, dd.data(), title.data(), &data, &error);
+  gionam(&one, &element, dd.data(), title.data(), &end, &error);
   EXPECT_EQ(0, error);
   EXPECT_EQ("DD6     ", dd);
   EXPECT_EQ("title six" + std::string(71, ' '), title);

@@ -210,10 +210,11 @@ TEST_F(SessionModels, ErrorDisplayModeKeptWhicheverRoutineFails) {
 }
 
 TEST_F(SessionModels, TraceLinesAtLevel45) {
-  ctest.level = 44;
+  ctest.trace_unit = 6;  // standard output, as the module start sets it
+  ctest.trace_level = 44;
   int ier = 0;
   EXPECT_EQ("", kxtest::capture_stdout([&] { comdrp(field30(active).c_str(), &ier); }));
-  ctest.level = 45;
+  ctest.trace_level = 45;
   std::string out = kxtest::capture_stdout([&] { comdrp(field30(active).c_str(), &ier); });
   std::string expected =
       "COMDRP START\n"

@@ -1,0 +1,164 @@
+// The shared records of the dialog routines. CATIA calls the routines one by
+// one as the user works through a command's prompts, so they hand their
+// working state to each other here, not as arguments. Eleven records: the
+// trace record `ctest` (workbench/ctest.h, since the workbench layer's
+// callbacks trace by it too) and the ten below. There are no access
+// functions: each routine reads and writes the fields it needs.
+//
+// Texts are blank-padded fields without terminator, as the dialog calling
+// convention passes them; at load they hold zero bytes, like every field.
+// The dynamic data handles start at -1, not 0: the store numbers handles
+// from 0, so a zeroed field would name someone else's list. Fields stand in
+// the order the routines expect them.
+//
+// Each loaded module has its own copy; nothing survives the process.
+//
+// The table is the list of record (rows as in base/state.h, checked the
+// same way by build_state_lists and the layer's state test).
+//
+// clang-format off
+// | file | variable | what it holds | at load, and after dialog_state_reset |
+// |---|---|---|---|
+// | dialog_state.cpp | edbglo | module-wide dialog state | zero; list_handle and list2_handle -1 |
+// | dialog_state.cpp | edbsta | status panel | zero; status_lines_handle -1 |
+// | dialog_state.cpp | edbupd | update and multi-creation panel | zero |
+// | dialog_state.cpp | edbovm | model-list, part-list and DROP panels | zero; list_sub_handle and list_sel_handle -1 |
+// | dialog_state.cpp | edbfrm | saved screen of the drawing-frame services | zero |
+// | dialog_state.cpp | edbinf | INFO command | zero; info_lines_handle -1 |
+// | dialog_state.cpp | tracom | transformation state of the positioning commands | zero |
+// | dialog_state.cpp | edbapt | picks of MOVE AXIS and ROTATE | zero |
+// | dialog_state.cpp | edbovr | ROTATE angle selection | zero |
+// | dialog_state.cpp | trarue | transformation saved before a move | zero |
+// | timediff.cpp | time_source | the clock timediff reads | none: the system clock |
+// clang-format on
+#pragma once
+
+#include "workbench/ctest.h"
+
+// Module-wide dialog state.
+struct edbglo_record {
+  char sel_doc_id[30];    // description id of the model the command works on
+  char sel_comp_id[30];   // its component id
+  char function_code[6];  // written by the running command's init routine
+  char root_doc_id[30];
+  char tmp_axis_name[80];  // "TMPAXIS" from the module start on
+  char frame_draw_name[80];
+  char frame_view_name[80];
+  char module_name[8];  // option "module-name"
+  int list_count;
+  int list2_count;
+  int list_handle;   // -1: none
+  int list2_handle;  // -1: none
+  int message_number;
+  int multi_position;
+  int trafo_defined;
+  int sel_stack_id;
+};
+
+// Status panel.
+struct edbsta_record {
+  int status_state;
+  int status_lines_handle;  // -1: none
+  int status_line_count;
+  int status_show;
+};
+
+// Update and multi-creation panel.
+struct edbupd_record {
+  int upd_comp_stack;
+  int upd_line_stack;
+  int upd_row_count;
+  int upd_work_stack;
+  int upd_select_stack;
+  int upd_selected_count;
+  int upd_panel_built;
+  int upd_last_rel_flag;
+  unsigned char upd_changed;  // one-byte logical
+};
+
+// Model-list, part-list and DROP panels.
+struct edbovm_record {
+  int drop_panel_built;
+  int sel_model_state;
+  int list_sub_handle;  // -1: none
+  int list_sel_handle;  // -1: none
+  int list_entry_count;
+  int list_panel_open;
+  int saved_wp_mode;
+  char list_filter[170];
+  char list_sel_doc_id[30];
+  char list_sel_comp_id[30];
+};
+
+// Saved screen of the drawing-frame services. The screen values are kept in
+// this order; girscr and gicscr take them in another (the integer, the
+// second group, the first group, the reals, the arrays).
+struct edbfrm_record {
+  int view_saved;
+  int view_restored;
+  int view_count;
+  struct {
+    int value;
+    int first[4];   // the standard single view has first[0] == 4
+    int second[4];  // four words
+    double reals[4];
+    double arrays[4][12];
+  } screen_parameters;
+};
+
+// INFO command.
+struct edbinf_record {
+  int info_panel_id;
+  int info_lines_handle;  // -1: none
+  int info_line_count;
+  int info_highlighted;
+  int info_panel_shown;
+  char info_model_id[30];
+};
+
+// Transformation state of the positioning commands, filled from the user's
+// picks across prompt steps; the flags steer the dialog's predicates.
+struct tracom_record {
+  double points[3][3];
+  double vectors[3][3];
+  double angles[2];
+  int temp_elements[4];
+  int symmetry_chosen;
+  int first_axis_picked;
+  int second_axis_picked;
+  int direction_defined;
+  int saved_axis_system;  // CATIA's setting, read at start, handed back at exit
+};
+
+// Picks of MOVE AXIS and ROTATE.
+struct edbapt_record {
+  int elements[3];
+  double coordinates[3][3];
+  double vectors[3][3];
+  double arrow_element;  // an element id kept real-sized
+};
+
+// ROTATE angle selection.
+struct edbovr_record {
+  int angle_state[2];
+};
+
+// The transformation saved before a move, to undo it.
+struct trarue_record {
+  double saved[36];
+};
+
+extern edbglo_record edbglo;
+extern edbsta_record edbsta;
+extern edbupd_record edbupd;
+extern edbovm_record edbovm;
+extern edbfrm_record edbfrm;
+extern edbinf_record edbinf;
+extern tracom_record tracom;
+extern edbapt_record edbapt;
+extern edbovr_record edbovr;
+extern trarue_record trarue;
+
+// Puts the ten records and timediff's clock back as at load. ctest is the
+// workbench layer's to reset (docdesc_state_reset).
+void dialog_state_reset();
