@@ -11,6 +11,7 @@
 // | catsybnd.cpp | layer_block | this layer's own binder block, with its binder slot | named "BINDER  ", no binder |
 // | catsybnd.cpp | current | the binder block catsybnd reads | this layer's own block |
 // | catia_routines.cpp | bindings | the address each binding stub bound | none bound |
+// | catia_dialog.cpp | bindings | the address each dialog routine's stub bound | none bound |
 // clang-format on
 #pragma once
 

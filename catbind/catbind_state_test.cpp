@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "catbind/catia_dialog.h"
 #include "catbind/catia_routines.h"
 #include "catbind/catsybnd.h"
 #include "tests/support/state_list.h"
@@ -28,6 +29,15 @@ void fake_g7mcjo(const int *, int *object, int *error) {
 cat_routine counting_binder(const char *) {
   ++asked;
   return reinterpret_cast<cat_routine>(&fake_g7mcjo);
+}
+
+int fake_hmkmot() {
+  return 1;
+}
+
+cat_routine counting_dialog_binder(const char *) {
+  ++asked;
+  return reinterpret_cast<cat_routine>(&fake_hmkmot);
 }
 
 void call_g7mcjo() {
@@ -62,6 +72,17 @@ const std::vector<Case> &cases() {
          catsybnd_block()->binder = counting_binder;
          asked = 0;
          call_g7mcjo();
+         EXPECT_EQ(asked, 1);
+       }},
+      {"catia_dialog.cpp", "bindings",
+       [] {
+         catsybnd_block()->binder = counting_dialog_binder;
+         hmkmot();
+       },
+       [] {
+         catsybnd_block()->binder = counting_dialog_binder;
+         asked = 0;
+         EXPECT_EQ(hmkmot(), 1);
          EXPECT_EQ(asked, 1);
        }},
   };
