@@ -40,7 +40,7 @@ cat_routine catstand_binder(const char *name) {
   if (!name) return nullptr;
   for (const Entry &e : table)
     if (std::strcmp(e.name, name) == 0) return e.address;
-  return nullptr;
+  return catstand_internal::declaration_routine(name);
 }
 
 long catstand_binder_asked() {

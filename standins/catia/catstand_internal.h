@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "standins/catia/catstand.h"
+#include "standins/catia/catstand_declare.h"
 
 namespace catstand_internal {
 
@@ -42,6 +43,7 @@ struct Session {
   std::map<int, std::deque<int>> stacks;
   int next_stack = 1;
   long binder_asked = 0;
+  catstand_declaration declaration;
 };
 
 Session &session();
@@ -55,6 +57,9 @@ Model *model(int handle);
 Model *element(int element);
 // Takes the model out of the session.
 void drop(int handle);
+// The declaration routine or hmkmot of that name (catstand_declare.cpp);
+// null for another name.
+cat_routine declaration_routine(const char *name);
 
 }  // namespace catstand_internal
 
