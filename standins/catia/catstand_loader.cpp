@@ -92,10 +92,10 @@ int catstand_load(const char *path, catstand_module *module, std::string *messag
   if (*word != reinterpret_cast<cat_routine_entry *>(block + 1))
     return refuse(handle, message,
                   format("module %s: lmfonc does not point after the binder block", path));
-  long limit = bound;
+  long limit = bound > 0 ? bound : 0;
   if (size != 0) {
-    const long room = size > records ? static_cast<long>((size - records) / sizeof(cat_routine_entry)) : 0;
-    if (room < limit) limit = room;
+    const size_t room = size > records ? (size - records) / sizeof(cat_routine_entry) : 0;
+    if (room < static_cast<size_t>(limit)) limit = static_cast<long>(room);
   }
 
   // Before anything of the module runs: its stubs bind through this slot.
