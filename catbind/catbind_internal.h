@@ -4,6 +4,7 @@
 
 namespace catbind_internal {
 
-void forget_bindings();  // catia_routines.cpp
+void forget_bindings();         // catia_routines.cpp
+void forget_dialog_bindings();  // catia_dialog.cpp
 
 }  // namespace catbind_internal

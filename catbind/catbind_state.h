@@ -13,6 +13,7 @@
 // | catia_routines.cpp | bindings | the address each binding stub bound | none bound |
 // | catsymb.cpp | binder | the binder CATSYMB handed back | none |
 // | catsymb.cpp | bindings | the routines bound through it, by name | none bound |
+// | catia_dialog.cpp | bindings | the address each dialog routine's stub bound | none bound |
 // clang-format on
 #pragma once
 

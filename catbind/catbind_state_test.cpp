@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "catbind/catia_dialog.h"
 #include "catbind/catia_routines.h"
 #include "catbind/catsybnd.h"
 #include "catbind/catsymb.h"
@@ -30,6 +31,15 @@ void fake_g7mcjo(const int *, int *object, int *error) {
 cat_routine counting_binder(const char *) {
   ++asked;
   return reinterpret_cast<cat_routine>(&fake_g7mcjo);
+}
+
+int fake_hmkmot() {
+  return 1;
+}
+
+cat_routine counting_dialog_binder(const char *) {
+  ++asked;
+  return reinterpret_cast<cat_routine>(&fake_hmkmot);
 }
 
 void call_g7mcjo() {
@@ -89,6 +99,17 @@ const std::vector<Case> &cases() {
          testing::internal::CaptureStderr();
          EXPECT_EQ(nullptr, catsymb_bind("GIMPLA", CATSYMB_FAIL_CALL));
          testing::internal::GetCapturedStderr();
+       }},
+      {"catia_dialog.cpp", "bindings",
+       [] {
+         catsybnd_block()->binder = counting_dialog_binder;
+         hmkmot();
+       },
+       [] {
+         catsybnd_block()->binder = counting_dialog_binder;
+         asked = 0;
+         EXPECT_EQ(hmkmot(), 1);
+         EXPECT_EQ(asked, 1);
        }},
   };
   return all;

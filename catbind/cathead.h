@@ -19,6 +19,9 @@
 
 // Any routine, by address; a caller casts it back to the routine's own type.
 typedef void (*cat_routine)();
+// A dialog routine, as CATIA calls the routines of a table and a module's
+// entry routine: no arguments; a predicate answers through the result.
+typedef int (*cat_dialog_routine)();
 // CATIA's binder routine: the routine of that name (upper case, terminated),
 // or null when CATIA has none.
 typedef cat_routine (*cat_binder)(const char *name);
@@ -52,6 +55,21 @@ struct cat_routine_entry {
   cat_routine address;
 };
 
+// The name that closes a routine table, and the width of a name.
+constexpr char CAT_TABLE_END[] = "FINTABLE";
+constexpr int CAT_ROUTINE_NAME_LEN = 12;
+
+// A dialog module's image: `cathead`, its binder block and the routine table
+// (n entries with the closing one), one record so that they stay contiguous.
+// The module exports it under the name `cathead`; CATIA reads its start as
+// the header record.
+template <int N>
+struct cat_dialog_image {
+  cat_header head;
+  cat_binder_block block;
+  cat_routine_entry table[N];
+};
+
 // The entry record of a small module: count 1, the 8-character entry name,
 // the entry routine.
 struct cat_entry_record {
@@ -77,6 +95,10 @@ static_assert(offsetof(cat_binder_block, binder) == 40);
 static_assert(sizeof(cat_binder_block) == CAT_BINDER_LENGTH);
 static_assert(offsetof(cat_routine_entry, address) == 16);
 static_assert(sizeof(cat_routine_entry) == 24);
+static_assert(sizeof(CAT_TABLE_END) - 1 <= CAT_ROUTINE_NAME_LEN);
+static_assert(offsetof(cat_dialog_image<2>, block) == sizeof(cat_header));
+static_assert(offsetof(cat_dialog_image<2>, table) == sizeof(cat_header) + sizeof(cat_binder_block));
+static_assert(sizeof(cat_dialog_image<2>) == 40 + 48 + 2 * 24);
 static_assert(offsetof(cat_entry_record, name) == 4);
 static_assert(offsetof(cat_entry_record, entry) == 16);
 static_assert(sizeof(cat_entry_record) == 24);

@@ -31,7 +31,6 @@ enum Routine {
   GUSREA,
   GUSINF,
   GUSEND,
-  HMKMOT,
   HMKCRE,
   HMKATI,
   HMKATT,
@@ -67,7 +66,7 @@ Binding bindings[ROUTINES] = {
     {"GIOVER", nullptr}, {"GUMAT4", nullptr}, {"GUMIN3", nullptr}, {"GUEINI", nullptr},
     {"GUEPAR", nullptr}, {"GILERR", nullptr}, {"GIISTP", nullptr}, {"GUSINI", nullptr},
     {"GUSPUS", nullptr}, {"GUSREA", nullptr}, {"GUSINF", nullptr}, {"GUSEND", nullptr},
-    {"HMKMOT", nullptr}, {"HMKCRE", nullptr}, {"HMKATI", nullptr}, {"HMKATT", nullptr},
+    {"HMKCRE", nullptr}, {"HMKATI", nullptr}, {"HMKATT", nullptr},
     {"HMKOBV", nullptr}, {"HMKQEE", nullptr}, {"HMKHLT", nullptr}, {"GMIQID", nullptr},
     {"GMINAM", nullptr}, {"GMOPRO", nullptr}, {"GMORAL", nullptr}, {"GMOKCH", nullptr},
     {"GMOKEY", nullptr}, {"GMIKEY", nullptr}, {"GMIPTR", nullptr}, {"GMOPTR", nullptr},
@@ -237,10 +236,6 @@ int gusend(const int *stack, int *error) {
 
 int guspop(const int *stack, int *entry, int *end, int *error) {
   return call<decltype(&guspop)>(GUSPOP, error, stack, entry, end, error);
-}
-
-int hmkmot() {
-  return call<decltype(&hmkmot)>(HMKMOT, nullptr);
 }
 
 int hmkcre(const char *parent, const char *type, const char *name, int *error) {

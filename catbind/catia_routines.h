@@ -105,9 +105,8 @@ int guspop(const int *stack, int *entry, int *end, int *error);
 // dialog declares before any is created (gmiqid finds them); hmkcre creates
 // an object (again: tolerated, it stays as it is and becomes the current
 // object), hmkati and hmkatt set attributes of the object created last.
-//
-// CATIA's dialog manager, the first routine of the routine table.
-int hmkmot();
+
+// CATIA's dialog manager, hmkmot, is in catia_dialog.h.
 // (parent, type, name, error): a blank parent puts the object at the top.
 int hmkcre(const char *parent, const char *type, const char *name, int *error);
 // (attribute of 8, integer value, error).

@@ -43,6 +43,7 @@ void catsybnd_block_set(cat_binder_block *block) {
 
 void catbind_state_reset() {
   catbind_internal::forget_bindings();
+  catbind_internal::forget_dialog_bindings();
   layer_block = own_block();
   current = &layer_block;
   catsymb_state_reset();

@@ -30,6 +30,9 @@
 // | dialog_state.cpp | edbovr | ROTATE angle selection | zero |
 // | dialog_state.cpp | trarue | transformation saved before a move | zero |
 // | timediff.cpp | time_source | the clock timediff reads | none: the system clock |
+// | gii_catalog.cpp | gii_keywords | the menu keywords declared to CATIA, as the menu file left them | the built-in keywords (gii_module_state_reset, module_state.h) |
+// | module_image.cpp | cathead | the header, binder block and routine table; CATIA fills the block's binder slot | no binder (gii_module_state_reset) |
+// | module_image.cpp | work | the work areas handed over with the declaration | zeroed (gii_module_state_reset) |
 // clang-format on
 #pragma once
 

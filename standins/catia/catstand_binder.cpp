@@ -1,6 +1,7 @@
 // CATIA's binder routine, standing in: the routine of a name.
 #include <cstring>
 
+#include "catbind/catia_dialog.h"
 #include "catbind/catia_routines.h"
 #include "catbind/catsymb_routines.h"
 #include "standins/catia/catstand_internal.h"
@@ -52,7 +53,7 @@ cat_routine catstand_binder(const char *name) {
   if (!name) return nullptr;
   for (const Entry &e : table)
     if (std::strcmp(e.name, name) == 0) return e.address;
-  return nullptr;
+  return catstand_internal::declaration_routine(name);
 }
 
 long catstand_binder_asked() {

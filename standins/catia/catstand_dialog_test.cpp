@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catbind/catbind_state.h"
+#include "catbind/catia_dialog.h"
 #include "catbind/catia_routines.h"
 #include "standins/catia/catstand.h"
 

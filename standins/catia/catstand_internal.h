@@ -9,6 +9,7 @@
 
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
+#include "standins/catia/catstand_declare.h"
 
 namespace catstand_internal {
 
@@ -58,6 +59,7 @@ struct Session {
   int current_object = 0;  // created last: hmkati and hmkatt set its attributes
   int dialog_started = 0;
   long binder_asked = 0;
+  catstand_declaration declaration;
 };
 
 Session &session();
@@ -71,6 +73,9 @@ Model *model(int handle);
 Model *element(int element);
 // Takes the model out of the session.
 void drop(int handle);
+// The declaration routine of that name (catstand_declare.cpp);
+// null for another name.
+cat_routine declaration_routine(const char *name);
 
 // The field's text: up to its width or a zero byte, without trailing blanks.
 std::string text_of(const char *field, int width);
