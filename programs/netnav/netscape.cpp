@@ -45,8 +45,9 @@ const std::string &lock_text() {
   return text;
 }
 
-// A window property as text; false when it could not be read or is absent.
-bool property_read(Display *display, Window window, Atom atom, long units, Bool remove,
+// A window property as text: its number of items, -1 when it could not be
+// read or does not exist.
+long property_read(Display *display, Window window, Atom atom, long units, Bool remove,
                    Atom type, std::string *value) {
   Atom actual = None;
   int format = 0;
@@ -54,10 +55,10 @@ bool property_read(Display *display, Window window, Atom atom, long units, Bool 
   unsigned char *data = nullptr;
   int status = XGetWindowProperty(display, window, atom, 0, units, remove, type, &actual,
                                   &format, &items, &after, &data);
-  bool ok = status == Success && actual != None && data;
-  if (ok) value->assign(reinterpret_cast<char *>(data), items * (format / 8));
+  long result = status == Success && actual != None ? static_cast<long>(items) : -1;
+  if (result > 0 && data) value->assign(reinterpret_cast<char *>(data), items * (format / 8));
   if (data) XFree(data);
-  return ok && items > 0;
+  return result;
 }
 
 void property_write(Display *display, Window window, Atom atom, const std::string &value) {
@@ -119,8 +120,8 @@ Window netscape_find(Display *display) {
   for (unsigned i = 0; i < count && !found; ++i) {
     Window client = XmuClientWindow(display, children[i]);
     std::string version;
-    if (!client || !property_read(display, client, version_atom, 50, False, XA_STRING, &version))
-      continue;
+    if (!client) continue;
+    if (property_read(display, client, version_atom, 50, False, XA_STRING, &version) < 1) continue;
     // A version without "." reads as minor 0.
     int major = std::atoi(version.c_str());
     size_t dot = version.find('.');
@@ -182,8 +183,8 @@ void lock_netscape(Display *display, Window window) {
   XGrabServer(display);
   std::string holder;
   // Another client's lock is left as it is and we go ahead all the same.
-  if (!property_read(display, window, lock_atom, 65536 / sizeof(long), False, XA_STRING,
-                     &holder)) {
+  if (property_read(display, window, lock_atom, 65536 / sizeof(long), False, AnyPropertyType,
+                    &holder) < 0) {
     property_write(display, window, lock_atom, lock_text());
   }
   XUngrabServer(display);
@@ -193,7 +194,8 @@ void lock_netscape(Display *display, Window window) {
 void unlock_netscape(Display *display, Window window) {
   sys_err_message(SYS_ERR_DEBUG, "unlock_netscape");
   std::string holder;
-  property_read(display, window, lock_atom, 65536 / sizeof(long), True, XA_STRING, &holder);
+  property_read(display, window, lock_atom, 65536 / sizeof(long), True, AnyPropertyType,
+                &holder);
 }
 
 int netscape_command(Display *display, Window window, const char *command) {
@@ -211,7 +213,8 @@ int netscape_command(Display *display, Window window, const char *command) {
     }
   }
   std::string response;
-  bool read = property_read(display, window, response_atom, 16384, True, XA_STRING, &response);
+  bool read =
+      property_read(display, window, response_atom, 16384, True, XA_STRING, &response) >= 0;
   if (read && (response.rfind("500", 0) == 0 || response.rfind("501", 0) == 0)) {
     std::fprintf(stderr, "unknown netscape command: %s\n",
                  response.size() > 4 ? response.c_str() + 4 : "");

@@ -4,7 +4,8 @@
 //            [--reply TEXT] [--reply-delay S]
 //
 // Listens on a free port (written to the port file once it accepts) and
-// serves one connection after the other: sends the greeting line (default
+// serves each connection in a process of its own, as a browser serves each
+// client at once: sends the greeting line (default
 // "200 stand-in ready"; "" sends none) after the delay, then writes each line
 // it receives to the log and answers a "GET URL" line with the reply line
 // (default "210 ok"; "" answers nothing) after its delay. Runs until killed.
@@ -44,6 +45,7 @@ int main(int argc, char **argv) {
     else return 2;
   }
   signal(SIGPIPE, SIG_IGN);  // a client that gave up before the greeting
+  signal(SIGCHLD, SIG_IGN);  // no zombies
   int server = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -60,6 +62,11 @@ int main(int argc, char **argv) {
   for (;;) {
     int fd = accept(server, nullptr, nullptr);
     if (fd < 0) continue;
+    if (fork() != 0) {
+      close(fd);
+      continue;
+    }
+    close(server);
     sleep(static_cast<unsigned>(greet_delay));
     send_line(fd, greet);
     std::string pending;
@@ -79,5 +86,6 @@ int main(int argc, char **argv) {
       }
     }
     close(fd);
+    _exit(0);
   }
 }

@@ -159,7 +159,8 @@ TEST_F(Netnav, NoBrowserRunningStartsOneWithTheUrl) {
                         "http://h/s;id>X&&$(id>X)"});
   EXPECT_EQ(r.status, 0);
   ASSERT_TRUE(eventually([&] { return !dir_.read("netscape.ready").empty(); }));
-  started_pid_ = std::stoi(dir_.read("netscape.ready").substr(dir_.read("netscape.ready").find(' ')));
+  const std::string ready = dir_.read("netscape.ready");
+  started_pid_ = std::stoi(ready.substr(ready.find(' ')));
   EXPECT_EQ(dir_.read("netscape.argv"), "http://h/s;id>X&&$(id>X)\n");
   EXPECT_NE(access(dir_.path("X").c_str(), F_OK), 0);
 }

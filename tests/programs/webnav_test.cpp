@@ -178,13 +178,13 @@ TEST_F(Webnav, UrlAndProgramReachTheShellAsOneWordEach) {
   EXPECT_NE(access(dir_.path("X").c_str(), F_OK), 0);
 }
 
-// The exchange itself, with waits shortened to one second.
+// The exchange itself, with waits shortened to two seconds.
 TEST_F(Webnav, TheCciOperations) {
   const int none = closed_port();
-  EXPECT_EQ(mosaic_is_alife("localhost", none, 1), -100);
-  EXPECT_EQ(mosaic_url_show("localhost", none, "u", 1), -100);
+  EXPECT_EQ(mosaic_is_alife("localhost", none, 2), -100);
+  EXPECT_EQ(mosaic_url_show("localhost", none, "u", 2), -100);
   EXPECT_EQ(mosaic_quit("localhost", none), -100);
-  EXPECT_EQ(mosaic_window_raise(none, 1), -1);
+  EXPECT_EQ(mosaic_window_raise(none, 2), -1);
 
   const struct {
     const char *what;
@@ -194,23 +194,23 @@ TEST_F(Webnav, TheCciOperations) {
       {"answers", {}, 1, 1, 1},
       {"greeting 500", {"--greet", "500 busy"}, -120, -120, -3},
       {"no greeting", {"--greet", ""}, -120, -120, -2},
-      {"late greeting", {"--greet-delay", "2"}, -120, -120, -2},
+      {"late greeting", {"--greet-delay", "4"}, -120, -120, -2},
       {"no reply", {"--reply", ""}, 1, -10, 1},
-      {"late reply", {"--reply-delay", "2"}, 1, -10, 1},
+      {"late reply", {"--reply-delay", "4"}, 1, -10, 1},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     int port = cci(c.standin);
-    EXPECT_EQ(mosaic_is_alife("localhost", port, 1), c.alife);
-    EXPECT_EQ(mosaic_url_show("localhost", port, "u", 1), c.url);
-    EXPECT_EQ(mosaic_window_raise(port, 1), c.raise);
+    EXPECT_EQ(mosaic_is_alife("localhost", port, 2), c.alife);
+    EXPECT_EQ(mosaic_url_show("localhost", port, "u", 2), c.url);
+    EXPECT_EQ(mosaic_window_raise(port, 2), c.raise);
     standin_.reset();
     std::remove(dir_.path("port").c_str());
   }
   std::remove(dir_.path("cci.log").c_str());
   int port = cci();
   EXPECT_EQ(mosaic_quit("localhost", port), 1);
-  EXPECT_EQ(mosaic_window_raise(port, 1), 1);
+  EXPECT_EQ(mosaic_window_raise(port, 2), 1);
   EXPECT_EQ(cci_log(2), "QUIT\nRAISE\n");
 }
 

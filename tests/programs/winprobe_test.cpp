@@ -91,9 +91,9 @@ TEST_F(Winprobe, ExitStatusesAndTheirTexts) {
 
   kxtest::RunResult usage = winprobe({});
   EXPECT_EQ(usage.status, 1);
-  EXPECT_NE(usage.out.find(std::string("usage: ") + KX_WINPROBE + " [-v] [-d DisplayName] Match\n\n"),
-            std::string::npos)
-      << usage.out;
+  const std::string line =
+      std::string("usage: ") + KX_WINPROBE + " [-v] [-d DisplayName] Match\n\n";
+  EXPECT_NE(usage.out.find(line), std::string::npos) << usage.out;
   EXPECT_EQ(usage.out.find("Error"), std::string::npos);
 }
 
