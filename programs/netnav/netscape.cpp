@@ -1,0 +1,257 @@
+#include "programs/netnav/netscape.h"
+
+#include <X11/Xatom.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "base/env.h"
+#include "base/file.h"
+#include "base/form.h"
+#include "base/message.h"
+#include "base/shell.h"
+#include "base/strlist.h"
+#include "base/strutil.h"
+#include "base/systime.h"
+
+namespace {
+
+Atom version_atom = 0;
+Atom lock_atom = 0;
+Atom command_atom = 0;
+Atom response_atom = 0;
+
+int run_in_shell(const char *command) {
+  return sys_system("%s", command);
+}
+netscape_shell_fn shell = run_in_shell;
+
+// Windows belong to other clients and may vanish while we look at them: an
+// X error fails the one request, never the program.
+int ignore_x_error(Display *, XErrorEvent *) {
+  return 0;
+}
+
+// "pid<pid>@<host>", made once.
+const std::string &lock_text() {
+  static const std::string text = [] {
+    char host[101] = {0};
+    gethostname(host, 100);
+    return "pid" + std::to_string(getpid()) + "@" + host;
+  }();
+  return text;
+}
+
+// A window property as text: its number of items, -1 when it could not be
+// read or does not exist.
+long property_read(Display *display, Window window, Atom atom, long units, Bool remove,
+                   Atom type, std::string *value) {
+  Atom actual = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char *data = nullptr;
+  int status = XGetWindowProperty(display, window, atom, 0, units, remove, type, &actual,
+                                  &format, &items, &after, &data);
+  long result = status == Success && actual != None ? static_cast<long>(items) : -1;
+  if (result > 0 && data) value->assign(reinterpret_cast<char *>(data), items * (format / 8));
+  if (data) XFree(data);
+  return result;
+}
+
+void property_write(Display *display, Window window, Atom atom, const std::string &value) {
+  XChangeProperty(display, window, atom, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char *>(value.c_str()),
+                  static_cast<int>(value.size()));
+}
+
+}  // namespace
+
+void netscape_exit(int status, const char *text) {
+  if (text) {
+    sys_err_message(SYS_ERR_DEBUG, "%s", text);
+    std::fprintf(stderr, "%s\n\n", text);
+  }
+  std::fflush(nullptr);
+  std::exit(status);
+}
+
+void netscape_atoms_create(Display *display) {
+  sys_err_message(SYS_ERR_DEBUG, "create MOZILLA atoms");
+  if (version_atom) return;
+  XSetErrorHandler(ignore_x_error);
+  version_atom = XInternAtom(display, "_MOZILLA_VERSION", False);
+  lock_atom = XInternAtom(display, "_MOZILLA_LOCK", False);
+  command_atom = XInternAtom(display, "_MOZILLA_COMMAND", False);
+  response_atom = XInternAtom(display, "_MOZILLA_RESPONSE", False);
+}
+
+Window XmuClientWindow(Display *display, Window window) {
+  sys_err_message(SYS_ERR_DEBUG, "XmuClientWindow %d", static_cast<int>(window));
+  char *name = nullptr;
+  if (XFetchName(display, window, &name) && name) {
+    std::string value = name;
+    XFree(name);
+    if (!value.empty()) {
+      sys_err_message(SYS_ERR_DEBUG, "val=%s", value.c_str());
+      return window;
+    }
+  }
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = count; i-- > 0 && !found;) found = XmuClientWindow(display, children[i]);
+  if (children) XFree(children);
+  return found;
+}
+
+Window netscape_find(Display *display) {
+  sys_err_message(SYS_ERR_DEBUG, "find netscape");
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, RootWindow(display, DefaultScreen(display)), &root, &parent,
+                  &children, &count)) {
+    return 0;
+  }
+  Window found = 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    Window client = XmuClientWindow(display, children[i]);
+    std::string version;
+    if (!client) continue;
+    if (property_read(display, client, version_atom, 50, False, XA_STRING, &version) < 1) continue;
+    // A version without "." reads as minor 0.
+    int major = std::atoi(version.c_str());
+    size_t dot = version.find('.');
+    int minor = dot == std::string::npos ? 0 : std::atoi(version.c_str() + dot + 1);
+    if (major > 1 || (major == 1 && minor >= 12)) {
+      found = client;
+    } else {
+      if (children) XFree(children);
+      netscape_exit(3, sys_form("Netscape Version doesn't match required %1d.%1d", 1, 12));
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+Window netscape_is_alife(Display *display) {
+  sys_err_message(SYS_ERR_DEBUG, "check if netscape is alife");
+  netscape_atoms_create(display);
+  Window window = netscape_find(display);
+  sys_err_message(SYS_ERR_DEBUG, "netscape is%salife", window ? " " : " NOT ");
+  return window;
+}
+
+void netscape_shell_set(netscape_shell_fn fn) {
+  shell = fn ? fn : run_in_shell;
+}
+
+Window netscape_start(Display *display, const char *program, const char *url, int,
+                      int looks, int seconds) {
+  sys_err_message(SYS_ERR_DEBUG, "try to start netscape");
+  if (!sys_file_exists(program) && !sys_which(program)) {
+    sys_err_message(SYS_ERR_DEBUG, "can not find netscape (%s)", program);
+    netscape_exit(4, "Could not find netscape executable");
+  }
+  std::string command = sys_shell_quote(program);
+  if (url && *url) {
+    sys_err_message(SYS_ERR_DEBUG, "start: %s %s &", program, url);
+    command += " ";
+    command += sys_shell_quote(url);
+  } else {
+    sys_err_message(SYS_ERR_DEBUG, "start: %s &", program);
+  }
+  command += " &";
+  int status = shell(command.c_str());
+  if (status != 0) {
+    sys_err_message(SYS_ERR_DEBUG, "system call raised error %d", status);
+    netscape_exit(5, "Failed to start netscape");
+  }
+  sys_err_message(SYS_ERR_DEBUG, "wait until netscape was started");
+  for (int i = 0; i < looks; ++i) {
+    sys_sleep_seconds(static_cast<unsigned>(seconds));
+    if (Window window = netscape_is_alife(display)) return window;
+  }
+  return 0;
+}
+
+void lock_netscape(Display *display, Window window) {
+  sys_err_message(SYS_ERR_DEBUG, "lock_netscape");
+  XGrabServer(display);
+  std::string holder;
+  // Another client's lock is left as it is and we go ahead all the same.
+  if (property_read(display, window, lock_atom, 65536 / sizeof(long), False, AnyPropertyType,
+                    &holder) < 0) {
+    property_write(display, window, lock_atom, lock_text());
+  }
+  XUngrabServer(display);
+  XSync(display, False);
+}
+
+void unlock_netscape(Display *display, Window window) {
+  sys_err_message(SYS_ERR_DEBUG, "unlock_netscape");
+  std::string holder;
+  property_read(display, window, lock_atom, 65536 / sizeof(long), True, AnyPropertyType,
+                &holder);
+}
+
+int netscape_command(Display *display, Window window, const char *command) {
+  sys_err_message(SYS_ERR_DEBUG, "netscape_command: %s", command);
+  XSelectInput(display, window, PropertyChangeMask);
+  lock_netscape(display, window);
+  property_write(display, window, command_atom, command);
+  XFlush(display);
+  for (;;) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type == PropertyNotify && event.xproperty.window == window &&
+        event.xproperty.atom == response_atom && event.xproperty.state == PropertyNewValue) {
+      break;
+    }
+  }
+  std::string response;
+  bool read =
+      property_read(display, window, response_atom, 16384, True, XA_STRING, &response) >= 0;
+  if (read && (response.rfind("500", 0) == 0 || response.rfind("501", 0) == 0)) {
+    std::fprintf(stderr, "unknown netscape command: %s\n",
+                 response.size() > 4 ? response.c_str() + 4 : "");
+  }
+  unlock_netscape(display, window);
+  return read ? 1 : 0;
+}
+
+int netscape_url_show(Display *display, Window window, const char *url) {
+  return netscape_command(display, window, sys_form("openURL(%s)", url));
+}
+
+void netscape_command_run(Display *display, const char *program, const char *command) {
+  sys_err_message(SYS_ERR_DEBUG, "parse command: %s", command);
+  int argc = 0;
+  char **argv = nullptr;
+  if (!sys_strlist_split(command, &argc, &argv) || argc == 0) {
+    sys_strlist_split_free(argc, argv);
+    return;
+  }
+  if (std::strcmp(argv[0], "URLSHOW") == 0 && argc == 2) {
+    const std::string url = argv[1];
+    sys_strlist_split_free(argc, argv);
+    if (Window window = netscape_is_alife(display)) {
+      if (!netscape_url_show(display, window, url.c_str()))
+        netscape_exit(6, "Undefined error status");
+    } else {
+      netscape_start(display, program, url.c_str(), 0);
+    }
+    return;
+  }
+  if (std::strcmp(argv[0], "URLSHOW") == 0) {
+    sys_err_message(SYS_ERR_ERROR, "error in command %s", command);
+    std::fprintf(stderr, "error in command %s\n", command);
+  } else {
+    sys_err_message(SYS_ERR_ERROR, "Unknown command: %s", command);
+    std::fprintf(stderr, "Unknown command: %s\n", command);
+  }
+  sys_strlist_split_free(argc, argv);
+}
