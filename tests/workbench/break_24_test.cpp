@@ -25,6 +25,7 @@
 #include "store/docfile.h"
 #include "store/member_list.h"
 #include "store/storage.h"
+#include "store/storage_search.h"
 #include "tests/catia/catia_test_util.h"
 #include "tests/net/peer_process.h"
 #include "tests/support/files.h"
@@ -530,7 +531,8 @@ TEST_F(Break, TreesThatNameObjectsTwiceLeaveOneTree) {
          put(s, "ROOT", "DOCCOMS", "{ROOT}");
          put(s, "L1", "SUBASSRELATIONS", "L1");
        },
-       1, 1, 1},
+       // ROOT read once as Document and once as relation, L1 the same.
+       2, 2, 1},
       {"a relation and a Document named as components",
        [](sys_objset *s, const std::string &) {
          put(s, "ROOT", "SUBASSRELATIONS", "{L1}");
@@ -577,6 +579,33 @@ TEST_F(Break, AComponentNamedTwiceTakesTheModelOnce) {
   while (sys_objset_cursor_next(cst_storage(), &c))
     if (sys_obj_slotvalue_get_int(sys_objset_obj_cget(c), "JMDLO") > 0) ++holders;
   EXPECT_EQ(1, holders);
+}
+
+// A wire object named in two roles, as a relation of ROOT and as the child
+// of another relation: the Document it is as a child is read with its
+// components, and a model handed to one of them is held by that component,
+// not left loaded with no component naming it.
+TEST_F(Break, AnObjectInTwoRolesLeavesNoModelWithoutAComponent) {
+  std::string w = loaded_id();
+  ASSERT_NE("", w);
+  sys_objset *set = sys_objset_create();
+  put(set, "ROOT", "SUBASSRELATIONS", "{X} {L1}");
+  put(set, "L1", "SUBASSRELATIONS", "X");
+  put(set, "X", "DOCCOMS", "{C0}");
+  put(set, "X", "EDESC_ID", "EX");
+  put(set, "C0", "ID", w);
+  reply("code 100\nset reply.set\n", set);
+  sys_objset_rm(&set);
+  ASSERT_EQ(0, read(3));
+  EXPECT_EQ("", tree_problems());
+  // Every model CATIA still holds is held by a component, or is the one
+  // the store names to drop later.
+  const int to_drop = cst_storage_model_to_drop();
+  for (int handle = 1; handle <= 60; ++handle) {
+    if (!catstand_model_loaded(handle) || handle == to_drop) continue;
+    EXPECT_TRUE(cst_storage_search_first_jmdlo(handle)) << "model " << handle << " has no component";
+  }
+  EXPECT_EQ(1, count_of("DocComponent"));
 }
 
 // --- Deeper than any stack --------------------------------------------------------------
