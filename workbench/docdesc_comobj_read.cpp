@@ -505,11 +505,18 @@ void docdesc_update_from_comobj(sys_objset *set, sys_obj *document, const char *
   }
 }
 
-int commCheckForProject(const sys_obj *component) {
+bool docdesc_internal::project_matches(const sys_obj *component) {
   const char *opt = cst_conf_project_opt();
   std::string option = opt ? opt : "UNKNOWN";
   std::string project = text(component, "PROJECT");
-  if (option == "UNKNOWN" || option.empty() || project.empty() || option == project) return 1;
+  return option == "UNKNOWN" || option.empty() || project.empty() || option == project;
+}
+
+int commCheckForProject(const sys_obj *component) {
+  if (tree::project_matches(component)) return 1;
+  const char *opt = cst_conf_project_opt();
+  std::string option = opt ? opt : "UNKNOWN";
+  std::string project = text(component, "PROJECT");
   std::string desc = text(component, "DESCRIPTION");
   sys_err_message(SYS_ERR_INFO,
                   "current Project env %s does not match with Project %s of the model %s.",

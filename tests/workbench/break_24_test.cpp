@@ -6,6 +6,7 @@
 // the request's result, that the store still holds one tree whose links
 // agree in both directions, and that the next requests work on it.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -581,6 +582,18 @@ TEST_F(Break, AComponentNamedTwiceTakesTheModelOnce) {
   EXPECT_EQ(1, holders);
 }
 
+// The models CATIA still holds that no component of the store holds and
+// that the store does not name to drop later.
+std::string orphans() {
+  std::string out;
+  const int to_drop = cst_storage_model_to_drop();
+  for (int handle = 1; handle <= 60; ++handle) {
+    if (!catstand_model_loaded(handle) || handle == to_drop) continue;
+    if (!cst_storage_search_first_jmdlo(handle)) out += std::to_string(handle) + " ";
+  }
+  return out;
+}
+
 // A wire object named in two roles, as a relation of ROOT and as the child
 // of another relation: the Document it is as a child is read with its
 // components, and a model handed to one of them is held by that component,
@@ -598,20 +611,75 @@ TEST_F(Break, AnObjectInTwoRolesLeavesNoModelWithoutAComponent) {
   sys_objset_rm(&set);
   ASSERT_EQ(0, read(3));
   EXPECT_EQ("", tree_problems());
-  // Every model CATIA still holds is held by a component, or is the one
-  // the store names to drop later.
-  const int to_drop = cst_storage_model_to_drop();
-  for (int handle = 1; handle <= 60; ++handle) {
-    if (!catstand_model_loaded(handle) || handle == to_drop) continue;
-    EXPECT_TRUE(cst_storage_search_first_jmdlo(handle)) << "model " << handle << " has no component";
-  }
+  EXPECT_EQ("", orphans());
   EXPECT_EQ(1, count_of("DocComponent"));
+}
+
+// A component the project filter leaves out takes no model over: the model
+// it would have taken is dropped with the others no component needs.
+TEST_F(Break, AComponentOfAnotherProjectLeavesNoModelWithoutAComponent) {
+  std::string w = loaded_id();
+  ASSERT_NE("", w);
+  cst_conf_project_opt_set("P1");
+  sys_objset *set = sys_objset_create();
+  put(set, "ROOT", "DOCCOMS", "{C0} {C1}");
+  put(set, "C0", "ID", w);
+  put(set, "C0", "PROJECT", "P2");
+  put(set, "C1", "ID", "W1");
+  reply("code 100\nset reply.set\n", set);
+  sys_objset_rm(&set);
+  ASSERT_EQ(0, read(3));
+  EXPECT_EQ(1, count_of("DocComponent"));
+  EXPECT_EQ("", orphans());
+  cst_conf_project_opt_set("UNKNOWN");
+}
+
+// A TICKET whose slots read as a store object's (a type, links, a model
+// handle): it is copied as it came, and the next requests still read, merge
+// and send the tree, the ticket with it.
+TEST_F(Break, ATicketThatPosesAsAStoreObject) {
+  for (const char *type : {"Document", "DocComponent", "RelDescriptor"}) {
+    SCOPED_TRACE(type);
+    sys_objset *set = asmgen_tree(4);
+    for (const auto &[slot, v] : std::vector<std::pair<const char *, std::string>>{
+             {"type", type}, {"doccoms", "{1} {TICKET}"}, {"rels", "{TICKET}"},
+             {"lower", "TICKET"}, {"upper", "TICKET"}, {"higher", "TICKET"},
+             {"father", "TICKET"}, {"JMDLO", "1"}, {"JOBJ", "501"}, {"ID", "W0"},
+             {"edesc_id", "E1"}, {"ADDED_ID", "A1"}})
+      put(set, "TICKET", slot, v);
+    reply("code 100\nset reply.set\n", set);
+    sys_objset_rm(&set);
+    for (int m : {4, 3, 0}) {
+      SCOPED_TRACE(m);
+      ASSERT_EQ(0, read(m));
+      update_and_reread();
+    }
+    TearDown();
+    SetUp();
+  }
 }
 
 // --- Deeper than any stack --------------------------------------------------------------
 
-TEST_F(Break, AChainOfTwelveThousandLevels) {
-  const int n = 12000;
+// Runs the steps on a thread with 1 MB of stack: code that recursed once per
+// level of a tree would run out of it long before the bottom of the chain.
+void on_small_stack(const std::function<void()> &steps) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 1 << 20);
+  pthread_t thread;
+  auto run = [](void *p) -> void * {
+    (*static_cast<const std::function<void()> *>(p))();
+    return nullptr;
+  };
+  int made = pthread_create(&thread, &attr, run, const_cast<std::function<void()> *>(&steps));
+  pthread_attr_destroy(&attr);
+  ASSERT_EQ(0, made);
+  pthread_join(thread, nullptr);
+}
+
+TEST_F(Break, AChainOfFiveThousandLevels) {
+  const int n = 5000;
   sys_objset *set = sys_objset_create();
   for (int i = 0; i < n; ++i) {
     std::string d = i == 0 ? "ROOT" : "D" + std::to_string(i);
@@ -627,24 +695,27 @@ TEST_F(Break, AChainOfTwelveThousandLevels) {
   }
   reply("code 100\nset reply.set\n", set);
   sys_objset_rm(&set);
-  ASSERT_EQ(0, read(4));
-  EXPECT_EQ(n, count_of("Document"));
-  // The workplane at the bottom: a RESYNC looks for it again all the way.
-  sys_objset_cursor *c = nullptr;
-  while (sys_objset_cursor_next(cst_storage(), &c)) {
-    if (value(sys_objset_obj_cget(c), "edesc_id") == "E" + std::to_string(n - 1)) {
-      cst_storage_workplane_set(sys_objset_key_cget(c));
-      sys_objset_cursor_rm(&c);
-      break;
+  on_small_stack([&] {
+    ASSERT_EQ(0, read(4));
+    EXPECT_EQ(n, count_of("Document"));
+    // The workplane at the bottom: a RESYNC looks for it again all the way.
+    sys_objset_cursor *c = nullptr;
+    while (sys_objset_cursor_next(cst_storage(), &c)) {
+      if (value(sys_objset_obj_cget(c), "edesc_id") == "E" + std::to_string(n - 1)) {
+        cst_storage_workplane_set(sys_objset_key_cget(c));
+        sys_objset_cursor_rm(&c);
+        break;
+      }
     }
-  }
-  ASSERT_EQ(0, read(3));
-  EXPECT_EQ(n, count_of("Document"));
+    ASSERT_EQ(0, read(3));
+    EXPECT_EQ(n, count_of("Document"));
+    char wp[CST_ID_BUFLEN] = "";
+    ASSERT_TRUE(cst_storage_workplane(wp));
+    EXPECT_EQ("E" + std::to_string(n - 1),
+              value(sys_objset_obj_get(cst_storage(), wp), "edesc_id"));
+    update_and_reread();
+  });
   EXPECT_EQ("", tree_problems());
-  char wp[CST_ID_BUFLEN] = "";
-  ASSERT_TRUE(cst_storage_workplane(wp));
-  EXPECT_EQ("E" + std::to_string(n - 1), value(sys_objset_obj_get(cst_storage(), wp), "edesc_id"));
-  update_and_reread();
 }
 
 // --- Merges on what a failed request left --------------------------------------------
@@ -654,8 +725,6 @@ TEST_F(Break, AChainOfTwelveThousandLevels) {
 // untouched session.
 TEST_F(Break, AMergeAfterAFailedRequestIsTheSame) {
   sys_objset *good = asmgen_tree(40);
-  // Some of the session's models change place, some go, some come.
-  sys_obj_slot_set(sys_objset_obj_get(good, "ROOT"), "EDESC_ID", "E0");
   const struct {
     const char *name;
     std::string lines;
