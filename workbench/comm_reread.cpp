@@ -136,6 +136,9 @@ struct Prepare {
 
   void mark_component(sys_obj *c) {
     tree::count_objects();
+    // The reader leaves a component of another project out: a model matched
+    // for it would stay loaded with no component.
+    if (!tree::project_matches(c)) return;
     std::string id = wire(c, "ID");
     if (keep_positions && sys_obj_slot_exists(c, "DOCREL_ID")) {
       tree::count_lookups();

@@ -362,7 +362,11 @@ struct RelList {
 // the relations below it by one list per Document.
 void build(sys_objset *set, Step first, char *idbuf) {
   BuildScope scope;
-  std::unordered_set<const sys_obj *> seen;
+  // Each wire object is read at most once as a Document and once as a
+  // relation: a cycle ends, and an object a reply names in both roles gives
+  // both, as the merge's preparation counts on when it hands the models of
+  // that Document's components over.
+  std::unordered_set<const sys_obj *> seen[2];
   std::vector<RelList> frames;
   std::vector<Step> stack{std::move(first)};
   bool top = true;
@@ -374,7 +378,7 @@ void build(sys_objset *set, Step first, char *idbuf) {
       if (f.rels->appended() > 0) cst_document_set(f.doc.c_str(), "rels", f.rels->finish());
       continue;
     }
-    if (!seen.insert(st.obj).second) {
+    if (!seen[st.kind == Step::DOCUMENT ? 0 : 1].insert(st.obj).second) {
       const char *key = sys_objset_objkey_get(set, st.obj);
       sys_err_message(SYS_ERR_ERROR, "wire object %s named twice, read once", key ? key : "");
       continue;
@@ -501,11 +505,18 @@ void docdesc_update_from_comobj(sys_objset *set, sys_obj *document, const char *
   }
 }
 
-int commCheckForProject(const sys_obj *component) {
+bool docdesc_internal::project_matches(const sys_obj *component) {
   const char *opt = cst_conf_project_opt();
   std::string option = opt ? opt : "UNKNOWN";
   std::string project = text(component, "PROJECT");
-  if (option == "UNKNOWN" || option.empty() || project.empty() || option == project) return 1;
+  return option == "UNKNOWN" || option.empty() || project.empty() || option == project;
+}
+
+int commCheckForProject(const sys_obj *component) {
+  if (tree::project_matches(component)) return 1;
+  const char *opt = cst_conf_project_opt();
+  std::string option = opt ? opt : "UNKNOWN";
+  std::string project = text(component, "PROJECT");
   std::string desc = text(component, "DESCRIPTION");
   sys_err_message(SYS_ERR_INFO,
                   "current Project env %s does not match with Project %s of the model %s.",

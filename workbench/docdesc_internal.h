@@ -13,6 +13,8 @@
 struct sys_strlist_builder;
 struct sys_strlist_reader;
 
+struct sys_obj;
+
 namespace docdesc_internal {
 
 // --- The loaded-model list and the free-models list, emptied by the state
@@ -136,5 +138,9 @@ char *partlist_by_edesc(const std::string &id, int *appended);
 // Registers the list (null: none) under a new handle when count is at least
 // 1 and writes the handle, else -1; returns count.
 int hand_over(const char *list, int count, int *handle);
+
+// --- The project filter without its messages ------------------------------------------
+// Whether commCheckForProject takes the component object; says nothing.
+bool project_matches(const sys_obj *component);
 
 }  // namespace docdesc_internal

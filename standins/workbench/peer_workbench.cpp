@@ -153,6 +153,13 @@ void workbench_serve(const std::string &dir, int fd, int number) {
   if (r.misbehave == "silence") {
     std::this_thread::sleep_for(std::chrono::milliseconds(r.silence_ms));
   }
+  // The reply text is a counted string as well: one too long for its two
+  // length bytes is refused like a value of the set.
+  if (r.text.size() > 65535) {
+    write_aside(base + ".refused", "the reply text is over 65535 bytes\n");
+    close(fd);
+    return;
+  }
   Pieces code;
   put_code(code, r.code, r.text);
   std::string bytes = joined(code);

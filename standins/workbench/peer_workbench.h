@@ -6,7 +6,9 @@
 //                       slot COMMAND "REQUEST_<VERB>" (default.reply when
 //                       there is no file for the verb), one command a line:
 //                         code N            the reply code (default 100)
-//                         text TEXT         the reply text (default "")
+//                         text TEXT         the reply text (default ""); a
+//                                           text over 65535 bytes is refused
+//                                           as an over-long set value is
 //                         set FILE          object-set text file sent after
 //                                           the code for 100 to 103 (a path
 //                                           not starting with "/" is in DIR);
