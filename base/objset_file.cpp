@@ -417,14 +417,17 @@ int sys_objset_file_read1(sys_objset *set, const char *path) {
     }
     if (!current) continue;
     std::string_view name, value;
+    // An object has no slot without a name (the frame receiver passes one
+    // over): a name that is empty, also up to a zero byte, sets nothing.
     if (quick_split(line, name, value) || plain_name_split(line, name, value)) {
-      sys_obj_slot_set_n(current, name.data(), name.size(), value.data(), value.size());
+      if (!name.empty() && name.front() != '\0')
+        sys_obj_slot_set_n(current, name.data(), name.size(), value.data(), value.size());
     } else {
       // Reports the list error itself for a line that is not a valid list.
       name_buf.assign(line);
       char *n = nullptr, *v = nullptr;
       sys_conf_line_split_2args(name_buf.c_str(), &n, &v);
-      sys_obj_slot_set(current, n, v);
+      if (n && *n) sys_obj_slot_set(current, n, v);
     }
   }
   std::fclose(f);

@@ -174,7 +174,7 @@ TEST(ObjsetFile, ObjsetCatReportsOnStandardErrorOnce) {
 TEST(ObjsetFile, ReaderRules) {
   TempDir dir;
   struct Case {
-    const char *text;
+    std::string text;
     Content want;
   } cases[] = {
       // Comments, empty lines, white space around lines and values.
@@ -190,6 +190,8 @@ TEST(ObjsetFile, ReaderRules) {
       {"@K\n{a} x\\\n   y\n{b} z\\", {{"K", {{"a", "xy"}, {"b", "z"}}}}},
       // A later line replaces a slot.
       {"@K\n{a} 1\n{a} 2\n", {{"K", {{"a", "2"}}}}},
+      // An empty name, also one that ends at a zero byte, names no slot.
+      {std::string("@K\n{} v\n{} {x y}\n{\0T} P\n{b} 1\n", 30), {{"K", {{"b", "1"}}}}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);

@@ -11,6 +11,11 @@
 // Each in seconds per 1,000 Documents, with the CATIA calls of a RESYNC, so
 // the table shows where a READ spends its time. The closing lines give the
 // growth per Document from 10,000 to 100,000, which must stay within 1.5.
+// Below the table, the page faults of the timed parts per 1,000 Documents:
+// the work counted per Document (objects, lookups, instructions) stays flat
+// with the size, but the heap hands out more fresh pages per Document for a
+// larger store, and each costs a fault (dear in a virtual machine) and cold
+// cache lines; that, not the merge, is what grows.
 //
 // Run alone, every size runs in this one process. The heap left by the
 // smaller sizes then weighs on the larger ones (malloc, page faults) and
@@ -20,6 +25,7 @@
 //   read_bench --size=N --figures=FILE        size N only, its figures added to FILE
 //   read_bench --table=FILE                   the table of the figures in FILE
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -58,9 +64,18 @@ int g_docs = -1;
 sys_objset *g_tree = nullptr;  // the reply, as the stand-in sends it
 
 // Seconds per 1,000 Documents of each benchmark and size; CATIA calls of a
-// RESYNC per 1,000 Documents.
+// RESYNC per 1,000 Documents; page faults per 1,000 Documents inside the
+// timed part of each benchmark that builds a store (the kernel's work of
+// handing the heap fresh pages, which grows with the store, not the merge's).
 std::map<std::string, std::map<int, double>> g_per_k;
 std::map<int, double> g_catia_per_k;
+std::map<std::string, std::map<int, double>> g_faults_per_k;
+
+long minor_faults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt;
+}
 
 void quiet() {
   sys_err_message_output_set(0);
@@ -98,10 +113,15 @@ void prepare(int docs) {
   g_docs = docs;
 }
 
-void record(benchmark::State &state, const char *name, double seconds) {
+void record(benchmark::State &state, const char *name, double seconds, long faults = -1) {
   double per_k = seconds / static_cast<double>(state.iterations()) / (g_docs / 1000.0);
   state.counters["s_per_1000_docs"] = per_k;
   g_per_k[name][g_docs] = per_k;
+  if (faults < 0) return;
+  double faults_per_k =
+      static_cast<double>(faults) / static_cast<double>(state.iterations()) / (g_docs / 1000.0);
+  state.counters["faults_per_1000_docs"] = faults_per_k;
+  g_faults_per_k[name][g_docs] = faults_per_k;
 }
 
 // The session as a READ left it and then worked on in CATIA: every third
@@ -127,16 +147,19 @@ bool whole_tree(benchmark::State &state) {
 void request(benchmark::State &state, int mode, const char *name) {
   prepare(static_cast<int>(state.range(0)));
   double total = 0;
+  long faults = 0;
   for (auto _ : state) {
     if (mode == 4)
       fresh();
     else
       worked_session();
+    long faults_before = minor_faults();
     auto start = Clock::now();
     const int len = 10;
     char field[len] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     int result = edb_rrd_ass_f(&len, field, &mode);
     double s = std::chrono::duration<double>(Clock::now() - start).count();
+    faults += minor_faults() - faults_before;
     state.SetIterationTime(s);
     total += s;
     if (result != 0) {
@@ -146,7 +169,7 @@ void request(benchmark::State &state, int mode, const char *name) {
     if (!whole_tree(state)) return;
     if (mode == 3) g_catia_per_k[g_docs] = catstand_call_count(nullptr) / (g_docs / 1000.0);
   }
-  record(state, name, total);
+  record(state, name, total, faults);
 }
 
 void BM_Read(benchmark::State &state) {
@@ -217,22 +240,25 @@ void BM_BuildFromText(benchmark::State &state) {
 void merge(benchmark::State &state, int mode, const char *name) {
   prepare(static_cast<int>(state.range(0)));
   double total = 0;
+  long faults = 0;
   for (auto _ : state) {
     if (mode == 4)
       fresh();
     else
       worked_session();
     sys_objset *reply = sys_objset_copy(g_tree, 1);
+    long faults_before = minor_faults();
     auto start = Clock::now();
     char root[10] = "";
     commRereadAssembly(reply, root, mode);
     double s = std::chrono::duration<double>(Clock::now() - start).count();
+    faults += minor_faults() - faults_before;
     state.SetIterationTime(s);
     total += s;
     sys_objset_rm(&reply);
     if (!whole_tree(state)) return;
   }
-  record(state, name, total);
+  record(state, name, total, faults);
 }
 
 void BM_MergeRead(benchmark::State &state) {
@@ -271,8 +297,10 @@ void register_sizes(int only) {
 }
 
 // The figures of a size run, one a line: row, tab, size, tab, value. The
-// CATIA calls go under the row "CATIA calls".
+// CATIA calls go under the row "CATIA calls", the page faults under the
+// benchmark's row with kFaults in front.
 const char kCatiaRow[] = "CATIA calls";
+const char kFaults[] = "faults ";
 
 bool write_figures(const char *path) {
   std::FILE *f = std::fopen(path, "a");
@@ -281,6 +309,9 @@ bool write_figures(const char *path) {
     for (const auto &[docs, value] : sizes) std::fprintf(f, "%s\t%d\t%.9g\n", row.c_str(), docs, value);
   for (const auto &[docs, value] : g_catia_per_k)
     std::fprintf(f, "%s\t%d\t%.9g\n", kCatiaRow, docs, value);
+  for (const auto &[row, sizes] : g_faults_per_k)
+    for (const auto &[docs, value] : sizes)
+      std::fprintf(f, "%s%s\t%d\t%.9g\n", kFaults, row.c_str(), docs, value);
   return std::fclose(f) == 0;
 }
 
@@ -297,6 +328,8 @@ bool read_figures(const char *path) {
     double value = std::strtod(tab2 + 1, nullptr);
     if (std::strcmp(line, kCatiaRow) == 0)
       g_catia_per_k[docs] = value;
+    else if (std::strncmp(line, kFaults, sizeof kFaults - 1) == 0)
+      g_faults_per_k[line + sizeof kFaults - 1][docs] = value;
     else
       g_per_k[line][docs] = value;
   }
@@ -330,6 +363,18 @@ void print_table() {
       std::printf("%12.0f", it->second);
   }
   std::printf("   (per 1,000 Documents, RESYNC)\n");
+  std::printf("\npage faults per 1,000 Documents (the heap's fresh pages)\n");
+  for (const char *row : {"READ", "RESYNC", "merge READ", "merge RESYNC"}) {
+    std::printf("%-14s", row);
+    for (int docs : kSizes) {
+      auto it = g_faults_per_k[row].find(docs);
+      if (it == g_faults_per_k[row].end())
+        std::printf("%12s", "-");
+      else
+        std::printf("%12.0f", it->second);
+    }
+    std::printf("\n");
+  }
   for (const char *row : {"READ", "RESYNC"}) {
     auto &m = g_per_k[row];
     if (!m.count(10000) || !m.count(100000)) continue;
