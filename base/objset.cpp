@@ -6,7 +6,6 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "base/htab.h"
@@ -324,11 +323,4 @@ void sys_objset_highest_key_set(const sys_objset *set) {
 
 sys_htab_gen *sys_objset_members(const sys_objset *set) {
   return set ? set->members : nullptr;
-}
-
-void sys_objset_swap(sys_objset *a, sys_objset *b) {
-  if (!a || !b) return;
-  std::swap(a->members, b->members);
-  forget_position(a);
-  forget_position(b);
 }

@@ -33,9 +33,6 @@ void sys_objset_rm(sys_objset **set);
 void sys_objset_rm_nodeep(sys_objset **set);
 void sys_objset_clear(sys_objset *set);         // frees every object, empties the set
 void sys_objset_clear_nodeep(sys_objset *set);  // empties the set, objects stay alive
-// Exchanges the members of two sets; each set keeps its address, so pointers
-// to either stay valid. A null set: nothing.
-void sys_objset_swap(sys_objset *a, sys_objset *b);
 // A new set with the same keys. deep == 1: copies of
 // the objects; any other value: the same objects, and the copy must then be
 // released with sys_objset_rm_nodeep. A null set gives an empty set.

@@ -167,6 +167,11 @@ bool image_walk(const char *data, size_t end, Visitor &visit, std::string *line)
   return true;
 }
 
+struct CheckOnly {
+  void key(std::string_view) {}
+  void slot(std::string_view, std::string_view) {}
+};
+
 // Builds objects into a set. Slots are set straight from the block; keys
 // are terminated in a reused buffer.
 struct Loader {
@@ -350,23 +355,25 @@ void cst_storage_create_from_datbl_f(const int *length, int *result) {
     long asked = length ? *length : 0;
     size_t end = asked > 0 ? static_cast<size_t>(asked) : 0;
     std::string line;
-    // Built aside and swapped in once the whole image has passed, so a
-    // malformed image leaves the store, and a backup parked by a command,
-    // as they were.
-    sys_objset *fresh = sys_objset_create();
-    Loader load(fresh);
-    bool ok = end <= block_size && image_walk(block, end, load, &line);
+    CheckOnly check;
+    // The store is touched only once the whole image has passed, so a
+    // malformed image leaves it, and a backup parked by a command, as they
+    // were. Checking first rather than building aside and swapping keeps one
+    // store's worth of heap: the new one is built in the blocks the old one
+    // gave back instead of in fresh pages.
+    bool ok = end <= block_size && image_walk(block, end, check, &line);
     if (ok) {
       sys_objset *set = cst_storage();
       ++generation;
-      sys_objset_swap(set, fresh);
+      sys_objset_clear(set);
+      Loader load(set);
+      image_walk(block, end, load, nullptr);
       sys_objset_highest_key_set(set);
       r = 0;
     } else {
       print_line(line);
       sys_err_message(SYS_ERR_ERROR, kInvalidImage);
     }
-    sys_objset_rm(&fresh);
     cst_storage_datbl_free();
   }
   if (result) *result = r;

@@ -84,7 +84,7 @@ void cst_storage_datbl_alloc_f(const void *anchor, const int *length, intptr_t *
 // standard output, the block stays) or the image is malformed. The block is
 // released on every other path.
 //
-// The store is replaced only once the whole image has passed. A malformed image
+// The whole image is checked before the store is touched. A malformed image
 // prints one line on standard output where the reader finds the fault, then
 // gives the Error "The storage structure read from application data area is
 // invalid!"; the store stays as it was. Lines, by the first fault met (a
