@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -23,12 +24,15 @@
 // The object is its text-to-text table, kept in the record with the pool its
 // entries and short values come from: a slot costs no heap block of its own,
 // and the object still goes as one owner from set to set. The pool's first
-// room is in the record, enough for an object of a few slots.
+// room is in the record: enough for an object of a few slots, or as much as
+// its maker asks (a reader passes what the object before took), so that an
+// object built like the one before is a single heap block.
 constexpr size_t kFirstRoom = 128;
+constexpr size_t kLargestFirstRoom = 4096;
 struct sys_obj {
   sys_htab_gen table;
   sys_pool pool;
-  alignas(16) char first[kFirstRoom];
+  alignas(16) char first[kFirstRoom];  // or more, up to kLargestFirstRoom
 };
 
 namespace {
@@ -89,10 +93,20 @@ const sys_obj_stats &sys_obj_stats_get() {
 }
 
 sys_obj *sys_obj_create() {
-  sys_obj *obj = static_cast<sys_obj *>(sys_malloc(sizeof(sys_obj)));
-  sys_pool_init(&obj->pool, obj->first, sizeof obj->first);
+  return sys_obj_create_room(kFirstRoom);
+}
+
+sys_obj *sys_obj_create_room(size_t room) {
+  room = std::clamp<size_t>((room + 15) & ~size_t{15}, kFirstRoom, kLargestFirstRoom);
+  size_t head = offsetof(sys_obj, first);
+  sys_obj *obj = static_cast<sys_obj *>(sys_malloc(static_cast<uint32_t>(head + room)));
+  sys_pool_init(&obj->pool, reinterpret_cast<char *>(obj) + head, room);
   sys_htab_gen_init(&obj->table, SYS_HTAB_STRING_KEYS, &obj->pool);
   return obj;
+}
+
+size_t sys_obj_room_used(const sys_obj *obj) {
+  return obj ? obj->pool.taken : 0;
 }
 
 void sys_obj_rm(sys_obj **obj) {
@@ -117,7 +131,7 @@ void sys_obj_slot_set_n(sys_obj *obj, const char *name, size_t name_len, const c
 }
 
 sys_obj *sys_obj_copy(const sys_obj *obj) {
-  sys_obj *copy = sys_obj_create();
+  sys_obj *copy = sys_obj_create_room(sys_obj_room_used(obj));
   sys_htab_gen_cursor *c = nullptr;
   while (sys_htab_str_str_entry_next(tab(obj), &c))
     store(copy, sys_htab_str_str_key_cget(c), sys_htab_str_str_val_cget(c));

@@ -23,6 +23,13 @@ struct sys_htab_gen_cursor;
 typedef sys_htab_gen_cursor sys_obj_cursor;
 
 sys_obj *sys_obj_create();
+// The same with `room` bytes for slots in the object's own heap block (held
+// between a small default and a few KB): a reader building many objects
+// alike passes what the one before took (sys_obj_room_used), so each is one
+// heap block.
+sys_obj *sys_obj_create_room(size_t room);
+// Bytes the object's slots have asked for so far (freed ones included).
+size_t sys_obj_room_used(const sys_obj *obj);
 // Frees every slot and the object, and sets *obj to null; null does nothing.
 void sys_obj_rm(sys_obj **obj);
 // A new object with copies of all slots; a null object gives an empty one.

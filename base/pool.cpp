@@ -1,32 +1,18 @@
 #include "base/pool_internal.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/mem.h"
+#include "base/poison.h"
 
 // In a sanitized build, room not handed out and blocks given back are
 // poisoned, so a text kept past its slot's change is reported as it would
 // be for a heap block.
-#if defined(__SANITIZE_ADDRESS__)
-#define KX_POOL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KX_POOL_ASAN 1
-#endif
-#endif
-#ifdef KX_POOL_ASAN
-#include <sanitizer/asan_interface.h>
-#define POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define POOL_POISON(p, n) ((void)(p), (void)(n))
-#define POOL_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
-
 namespace {
 
-constexpr uint32_t kFirstChunk = 512;
-constexpr uint32_t kLargestChunk = 8192;
+constexpr uint16_t kFirstChunk = 512;
+constexpr uint16_t kLargestChunk = 8192;
 
 struct FreeBlock {
   FreeBlock *next;
@@ -49,12 +35,14 @@ void sys_pool_init(sys_pool *pool, void *first, size_t size) {
   pool->chunks = nullptr;
   pool->free_blocks = nullptr;
   pool->next_chunk = kFirstChunk;
+  pool->taken = 0;
   pool->heap_blocks = 0;
   if (first) POOL_POISON(first, size);
 }
 
 void *sys_pool_alloc(sys_pool *pool, size_t size) {
   size = sys_pool_round(size);
+  pool->taken = static_cast<uint16_t>(std::min<size_t>(pool->taken + size, UINT16_MAX));
   // Exact sizes only: a freed slot value is mostly followed by one of the
   // same length class.
   FreeBlock *prev = nullptr;

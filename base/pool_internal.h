@@ -19,7 +19,10 @@ struct sys_pool {
   char *end;
   void *chunks;         // heap chunks, linked through their first word
   void *free_blocks;    // freed blocks: word 0 the next, word 1 the size
-  uint32_t next_chunk;  // room of the next chunk taken
+  uint16_t next_chunk;  // room of the next chunk taken
+  // Bytes handed out so far, freed ones not taken off, held at the top of
+  // the type: what an owner built the same way again would ask for.
+  uint16_t taken;
   // Heap blocks the owner holds beside the pool (long texts, large
   // entries); none lets the owner go without looking at its blocks.
   uint32_t heap_blocks;

@@ -57,6 +57,8 @@ bool receive_string(int sock, int secs, std::string &text) {
   return true;
 }
 
+int receive_object(int sock, int secs, sys_obj **obj, int read_opening_tag, size_t room);
+
 int receive_objset(int sock, int secs, sys_objset *set) {
   unsigned char tag;
   if (!net_receive_tag(sock, &tag)) return NET_ERR_PROTOCOL;
@@ -68,13 +70,15 @@ int receive_objset(int sock, int secs, sys_objset *set) {
   }
   if (tag != kSetBegin) return NET_ERR_PROTOCOL;
   std::string key;
+  size_t room = 0;  // what the member before took
   for (;;) {
     if (!net_receive_tag(sock, &tag)) return NET_ERR_PROTOCOL;
     if (tag == kSetEnd) return NET_OK;
     if (tag != kMember) return NET_ERR_PROTOCOL;
     if (!receive_string(sock, secs, key)) return NET_ERR_TRANSFER;
     sys_obj *obj = nullptr;
-    if (net_receive_object_frame(sock, secs, &obj, 1) != NET_OK) return NET_ERR_TRANSFER;
+    if (receive_object(sock, secs, &obj, 1, room) != NET_OK) return NET_ERR_TRANSFER;
+    room = sys_obj_room_used(obj);
     sys_objset_obj_ins(set, key.c_str(), obj);
   }
 }
@@ -122,11 +126,19 @@ int net_psend_objset(int sock, const sys_objset *set) {
 }
 
 int net_receive_object_frame(int sock, int secs, sys_obj **obj, int read_opening_tag) {
+  return receive_object(sock, secs, obj, read_opening_tag, 0);
+}
+
+namespace {
+
+// An object frame into a new object with `room` bytes for its slots in its
+// own block.
+int receive_object(int sock, int secs, sys_obj **obj, int read_opening_tag, size_t room) {
   *obj = nullptr;
   unsigned char tag;
   if (read_opening_tag && (!net_receive_tag(sock, &tag) || tag != kObjBegin))
     return NET_ERR_PROTOCOL;
-  sys_obj *built = sys_obj_create();
+  sys_obj *built = sys_obj_create_room(room);
   // Reused for every slot: the object keeps copies.
   std::string name, value;
   for (;;) {
@@ -154,6 +166,8 @@ int net_receive_object_frame(int sock, int secs, sys_obj **obj, int read_opening
   *obj = built;
   return NET_OK;
 }
+
+}  // namespace
 
 int net_preceive_obj(int sock, int secs, sys_obj **obj) {
   net_receive_check(sock);

@@ -20,6 +20,8 @@
 // | storage.cpp | backup | the copy of the session store a command parked | none |
 // | storage.cpp | block | the image block for the application data area | none |
 // | storage.cpp | block_size | its size | 0 |
+// | storage.cpp | spare | the room of the last block given back, kept for the next one | none |
+// | storage.cpp | room | the room of the held block, or of the spare | 0 |
 // | storage.cpp | generation | moves on with every change of the store as a whole | 1 |
 // | docfile.cpp | removal_rest | the member list cst_docfile_remove builds, keeping its room | empty, no room |
 // | docfile_index.cpp | index()::idx | components filed under their geometry | not built |

@@ -12,6 +12,7 @@
 #include "base/message.h"
 #include "base/obj.h"
 #include "base/objset.h"
+#include "base/poison.h"
 #include "store/dialog_field.h"
 #include "store/state_internal.h"
 
@@ -21,6 +22,12 @@ sys_objset *store = nullptr;
 sys_objset *backup = nullptr;
 char *block = nullptr;
 size_t block_size = 0;
+// Room of the block: a block given back is kept for the next one (the image
+// goes out and comes back on every command, mostly at the same size), so a
+// large store does not take and fault in fresh pages each time. `room` is
+// the capacity of `block` while one is held, else of `spare`.
+char *spare = nullptr;
+size_t room = 0;
 
 enum : uint32_t { kKeyRecord = 1, kNameRecord = 2, kValueRecord = 3 };
 constexpr size_t kWord = 4;
@@ -44,27 +51,45 @@ size_t image_size(const sys_objset *set) {
   return size;
 }
 
-char *put_record(char *p, uint32_t type, const char *text) {
-  uint32_t len = static_cast<uint32_t>(std::strlen(text));
-  std::memcpy(p, &len, kWord);
-  std::memcpy(p + kWord, &type, kWord);
-  if (len) std::memcpy(p + 2 * kWord, text, len);
-  return p + 2 * kWord + len;
-}
-
-// Writes the image into `out`, which holds exactly image_size bytes; the
-// second walk goes in the same order as the first.
-void image_write(const sys_objset *set, char *out) {
+// Writes the image of `set` in one walk into a kept block that grows as
+// needed: returns the image length, and *out the block (its room in
+// *out_room). An image that would pass `limit` bytes is measured to its end
+// but no longer written.
+size_t image_write(const sys_objset *set, char **out, size_t *out_room, size_t limit) {
+  char *buf = *out;
+  size_t cap = *out_room, pos = 0;
+  bool writing = true;
+  auto put = [&](uint32_t type, const char *text) {
+    size_t len = std::strlen(text);
+    size_t need = pos + 2 * kWord + len;
+    if (writing && need > limit) writing = false;
+    if (writing) {
+      if (need > cap) {
+        size_t want = std::max(need, cap < (size_t{1} << 16) ? size_t{1} << 16 : cap * 2);
+        if (want > limit) want = std::max(need, limit);
+        buf = static_cast<char *>(sys_malloc_realloc(buf, static_cast<uint32_t>(want)));
+        cap = want;
+      }
+      uint32_t len32 = static_cast<uint32_t>(len);
+      std::memcpy(buf + pos, &len32, kWord);
+      std::memcpy(buf + pos + kWord, &type, kWord);
+      std::memcpy(buf + pos + 2 * kWord, text, len);
+    }
+    pos = need;
+  };
   sys_objset_cursor *c = nullptr;
   while (sys_objset_cursor_next(set, &c)) {
-    out = put_record(out, kKeyRecord, sys_objset_key_cget(c));
+    put(kKeyRecord, sys_objset_key_cget(c));
     const sys_obj *obj = sys_objset_obj_cget(c);
     sys_obj_cursor *s = nullptr;
     while (sys_obj_slot_cursor_next(obj, &s)) {
-      out = put_record(out, kNameRecord, sys_obj_slotname_cget(s));
-      out = put_record(out, kValueRecord, sys_obj_slotvalue_cget(s));
+      put(kNameRecord, sys_obj_slotname_cget(s));
+      put(kValueRecord, sys_obj_slotvalue_cget(s));
     }
   }
+  *out = buf;
+  *out_room = cap;
+  return pos;
 }
 
 // --- Reading -----------------------------------------------------------------
@@ -147,17 +172,20 @@ struct CheckOnly {
   void slot(std::string_view, std::string_view) {}
 };
 
-// Builds objects into the store. Slots are set straight from the block;
-// keys are terminated in a reused buffer.
+// Builds objects into a set. Slots are set straight from the block; keys
+// are terminated in a reused buffer.
 struct Loader {
   explicit Loader(sys_objset *s) : set(s) {}
   sys_objset *set;
   sys_obj *current = nullptr;
   std::string key_buf;
+  size_t room = 0;  // what the object before took
   void key(std::string_view k) {
     key_buf.assign(k);
+    if (current) room = sys_obj_room_used(current);
     // A key stored twice: the later object replaces (and frees) the earlier.
-    sys_objset_obj_create(set, key_buf.c_str(), &current);
+    current = sys_obj_create_room(room);
+    sys_objset_obj_ins(set, key_buf.c_str(), current);
   }
   void slot(std::string_view n, std::string_view v) {
     sys_obj_slot_set_n(current, n.data(), n.size(), v.data(), v.size());
@@ -183,12 +211,41 @@ struct Dumper {
   }
 };
 
-void hold_block(size_t size) {
+// Room past the image is poisoned in a sanitized build, so reading beyond
+// the asked length is still reported as it would be for a block of exactly
+// that size.
+void mark_block(char *p, size_t size, size_t cap) {
+  POOL_UNPOISON(p, size);
+  POOL_POISON(p + size, cap - size);
+}
+
+// Takes the kept room (or none) as the held block, of `cap` bytes.
+void take_spare() {
   cst_storage_datbl_free();
-  // A block of exactly the asked size; a length of 0 still holds a block, so
-  // that reading it gives the empty store rather than "no block".
-  block = static_cast<char *>(sys_malloc(static_cast<uint32_t>(size ? size : 1)));
+  block = spare;
+  spare = nullptr;
+  if (block) POOL_UNPOISON(block, room);
+}
+
+void hold_block(size_t size) {
+  take_spare();
+  // A length of 0 still holds a block, so that reading it gives the empty
+  // store rather than "no block".
+  size_t want = size ? size : 1;
+  if (room < want) {
+    sys_malloc_free(&block);
+    block = static_cast<char *>(sys_malloc(static_cast<uint32_t>(want)));
+    room = want;
+  }
   block_size = size;
+  mark_block(block, want, room);
+}
+
+// Frees the held block and the kept room.
+void release_room() {
+  cst_storage_datbl_free();
+  sys_malloc_free(&spare);
+  room = 0;
 }
 
 void print_line(const std::string &line) {
@@ -231,7 +288,7 @@ void cst_storage_rm() {
   ++generation;
   sys_objset_rm(&store);
   sys_objset_rm(&backup);
-  cst_storage_datbl_free();
+  release_room();
 }
 
 void cst_storage_obj_rm(const char *id) {
@@ -249,9 +306,15 @@ long cst_storage_datbl_size() {
 }
 
 void cst_storage_datbl_free() {
-  sys_malloc_free(&block);
+  if (!block) return;
+  // The room stays for the next block.
+  sys_malloc_free(&spare);
+  spare = block;
+  block = nullptr;
   block_size = 0;
+  POOL_POISON(spare, room);
 }
+
 
 char *cst_storage_datbl(long *size) {
   if (size) *size = block ? static_cast<long>(block_size) : 0;
@@ -259,18 +322,23 @@ char *cst_storage_datbl(long *size) {
 }
 
 void cst_storage_datbl_create_f(const void *anchor, int *length, intptr_t *offset) {
-  size_t size = image_size(cst_storage());
-  if (size > static_cast<size_t>(INT_MAX)) {
+  take_spare();
+  size_t limit = static_cast<size_t>(INT_MAX);
+  size_t size = image_write(cst_storage(), &block, &room, limit);
+  if (size > limit) {
     sys_err_message(SYS_ERR_ERROR,
                     "The storage structure of %ld bytes does not fit the application data area!",
                     static_cast<long>(size));
     size = 0;
   }
   if (length) *length = static_cast<int>(size);
-  if (size == 0) return;
-  hold_block(size);
+  if (size == 0) {
+    cst_storage_datbl_free();  // no block is held; the room stays
+    return;
+  }
+  block_size = size;
+  mark_block(block, size, room);
   if (offset) *offset = cst_block_offset(anchor, block);
-  image_write(cst_storage(), block);
 }
 
 void cst_storage_datbl_alloc_f(const void *anchor, const int *length, intptr_t *offset) {
@@ -289,7 +357,10 @@ void cst_storage_create_from_datbl_f(const int *length, int *result) {
     std::string line;
     CheckOnly check;
     // The store is touched only once the whole image has passed, so a
-    // malformed image leaves it, and a backup parked by a command, as they were.
+    // malformed image leaves it, and a backup parked by a command, as they
+    // were. Checking first rather than building aside and swapping keeps one
+    // store's worth of heap: the new one is built in the blocks the old one
+    // gave back instead of in fresh pages.
     bool ok = end <= block_size && image_walk(block, end, check, &line);
     if (ok) {
       sys_objset *set = cst_storage();
@@ -330,10 +401,11 @@ void cst_storage_datbl_debug(int length, const char *file) {
 void cst_storage_state_reset() {
   sys_objset_rm(&store);
   sys_objset_rm(&backup);
-  cst_storage_datbl_free();
+  release_room();
   generation = 1;
 }
 
 bool cst_storage_state_is_initial() {
-  return !store && !backup && !block && block_size == 0 && generation == 1;
+  return !store && !backup && !block && block_size == 0 && !spare && room == 0 &&
+         generation == 1;
 }

@@ -60,7 +60,8 @@ void cst_storage_type_f(const int *idlen, const char *id, const int *len, char *
 
 // The image length of the store in bytes.
 long cst_storage_datbl_size();
-// Releases the held data block; none held: nothing.
+// Releases the held data block; none held: nothing. Its room is kept for the
+// next block until cst_storage_rm (or the module state's reset).
 void cst_storage_datbl_free();
 // The held data block and (when size is not null) its allocated size; null
 // and 0 when none is held. For code that reaches the block directly rather
@@ -70,8 +71,8 @@ char *cst_storage_datbl(long *size);
 // anchor, image length out, offset out. Sets the image length; for 0 nothing
 // else happens. Otherwise the held block is replaced by one of exactly that
 // many bytes holding the store's image, reported as its offset from the
-// anchor. Written in two walks, so the block is allocated once. An image over
-// 2^31 - 1 bytes cannot be handed on: Error message, length 0, no block.
+// anchor. Written in one walk into the kept room, grown as needed. An image
+// over 2^31 - 1 bytes cannot be handed on: Error message, length 0, no block.
 void cst_storage_datbl_create_f(const void *anchor, int *length, intptr_t *offset);
 // anchor, length, offset out: replaces the held block by one of `length`
 // bytes for CATIA to fill and reports its offset.
