@@ -22,6 +22,14 @@ enum Routine {
   GIOVER,
   GUMAT4,
   GUMIN3,
+  G7MREA,
+  G7MWRI,
+  GIMSIZ,
+  G7ADEC,
+  G7AQRY,
+  GIFDSN,
+  GIFDDN,
+  GIFDYN,
   ROUTINES
 };
 
@@ -34,7 +42,9 @@ Binding bindings[ROUTINES] = {
     {"GUEACT", nullptr}, {"GUEROR", nullptr}, {"G7MCJN", nullptr}, {"G7MCJO", nullptr},
     {"G7MDAT", nullptr}, {"GIODRP", nullptr}, {"G7MLOM", nullptr}, {"GUSPOP", nullptr},
     {"GIONAM", nullptr}, {"G7MREN", nullptr}, {"G7AQUV", nullptr}, {"GIRUNI", nullptr},
-    {"GIOVER", nullptr}, {"GUMAT4", nullptr}, {"GUMIN3", nullptr},
+    {"GIOVER", nullptr}, {"GUMAT4", nullptr}, {"GUMIN3", nullptr}, {"G7MREA", nullptr},
+    {"G7MWRI", nullptr}, {"GIMSIZ", nullptr}, {"G7ADEC", nullptr}, {"G7AQRY", nullptr},
+    {"GIFDSN", nullptr}, {"GIFDDN", nullptr}, {"GIFDYN", nullptr},
 };
 
 // The routine as the stub's own type; null while it cannot be bound.
@@ -47,6 +57,11 @@ Fn bound(Routine r) {
 
 void not_bound(int *error) {
   if (error) *error = CATBIND_NOT_BOUND;
+}
+
+int not_bound_result(int *error) {
+  not_bound(error);
+  return 1;
 }
 
 }  // namespace
@@ -102,26 +117,22 @@ void g7mlom(const int *group, int *stack, int *count, int *error) {
     not_bound(error);
 }
 
-void guspop(const int *stack, int *handle, int *value, int *error) {
+void guspop(const int *stack, void *entry, int *value, int *error) {
   if (auto fn = bound<decltype(&guspop)>(GUSPOP))
-    fn(stack, handle, value, error);
+    fn(stack, entry, value, error);
   else
     not_bound(error);
 }
 
-void gionam(const int *kind, const int *element, char *ddname, char *title, int *value,
-            int *error) {
-  if (auto fn = bound<decltype(&gionam)>(GIONAM))
-    fn(kind, element, ddname, title, value, error);
-  else
-    not_bound(error);
+int gionam(const int *kind, const int *element, char *ddname, char *title, int *value,
+           int *error) {
+  if (auto fn = bound<decltype(&gionam)>(GIONAM)) return fn(kind, element, ddname, title, value, error);
+  return not_bound_result(error);
 }
 
-void g7mren(const int *group, const char *what, const int *len, const char *name, int *error) {
-  if (auto fn = bound<decltype(&g7mren)>(G7MREN))
-    fn(group, what, len, name, error);
-  else
-    not_bound(error);
+int g7mren(const int *group, const char *what, const int *len, const char *name, int *error) {
+  if (auto fn = bound<decltype(&g7mren)>(G7MREN)) return fn(group, what, len, name, error);
+  return not_bound_result(error);
 }
 
 void g7aquv(const char *owner, const char *name, const char *type, const int *len, char *value,
@@ -155,4 +166,55 @@ void gumin3(const double *a, const int *zero, double *inverse, int *error) {
     fn(a, zero, inverse, error);
   else
     not_bound(error);
+}
+
+int g7mrea(const int *kind, const char *storage, const int *len, const char *reference,
+           const int *flag, const int *sizes, const double *placement, const int *draw,
+           const int *mode, const int *image, int *handle, int *value, char *text, int *error) {
+  if (auto fn = bound<decltype(&g7mrea)>(G7MREA))
+    return fn(kind, storage, len, reference, flag, sizes, placement, draw, mode, image, handle,
+              value, text, error);
+  return not_bound_result(error);
+}
+
+int g7mwri(const int *kind, const int *object, const char *storage, const int *len,
+           const char *name, const int *flag, int *error) {
+  if (auto fn = bound<decltype(&g7mwri)>(G7MWRI))
+    return fn(kind, object, storage, len, name, flag, error);
+  return not_bound_result(error);
+}
+
+int gimsiz(const char *ddname, const char *title, int *index_size, int *data_size, int *error) {
+  if (auto fn = bound<decltype(&gimsiz)>(GIMSIZ))
+    return fn(ddname, title, index_size, data_size, error);
+  return not_bound_result(error);
+}
+
+int g7adec(const int *kind, const char *declaration, const char *path, const char *dlname,
+           const int *flag, char *ddname, int *error) {
+  if (auto fn = bound<decltype(&g7adec)>(G7ADEC))
+    return fn(kind, declaration, path, dlname, flag, ddname, error);
+  return not_bound_result(error);
+}
+
+int g7aqry(const char *owner, const char *name, const char *type, int *count, char *names,
+           char *values, int *lengths, int *error) {
+  if (auto fn = bound<decltype(&g7aqry)>(G7AQRY))
+    return fn(owner, name, type, count, names, values, lengths, error);
+  return not_bound_result(error);
+}
+
+int gifdsn(const char *type, const char *ddname, char *dataset, char *field, int *error) {
+  if (auto fn = bound<decltype(&gifdsn)>(GIFDSN)) return fn(type, ddname, dataset, field, error);
+  return not_bound_result(error);
+}
+
+int gifddn(const char *type, const char *dataset, char *ddname, char *field, int *error) {
+  if (auto fn = bound<decltype(&gifddn)>(GIFDDN)) return fn(type, dataset, ddname, field, error);
+  return not_bound_result(error);
+}
+
+int gifdyn(const char *type, int *stack, int *count, int *error) {
+  if (auto fn = bound<decltype(&gifdyn)>(GIFDYN)) return fn(type, stack, count, error);
+  return not_bound_result(error);
 }

@@ -31,6 +31,9 @@ const Entry table[] = {
     KX_STANDIN("G7MREN", g7mren), KX_STANDIN("G7AQUV", g7aquv), KX_STANDIN("GIRUNI", giruni),
     KX_STANDIN("GIOVER", giover), KX_STANDIN("GUMAT4", gumat4), KX_STANDIN("GUMIN3", gumin3),
     KX_STANDIN("GIMPLA", gimpla),
+    KX_STANDIN("G7MREA", g7mrea), KX_STANDIN("G7MWRI", g7mwri), KX_STANDIN("GIMSIZ", gimsiz),
+    KX_STANDIN("G7ADEC", g7adec), KX_STANDIN("G7AQRY", g7aqry), KX_STANDIN("GIFDSN", gifdsn),
+    KX_STANDIN("GIFDDN", gifddn), KX_STANDIN("GIFDYN", gifdyn),
 };
 
 #undef KX_STANDIN
