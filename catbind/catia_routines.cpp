@@ -124,9 +124,9 @@ void guspop(const int *stack, void *entry, int *value, int *error) {
     not_bound(error);
 }
 
-int gionam(const int *kind, const int *element, char *ddname, char *title, int *value,
-           int *error) {
-  if (auto fn = bound<decltype(&gionam)>(GIONAM)) return fn(kind, element, ddname, title, value, error);
+int gionam(const int *kind, const int *element, char *ddname, char *title, int *value, int *error) {
+  if (auto fn = bound<decltype(&gionam)>(GIONAM))
+    return fn(kind, element, ddname, title, value, error);
   return not_bound_result(error);
 }
 

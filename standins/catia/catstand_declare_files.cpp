@@ -169,7 +169,8 @@ int g7aqry(const char *owner, const char *name, const char *type, int *count, ch
                             : std::min(value(count), static_cast<int>(all.size()));
   if (value(count) > 0)
     for (int i = 0; i < n; ++i) {
-      std::string v = files::text(all[i].c_str(), std::min(static_cast<int>(all[i].size()), kValueWidth));
+      std::string v =
+          files::text(all[i].c_str(), std::min(static_cast<int>(all[i].size()), kValueWidth));
       if (names) files::put(names + static_cast<size_t>(i) * kNameWidth, kNameWidth, decl);
       if (values) files::put(values + static_cast<size_t>(i) * kValueWidth, kValueWidth, v);
       set(lengths ? lengths + i : nullptr, static_cast<int>(v.size()));

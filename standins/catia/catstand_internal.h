@@ -53,8 +53,8 @@ struct Session {
   std::map<int, std::deque<int>> stacks;
   int next_stack = 1;
   long binder_asked = 0;
-  std::map<std::string, DdEntry> dds;                     // by DD name (no trailing blanks)
-  std::map<int, std::deque<std::string>> entry_stacks;     // gifdyn's stacks, ids from next_stack
+  std::map<std::string, DdEntry> dds;                   // by DD name (no trailing blanks)
+  std::map<int, std::deque<std::string>> entry_stacks;  // gifdyn's stacks, ids from next_stack
   std::map<std::string, Failure> late_failures;
   int next_dd = 1;
   std::string root;  // the session's temporary directory; "" until used

@@ -83,7 +83,8 @@ long keyed_number(const std::string &data, size_t &pos, const char *word) {
 
 // Takes n bytes and the newline behind them.
 bool take(const std::string &data, size_t &pos, long n, std::string *out) {
-  if (n < 0 || static_cast<size_t>(n) + 1 > data.size() - pos || data[pos + n] != '\n') return false;
+  if (n < 0 || static_cast<size_t>(n) + 1 > data.size() - pos || data[pos + n] != '\n')
+    return false;
   if (out) *out = data.substr(pos, static_cast<size_t>(n));
   pos += static_cast<size_t>(n) + 1;
   return true;
@@ -102,7 +103,8 @@ int read_file(const std::string &path, Contents *c) {
   std::string magic;
   if (!take(data, pos, static_cast<long>(sizeof kMagic - 1), &magic) || magic != kMagic)
     return CATSTAND_ERR_BAD_FILE;
-  if (!take(data, pos, keyed_number(data, pos, "VERSION"), &c->version)) return CATSTAND_ERR_BAD_FILE;
+  if (!take(data, pos, keyed_number(data, pos, "VERSION"), &c->version))
+    return CATSTAND_ERR_BAD_FILE;
   long count = keyed_number(data, pos, "ELEMENTS");
   if (count < 0) return CATSTAND_ERR_BAD_FILE;
   c->elements.clear();
@@ -269,7 +271,8 @@ std::string catstand_root() {
   std::string &root = session().root;
   if (root.empty()) {
     std::error_code ec;
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / "kalvex-catia-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path(ec) / "kalvex-catia-XXXXXX").string();
     if (ec) pattern = "/tmp/kalvex-catia-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');

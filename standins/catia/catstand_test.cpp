@@ -25,7 +25,9 @@ class Standin : public ::testing::Test {
 
 const char *const kRoutines[] = {"GUEACT", "GUEROR", "G7MCJN", "G7MCJO", "G7MDAT",
                                  "GIODRP", "G7MLOM", "GUSPOP", "GIONAM", "G7MREN",
-                                 "G7AQUV", "GIRUNI", "GIOVER", "GUMAT4", "GUMIN3"};
+                                 "G7AQUV", "GIRUNI", "GIOVER", "GUMAT4", "GUMIN3",
+                                 "G7MREA", "G7MWRI", "GIMSIZ", "G7ADEC", "G7AQRY",
+                                 "GIFDSN", "GIFDDN", "GIFDYN"};
 
 TEST_F(Standin, BinderKnowsEveryRoutineAndNothingElse) {
   for (const char *name : kRoutines) EXPECT_NE(nullptr, catstand_binder(name)) << name;
@@ -150,7 +152,12 @@ TEST_F(Standin, GroupStackNamesAndRename) {
   EXPECT_EQ(0, error);
   EXPECT_EQ("DD6     new name", catstand_model_file(5));
   EXPECT_EQ("DD6     new name", catstand_model_file(6));
-  g7mren(&group, "NAME", &len, name.data(), &error);
+  // Each model of the group now answers with the new names.
+  element = 2;
+  EXPECT_EQ(0, gionam(&one, &element, dd.data(), title.data(), &data, &error));
+  EXPECT_EQ("DD6     ", dd);
+  EXPECT_EQ("new name" + std::string(72, ' '), title);
+  EXPECT_EQ(1, g7mren(&group, "NAME", &len, name.data(), &error));
   EXPECT_EQ(CATSTAND_ERR_ARGUMENT, error);
 }
 
