@@ -51,6 +51,14 @@ enum Routine {
   GMORAZ,
   GMOMDR,
   GMOEVT,
+  G7MREA,
+  G7MWRI,
+  GIMSIZ,
+  G7ADEC,
+  G7AQRY,
+  GIFDSN,
+  GIFDDN,
+  GIFDYN,
   ROUTINES
 };
 
@@ -71,7 +79,9 @@ Binding bindings[ROUTINES] = {
     {"GMINAM", nullptr}, {"GMOPRO", nullptr}, {"GMORAL", nullptr}, {"GMOKCH", nullptr},
     {"GMOKEY", nullptr}, {"GMIKEY", nullptr}, {"GMIPTR", nullptr}, {"GMOPTR", nullptr},
     {"GMIQVA", nullptr}, {"GMIKCH", nullptr}, {"GMORAZ", nullptr}, {"GMOMDR", nullptr},
-    {"GMOEVT", nullptr},
+    {"GMOEVT", nullptr}, {"G7MREA", nullptr}, {"G7MWRI", nullptr}, {"GIMSIZ", nullptr},
+    {"G7ADEC", nullptr}, {"G7AQRY", nullptr}, {"GIFDSN", nullptr}, {"GIFDDN", nullptr},
+    {"GIFDYN", nullptr},
 };
 
 // The routine as the stub's own type; null while it cannot be bound.
@@ -147,19 +157,12 @@ void g7mlom(const int *group, int *stack, int *count, int *error) {
     not_bound(error);
 }
 
-void gionam(const int *kind, const int *element, char *ddname, char *title, int *value,
-            int *error) {
-  if (auto fn = bound<decltype(&gionam)>(GIONAM))
-    fn(kind, element, ddname, title, value, error);
-  else
-    not_bound(error);
+int gionam(const int *kind, const int *element, char *ddname, char *title, int *value, int *error) {
+  return call<decltype(&gionam)>(GIONAM, error, kind, element, ddname, title, value, error);
 }
 
-void g7mren(const int *group, const char *what, const int *len, const char *name, int *error) {
-  if (auto fn = bound<decltype(&g7mren)>(G7MREN))
-    fn(group, what, len, name, error);
-  else
-    not_bound(error);
+int g7mren(const int *group, const char *what, const int *len, const char *name, int *error) {
+  return call<decltype(&g7mren)>(G7MREN, error, group, what, len, name, error);
 }
 
 void g7aquv(const char *owner, const char *name, const char *type, const int *len, char *value,
@@ -234,7 +237,7 @@ int gusend(const int *stack, int *error) {
   return call<decltype(&gusend)>(GUSEND, error, stack, error);
 }
 
-int guspop(const int *stack, int *entry, int *end, int *error) {
+int guspop(const int *stack, void *entry, int *end, int *error) {
   return call<decltype(&guspop)>(GUSPOP, error, stack, entry, end, error);
 }
 
@@ -320,4 +323,44 @@ int gmomdr(const int *id, int *error) {
 
 int gmoevt(const int *id, int *error) {
   return call<decltype(&gmoevt)>(GMOEVT, error, id, error);
+}
+
+int g7mrea(const int *kind, const char *storage, const int *len, const char *reference,
+           const int *flag, const int *sizes, const double *placement, const int *draw,
+           const int *mode, const int *image, int *handle, int *value, char *text, int *error) {
+  return call<decltype(&g7mrea)>(G7MREA, error, kind, storage, len, reference, flag, sizes,
+                                 placement, draw, mode, image, handle, value, text, error);
+}
+
+int g7mwri(const int *kind, const int *object, const char *storage, const int *len,
+           const char *name, const int *flag, int *error) {
+  return call<decltype(&g7mwri)>(G7MWRI, error, kind, object, storage, len, name, flag, error);
+}
+
+int gimsiz(const char *ddname, const char *title, int *index_size, int *data_size, int *error) {
+  return call<decltype(&gimsiz)>(GIMSIZ, error, ddname, title, index_size, data_size, error);
+}
+
+int g7adec(const int *kind, const char *declaration, const char *path, const char *dlname,
+           const int *flag, char *ddname, int *error) {
+  return call<decltype(&g7adec)>(G7ADEC, error, kind, declaration, path, dlname, flag, ddname,
+                                 error);
+}
+
+int g7aqry(const char *owner, const char *name, const char *type, int *count, char *names,
+           char *values, int *lengths, int *error) {
+  return call<decltype(&g7aqry)>(G7AQRY, error, owner, name, type, count, names, values, lengths,
+                                 error);
+}
+
+int gifdsn(const char *type, const char *ddname, char *dataset, char *field, int *error) {
+  return call<decltype(&gifdsn)>(GIFDSN, error, type, ddname, dataset, field, error);
+}
+
+int gifddn(const char *type, const char *dataset, char *ddname, char *field, int *error) {
+  return call<decltype(&gifddn)>(GIFDDN, error, type, dataset, ddname, field, error);
+}
+
+int gifdyn(const char *type, int *stack, int *count, int *error) {
+  return call<decltype(&gifdyn)>(GIFDYN, error, type, stack, count, error);
 }

@@ -5,9 +5,11 @@
 // Every argument goes by reference. A text is a blank-padded field of the
 // width given, without terminator and without a length argument unless one
 // is listed. "error" is set by CATIA: 0 for success, a positive code
-// otherwise. A routine that cannot be bound leaves its outputs alone and sets
-// its error argument (where it has one) to CATBIND_NOT_BOUND; the failed
-// binding is retried at the next call.
+// otherwise; a routine with an integer result also returns 1 on failure
+// (CATIA's error return), else 0. A routine that cannot be bound leaves its
+// outputs alone and sets its error argument (where it has one) to
+// CATBIND_NOT_BOUND, its result 1; the failed binding is retried at the next
+// call.
 //
 // Placements are 12 doubles: the X, Y and Z axes and the origin, three each.
 //
@@ -53,10 +55,55 @@ void giodrp(const int *kind, const int *overlay, int *error);
 void g7mlom(const int *group, int *stack, int *count, int *error);
 // (1, element, DD name field of 8 out, title field of 80 out, integer out,
 // error): the names of a model.
-void gionam(const int *kind, const int *element, char *ddname, char *title, int *value, int *error);
+int gionam(const int *kind, const int *element, char *ddname, char *title, int *value, int *error);
 // (group, "FILE" in a field of 4, length, new name, error): renames the
-// group's model in the session.
-void g7mren(const int *group, const char *what, const int *len, const char *name, int *error);
+// group's model in the session; the name is the DD name (8) and the title.
+int g7mren(const int *group, const char *what, const int *len, const char *name, int *error);
+
+// --- Model files -------------------------------------------------------------------
+// A model reference is "FILE" (4) with 88 characters: the DD name (8) and
+// the title (80), each blank-padded; the file is the title's in the
+// directory CATIA has for the DD name.
+// (1, storage type (4), reference length, reference, flag, sizes (3),
+// placement (12), draw flag, read mode, image value, handle out, integer
+// out, title field of 80 out, error): loads a model. "FILE": the model of
+// the reference (error 1994 when there is no such file); "INIT" (a record of
+// 20): a new empty model. The flag, sizes, draw flag, read mode and image
+// value are CATIA's to interpret.
+int g7mrea(const int *kind, const char *storage, const int *len, const char *reference,
+           const int *flag, const int *sizes, const double *placement, const int *draw,
+           const int *mode, const int *image, int *handle, int *value, char *text, int *error);
+// (1, object (0: the current model), "FILE", 88, reference, flag, error):
+// writes the model to the file the reference names; the object's models
+// then carry the reference as their DD name and title.
+int g7mwri(const int *kind, const int *object, const char *storage, const int *len,
+           const char *name, const int *flag, int *error);
+// (DD name (8), title (80), index size out, data size out, error): the sizes
+// in bytes of the model file; 1994 when there is no such file.
+int gimsiz(const char *ddname, const char *title, int *index_size, int *data_size, int *error);
+
+// --- DD names and declarations ----------------------------------------------------
+// (1, declaration name (64), path (44), DL name (24), flag, DD name out (8),
+// error): declares the path (or DL name) under the declaration and allocates
+// a new DD name to it. A failure may still have returned a DD name.
+int g7adec(const int *kind, const char *declaration, const char *path, const char *dlname,
+           const int *flag, char *ddname, int *error);
+// ("CATIA" (27), declaration name (64), "STRING" (64), count in/out, names
+// out (64 each), values out (250 each), lengths out, error): count 0 asks
+// for the number of values; a count n above 0 fills the first n values and
+// gives back how many it filled.
+int g7aqry(const char *owner, const char *name, const char *type, int *count, char *names,
+           char *values, int *lengths, int *error);
+// (file type (8), DD name (8), data set out (44), a field out (6), error):
+// the data set (a "/" path or a DL name) CATIA has for the DD name.
+int gifdsn(const char *type, const char *ddname, char *dataset, char *field, int *error);
+// (file type (8), data set (44), DD name out (8), a field out (6), error):
+// the DD name allocated to the data set.
+int gifddn(const char *type, const char *dataset, char *ddname, char *field, int *error);
+// (file type (8), stack out, count out, error): the dynamic allocations of
+// the type as a stack for guspop, each entry 68 characters beginning with
+// the data set (44, upper case) and the DD name (8); stack 0 when none.
+int gifdyn(const char *type, int *stack, int *count, int *error);
 
 // --- Declarations and session values ----------------------------------------------
 // ("CATIA" in a field of 27, declaration name field of 64, "STRING" in a
@@ -94,11 +141,12 @@ int gusrea(const int *stack, const int *number, const int *length, void *entry, 
 int gusinf(const int *stack, int *count, int *error);
 // (stack, error): frees the stack.
 int gusend(const int *stack, int *error);
-// (stack, integer entry out, end flag out, error): takes the first entry off
-// into an integer. An empty stack sets the end flag to 1 and leaves the
-// entry alone; that is no failure (the flag is 0 otherwise). Only a stack
-// CATIA does not know is an error.
-int guspop(const int *stack, int *entry, int *end, int *error);
+// (stack, entry out, end flag out, error): takes the first entry off into
+// the entry, its bytes as pushed: a handle (an integer) from a model list
+// (g7mlom), 68 characters from an allocation list (gifdyn). An empty stack
+// sets the end flag to 1 and leaves the entry alone; that is no failure (the
+// flag is 0 otherwise). Only a stack CATIA does not know is an error.
+int guspop(const int *stack, void *entry, int *end, int *error);
 
 // --- Dialog objects ---------------------------------------------------------------------
 // Objects are named by fields of 8. CATIA knows the names the module's

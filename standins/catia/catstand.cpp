@@ -53,6 +53,15 @@ Model *element(int element) {
   return nullptr;
 }
 
+int late(const char *routine) {
+  auto &failures = session().late_failures;
+  auto it = failures.find(routine);
+  if (it == failures.end()) return 0;
+  int code = it->second.code;
+  if (it->second.times > 0 && --it->second.times == 0) failures.erase(it);
+  return code;
+}
+
 void drop(int handle) {
   Session &s = session();
   Model *m = model(handle);
@@ -92,6 +101,7 @@ using catstand_internal::Model;
 using catstand_internal::session;
 
 void catstand_reset() {
+  catstand_internal::root_remove();
   session() = catstand_internal::Session{};
 }
 
@@ -135,7 +145,7 @@ void catstand_active_set(int handle) {
 }
 
 void catstand_declare(const char *name, const char *value) {
-  if (name) session().declarations[name] = value ? value : "";
+  if (name) session().declarations[name] = {value ? value : ""};
 }
 
 void catstand_unit_set(double unit) {

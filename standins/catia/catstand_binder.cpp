@@ -42,6 +42,9 @@ const Entry table[] = {
     KX_STANDIN("GMOKEY", gmokey), KX_STANDIN("GMIKEY", gmikey), KX_STANDIN("GMIPTR", gmiptr),
     KX_STANDIN("GMOPTR", gmoptr), KX_STANDIN("GMIQVA", gmiqva), KX_STANDIN("GMIKCH", gmikch),
     KX_STANDIN("GMORAZ", gmoraz), KX_STANDIN("GMOMDR", gmomdr), KX_STANDIN("GMOEVT", gmoevt),
+    KX_STANDIN("G7MREA", g7mrea), KX_STANDIN("G7MWRI", g7mwri), KX_STANDIN("GIMSIZ", gimsiz),
+    KX_STANDIN("G7ADEC", g7adec), KX_STANDIN("G7AQRY", g7aqry), KX_STANDIN("GIFDSN", gifdsn),
+    KX_STANDIN("GIFDDN", gifddn), KX_STANDIN("GIFDYN", gifdyn),
 };
 
 #undef KX_STANDIN

@@ -25,6 +25,15 @@ struct Model {
   std::string file;
   int space_index = 10000;  // what gimpla reports as still free
   int space_data = 100000;
+  std::vector<int> elements = {512, 512, 300, 1000};  // data bytes of each element
+};
+
+// A DD name's entry: its data set (a "/" path or a DL name), its file type
+// (8, blank-padded) and whether it is a dynamic allocation.
+struct DdEntry {
+  std::string dataset;
+  std::string type;
+  bool dynamic = true;
 };
 
 struct Failure {
@@ -42,7 +51,7 @@ struct Session {
   std::map<int, std::vector<int>> groups;              // object number -> handles, in set-up order
   std::unordered_map<int, std::vector<int>> overlays;  // overlay number -> handles
   int active = 0;
-  std::map<std::string, std::string> declarations;
+  std::map<std::string, std::vector<std::string>> declarations;  // name -> its values
   double unit = 1.0;
   int error_mode = 1;
   std::vector<catstand_call> calls;
@@ -60,6 +69,10 @@ struct Session {
   int dialog_started = 0;
   long binder_asked = 0;
   catstand_declaration declaration;
+  std::map<std::string, DdEntry> dds;                   // by DD name (no trailing blanks)
+  std::map<std::string, Failure> late_failures;
+  int next_dd = 1;
+  std::string root;  // the session's temporary directory; "" until used
 };
 
 Session &session();
@@ -94,6 +107,11 @@ std::string args(std::initializer_list<long> values);
 int stack_new(int size);
 void stack_push_int(int stack, int entry);
 
+// The code of an injected late failure that this call takes, or 0.
+int late(const char *routine);
+// Removes the session's temporary directory.
+void root_remove();
+
 }  // namespace catstand_internal
 
 // The routines, under names no module symbol can be taken for.
@@ -112,7 +130,7 @@ int guspus(const int *stack, const int *length, const void *entry, int *count, i
 int gusrea(const int *stack, const int *number, const int *length, void *entry, int *error);
 int gusinf(const int *stack, int *count, int *error);
 int gusend(const int *stack, int *error);
-int guspop(const int *stack, int *entry, int *end, int *error);
+int guspop(const int *stack, void *entry, int *end, int *error);
 int hmkmot();
 int hmkcre(const char *parent, const char *type, const char *name, int *error);
 int hmkati(const char *attribute, const int *value, int *error);
@@ -141,8 +159,8 @@ void g7mcjo(const int *handle, int *object, int *error);
 void g7mdat(const int *object, int *value, int *swap, char *field6, char *field8, int *error);
 void giodrp(const int *kind, const int *overlay, int *error);
 void g7mlom(const int *group, int *stack, int *count, int *error);
-void gionam(const int *kind, const int *element, char *ddname, char *title, int *value, int *error);
-void g7mren(const int *group, const char *what, const int *len, const char *name, int *error);
+int gionam(const int *kind, const int *element, char *ddname, char *title, int *value, int *error);
+int g7mren(const int *group, const char *what, const int *len, const char *name, int *error);
 void g7aquv(const char *owner, const char *name, const char *type, const int *len, char *value,
             const int *zero, int *error);
 void giruni(const int *zero, double *unit, int *error);
@@ -150,5 +168,18 @@ void giover(const int *kind, const int *element, int *values, char *version, int
 void gumat4(const double *a, const double *b, double *c);
 void gumin3(const double *a, const int *zero, double *inverse, int *error);
 void gimpla(const int *model, int *index_words, int *data_words, int *error);
+int g7mrea(const int *kind, const char *storage, const int *len, const char *reference,
+           const int *flag, const int *sizes, const double *placement, const int *draw,
+           const int *mode, const int *image, int *handle, int *value, char *text, int *error);
+int g7mwri(const int *kind, const int *object, const char *storage, const int *len,
+           const char *name, const int *flag, int *error);
+int gimsiz(const char *ddname, const char *title, int *index_size, int *data_size, int *error);
+int g7adec(const int *kind, const char *declaration, const char *path, const char *dlname,
+           const int *flag, char *ddname, int *error);
+int g7aqry(const char *owner, const char *name, const char *type, int *count, char *names,
+           char *values, int *lengths, int *error);
+int gifdsn(const char *type, const char *ddname, char *dataset, char *field, int *error);
+int gifddn(const char *type, const char *dataset, char *ddname, char *field, int *error);
+int gifdyn(const char *type, int *stack, int *count, int *error);
 
 }  // namespace catstand_routines

@@ -1,5 +1,6 @@
 // The stand-in's CATIA routines: what the system's calls rely on, no more.
 // Each logs its call first and takes an injected failure before acting.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -117,40 +118,51 @@ void g7mlom(const int *group, int *stack, int *count, int *error) {
   set(error, 0);
 }
 
-void gionam(const int *kind, const int *element, char *ddname, char *title, int *data, int *error) {
+int gionam(const int *kind, const int *element, char *ddname, char *title, int *data, int *error) {
   if (int code = enter("GIONAM", args({value(kind), value(element)}))) {
     set(error, code);
-    return;
+    return 1;
   }
   const Model *m = value(kind) == 1 ? catstand_internal::element(value(element)) : nullptr;
   if (!m) {
     set(error, value(kind) == 1 ? CATSTAND_ERR_NO_ELEMENT : CATSTAND_ERR_ARGUMENT);
-    return;
+    return 1;
   }
   put(ddname, 8, m->ddname);
   put(title, 80, m->title);
   set(data, 0);
   set(error, 0);
+  return 0;
 }
 
-void g7mren(const int *group, const char *what, const int *len, const char *name, int *error) {
+int g7mren(const int *group, const char *what, const int *len, const char *name, int *error) {
   if (int code = enter("G7MREN", args({value(group), value(len)}))) {
     set(error, code);
-    return;
+    return 1;
   }
   if (text_of(what, 4) != "FILE" || value(len) <= 0) {
     set(error, CATSTAND_ERR_ARGUMENT);
-    return;
+    return 1;
   }
   auto &groups = session().groups;
   auto it = groups.find(value(group));
   if (it == groups.end()) {
     set(error, CATSTAND_ERR_NO_OBJECT);
-    return;
+    return 1;
   }
-  std::string file = text_of(name, value(len));
-  for (int handle : it->second) catstand_internal::model(handle)->file = file;
+  // The name is the DD name (8) and the title behind it.
+  int width = value(len);
+  std::string file = text_of(name, width);
+  std::string ddname = text_of(name, std::min(width, 8));
+  std::string title = name && width > 8 ? text_of(name + 8, width - 8) : "";
+  for (int handle : it->second) {
+    Model *m = catstand_internal::model(handle);
+    m->file = file;
+    m->ddname = ddname;
+    m->title = title;
+  }
   set(error, 0);
+  return 0;
 }
 
 void g7aquv(const char *owner, const char *name, const char *type, const int *len, char *out,
@@ -171,7 +183,7 @@ void g7aquv(const char *owner, const char *name, const char *type, const int *le
     set(error, CATSTAND_ERR_NOT_DECLARED);
     return;
   }
-  put(out, value(len), it->second);
+  put(out, value(len), it->second.empty() ? "" : it->second.front());
   set(error, 0);
 }
 

@@ -96,7 +96,7 @@ int gusend(const int *stack, int *error) {
   return 0;
 }
 
-int guspop(const int *stack, int *entry, int *end, int *error) {
+int guspop(const int *stack, void *entry, int *end, int *error) {
   if (int code = enter("GUSPOP", args({value(stack)}))) return fail(error, code);
   Stack *s = find(value(stack));
   if (!s) return fail(error, CATSTAND_ERR_NO_STACK);
@@ -105,11 +105,9 @@ int guspop(const int *stack, int *entry, int *end, int *error) {
     set(error, 0);
     return 0;
   }
-  // An integer from the entry's first bytes; a shorter entry is zero-filled.
+  // The entry's bytes as pushed.
   const std::string &e = s->entries.front();
-  int v = 0;
-  std::memcpy(&v, e.data(), std::min(sizeof v, e.size()));
-  set(entry, v);
+  if (entry) std::memcpy(entry, e.data(), e.size());
   s->entries.pop_front();
   set(end, 0);
   set(error, 0);

@@ -28,7 +28,8 @@ const char *const kRoutines[] = {
     "G7MREN", "G7AQUV", "GIRUNI", "GIOVER", "GUMAT4", "GUMIN3", "GUEINI", "GUEPAR", "GILERR",
     "GIISTP", "GUSINI", "GUSPUS", "GUSREA", "GUSINF", "GUSEND", "HMKMOT", "HMKCRE", "HMKATI",
     "HMKATT", "HMKOBV", "HMKQEE", "HMKHLT", "GMIQID", "GMINAM", "GMOPRO", "GMORAL", "GMOKCH",
-    "GMOKEY", "GMIKEY", "GMIPTR", "GMOPTR", "GMIQVA", "GMIKCH", "GMORAZ", "GMOMDR", "GMOEVT"};
+    "GMOKEY", "GMIKEY", "GMIPTR", "GMOPTR", "GMIQVA", "GMIKCH", "GMORAZ", "GMOMDR", "GMOEVT", "G7MREA",
+    "G7MWRI", "GIMSIZ", "G7ADEC", "G7AQRY", "GIFDSN", "GIFDDN", "GIFDYN"};
 
 TEST_F(Standin, BinderKnowsEveryRoutineAndNothingElse) {
   for (const char *name : kRoutines) EXPECT_NE(nullptr, catstand_binder(name)) << name;
@@ -155,7 +156,12 @@ TEST_F(Standin, GroupStackNamesAndRename) {
   EXPECT_EQ(0, error);
   EXPECT_EQ("DD6     new name", catstand_model_file(5));
   EXPECT_EQ("DD6     new name", catstand_model_file(6));
-  g7mren(&group, "NAME", &len, name.data(), &error);
+  // Each model of the group now answers with the new names.
+  element = 2;
+  EXPECT_EQ(0, gionam(&one, &element, dd.data(), title.data(), &end, &error));
+  EXPECT_EQ("DD6     ", dd);
+  EXPECT_EQ("new name" + std::string(72, ' '), title);
+  EXPECT_EQ(1, g7mren(&group, "NAME", &len, name.data(), &error));
   EXPECT_EQ(CATSTAND_ERR_ARGUMENT, error);
 }
 

@@ -509,9 +509,10 @@ TEST_F(MultiCreate, EachLoadedModelOfAGroupBecomesAComponent) {
   // The file moved, the group renamed after the DD name and the title.
   EXPECT_EQ(kxtest::slurp(path), "model A");
   EXPECT_FALSE(exists(wb_.path("Part A.model")));
-  // Each model renames its group, the last one's DD name stays.
+  // Each model renames its group; the group's models share one name, so the
+  // second already reads the DD name the first one gave.
   EXPECT_EQ(catstand_call_count("G7MREN"), 2);
-  EXPECT_EQ(catstand_model_file(41), "DDB     Part A");
+  EXPECT_EQ(catstand_model_file(41), "DDA     Part A");
   EXPECT_EQ(catstand_call_count("G7MLOM"), 1);
 }
 

@@ -1,0 +1,320 @@
+// Model files: g7mrea, g7mwri and gimsiz, the file format they share, and
+// the session's temporary root where tests keep the directories.
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "standins/catia/catstand_files.h"
+#include "standins/catia/catstand_internal.h"
+#include "standins/catia/catstand_models.h"
+
+namespace {
+
+using catstand_internal::enter;
+using catstand_internal::Model;
+using catstand_internal::session;
+namespace files = catstand_files;
+
+const char kMagic[] = "KALVEX CATIA MODEL 1";
+const int kBlock = 128;
+// A larger file or element is not one the stand-in wrote.
+const long kMaxFile = 64L << 20;
+
+int value(const int *p) {
+  return p ? *p : 0;
+}
+
+void set(int *p, int v) {
+  if (p) *p = v;
+}
+
+int failed(int *error, int code) {
+  set(error, code);
+  return 1;
+}
+
+std::string numbers(std::initializer_list<long> values) {
+  std::string text;
+  for (long v : values) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(v);
+  }
+  return text;
+}
+
+struct Contents {
+  std::string version;
+  std::vector<int> elements;
+};
+
+int write_file(const std::string &path, const Contents &c) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return CATSTAND_ERR_WRITE;
+  out << kMagic << "\nVERSION " << c.version.size() << '\n' << c.version << '\n';
+  out << "ELEMENTS " << c.elements.size() << '\n';
+  for (size_t i = 0; i < c.elements.size(); ++i) {
+    out << "ELEMENT " << c.elements[i] << '\n';
+    out << std::string(static_cast<size_t>(c.elements[i]), static_cast<char>('A' + i % 26)) << '\n';
+  }
+  out.flush();
+  return out ? 0 : CATSTAND_ERR_WRITE;
+}
+
+// Reads "<word> <number>\n" at pos; -1 when the text there is not that.
+long keyed_number(const std::string &data, size_t &pos, const char *word) {
+  std::string key = std::string(word) + ' ';
+  if (data.compare(pos, key.size(), key) != 0) return -1;
+  size_t end = data.find('\n', pos + key.size());
+  if (end == std::string::npos) return -1;
+  std::string digits = data.substr(pos + key.size(), end - pos - key.size());
+  if (digits.empty() || digits.size() > 9 ||
+      !std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+    return -1;
+  pos = end + 1;
+  return std::stol(digits);
+}
+
+// Takes n bytes and the newline behind them.
+bool take(const std::string &data, size_t &pos, long n, std::string *out) {
+  if (n < 0 || static_cast<size_t>(n) + 1 > data.size() - pos || data[pos + n] != '\n')
+    return false;
+  if (out) *out = data.substr(pos, static_cast<size_t>(n));
+  pos += static_cast<size_t>(n) + 1;
+  return true;
+}
+
+int read_file(const std::string &path, Contents *c) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return CATSTAND_ERR_FILE_MISSING;
+  if (st.st_size > kMaxFile) return CATSTAND_ERR_BAD_FILE;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return CATSTAND_ERR_FILE_MISSING;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  const std::string data = buffer.str();
+  size_t pos = 0;
+  std::string magic;
+  if (!take(data, pos, static_cast<long>(sizeof kMagic - 1), &magic) || magic != kMagic)
+    return CATSTAND_ERR_BAD_FILE;
+  if (!take(data, pos, keyed_number(data, pos, "VERSION"), &c->version))
+    return CATSTAND_ERR_BAD_FILE;
+  long count = keyed_number(data, pos, "ELEMENTS");
+  if (count < 0) return CATSTAND_ERR_BAD_FILE;
+  c->elements.clear();
+  for (long i = 0; i < count; ++i) {
+    long bytes = keyed_number(data, pos, "ELEMENT");
+    if (!take(data, pos, bytes, nullptr)) return CATSTAND_ERR_BAD_FILE;
+    c->elements.push_back(static_cast<int>(bytes));
+  }
+  return pos == data.size() ? 0 : CATSTAND_ERR_BAD_FILE;
+}
+
+// The model file of the reference parts; its path into *path.
+int locate(const std::string &ddname, const std::string &title, std::string *path) {
+  if (title.empty()) return CATSTAND_ERR_ARGUMENT;
+  std::string directory;
+  if (int code = files::dd_directory(ddname, &directory)) return code;
+  *path = files::model_path(directory, title);
+  return 0;
+}
+
+void sizes_of(const std::vector<int> &elements, int *index_size, int *data_size) {
+  long data = 0;
+  for (int bytes : elements) data += (bytes + kBlock - 1) / kBlock * kBlock;
+  set(index_size, static_cast<int>((elements.size() + 1) * kBlock));
+  set(data_size, static_cast<int>(data));
+}
+
+// The next free number above every key.
+template <typename Index>
+int next_key(const Index &index) {
+  int top = 0;
+  for (const auto &entry : index) top = std::max(top, entry.first);
+  return top + 1;
+}
+
+}  // namespace
+
+namespace catstand_files {
+
+std::string model_path(const std::string &directory, const std::string &title) {
+  std::string name = title;
+  for (char &ch : name) {
+    if (ch == ' ') ch = '\xB1';
+    if (ch == '/') ch = '\xB4';
+  }
+  return directory + "/" + name + ".model";
+}
+
+}  // namespace catstand_files
+
+namespace catstand_internal {
+
+void root_remove() {
+  std::string &root = session().root;
+  if (root.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+  root.clear();
+}
+
+}  // namespace catstand_internal
+
+namespace catstand_routines {
+
+// FILE: reads the model file the 88 characters name (DD name, title).
+// INIT: a new empty model. The model gets the next free handle, object
+// and overlay number; text receives its title.
+int g7mrea(const int *kind, const char *storage, const int *len, const char *reference,
+           const int *flag, const int *sizes, const double *placement, const int *draw,
+           const int *mode, const int *image, int *handle, int *number, char *text, int *error) {
+  (void)flag, (void)sizes, (void)placement, (void)draw;
+  std::string type = files::text(storage, 4);
+  int width = std::clamp(value(len), 0, 88);
+  std::string shown = type == "FILE" ? files::text(reference, width) : "";
+  if (int code = enter("G7MREA", numbers({value(kind), value(len), value(mode), value(image)}) +
+                                     " " + type + (shown.empty() ? "" : " " + shown)))
+    return failed(error, code);
+  if (value(kind) != 1) return failed(error, CATSTAND_ERR_ARGUMENT);
+  Model m;
+  if (type == "FILE") {
+    if (value(len) != 88 || !reference) return failed(error, CATSTAND_ERR_ARGUMENT);
+    m.ddname = files::text(reference, 8);
+    m.title = files::text(reference + 8, 80);
+    std::string path;
+    Contents c;
+    if (int code = locate(m.ddname, m.title, &path)) return failed(error, code);
+    if (int code = read_file(path, &c)) return failed(error, code);
+    m.version = c.version;
+    m.elements = c.elements;
+  } else if (type == "INIT") {
+    m.elements.clear();
+  } else {
+    return failed(error, CATSTAND_ERR_ARGUMENT);
+  }
+  auto &s = session();
+  int h = next_key(s.models);
+  catstand_model_add(h, next_key(s.groups), next_key(s.overlays));
+  Model *added = catstand_internal::model(h);
+  added->ddname = m.ddname;
+  added->title = m.title;
+  added->version = m.version;
+  added->elements = m.elements;
+  set(handle, h);
+  set(number, 0);
+  files::put(text, 80, m.title);
+  set(error, 0);
+  return 0;
+}
+
+// Writes the model of the object (0: the active model) to the file the 88
+// characters name; the object's models then carry that name.
+int g7mwri(const int *kind, const int *object, const char *storage, const int *len,
+           const char *name, const int *flag, int *error) {
+  (void)flag;
+  int width = std::clamp(value(len), 0, 88);
+  if (int code = enter("G7MWRI", numbers({value(kind), value(object), value(len)}) + " " +
+                                     files::text(name, width)))
+    return failed(error, code);
+  if (value(kind) != 1 || files::text(storage, 4) != "FILE" || value(len) != 88 || !name)
+    return failed(error, CATSTAND_ERR_ARGUMENT);
+  auto &s = session();
+  std::vector<int> handles;
+  if (value(object) == 0) {
+    const Model *active = catstand_internal::model(s.active);
+    if (!active) return failed(error, CATSTAND_ERR_NO_ACTIVE);
+    handles = s.groups[active->object];
+  } else {
+    auto it = s.groups.find(value(object));
+    if (it == s.groups.end()) return failed(error, CATSTAND_ERR_NO_OBJECT);
+    handles = it->second;
+  }
+  std::string ddname = files::text(name, 8), title = files::text(name + 8, 80), path;
+  if (int code = locate(ddname, title, &path)) return failed(error, code);
+  const Model *m = catstand_internal::model(handles.front());
+  if (int code = write_file(path, {m->version, m->elements})) return failed(error, code);
+  for (int h : handles) {
+    Model *each = catstand_internal::model(h);
+    each->ddname = ddname;
+    each->title = title;
+    each->file = files::text(name, 88);
+  }
+  set(error, 0);
+  return 0;
+}
+
+// The sizes in bytes of the model file of the title under the DD name.
+int gimsiz(const char *ddname, const char *title, int *index_size, int *data_size, int *error) {
+  std::string dd = files::text(ddname, 8), t = files::text(title, 80);
+  if (int code = enter("GIMSIZ", dd + " " + t)) return failed(error, code);
+  std::string path;
+  Contents c;
+  if (int code = locate(dd, t, &path)) return failed(error, code);
+  if (int code = read_file(path, &c)) return failed(error, code);
+  sizes_of(c.elements, index_size, data_size);
+  set(error, 0);
+  return 0;
+}
+
+}  // namespace catstand_routines
+
+using catstand_internal::session;
+
+std::string catstand_root() {
+  std::string &root = session().root;
+  if (root.empty()) {
+    std::error_code ec;
+    std::string pattern =
+        (std::filesystem::temp_directory_path(ec) / "kalvex-catia-XXXXXX").string();
+    if (ec) pattern = "/tmp/kalvex-catia-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data())) root = buffer.data();
+  }
+  return root;
+}
+
+std::string catstand_directory(const char *name) {
+  std::string root = catstand_root();
+  if (root.empty() || !name || !*name) return "";
+  std::string path = root + "/" + name;
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  return ec ? "" : path;
+}
+
+void catstand_model_elements_set(int handle, int count, int bytes) {
+  if (Model *m = catstand_internal::model(handle))
+    m->elements.assign(static_cast<size_t>(std::max(count, 0)), std::max(bytes, 0));
+}
+
+std::string catstand_model_ddname(int handle) {
+  const Model *m = catstand_internal::model(handle);
+  return m ? m->ddname : "";
+}
+
+std::string catstand_model_title(int handle) {
+  const Model *m = catstand_internal::model(handle);
+  return m ? m->title : "";
+}
+
+std::string catstand_model_path(const char *ddname, const char *title) {
+  std::string path;
+  if (locate(ddname ? ddname : "", title ? title : "", &path)) return "";
+  return path;
+}
+
+int catstand_model_file_make(const char *ddname, const char *title, int count, int bytes) {
+  std::string path = catstand_model_path(ddname, title);
+  if (path.empty()) return 0;
+  Contents c;
+  c.elements.assign(static_cast<size_t>(std::max(count, 0)), std::max(bytes, 0));
+  return write_file(path, c) == 0 ? 1 : 0;
+}

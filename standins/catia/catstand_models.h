@@ -1,0 +1,69 @@
+// Model files, DD names and declarations of the stand-in session, as tests
+// set them up and read them back.
+//
+// Model files live in directories under the session's temporary root. A
+// DD name stands for a data set: a "/" path (the directory itself) or a DL
+// name, whose directory is the one a declaration value pairs it with. A
+// declaration value reads "<directory>" "<DLNAME>" (quotes optional). In a
+// directory the model of a title is "<directory>/<file name>.model", the
+// file name being the title with blank turned into 0xB1 and '/' into 0xB4.
+//
+// A model file holds a header (a version text and the element count) and
+// one record per element (its data). Its sizes, as gimsiz reports them, are
+// in bytes and whole blocks of 128: the index one block for the header and
+// one per element, the data the elements' data rounded up to blocks each. A
+// model without elements (an empty model) has data size 0.
+//
+// DD names are kept without trailing blanks; file types are 8 characters,
+// blank-padded ("MODEL   ", "SHEET   "). A dynamic allocation is a DD name
+// entry marked dynamic: gifdyn lists them per file type as entries of 68
+// characters: the data set in upper case (44), the DD name (8), the file
+// type (8) and 8 blanks.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum {
+  CATSTAND_ERR_FILE_MISSING = 1994,  // no model file under that name
+  CATSTAND_ERR_NO_DD = 7009,         // the DD name is not known (for that file type)
+  CATSTAND_ERR_NO_DIRECTORY = 7010,  // the DD name's DL name has no declared directory
+  CATSTAND_ERR_BAD_FILE = 7011,      // the model file is not one of ours
+  CATSTAND_ERR_WRITE = 7012,         // the model file could not be written
+  CATSTAND_ERR_NO_DATASET = 7013,    // no DD name is allocated to the data set
+};
+
+// The session's temporary directory, made on first use; catstand_reset
+// removes it with everything in it.
+std::string catstand_root();
+// The directory root/name, made when missing; "" when it cannot be.
+std::string catstand_directory(const char *name);
+
+// The elements of a loaded model: count elements of `bytes` data each.
+// A model starts with four (512, 512, 300 and 1000 bytes).
+void catstand_model_elements_set(int handle, int count, int bytes);
+std::string catstand_model_ddname(int handle);
+std::string catstand_model_title(int handle);
+// The file of a model title under a DD name, as g7mrea, g7mwri and gimsiz
+// find it; "" when the DD name has no directory.
+std::string catstand_model_path(const char *ddname, const char *title);
+// Writes a model file of `count` elements of `bytes` each (0: an empty
+// model) for the title under the DD name; 1 when written.
+int catstand_model_file_make(const char *ddname, const char *title, int count, int bytes);
+
+// A DD name for the data set, of the file type (blank-padded to 8 here);
+// dynamic: listed by gifdyn. A DD name set again is replaced.
+void catstand_dd_add(const char *ddname, const char *dataset, const char *type, int dynamic = 1);
+// The data set of a DD name; "" when it is not known.
+std::string catstand_dd_dataset(const char *ddname);
+// How many DD names g7adec has allocated since the reset.
+int catstand_dd_declared();
+
+// The declaration's values, in order (catstand_declare sets one value).
+void catstand_declare_values(const char *name, const std::vector<std::string> &values);
+std::vector<std::string> catstand_declaration(const char *name);
+
+// The next `times` calls of the routine (upper case) do their work and then
+// fail with the code (every call when times is below 0). G7ADEC takes it:
+// a failure that still returns the DD name it allocated.
+void catstand_fail_late(const char *routine, int code, int times = 1);

@@ -1,0 +1,327 @@
+#include "standins/catia/catstand_models.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "catbind/catbind_state.h"
+#include "catbind/catia_routines.h"
+#include "standins/catia/catstand.h"
+
+namespace {
+
+std::string pad(const std::string &text, size_t width) {
+  std::string t = text.substr(0, width);
+  return t + std::string(width - t.size(), ' ');
+}
+
+std::string reference(const std::string &ddname, const std::string &title) {
+  return pad(ddname, 8) + pad(title, 80);
+}
+
+bool exists(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+class ModelFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    catbind_state_reset();
+    catstand_reset();
+    catstand_install();
+    dir = catstand_directory("models");
+    ASSERT_FALSE(dir.empty());
+    catstand_dd_add("MODELS", dir.c_str(), "MODEL");
+  }
+  void TearDown() override {
+    catbind_state_reset();
+    catstand_reset();
+  }
+
+  // g7mrea of a "FILE" reference; the handle, or -error on failure.
+  int read(const std::string &ref) {
+    int one = 1, len = static_cast<int>(ref.size()), sizes[3] = {1, 0, 0}, draw = 1, mode = 1,
+        image = 0, handle = 0, unused = 0, error = -1;
+    double placement[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    std::string text(80, '?');
+    int result = g7mrea(&one, "FILE", &len, ref.data(), &one, sizes, placement, &draw, &mode,
+                        &image, &handle, &unused, text.data(), &error);
+    EXPECT_EQ(result, error != 0 ? 1 : 0);
+    return error ? -error : handle;
+  }
+  int write(int object, const std::string &ref) {
+    int one = 1, len = 88, error = -1;
+    int result = g7mwri(&one, &object, "FILE", &len, ref.data(), &one, &error);
+    EXPECT_EQ(result, error != 0 ? 1 : 0);
+    return error;
+  }
+  int sizes(const std::string &ddname, const std::string &title, int *index, int *data) {
+    int error = -1;
+    std::string dd = pad(ddname, 8), t = pad(title, 80);
+    int result = gimsiz(dd.data(), t.data(), index, data, &error);
+    EXPECT_EQ(result, error != 0 ? 1 : 0);
+    return error;
+  }
+
+  std::string dir;
+};
+
+TEST_F(ModelFiles, WrittenModelReadsBackWithItsNames) {
+  catstand_model_add(5, 50, 2);
+  catstand_model_add(6, 50, 3);
+  catstand_model_version_set(5, "CATIA V4 R1");
+  catstand_model_elements_set(5, 3, 1000);
+  ASSERT_EQ(0, write(50, reference("MODELS", "Part A/1")));
+  EXPECT_TRUE(exists(dir + "/Part\xB1"
+                           "A\xB4"
+                           "1.model"));
+  for (int h : {5, 6}) {  // the whole group carries the name written
+    EXPECT_EQ("MODELS", catstand_model_ddname(h));
+    EXPECT_EQ("Part A/1", catstand_model_title(h));
+  }
+
+  int h = read(reference("MODELS", "Part A/1"));
+  ASSERT_GT(h, 6);
+  int one = 1, zero = 0, element = -1, object = 0, unused = 0, error = -1;
+  g7mcjn(&one, &zero, &h, &element, &error);
+  ASSERT_EQ(0, error);
+  std::string dd(8, '?'), title(80, '?');
+  EXPECT_EQ(0, gionam(&one, &element, dd.data(), title.data(), &unused, &error));
+  EXPECT_EQ(reference("MODELS", "Part A/1"), dd + title);
+  g7mcjo(&h, &object, &error);
+  EXPECT_NE(50, object);  // a model group of its own
+  int index = 0, data = 0;
+  ASSERT_EQ(0, sizes("MODELS", "Part A/1", &index, &data));
+  EXPECT_EQ(4 * 128, index);
+  EXPECT_EQ(3 * 1024, data);
+
+  // Object 0: the current model; none current is an error.
+  catstand_active_set(h);
+  ASSERT_EQ(0, write(0, reference("MODELS", "copy")));
+  EXPECT_EQ("copy", catstand_model_title(h));
+  EXPECT_EQ("Part A/1", catstand_model_title(5));
+  catstand_active_set(0);
+  EXPECT_EQ(CATSTAND_ERR_NO_ACTIVE, write(0, reference("MODELS", "copy")));
+}
+
+TEST_F(ModelFiles, TitleToFileNameAndDirectoryOfTheDdName) {
+  struct Case {
+    const char *title;
+    const char *file;
+  } cases[] = {
+      {"plain", "plain"},
+      {"two words", "two\xB1words"},
+      {"a/b/c",
+       "a\xB4"
+       "b\xB4"
+       "c"},
+      {"  lead", "\xB1\xB1lead"},
+      {"../up", "..\xB4up"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(dir + "/" + c.file + ".model", catstand_model_path("MODELS  ", c.title)) << c.title;
+
+  // A DD name of a DL name finds its directory through a declaration value.
+  std::string other = catstand_directory("lib");
+  catstand_declare_values("CATIA.MODEL", {"\"/nowhere\" \"OTHERLIB\"", "\"/unbalanced LIB1",
+                                          "\"" + other + "\" \"LIB1\""});
+  catstand_dd_add("DDLIB", "LIB1", "MODEL");
+  EXPECT_EQ(other + "/x.model", catstand_model_path("DDLIB", "x"));
+  catstand_dd_add("DDNONE", "LIB2", "MODEL");
+  EXPECT_EQ("", catstand_model_path("DDNONE", "x"));
+}
+
+TEST_F(ModelFiles, ReadAndSizeFailures) {
+  std::ofstream(dir + "/junk.model") << "not a model\n";
+  catstand_dd_add("DDNONE", "LIB2", "MODEL");
+  struct Case {
+    const char *ddname;
+    const char *title;
+    int error;
+  } cases[] = {
+      {"MODELS", "missing", CATSTAND_ERR_FILE_MISSING},
+      {"MODELS", "junk", CATSTAND_ERR_BAD_FILE},
+      {"NODD", "x", CATSTAND_ERR_NO_DD},
+      {"DDNONE", "x", CATSTAND_ERR_NO_DIRECTORY},
+      {"MODELS", "", CATSTAND_ERR_ARGUMENT},
+  };
+  for (const Case &c : cases) {
+    int index = -1, data = -1;
+    EXPECT_EQ(-c.error, read(reference(c.ddname, c.title))) << c.title;
+    EXPECT_EQ(c.error, sizes(c.ddname, c.title, &index, &data)) << c.title;
+    EXPECT_EQ(-1, index);
+  }
+  EXPECT_EQ(0, catstand_model_loaded(1));
+}
+
+TEST_F(ModelFiles, EmptyModelSizes) {
+  int index = -1, data = -1;
+  ASSERT_EQ(1, catstand_model_file_make("MODELS", "empty", 0, 0));
+  ASSERT_EQ(0, sizes("MODELS", "empty", &index, &data));
+  EXPECT_EQ(128, index);
+  EXPECT_EQ(0, data);
+
+  // A new model from INIT is empty too, and so is the file it writes.
+  int one = 1, len = 20, zero3[3] = {0, 0, 0}, draw = 0, mode = -1, image = 0, handle = 0,
+      unused = 0, error = -1;
+  char record[20] = {};
+  double placement[12] = {};
+  std::string text(80, '?');
+  ASSERT_EQ(0, g7mrea(&one, "INIT", &len, record, &zero3[0], zero3, placement, &draw, &mode, &image,
+                      &handle, &unused, text.data(), &error));
+  int object = 0;
+  g7mcjo(&handle, &object, &error);
+  ASSERT_EQ(0, write(object, reference("MODELS", "axis")));
+  ASSERT_EQ(0, sizes("MODELS", "axis", &index, &data));
+  EXPECT_EQ(128, index);
+  EXPECT_EQ(0, data);
+}
+
+std::string field(const char *text, size_t width) {
+  return pad(text, width);
+}
+
+TEST_F(ModelFiles, DeclareQueryAndAllocations) {
+  std::string decl = field("CATIA.MODEL", 64), path = field("/data/Parts", 44),
+              dl = field("PARTLIB", 24);
+  int one = 1, zero = 0, error = -1;
+
+  // Success, a failure before anything was done, and one that still
+  // allocated the DD name.
+  struct Case {
+    int early, late;
+  } cases[] = {{0, 0}, {4711, 0}, {0, 4712}};
+  for (const Case &c : cases) {
+    if (c.early) catstand_fail("G7ADEC", c.early);
+    if (c.late) catstand_fail_late("G7ADEC", c.late);
+    std::string dd(8, '?');
+    int result = g7adec(&one, decl.data(), path.data(), dl.data(), &zero, dd.data(), &error);
+    EXPECT_EQ(c.early + c.late, error);
+    EXPECT_EQ(error ? 1 : 0, result);
+    if (c.early) {
+      EXPECT_EQ(std::string(8, '?'), dd);
+      continue;
+    }
+    ASSERT_NE(' ', dd[0]);
+    std::string ds(44, '?'), work(6, '?');
+    EXPECT_EQ(0, gifdsn("MODEL   ", dd.data(), ds.data(), work.data(), &error));
+    EXPECT_EQ(path, ds);
+    EXPECT_EQ(1, gifdsn("SHEET   ", dd.data(), ds.data(), work.data(), &error));
+    EXPECT_EQ(CATSTAND_ERR_NO_DD, error);
+  }
+  EXPECT_EQ(2, catstand_dd_declared());
+  EXPECT_EQ(std::vector<std::string>{"\"/data/Parts\" \"PARTLIB\""},
+            catstand_declaration("CATIA.MODEL"));
+  std::string blank44(44, ' '), blank24(24, ' '), dd(8, ' ');
+  EXPECT_EQ(1, g7adec(&one, decl.data(), blank44.data(), blank24.data(), &zero, dd.data(), &error));
+  EXPECT_EQ(CATSTAND_ERR_ARGUMENT, error);
+
+  // g7aqry: the number of values, then the values.
+  catstand_declare_values("CATIA.SHEET", {"\"/s1\" \"S1\"", "\"/sheets/two\"   \"S2\"  ", ""});
+  std::string owner = field("CATIA", 27), sheet = field("CATIA.SHEET", 64),
+              type = field("STRING", 64);
+  int count = 0;
+  ASSERT_EQ(0, g7aqry(owner.data(), sheet.data(), type.data(), &count, nullptr, nullptr, nullptr,
+                      &error));
+  EXPECT_EQ(3, count);
+  std::string names(2 * 64, '?'), values(2 * 250, '?');
+  int lengths[2] = {-1, -1};
+  count = 2;
+  ASSERT_EQ(0, g7aqry(owner.data(), sheet.data(), type.data(), &count, names.data(), values.data(),
+                      lengths, &error));
+  EXPECT_EQ(2, count);
+  EXPECT_EQ(sheet, names.substr(64, 64));
+  EXPECT_EQ(field("\"/s1\" \"S1\"", 250), values.substr(0, 250));
+  EXPECT_EQ(field("\"/sheets/two\"   \"S2\"", 250), values.substr(250));
+  EXPECT_EQ(10, lengths[0]);
+  EXPECT_EQ(20, lengths[1]);
+  std::string undeclared = field("CATIA.NONE", 64);
+  count = 0;
+  EXPECT_EQ(1, g7aqry(owner.data(), undeclared.data(), type.data(), &count, nullptr, nullptr,
+                      nullptr, &error));
+  EXPECT_EQ(CATSTAND_ERR_NOT_DECLARED, error);
+}
+
+TEST_F(ModelFiles, DynamicAllocationEntries) {
+  catstand_dd_add("DDLOW", "/tmp/Mixed/Case", "MODEL");
+  catstand_dd_add("DDLIB", "PARTLIB", "MODEL");
+  catstand_dd_add("DDSHEET", "/sheets", "SHEET");
+  catstand_dd_add("DDSTAT", "/static", "MODEL", 0);
+  int stack = -1, count = -1, error = -1;
+  ASSERT_EQ(0, gifdyn("MODEL   ", &stack, &count, &error));
+  ASSERT_GT(stack, 0);
+  EXPECT_EQ(3, count);  // DDLIB, DDLOW, MODELS
+  std::vector<std::string> entries;
+  for (int i = 0; i < 4; ++i) {
+    std::string entry(68, '?');
+    int end = 0;
+    ASSERT_EQ(0, guspop(&stack, entry.data(), &end, &error));
+    if (end) break;
+    entries.push_back(entry);
+  }
+  EXPECT_EQ(0, error);
+  ASSERT_EQ(3u, entries.size());
+  EXPECT_EQ(pad("PARTLIB", 44) + "DDLIB   MODEL   " + std::string(8, ' '), entries[0]);
+  EXPECT_EQ(pad("/TMP/MIXED/CASE", 44) + "DDLOW   MODEL   " + std::string(8, ' '), entries[1]);
+
+  // The entry's data set finds the DD name, which gives the data set back.
+  std::string dd(8, '?'), ds(44, '?'), work(6, '?');
+  EXPECT_EQ(0, gifddn("MODEL   ", entries[1].data(), dd.data(), work.data(), &error));
+  EXPECT_EQ("DDLOW   ", dd);
+  EXPECT_EQ(0, gifdsn("MODEL   ", dd.data(), ds.data(), work.data(), &error));
+  EXPECT_EQ(pad("/tmp/Mixed/Case", 44), ds);
+  std::string nowhere = pad("/nowhere", 44);
+  EXPECT_EQ(1, gifddn("MODEL   ", nowhere.data(), dd.data(), work.data(), &error));
+  EXPECT_EQ(CATSTAND_ERR_NO_DATASET, error);
+
+  ASSERT_EQ(0, gifdyn("PLOT    ", &stack, &count, &error));
+  EXPECT_EQ(0, stack);
+  EXPECT_EQ(0, count);
+}
+
+TEST_F(ModelFiles, InjectedFailuresSetBothSignals) {
+  catstand_model_add(5, 50, 2);
+  catstand_model_file_make("MODELS", "m", 1, 10);
+  std::string ref = reference("MODELS", "m"), dd = pad("MODELS", 8), title = pad("m", 80),
+              ds = pad(dir, 44), decl = pad("CATIA.MODEL", 64), dl(24, ' '), out(250, '?'),
+              owner = pad("CATIA", 27), type = pad("STRING", 64);
+  catstand_declare_values("CATIA.MODEL", {"x"});
+  int one = 1, object = 50, len = 88, n = 0, error = 0;
+  int sizes3[3] = {1, 0, 0};
+  double placement[12] = {};
+  const std::vector<std::pair<const char *, std::function<int()>>> calls = {
+      {"G7MREA",
+       [&] {
+         return g7mrea(&one, "FILE", &len, ref.data(), &one, sizes3, placement, &one, &one, &one,
+                       &n, &n, out.data(), &error);
+       }},
+      {"G7MWRI", [&] { return g7mwri(&one, &object, "FILE", &len, ref.data(), &one, &error); }},
+      {"GIMSIZ", [&] { return gimsiz(dd.data(), title.data(), &n, &n, &error); }},
+      {"G7ADEC",
+       [&] { return g7adec(&one, decl.data(), ds.data(), dl.data(), &n, out.data(), &error); }},
+      {"G7AQRY",
+       [&] {
+         n = 0;
+         return g7aqry(owner.data(), decl.data(), type.data(), &n, nullptr, nullptr, nullptr,
+                       &error);
+       }},
+      {"GIFDSN", [&] { return gifdsn("MODEL   ", dd.data(), out.data(), out.data(), &error); }},
+      {"GIFDDN", [&] { return gifddn("MODEL   ", ds.data(), out.data(), out.data(), &error); }},
+      {"GIFDYN", [&] { return gifdyn("MODEL   ", &n, &n, &error); }},
+  };
+  for (const auto &[name, call] : calls) {
+    error = -1;
+    EXPECT_EQ(0, call()) << name;
+    EXPECT_EQ(0, error) << name;
+    catstand_fail(name, 333);
+    EXPECT_EQ(1, call()) << name;
+    EXPECT_EQ(333, error) << name;
+  }
+}
+
+}  // namespace
