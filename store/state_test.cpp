@@ -22,6 +22,7 @@
 #include "store/dyn.h"
 #include "store/jobj.h"
 #include "store/storage.h"
+#include "store/state_internal.h"
 #include "store/storage_search.h"
 #include "tests/support/state_list.h"
 
@@ -51,6 +52,12 @@ void hold_a_block() {
   int length = 10;
   intptr_t offset = 0;
   cst_storage_datbl_alloc_f(&anchor, &length, &offset);
+}
+
+void keep_room() {
+  hold_a_block();
+  cst_storage_datbl_free();
+  EXPECT_FALSE(cst_storage_state_is_initial());
 }
 
 void no_block() {
@@ -102,6 +109,9 @@ const std::vector<Case> &cases() {
        }},
       {"storage.cpp", "block", hold_a_block, no_block},
       {"storage.cpp", "block_size", hold_a_block, no_block},
+      // A freed block's room is kept for the next one until the reset.
+      {"storage.cpp", "spare", keep_room, [] { EXPECT_TRUE(cst_storage_state_is_initial()); }},
+      {"storage.cpp", "room", keep_room, [] { EXPECT_TRUE(cst_storage_state_is_initial()); }},
       {"storage.cpp", "generation", [] { cst_storage_clear(); },
        [] { EXPECT_EQ(cst_storage_generation(), 1u); }},
       {"docfile.cpp", "removal_rest",
