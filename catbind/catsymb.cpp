@@ -28,9 +28,11 @@ cat_binder missing(catsymb_form form, const std::string &why) {
   return nullptr;
 }
 
+// A regular file, after links: a directory, a pipe or a device of that name
+// is no binder module (opening a pipe would wait for a writer).
 bool is_file(const std::string &path) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ constexpr int CATSYMB_EXIT_STATUS = 99;
 // The entry of "CATSYMB": CATIA's binder routine, or null when it has none.
 typedef cat_binder (*catsymb_entry)();
 
-// The path of the first "CATSYMB" (a file, not a directory) in the
+// The path of the first "CATSYMB" (a regular file, after links) in the
 // directories of steplib, separated by ':', an empty element standing for
 // home (skipped when home is null or empty). "" when steplib is null or no
 // directory holds the file. A directory is taken as given: the file name is

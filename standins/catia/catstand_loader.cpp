@@ -37,6 +37,42 @@ size_t symbol_size(const void *address) {
   return static_cast<const ElfW(Sym) *>(symbol)->st_size;
 }
 
+// Where the loaded segment holding an address ends, and whether the module
+// may be written there (its read-only part after relocation does not count).
+struct Span {
+  const char *end = nullptr;  // null: in no loaded segment
+  bool writable = false;
+};
+
+Span mapped_span(const void *address) {
+  struct Search {
+    uintptr_t at;
+    Span span;
+  } search{reinterpret_cast<uintptr_t>(address), {}};
+  dl_iterate_phdr(
+      [](dl_phdr_info *info, size_t, void *data) -> int {
+        auto *s = static_cast<Search *>(data);
+        const ElfW(Phdr) *load = nullptr;
+        for (int i = 0; i < info->dlpi_phnum && !load; ++i) {
+          const ElfW(Phdr) &p = info->dlpi_phdr[i];
+          const uintptr_t low = info->dlpi_addr + p.p_vaddr;
+          if (p.p_type == PT_LOAD && s->at >= low && s->at - low < p.p_memsz) load = &p;
+        }
+        if (!load) return 0;
+        s->span.end = reinterpret_cast<const char *>(info->dlpi_addr + load->p_vaddr + load->p_memsz);
+        s->span.writable = (load->p_flags & PF_W) != 0;
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          const ElfW(Phdr) &p = info->dlpi_phdr[i];
+          const uintptr_t low = info->dlpi_addr + p.p_vaddr;
+          if (p.p_type == PT_GNU_RELRO && s->at >= low && s->at - low < p.p_memsz)
+            s->span.writable = false;
+        }
+        return 1;
+      },
+      &search);
+  return search.span;
+}
+
 // The checks of the header and its block, whose record is size bytes (0:
 // unknown); "" when the module passes them.
 std::string check_header(const char *path, const cat_header *head, size_t size) {
@@ -81,14 +117,26 @@ int catstand_load(const char *path, catstand_module *module, std::string *messag
   auto *head = static_cast<cat_header *>(dlsym(handle, "cathead"));
   if (!head) return refuse(handle, message, format("module %s has no cathead", path));
   // The three records are one: the table may take what is left of the
-  // record after the header and the block.
-  const size_t size = symbol_size(head);
+  // record after the header and the block. Never past the module's segment,
+  // whatever the symbol claims or when it claims no size.
+  size_t size = symbol_size(head);
+  const Span span = mapped_span(head);
+  if (span.end) {
+    const size_t room = static_cast<size_t>(span.end - reinterpret_cast<const char *>(head));
+    if (size == 0 || size > room) size = room;
+  }
   const size_t records = sizeof(cat_header) + sizeof(cat_binder_block);
   std::string fault = check_header(path, head, size);
   if (!fault.empty()) return refuse(handle, message, fault);
   cat_binder_block *block = head->block;
+  if (!mapped_span(&block->binder).writable)
+    return refuse(handle, message,
+                  format("module %s: cathead is read-only, its binder slot cannot be filled", path));
   auto *const *word = static_cast<cat_routine_entry *const *>(dlsym(handle, "lmfonc"));
   if (!word) return refuse(handle, message, format("module %s has no lmfonc", path));
+  const size_t word_size = symbol_size(word);
+  if (word_size != 0 && word_size < sizeof *word)
+    return refuse(handle, message, format("module %s: lmfonc is no address", path));
   if (*word != reinterpret_cast<cat_routine_entry *>(block + 1))
     return refuse(handle, message,
                   format("module %s: lmfonc does not point after the binder block", path));

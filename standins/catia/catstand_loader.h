@@ -5,11 +5,14 @@
 // copy under another name) keeps every symbol and all its state to itself.
 // Its `cathead` must be a header record (12 zero bytes, the word
 // 0x02000000) followed directly by its binder block (a zero word,
-// "BINDER  ", the length 48, the word 0x40000000, an entry routine). The
+// "BINDER  ", the length 48, the word 0x40000000, an entry routine), in
+// memory the loader may write, and `lmfonc` must be an address. The
 // stand-in's binder (catstand_binder) is written into the block's slot
 // before anything of the module is called; then the routine table is read
 // from the entry `lmfonc` names, which must follow the block, up to the
-// entry "FINTABLE", and the entry routine (`mtgii`) is called.
+// entry "FINTABLE", and the entry routine (`mtgii`) is called. Nothing is
+// read past the `cathead` record, nor past the module's loaded segment when
+// the record's size is not known.
 //
 // A module that fails a check is refused: closed again, with a message
 // saying why. A loaded module stays open for the life of the process, as in
