@@ -105,6 +105,7 @@ TEST(WebnavReplies, LinesInPiecesOrWithoutNewlineAreRead) {
       {"split inside the text", {{0, "200 rea"}, {150, "dy\n"}}, {{0, "210 o"}, {150, "k\n"}}},
       {"no newline", {{0, "200 ready"}}, {{0, "210 ok"}}},
       {"carriage return", {{0, "200 ready\r\n"}}, {{0, "210 ok\r\n"}}},
+      {"long greeting", {{0, "200 " + std::string(100 * 1024, 'x') + "\n"}}, {{0, "210 ok\n"}}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
