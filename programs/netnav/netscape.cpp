@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,10 +30,25 @@ int run_in_shell(const char *command) {
 }
 netscape_shell_fn shell = run_in_shell;
 
+// The browser's window while a command is under way, and whether a request
+// on it failed.
+Window watched_window = 0;
+bool watched_window_failed = false;
+
 // Windows belong to other clients and may vanish while we look at them: an
 // X error fails the one request, never the program.
-int ignore_x_error(Display *, XErrorEvent *) {
+int ignore_x_error(Display *, XErrorEvent *error) {
+  if (watched_window && error->resourceid == watched_window) watched_window_failed = true;
   return 0;
+}
+
+// The leading decimal number of a version part, held within 0..INT_MAX so
+// that an absurdly long one reads as large, never as some wrapped value.
+int version_number(const char *text) {
+  char *end = nullptr;
+  long value = std::strtol(text, &end, 10);
+  if (value < 0) return 0;
+  return value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
 
 // "pid<pid>@<host>", made once.
@@ -123,9 +139,9 @@ Window netscape_find(Display *display) {
     if (!client) continue;
     if (property_read(display, client, version_atom, 50, False, XA_STRING, &version) < 1) continue;
     // A version without "." reads as minor 0.
-    int major = std::atoi(version.c_str());
+    int major = version_number(version.c_str());
     size_t dot = version.find('.');
-    int minor = dot == std::string::npos ? 0 : std::atoi(version.c_str() + dot + 1);
+    int minor = dot == std::string::npos ? 0 : version_number(version.c_str() + dot + 1);
     if (major > 1 || (major == 1 && minor >= 12)) {
       found = client;
     } else {
@@ -200,21 +216,36 @@ void unlock_netscape(Display *display, Window window) {
 
 int netscape_command(Display *display, Window window, const char *command) {
   sys_err_message(SYS_ERR_DEBUG, "netscape_command: %s", command);
-  XSelectInput(display, window, PropertyChangeMask);
+  // The response is waited for without limit, but not from a window that
+  // is gone: its end is watched too.
+  XSetErrorHandler(ignore_x_error);
+  watched_window = window;
+  watched_window_failed = false;
+  XSelectInput(display, window, PropertyChangeMask | StructureNotifyMask);
   lock_netscape(display, window);
   property_write(display, window, command_atom, command);
-  XFlush(display);
-  for (;;) {
+  XSync(display, False);
+  bool gone = watched_window_failed;
+  while (!gone) {
     XEvent event;
     XNextEvent(display, &event);
+    if (event.type == DestroyNotify && event.xdestroywindow.window == window) gone = true;
     if (event.type == PropertyNotify && event.xproperty.window == window &&
         event.xproperty.atom == response_atom && event.xproperty.state == PropertyNewValue) {
       break;
     }
   }
+  watched_window = 0;
+  if (gone) {
+    sys_err_message(SYS_ERR_DEBUG, "netscape window %lu is gone", window);
+    return 0;
+  }
   std::string response;
   bool read =
       property_read(display, window, response_atom, 16384, True, XA_STRING, &response) >= 0;
+  // The read leaves a response in place that is longer than it took or not
+  // text; it goes all the same.
+  XDeleteProperty(display, window, response_atom);
   if (read && (response.rfind("500", 0) == 0 || response.rfind("501", 0) == 0)) {
     std::fprintf(stderr, "unknown netscape command: %s\n",
                  response.size() > 4 ? response.c_str() + 4 : "");

@@ -44,7 +44,8 @@ void lock_netscape(Display *display, Window window);
 // Removes the lock, whoever set it.
 void unlock_netscape(Display *display, Window window);
 // Sends one command and waits, without a time-out, for the browser's
-// response, which is read and removed. 1 when it could be read, else 0.
+// response, which is read and removed. 1 when it could be read, else 0 (also
+// when the window is gone before it answers).
 int netscape_command(Display *display, Window window, const char *command);
 // "openURL(url)".
 int netscape_url_show(Display *display, Window window, const char *url);

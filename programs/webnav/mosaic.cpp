@@ -1,6 +1,12 @@
 #include "programs/webnav/mosaic.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "base/shell.h"
@@ -19,11 +25,46 @@ struct Connection {
   }
 };
 
+// How long the rest of a begun reply line is waited for before what came
+// counts as the line (a browser that sends no newline).
+constexpr int kLineRestMs = 500;
+// What is kept of a reply line; the rest of a longer one is read and dropped.
+constexpr size_t kLineKeep = 16383;
+
+// Reads one reply line "<code> <text>" within `seconds`, a byte at a time so
+// that nothing of a later line is taken. A line may come in pieces; one that
+// stops without a newline counts as it came once the peer closes or is
+// quiet. No seconds: no time limit. 1 with the code; 0 when nothing came in
+// time or the line has no blank.
+int reply_receive(int sock, int seconds, int *code) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::seconds(seconds > 0 ? seconds : 0);
+  std::string line;
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    long long wait = seconds > 0 ? left.count() : -1;
+    if (!line.empty() && (wait < 0 || wait > kLineRestMs)) wait = kLineRestMs;
+    if (seconds > 0 && wait <= 0) break;
+    pollfd p{sock, POLLIN, 0};
+    int ready = poll(&p, 1, static_cast<int>(wait));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    char c = 0;
+    ssize_t n = read(sock, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || c == '\n') break;
+    if (line.size() < kLineKeep) line += c;
+  }
+  size_t blank = line.find(' ');
+  if (blank == std::string::npos) return 0;
+  *code = sys_atoi(line.substr(0, blank).c_str());
+  return 1;
+}
+
 // 1 when a reply line with code 200 came within the wait.
 bool greeted(int sock, int seconds) {
   int code = 0;
-  char *text = nullptr;
-  return net_telnet_receive_code(sock, seconds, &code, &text) == 1 && code == 200;
+  return reply_receive(sock, seconds, &code) == 1 && code == 200;
 }
 
 }  // namespace
@@ -38,10 +79,12 @@ int mosaic_url_show(const char *host, int port, const char *url, int seconds) {
   Connection c;
   if (clnt_server_connect(host, port, &c.sock) != 1) return -100;
   if (!greeted(c.sock, seconds)) return -120;
+  // A line break in the URL would end the request line early and make the
+  // rest of the URL a command line of its own.
+  if (std::strpbrk(url ? url : "", "\r\n")) return -10;
   if (net_telnet_send(c.sock, "GET URL <%s> output current", url) != 1) return -10;
   int code = 0;
-  char *text = nullptr;
-  if (net_telnet_receive_code(c.sock, seconds, &code, &text) != 1 || code != 210) return -10;
+  if (reply_receive(c.sock, seconds, &code) != 1 || code != 210) return -10;
   return 1;
 }
 
@@ -63,8 +106,7 @@ int mosaic_window_raise(int port, int seconds) {
   Connection c;
   if (clnt_server_connect("localhost", port, &c.sock) != 1) return -1;
   int code = 0;
-  char *text = nullptr;
-  if (net_telnet_receive_code(c.sock, seconds, &code, &text) != 1) return -2;
+  if (reply_receive(c.sock, seconds, &code) != 1) return -2;
   if (code != 200) return -3;
   return net_telnet_send(c.sock, "RAISE") == 1 ? 1 : -4;
 }

@@ -211,7 +211,10 @@ TEST_F(Webnav, TheCciOperations) {
   int port = cci();
   EXPECT_EQ(mosaic_quit("localhost", port), 1);
   EXPECT_EQ(mosaic_window_raise(port, 2), 1);
-  EXPECT_EQ(cci_log(2), "QUIT\nRAISE\n");
+  // Each connection is served by a process of its own: the two lines may
+  // reach the log in either order on a busy machine.
+  const std::string log = cci_log(2);
+  EXPECT_TRUE(log == "QUIT\nRAISE\n" || log == "RAISE\nQUIT\n") << log;
 }
 
 }  // namespace
