@@ -102,8 +102,8 @@ constexpr char DP_SEPARATOR = '!';
 // The dialog-object type's name as the dialog objects know it; null for an
 // unknown type.
 inline const char *dp_object_type_name(int type) {
-  static const char *const names[] = {"PANEL",  "LIST",  "COLUMN", "COMMAND", "BUTTON", "FIELD",
-                                      "GROUP",  "CHECK", "TEXT",   "SWITCH",  "CHOICE"};
+  static const char *const names[] = {"PANEL", "LIST",  "COLUMN", "COMMAND", "BUTTON", "FIELD",
+                                      "GROUP", "CHECK", "TEXT",   "SWITCH",  "CHOICE"};
   return type >= DP_PANEL && type <= DP_SWITCH_CHOICE ? names[type - 1] : nullptr;
 }
 
@@ -113,16 +113,34 @@ inline int dp_size(const int *w, int left) {
   if (left < 1) return 0;
   int n = 0;
   switch (w[0]) {
-    case DP_CALL: case DP_NO: case DP_CHOICE: case DP_REPEAT: n = 2; break;
-    case DP_PROMPT: case DP_GUARD: case DP_BRANCH: case DP_WAIT: case DP_FRAME:
-    case DP_VARIANT: n = 3; break;
-    case DP_COMMAND: n = 4; break;
-    case DP_OBJECT: n = 7; break;
-    case DP_BIND: n = left >= 4 && w[3] >= 0 && w[3] <= left ? 4 + w[3] : 0; break;
+    case DP_CALL:
+    case DP_NO:
+    case DP_CHOICE:
+    case DP_REPEAT:
+      n = 2;
+      break;
+    case DP_PROMPT:
+    case DP_GUARD:
+    case DP_BRANCH:
+    case DP_WAIT:
+    case DP_FRAME:
+    case DP_VARIANT:
+      n = 3;
+      break;
+    case DP_COMMAND:
+      n = 4;
+      break;
+    case DP_OBJECT:
+      n = 7;
+      break;
+    case DP_BIND:
+      n = left >= 4 && w[3] >= 0 && w[3] <= left ? 4 + w[3] : 0;
+      break;
     case DP_CATALOG:
       n = left >= 3 && w[1] >= 0 && w[2] >= 0 && w[1] + w[2] <= left ? 3 + w[1] + w[2] : 0;
       break;
-    default: return 0;
+    default:
+      return 0;
   }
   return n > 0 && n <= left ? n : 0;
 }
@@ -135,26 +153,37 @@ struct dp_routine_ref {
 };
 inline std::vector<dp_routine_ref> dp_routines_of(const int *w) {
   switch (w[0]) {
-    case DP_COMMAND: return {{w[2], false}, {w[3], false}};
-    case DP_CALL: case DP_NO: case DP_GUARD: return {{w[1], true}};
-    case DP_BRANCH: return {{w[1], false}};
-    case DP_WAIT: return {{w[2], false}};
+    case DP_COMMAND:
+      return {{w[2], false}, {w[3], false}};
+    case DP_CALL:
+    case DP_NO:
+    case DP_GUARD:
+      return {{w[1], true}};
+    case DP_BRANCH:
+      return {{w[1], false}};
+    case DP_WAIT:
+      return {{w[2], false}};
     case DP_BIND: {
       std::vector<dp_routine_ref> out;
       for (int i = 0; i < w[3]; ++i) out.push_back({w[4 + i], true});
       return out;
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 
 // The item numbers an instruction names (0 for none where allowed).
 inline std::vector<int> dp_items_of(const int *w) {
   switch (w[0]) {
-    case DP_OBJECT: return {w[3], w[4]};
-    case DP_PROMPT: return {w[2]};
-    case DP_BIND: return {w[1]};
-    default: return {};
+    case DP_OBJECT:
+      return {w[3], w[4]};
+    case DP_PROMPT:
+      return {w[2]};
+    case DP_BIND:
+      return {w[1]};
+    default:
+      return {};
   }
 }
 
@@ -182,14 +211,14 @@ struct dp_bind {
 };
 
 struct dp_step {
-  int op = 0;  // DP_PROMPT, DP_CALL, DP_GUARD, DP_CHOICE, DP_BRANCH, DP_REPEAT, DP_WAIT,
-               // DP_FRAME, DP_VARIANT
-  int kind = 0;            // prompt kind; FRAME: the part; VARIANT: the variant
-  std::string text;        // prompt text
+  int op = 0;        // DP_PROMPT, DP_CALL, DP_GUARD, DP_CHOICE, DP_BRANCH, DP_REPEAT, DP_WAIT,
+                     // DP_FRAME, DP_VARIANT
+  int kind = 0;      // prompt kind; FRAME: the part; VARIANT: the variant
+  std::string text;  // prompt text
   std::vector<std::string> calls;  // PROMPT: routines on the answer; CALL: the routine
-  std::string routine;     // NO routine (PROMPT, WAIT); predicate (GUARD, BRANCH)
-  std::vector<dp_step> body;  // GUARD, BRANCH, REPEAT, VARIANT; CHOICE: its branches
-  std::vector<dp_bind> binds;  // WAIT
+  std::string routine;             // NO routine (PROMPT, WAIT); predicate (GUARD, BRANCH)
+  std::vector<dp_step> body;       // GUARD, BRANCH, REPEAT, VARIANT; CHOICE: its branches
+  std::vector<dp_bind> binds;      // WAIT
 };
 
 struct dp_object {
@@ -351,10 +380,13 @@ struct Assembler {
     switch (s.op) {
       case DP_PROMPT:
         words.insert(words.end(), {DP_PROMPT, s.kind, item(s.text)});
-        for (const std::string &c : s.calls) words.insert(words.end(), {DP_CALL, routine(c, false)});
+        for (const std::string &c : s.calls)
+          words.insert(words.end(), {DP_CALL, routine(c, false)});
         if (!s.routine.empty()) words.insert(words.end(), {DP_NO, routine(s.routine, false)});
         break;
-      case DP_CALL: words.insert(words.end(), {DP_CALL, routine(s.calls[0], false)}); break;
+      case DP_CALL:
+        words.insert(words.end(), {DP_CALL, routine(s.calls[0], false)});
+        break;
       case DP_GUARD:
       case DP_BRANCH:
         words.insert(words.end(), {s.op, routine(s.routine, s.op == DP_BRANCH), 0});
@@ -377,7 +409,9 @@ struct Assembler {
           for (const std::string &r : b.routines) words.push_back(routine(r, false));
         }
         break;
-      case DP_FRAME: words.insert(words.end(), {DP_FRAME, s.kind, std::stoi(s.text)}); break;
+      case DP_FRAME:
+        words.insert(words.end(), {DP_FRAME, s.kind, std::stoi(s.text)});
+        break;
       case DP_VARIANT:
         words.insert(words.end(), {DP_VARIANT, s.kind, 0});
         block(words.size() - 1, s.body);
@@ -397,15 +431,15 @@ struct dp_catalog_source {
   std::vector<std::pair<int, std::string>> codes;
   std::vector<std::string> menus;
 };
-inline dp_catalogue dp_assemble(const std::vector<std::string> &routines,
-                                const std::string &hmkmot, const std::string &start,
-                                const std::string &exit, const std::vector<dp_part_source> &parts,
+inline dp_catalogue dp_assemble(const std::vector<std::string> &routines, const std::string &hmkmot,
+                                const std::string &start, const std::string &exit,
+                                const std::vector<dp_part_source> &parts,
                                 const dp_catalog_source *catalog) {
   dp_catalogue out;
   const int part_count = static_cast<int>(parts.size()) + (catalog ? 1 : 0);
   dp_detail::Assembler head{routines, out.error, {}, {}};
-  out.program = {head.routine(hmkmot, false), head.routine(start, false),
-                 head.routine(exit, true), part_count};
+  out.program = {head.routine(hmkmot, false), head.routine(start, false), head.routine(exit, true),
+                 part_count};
   auto close = [&out](dp_detail::Assembler &a) {
     if (!out.texts.empty()) out.texts += DP_SEPARATOR;
     out.program_index.push_back(static_cast<int>(out.program.size()));
@@ -422,8 +456,9 @@ inline dp_catalogue dp_assemble(const std::vector<std::string> &routines,
   };
   for (const dp_part_source &p : parts) {
     dp_detail::Assembler a{routines, out.error, {}, {p.name}};
-    if (p.code) a.words.insert(a.words.end(), {DP_COMMAND, p.code, a.routine(p.init, true),
-                                               a.routine(p.exit, true)});
+    if (p.code)
+      a.words.insert(a.words.end(),
+                     {DP_COMMAND, p.code, a.routine(p.init, true), a.routine(p.exit, true)});
     a.objects(p.objects, 0);
     a.steps(p.steps);
     close(a);

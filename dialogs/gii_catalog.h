@@ -30,7 +30,7 @@ constexpr int GII_CODE_LENGTH = 8;
 extern const std::vector<int> gii_program;
 extern const std::vector<int> gii_program_index;
 // The texts and, per part, their first character and their length.
-extern const std::string gii_texts;
+extern const std::vector<char> gii_texts;
 extern const std::vector<int> gii_text_index;
 
 // The routine names, blank-padded to 8, in the order of the routine table;

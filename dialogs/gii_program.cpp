@@ -16,10 +16,10 @@ dp_object button(std::string name, std::string label) {
 }
 
 std::vector<dp_object> status_panel() {
-  return {object(DP_PANEL, "STATPAN", "Show Status", 0, 0,
-                 {object(DP_LIST, "STATLST", "", 0, 0,
-                         {object(DP_COLUMN, "STATCOL", "", 100, DP_KEY_TEXT)}),
-                  object(DP_COMMAND_AREA, "COMMAND", "", 0, 0, {button("STATCNL", "  OK  ")})})};
+  return {object(
+      DP_PANEL, "STATPAN", "Show Status", 0, 0,
+      {object(DP_LIST, "STATLST", "", 0, 0, {object(DP_COLUMN, "STATCOL", "", 100, DP_KEY_TEXT)}),
+       object(DP_COMMAND_AREA, "COMMAND", "", 0, 0, {button("STATCNL", "  OK  ")})})};
 }
 
 dp_object update_options() {
@@ -45,17 +45,16 @@ std::vector<dp_object> update_panel() {
 }
 
 std::vector<dp_object> multi_creation_panel() {
-  return with_status(
-      {object(DP_PANEL, "PANEL", "UPDATE", 0, 0,
-              {object(DP_LIST, "SELECTED", "List of Parts", 0, 0,
-                      {object(DP_COLUMN, "PARTLIST", "", 170),
-                       object(DP_COLUMN, "GESLST", "", 170, DP_KEY_TEXT),
-                       object(DP_COLUMN, "FRSTLINE", "PARTLISTFRSTLINE"),
-                       object(DP_COLUMN, "STOIDLST")}),
-               object(DP_COMMAND_AREA, "UPD_CMD", "", 0, 0,
-                      {button("SAVE", "  CREATE  "), button("CANCEL", "  CANCEL  "),
-                       button("SELALL", "SELECT ALL")}),
-               update_options(), object(DP_COMMAND_AREA, "COMMAND")})});
+  return with_status({object(
+      DP_PANEL, "PANEL", "UPDATE", 0, 0,
+      {object(DP_LIST, "SELECTED", "List of Parts", 0, 0,
+              {object(DP_COLUMN, "PARTLIST", "", 170),
+               object(DP_COLUMN, "GESLST", "", 170, DP_KEY_TEXT),
+               object(DP_COLUMN, "FRSTLINE", "PARTLISTFRSTLINE"), object(DP_COLUMN, "STOIDLST")}),
+       object(DP_COMMAND_AREA, "UPD_CMD", "", 0, 0,
+              {button("SAVE", "  CREATE  "), button("CANCEL", "  CANCEL  "),
+               button("SELALL", "SELECT ALL")}),
+       update_options(), object(DP_COMMAND_AREA, "COMMAND")})});
 }
 
 dp_object ok_cancel() {
@@ -75,37 +74,37 @@ std::vector<dp_object> model_list_panel() {
 
 // The part list (DROP, REPLACE) and the workplane panel differ in the title.
 std::vector<dp_object> part_list_panel(std::string title) {
-  return {object(DP_PANEL, "PANEL", std::move(title), 0, 0,
-                 {object(DP_FIELD, "SEARCH", "Filter on Part :", 30),
-                  object(DP_LIST, "SELECTED", "List of Parts", 0, 0,
-                         {object(DP_COLUMN, "PARTLIST", "", 170),
-                          object(DP_COLUMN, "FRSTLINE", "PARTLISTFRSTLINE"),
-                          object(DP_COLUMN, "STOIDLST")}),
-                  ok_cancel()})};
+  return {object(
+      DP_PANEL, "PANEL", std::move(title), 0, 0,
+      {object(DP_FIELD, "SEARCH", "Filter on Part :", 30),
+       object(DP_LIST, "SELECTED", "List of Parts", 0, 0,
+              {object(DP_COLUMN, "PARTLIST", "", 170),
+               object(DP_COLUMN, "FRSTLINE", "PARTLISTFRSTLINE"), object(DP_COLUMN, "STOIDLST")}),
+       ok_cancel()})};
 }
 
 std::vector<dp_object> drop_panels() {
   std::vector<dp_object> objects = part_list_panel("Select subass to drop ...");
-  objects.push_back(object(
-      DP_PANEL, "DRPPANEL", "Update Drop in EDM", 0, 0,
-      {object(DP_TEXT, "INFO", "Do you want register the drop in EDB system?"),
-       object(DP_COMMAND_AREA, "DRPCMD", "", 0, 0, {button("YES", "  YES "), button("NO", "  NO  ")})}));
+  objects.push_back(object(DP_PANEL, "DRPPANEL", "Update Drop in EDM", 0, 0,
+                           {object(DP_TEXT, "INFO", "Do you want register the drop in EDB system?"),
+                            object(DP_COMMAND_AREA, "DRPCMD", "", 0, 0,
+                                   {button("YES", "  YES "), button("NO", "  NO  ")})}));
   return objects;
 }
 
 std::vector<dp_object> info_panel() {
-  return {object(DP_PANEL, "INFOPAN", "Show Model Info", 0, 0,
-                 {object(DP_LIST, "INFOLST", "", 0, 0,
-                         {object(DP_COLUMN, "INFOCOL", "", 100, DP_KEY_TEXT)}),
-                  object(DP_COMMAND_AREA, "COMMAND", "", 0, 0, {button("INFOCNL", "Cancel")})})};
+  return {object(
+      DP_PANEL, "INFOPAN", "Show Model Info", 0, 0,
+      {object(DP_LIST, "INFOLST", "", 0, 0, {object(DP_COLUMN, "INFOCOL", "", 100, DP_KEY_TEXT)}),
+       object(DP_COMMAND_AREA, "COMMAND", "", 0, 0, {button("INFOCNL", "Cancel")})})};
 }
 
 std::vector<dp_object> default_panel() {
-  return {object(DP_PANEL, "PANEL", "", 0, 0,
-                 {object(DP_SWITCH, "WPTYPE", "Workplane Type", 0, 0,
-                         {object(DP_SWITCH_CHOICE, "TYPEASS"), object(DP_SWITCH_CHOICE, "TYPEDEF"),
-                          object(DP_SWITCH_CHOICE, "TYPEMUL"),
-                          object(DP_SWITCH_CHOICE, "TYPEGEO")})})};
+  return {
+      object(DP_PANEL, "PANEL", "", 0, 0,
+             {object(DP_SWITCH, "WPTYPE", "Workplane Type", 0, 0,
+                     {object(DP_SWITCH_CHOICE, "TYPEASS"), object(DP_SWITCH_CHOICE, "TYPEDEF"),
+                      object(DP_SWITCH_CHOICE, "TYPEMUL"), object(DP_SWITCH_CHOICE, "TYPEGEO")})})};
 }
 
 // --- Steps shared by several commands ------------------------------------------------------
@@ -147,8 +146,9 @@ dp_step drop_option_wait() {
 
 // The direction step: a picked vector or ENTER, as often as the user likes.
 dp_step direction(std::string pick_text, std::string pick, std::string enter_routine) {
-  return repeat({either({branch("", {sel(std::move(pick_text), {std::move(pick)})}),
-                         branch("", {enter("ENTER:CHANGE DIRECTION", {std::move(enter_routine)})})})});
+  return repeat(
+      {either({branch("", {sel(std::move(pick_text), {std::move(pick)})}),
+               branch("", {enter("ENTER:CHANGE DIRECTION", {std::move(enter_routine)})})})});
 }
 
 // An axis system of MOVE AXIS: picked (V0SEA does not skip it) or built
@@ -210,10 +210,10 @@ std::vector<dp_part_source> commands() {
                wait({bind("SELALL", {"MUSELA"}), bind("CANCEL", {"MUCCAN"}, DP_END),
                      bind("SAVE", {"MUCROK"}, DP_GO)}),
                status()}),
-      command("CHLTWB", 13, "HWBINI", "COMEXI", model_list_panel(),
-              {either({branch("VMSEL", {sel("MODEL: SEL ELEM", {"HLTWB"}, "HLTWN")}),
-                       branch("", {yes("YES:LIST", {"OVMPLI"}, "OVMPNO"),
-                                   model_list_wait(false)})})}),
+      command(
+          "CHLTWB", 13, "HWBINI", "COMEXI", model_list_panel(),
+          {either({branch("VMSEL", {sel("MODEL: SEL ELEM", {"HLTWB"}, "HLTWN")}),
+                   branch("", {yes("YES:LIST", {"OVMPLI"}, "OVMPNO"), model_list_wait(false)})})}),
       command("CMINFO", 14, "INFINI", "COMEXI", info_panel(),
               {either({branch("", {sel("MODEL: SEL ELEM", {"MODINF"}, "INFONO")}),
                        branch("", {yes("ACTIVE MODEL", {"ACTINF"}, "INFONO")})}),
@@ -254,12 +254,11 @@ std::vector<dp_part_source> commands() {
                // The angle keyed, or (unless LSTUSE skips it) given by picks.
                either({branch("", {key("ROTATION ANGLE: KEY ANGLE", {"VGETR8"}),
                                    yes("YES:ROTATE", {"VSLTRA"}, "VSLTRN")}),
-                       branch("LSTUSE",
-                              {sel("ANGLE: SEL PT1/LN1/PLN1", {"OVRS1"}, "OVRS1N"),
-                               sel("ANGLE: SEL PT2/LN2/PLN2", {"OVRS2"}, "OVRS2N"),
-                               guard("V0SA3", {direction("CHANGE DIRECTION: SEL VECT", "CNRDIA",
-                                                         "CNRDIN")}),
-                               yes("YES:ROTATE", {"VSLTRA"}, "VSLTRN")})})}),
+                       branch("LSTUSE", {sel("ANGLE: SEL PT1/LN1/PLN1", {"OVRS1"}, "OVRS1N"),
+                                         sel("ANGLE: SEL PT2/LN2/PLN2", {"OVRS2"}, "OVRS2N"),
+                                         guard("V0SA3", {direction("CHANGE DIRECTION: SEL VECT",
+                                                                   "CNRDIA", "CNRDIN")}),
+                                         yes("YES:ROTATE", {"VSLTRA"}, "VSLTRN")})})}),
       // V0SA2 skips the second axis system, V0SA3 the direction step.
       command("COVMOA", 24, "OVMOIN", "COMEXI", model_list_panel(),
               {frame(GII_FRAME_PART, 0), axis_system("SEL AXIS1", "VSEA", "VSNOA"),
@@ -278,8 +277,7 @@ std::vector<dp_part_source> commands() {
               {yes("YES:STORE LAST TRANSFOR", {"ASSTOR"}, "ASSTON")}),
       command("COVTRU", 28, "ASTRIN", "COMEXI", model_list_panel(),
               {either({branch("VMSEL", {sel("MODEL: SEL ELEM", {"OVHLA", "OVTPOP"}, "OVHLN")}),
-                       branch("", {yes("YES:LIST", {"OVMPLI"}, "OVMPNO"),
-                                   model_list_wait(true)})}),
+                       branch("", {yes("YES:LIST", {"OVMPLI"}, "OVMPNO"), model_list_wait(true)})}),
                yes("YES:TRANSFOR", {"ASRUSE"}, "POSMON")}),
       confirm("CDPRINT", 29, "PRTINI", "PANEXI", "YES:PRINT", {"PLOTUT"}),
       confirm("CDEPLO", 30, "EPLINI", "EPLEXI", "YES:EPLOT", {"EPLOT"}),
@@ -292,12 +290,16 @@ std::vector<dp_part_source> commands() {
 // The models the positioning commands move: the stored multi-position
 // list, a picked model or the model list, as the predicates allow.
 dp_part_source positioning_frame() {
-  return {"$POSITION", 0, "", "", {},
+  return {"$POSITION",
+          0,
+          "",
+          "",
+          {},
           {either({branch("MLTPOS", {yes("YES:Use Multi Position List", {"USELST"}, "USELSTN")}),
                    branch("VMSEL", {sel("MODEL: SEL ELEM", {"OVHLA"}, "OVHLN"),
                                     only(kWithTop, {call("OVTPOP")})}),
-                   branch("MLTPOSN", {yes("YES:LIST", {"OVMPLI"}, "OVMPNO"),
-                                      model_list_wait(true)})})}};
+                   branch("MLTPOSN",
+                          {yes("YES:LIST", {"OVMPLI"}, "OVMPNO"), model_list_wait(true)})})}};
 }
 
 dp_catalogue assemble() {
@@ -322,5 +324,5 @@ const dp_catalogue &built() {
 
 const std::vector<int> gii_program = built().program;
 const std::vector<int> gii_program_index = built().program_index;
-const std::string gii_texts = built().texts;
+const std::vector<char> gii_texts(built().texts.begin(), built().texts.end());
 const std::vector<int> gii_text_index = built().text_index;

@@ -40,13 +40,20 @@ struct Catalogue {
 
 std::string describe(const catstand_item &item) {
   switch (item.kind) {
-    case catstand_item::YES: return "Yes";
-    case catstand_item::NO: return "No";
-    case catstand_item::PICK: return "Pick(" + std::to_string(item.element) + ")";
-    case catstand_item::KEY: return "Key(\"" + item.text + "\")";
-    case catstand_item::BUTTON: return "Button(\"" + item.text + "\")";
-    case catstand_item::CHOOSE: return "Choose(\"" + item.text + "\", \"" + item.choice + "\")";
-    case catstand_item::SELECT: return "Select(\"" + item.text + "\")";
+    case catstand_item::YES:
+      return "Yes";
+    case catstand_item::NO:
+      return "No";
+    case catstand_item::PICK:
+      return "Pick(" + std::to_string(item.element) + ")";
+    case catstand_item::KEY:
+      return "Key(\"" + item.text + "\")";
+    case catstand_item::BUTTON:
+      return "Button(\"" + item.text + "\")";
+    case catstand_item::CHOOSE:
+      return "Choose(\"" + item.text + "\", \"" + item.choice + "\")";
+    case catstand_item::SELECT:
+      return "Select(\"" + item.text + "\")";
   }
   return "?";
 }
@@ -54,17 +61,22 @@ std::string describe(const catstand_item &item) {
 bool fits(const catstand_item &item, int kind, const std::string &text) {
   if (!item.at.empty() && text.find(item.at) == std::string::npos) return false;
   switch (item.kind) {
-    case catstand_item::YES: return kind == DP_YES;
-    case catstand_item::PICK: return kind == DP_SEL;
-    case catstand_item::KEY: return kind == DP_KEY || (kind == DP_ENTER);
-    default: return false;
+    case catstand_item::YES:
+      return kind == DP_YES;
+    case catstand_item::PICK:
+      return kind == DP_SEL;
+    case catstand_item::KEY:
+      return kind == DP_KEY || (kind == DP_ENTER);
+    default:
+      return false;
   }
 }
 
 // One command's run.
 class Run {
  public:
-  Run(const Catalogue &c, const catstand_script &script) : c_(c), script_(script.begin(), script.end()) {}
+  Run(const Catalogue &c, const catstand_script &script)
+      : c_(c), script_(script.begin(), script.end()) {}
 
   // Calls routine r through the module's table; its answer.
   int call(int r) {
@@ -95,10 +107,6 @@ class Run {
   const std::string &failure() const { return failure_; }
 
  private:
-  struct Prompt {
-    int kind, text, at;  // at: the PROMPT's word
-  };
-
   // The prompt step at w: its calls and NO routine.
   static int step_end(const int *w, int length, std::vector<int> *calls, int *no) {
     int at = 3;
@@ -119,7 +127,8 @@ class Run {
   int ask(const std::vector<std::string> &items, const std::vector<const int *> &prompts,
           const std::vector<std::pair<const int *, int>> &bodies) {
     std::string shown;
-    for (const int *p : prompts) shown += (shown.empty() ? "" : "\" or \"") + items[static_cast<size_t>(p[2])];
+    for (const int *p : prompts)
+      shown += (shown.empty() ? "" : "\" or \"") + items[static_cast<size_t>(p[2])];
     last_ = shown;
     if (script_.empty()) {
       failure_ = "no answer to the prompt \"" + shown + "\"";
@@ -211,7 +220,8 @@ class Run {
     }
     *size = at;
     std::string shown;
-    for (const int *b : binds) shown += (shown.empty() ? "" : " ") + items[static_cast<size_t>(b[1])];
+    for (const int *b : binds)
+      shown += (shown.empty() ? "" : " ") + items[static_cast<size_t>(b[1])];
     last_ = "panel: " + shown;
     for (;;) {
       if (script_.empty()) {
@@ -264,8 +274,13 @@ class Run {
           at += took;
           break;
         }
-        case DP_CALL: call(op[1]); at += 2; break;
-        case DP_GUARD: at += 3 + (call(op[1]) == 1 ? op[2] : 0); break;
+        case DP_CALL:
+          call(op[1]);
+          at += 2;
+          break;
+        case DP_GUARD:
+          at += 3 + (call(op[1]) == 1 ? op[2] : 0);
+          break;
         case DP_REPEAT: {
           std::vector<const int *> prompts;
           std::vector<std::pair<const int *, int>> bodies;
@@ -296,8 +311,12 @@ class Run {
           at += 3;
           break;
         }
-        case DP_VARIANT: at += 3 + (op[1] == variant ? 0 : op[2]); break;
-        default: at += dp_size(op, left) ? dp_size(op, left) : left; break;
+        case DP_VARIANT:
+          at += 3 + (op[1] == variant ? 0 : op[2]);
+          break;
+        default:
+          at += dp_size(op, left) ? dp_size(op, left) : left;
+          break;
       }
     }
     return true;
@@ -310,7 +329,7 @@ class Run {
   bool ended_ = false;
 };
 
-// The catalogue when the engine can run it; null with *failure.
+// Whether the engine can run the declared catalogue; else *failure says why.
 bool usable(std::string *failure) {
   const catstand_declaration &d = session().declaration;
   std::string why = !session().refusal.empty() ? "catalogue refused: " + session().refusal
@@ -467,8 +486,8 @@ std::string catstand_engine_menu_code(const std::vector<std::string> &path) {
     const int first = d.menus[2 * (menu - 1)], count = d.menus[2 * (menu - 1) + 1];
     int action = 0;
     for (int k = first; k < first + count && k >= 1 && k <= d.keyword_count; ++k) {
-      const std::string keyword = text_of(
-          d.keywords_at_close.data() + (k - 1) * d.keyword_length, d.keyword_length);
+      const std::string keyword =
+          text_of(d.keywords_at_close.data() + (k - 1) * d.keyword_length, d.keyword_length);
       if (keyword == trimmed(path[i]) && k <= d.item_count) action = d.item_actions[k - 1];
     }
     if (action == 0) return "";

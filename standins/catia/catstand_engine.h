@@ -43,8 +43,8 @@
 // One thing the scripted user does.
 struct catstand_item {
   enum Kind { YES, NO, PICK, KEY, BUTTON, CHOOSE, SELECT } kind = YES;
-  std::string text;    // KEY: the value; BUTTON, SELECT: the object; CHOOSE: the group
-  std::string choice;  // CHOOSE
+  std::string text;       // KEY: the value; BUTTON, SELECT: the object; CHOOSE: the group
+  std::string choice;     // CHOOSE
   std::vector<int> rows;  // SELECT
   int element = 0;        // PICK: the model handle or element picked
   std::string at;         // when set, fits only a prompt whose text contains it

@@ -52,8 +52,8 @@ Part real_part(int n) {
   const int tfirst = gii_text_index[static_cast<size_t>(2 * (n - 1))];
   const int tlength = gii_text_index[static_cast<size_t>(2 * (n - 1) + 1)];
   return {std::vector<int>(gii_program.begin() + first, gii_program.begin() + first + length),
-          dp_items(std::string_view(gii_texts).substr(static_cast<size_t>(tfirst),
-                                                      static_cast<size_t>(tlength)))};
+          dp_items(std::string_view(gii_texts.data(), gii_texts.size())
+                       .substr(static_cast<size_t>(tfirst), static_cast<size_t>(tlength)))};
 }
 
 std::string routine(int r) {
@@ -62,22 +62,22 @@ std::string routine(int r) {
 
 TEST_F(Catalogue, CommandsWithTheirInitAndExitRoutines) {
   const std::map<std::string, std::pair<std::string, std::string>> expected = {
-      {"CASRRE", {"REAINI", "COMEXI"}}, {"CASUPD", {"UPDINI", "UPDEXI"}},
-      {"DBUEXE", {"DBUINI", "COMEXI"}}, {"CASUPP", {"UPPINI", "COMEXI"}},
-      {"CASUPG", {"UPGINI", "UPDEXI"}}, {"CASRRA", {"RRAINI", "COMEXI"}},
-      {"CASRRG", {"RRGINI", "COMEXI"}}, {"CASRRP", {"RRPINI", "COMEXI"}},
-      {"CASRRS", {"RRSINI", "COMEXI"}}, {"DBCEXE", {"DBCINI", "COMEXI"}},
-      {"DBSEXE", {"DBSINI", "COMEXI"}}, {"DBMCRE", {"MUCINI", "MUCEXI"}},
-      {"CHLTWB", {"HWBINI", "COMEXI"}}, {"CMINFO", {"INFINI", "COMEXI"}},
-      {"CASDRP", {"OVDINI", "COMEXI"}}, {"CASRPL", {"ASRPIN", "COMEXI"}},
-      {"CASRDT", {"ADDINI", "COMEXI"}}, {"CASSSP", {"WPMOVI", "COMEXI"}},
-      {"CASSWP", {"WPMOVI", "COMEXI"}}, {"CASMWU", {"WPMOVI", "COMEXI"}},
-      {"CASMWD", {"WPMOVI", "COMEXI"}}, {"COVTRA", {"OVTRIN", "COMEXI"}},
-      {"COVROT", {"OVROIN", "COMEXI"}}, {"COVMOA", {"OVMOIN", "COMEXI"}},
-      {"CSYMM", {"SYMINI", "COMEXI"}},  {"COVMOL", {"OVMOIN", "COMEXI"}},
-      {"COVTRS", {"ASTOIN", "COMEXI"}}, {"COVTRU", {"ASTRIN", "COMEXI"}},
+      {"CASRRE", {"REAINI", "COMEXI"}},  {"CASUPD", {"UPDINI", "UPDEXI"}},
+      {"DBUEXE", {"DBUINI", "COMEXI"}},  {"CASUPP", {"UPPINI", "COMEXI"}},
+      {"CASUPG", {"UPGINI", "UPDEXI"}},  {"CASRRA", {"RRAINI", "COMEXI"}},
+      {"CASRRG", {"RRGINI", "COMEXI"}},  {"CASRRP", {"RRPINI", "COMEXI"}},
+      {"CASRRS", {"RRSINI", "COMEXI"}},  {"DBCEXE", {"DBCINI", "COMEXI"}},
+      {"DBSEXE", {"DBSINI", "COMEXI"}},  {"DBMCRE", {"MUCINI", "MUCEXI"}},
+      {"CHLTWB", {"HWBINI", "COMEXI"}},  {"CMINFO", {"INFINI", "COMEXI"}},
+      {"CASDRP", {"OVDINI", "COMEXI"}},  {"CASRPL", {"ASRPIN", "COMEXI"}},
+      {"CASRDT", {"ADDINI", "COMEXI"}},  {"CASSSP", {"WPMOVI", "COMEXI"}},
+      {"CASSWP", {"WPMOVI", "COMEXI"}},  {"CASMWU", {"WPMOVI", "COMEXI"}},
+      {"CASMWD", {"WPMOVI", "COMEXI"}},  {"COVTRA", {"OVTRIN", "COMEXI"}},
+      {"COVROT", {"OVROIN", "COMEXI"}},  {"COVMOA", {"OVMOIN", "COMEXI"}},
+      {"CSYMM", {"SYMINI", "COMEXI"}},   {"COVMOL", {"OVMOIN", "COMEXI"}},
+      {"COVTRS", {"ASTOIN", "COMEXI"}},  {"COVTRU", {"ASTRIN", "COMEXI"}},
       {"CDPRINT", {"PRTINI", "PANEXI"}}, {"CDEPLO", {"EPLINI", "EPLEXI"}},
-      {"CDEFLT", {"DEFINI", ""}},       {"CHLPGN", {"", ""}},
+      {"CDEFLT", {"DEFINI", ""}},        {"CHLPGN", {"", ""}},
   };
   ASSERT_EQ(gii_program_index.size(), static_cast<size_t>(2 * GII_PARTS));
   ASSERT_EQ(gii_text_index.size(), static_cast<size_t>(2 * GII_PARTS));
@@ -88,7 +88,8 @@ TEST_F(Catalogue, CommandsWithTheirInitAndExitRoutines) {
   for (int n = 1; n <= GII_PARTS; ++n) {
     Part p = real_part(n);
     if (p.words.empty() || p.words[0] != DP_COMMAND) continue;
-    const std::string code = trimmed(std::string(&gii_commands[static_cast<size_t>((p.words[1] - 1) * 8)], 8));
+    const std::string code =
+        trimmed(std::string(&gii_commands[static_cast<size_t>((p.words[1] - 1) * 8)], 8));
     EXPECT_EQ(p.items[0], code) << "the segment of part " << n << " starts with its code";
     declared[code] = {routine(p.words[2]), routine(p.words[3])};
   }
@@ -129,15 +130,16 @@ TEST_F(Catalogue, MenuCatalogueListsEveryCodeButEplot) {
   ASSERT_EQ(p.words[1], 31);
   std::set<std::string> listed(p.items.begin() + 1, p.items.begin() + 32);
   std::set<std::string> all;
-  for (int c = 0; c < 32; ++c) all.insert(trimmed(std::string(&gii_commands[static_cast<size_t>(c * 8)], 8)));
+  for (int c = 0; c < 32; ++c)
+    all.insert(trimmed(std::string(&gii_commands[static_cast<size_t>(c * 8)], 8)));
   std::set<std::string> missing;
   for (const std::string &code : all)
     if (!listed.count(code)) missing.insert(code);
   EXPECT_EQ(missing, std::set<std::string>{"CDEPLO"});
   EXPECT_EQ(listed.size(), 31u);
   EXPECT_EQ(std::vector<std::string>(p.items.begin() + 32, p.items.end()),
-            (std::vector<std::string>{"$M1", "$M2", "$M3", "$M4", "$M5", "$M6", "$M7", "$M8",
-                                      "$M9", "$M10"}));
+            (std::vector<std::string>{"$M1", "$M2", "$M3", "$M4", "$M5", "$M6", "$M7", "$M8", "$M9",
+                                      "$M10"}));
 }
 
 // Labels keep their blanks; widths and the DEFAULT group's routine.
@@ -157,7 +159,8 @@ TEST_F(Catalogue, PanelObjectsKeepTheirTexts) {
         if (p.words[at] == DP_OBJECT) {
           const int *w = &p.words[at];
           names.push_back(p.items[static_cast<size_t>(w[3])]);
-          out[names.back()] = {dp_object_type_name(w[1]), w[2] ? names[static_cast<size_t>(w[2] - 1)] : "",
+          out[names.back()] = {dp_object_type_name(w[1]),
+                               w[2] ? names[static_cast<size_t>(w[2] - 1)] : "",
                                w[4] ? p.items[static_cast<size_t>(w[4])] : "", w[5], w[6]};
         }
     }
@@ -199,9 +202,9 @@ TEST_F(Catalogue, PanelObjectsKeepTheirTexts) {
 
 // --- The engine on a small catalogue ------------------------------------------------------
 
-const std::vector<std::string> kTestRoutines = {"HMK",  "START", "INIT", "EXIT", "R1",
-                                               "R2",   "R3",    "R4",   "R5",   "RNO",
-                                               "PRED", "ISSTAT", "STATCN"};
+const std::vector<std::string> kTestRoutines = {"HMK",  "START",  "INIT",  "EXIT", "R1",
+                                                "R2",   "R3",     "R4",    "R5",   "RNO",
+                                                "PRED", "ISSTAT", "STATCN"};
 std::map<std::string, int> answers;  // what a routine answers; 0 when not set
 
 template <int I>
@@ -233,8 +236,7 @@ std::vector<dp_part_source> test_parts() {
                    branch("PRED", {yes("YES:TWO", {"R2"}), key("KEY N", {"R3"})})})}),
       cmd("TREP", 3, {repeat({enter("ENTER:AGAIN", {"R1"})}), yes("YES:DONE", {"R2"})}),
       cmd("TSTAT", 4,
-          {yes("YES:GO", {"R1"}),
-           guard("ISSTAT", {wait({bind("STATCNL", {"STATCN"}, DP_GO)})})}),
+          {yes("YES:GO", {"R1"}), guard("ISSTAT", {wait({bind("STATCNL", {"STATCN"}, DP_GO)})})}),
       cmd("TBUT", 5,
           {wait({bind("SEARCH", {"R1"}), bind("LIST", {"R2"}), bind("OK", {"R3"}, DP_GO),
                  bind("CANCEL", {"R4"}, DP_END)},
@@ -303,26 +305,41 @@ TEST_F(Engine, RunsTheStepsTheScriptAnswers) {
     catstand_script script;
     std::vector<std::string> trace;
   } cases[] = {
-      {"YES runs the step's routines", "TYES", {}, {Yes(), Yes(), Yes()},
+      {"YES runs the step's routines",
+       "TYES",
+       {},
+       {Yes(), Yes(), Yes()},
        {"INIT", "R1", "R2", "PRED", "R3", "R4", "EXIT"}},
-      {"the predicate skips exactly its steps", "TYES", {{"PRED", 1}}, {Yes(), Yes()},
+      {"the predicate skips exactly its steps",
+       "TYES",
+       {{"PRED", 1}},
+       {Yes(), Yes()},
        {"INIT", "R1", "R2", "PRED", "R4", "EXIT"}},
       {"NO runs the NO routine and ends", "TYES", {}, {No()}, {"INIT", "RNO", "EXIT"}},
       {"a pick takes the SEL alternative", "TALT", {}, {Pick(7)}, {"INIT", "PRED", "R1", "EXIT"}},
-      {"YES takes the other", "TALT", {}, {Yes(), Key("3")},
-       {"INIT", "PRED", "R2", "R3", "EXIT"}},
-      {"a repeatable step, twice", "TREP", {}, {Key(""), Key("x"), Yes()},
+      {"YES takes the other", "TALT", {}, {Yes(), Key("3")}, {"INIT", "PRED", "R2", "R3", "EXIT"}},
+      {"a repeatable step, twice",
+       "TREP",
+       {},
+       {Key(""), Key("x"), Yes()},
        {"INIT", "R1", "R1", "R2", "EXIT"}},
       {"a repeatable step, never", "TREP", {}, {Yes()}, {"INIT", "R2", "EXIT"}},
-      {"a skipped status step", "TSTAT", {{"ISSTAT", 1}}, {Yes()},
+      {"a skipped status step",
+       "TSTAT",
+       {{"ISSTAT", 1}},
+       {Yes()},
        {"INIT", "R1", "ISSTAT", "EXIT"}},
-      {"a waiting status step", "TSTAT", {}, {Yes(), Button("STATCNL")},
+      {"a waiting status step",
+       "TSTAT",
+       {},
+       {Yes(), Button("STATCNL")},
        {"INIT", "R1", "ISSTAT", "STATCN", "EXIT"}},
-      {"buttons and a bound list, then on", "TBUT", {},
+      {"buttons and a bound list, then on",
+       "TBUT",
+       {},
        {Button("SEARCH"), Select({2}, "LIST"), Select({1}, "OTHER"), Button("OK"), Yes()},
        {"INIT", "R1", "R2", "R3", "R5", "EXIT"}},
-      {"a button that ends the command", "TBUT", {}, {Button("CANCEL")},
-       {"INIT", "R4", "EXIT"}},
+      {"a button that ends the command", "TBUT", {}, {Button("CANCEL")}, {"INIT", "R4", "EXIT"}},
       {"NO on the panel", "TBUT", {}, {No()}, {"INIT", "RNO", "EXIT"}},
   };
   for (const Case &c : cases) {
@@ -373,7 +390,8 @@ TEST_F(Engine, StartsByMenuPathAndStartsTheModule) {
   std::string failure;
   EXPECT_EQ(catstand_engine_menu({"TREP"}, {Yes()}, &failure), 1) << failure;
   EXPECT_EQ(catstand_engine_start(&failure), 1);
-  EXPECT_EQ(catstand_engine_trace(), (std::vector<std::string>{"INIT", "R2", "EXIT", "HMK", "START"}));
+  EXPECT_EQ(catstand_engine_trace(),
+            (std::vector<std::string>{"INIT", "R2", "EXIT", "HMK", "START"}));
 }
 
 // --- Refusals at gggg70 -------------------------------------------------------------------
@@ -387,7 +405,7 @@ TEST_F(Catalogue, RefusesADanglingRoutineOrACodeWithoutItsSegment) {
     Declared d;
     d.c.program = gii_program;
     d.c.program_index = gii_program_index;
-    d.c.texts = gii_texts;
+    d.c.texts.assign(gii_texts.begin(), gii_texts.end());
     d.c.text_index = gii_text_index;
     d.table.assign(cathead.table, cathead.table + GII_ROUTINES);
     return d;
