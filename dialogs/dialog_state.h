@@ -33,6 +33,13 @@
 // | gii_catalog.cpp | gii_keywords | the menu keywords declared to CATIA, as the menu file left them | the built-in keywords (gii_module_state_reset, module_state.h) |
 // | module_image.cpp | cathead | the header, binder block and routine table; CATIA fills the block's binder slot | no binder (gii_module_state_reset) |
 // | module_image.cpp | work | the work areas handed over with the declaration | zeroed (gii_module_state_reset) |
+// | gii_program.cpp | built()::catalogue | the dialog program and its texts as assembled from the command tables | kept: assembled once at load, never changed |
+// | gii_program.cpp | gii_program | the dialog program handed to CATIA | kept: from the assembled catalogue |
+// | gii_program.cpp | gii_program_index | per part its first word and length | kept: from the assembled catalogue |
+// | gii_program.cpp | gii_texts | the texts handed to CATIA | kept: from the assembled catalogue |
+// | gii_program.cpp | gii_text_index | per part its first character and length | kept: from the assembled catalogue |
+// | module_image.cpp | mtgii::program_length | the program's length handed to CATIA | kept: set at the first declaration |
+// | module_image.cpp | mtgii::text_length | the texts' length handed to CATIA | kept: set at the first declaration |
 // clang-format on
 #pragma once
 

@@ -84,11 +84,6 @@ static_assert(fits(kCommands, GII_COMMANDS, GII_CODE_LENGTH));
 
 }  // namespace
 
-const std::array<int, GII_PROGRAM_LENGTH> gii_program{};
-const std::array<int, 2 * GII_PARTS> gii_program_index{};
-const std::array<char, GII_TEXT_LENGTH> gii_texts{};
-const std::array<int, 2 * GII_PARTS> gii_text_index{};
-
 const std::array<char, GII_ROUTINES * GII_NAME_LENGTH> gii_routines =
     padded<GII_ROUTINES, GII_NAME_LENGTH>(kRoutineNames);
 

@@ -6,15 +6,18 @@
 // process: CATIA keeps the addresses and reads the tables when it needs
 // them. Only the menu keywords change, once, from the menu file.
 //
-// The program, its texts and their indexes are still empty (zero words,
-// zero characters) at their full sizes; the commands' parts fill them.
+// The program and its texts are encoded as catbind/dialog_program.h says,
+// assembled once at load from the command tables (gii_program.cpp).
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
-constexpr int GII_PARTS = 34;  // one per command and one for the menu catalogue
-constexpr int GII_PROGRAM_LENGTH = 8110;
-constexpr int GII_TEXT_LENGTH = 12016;
+// One part per command, the positioning frame the positioning commands
+// share, and the menu catalogue.
+constexpr int GII_PARTS = 34;
+constexpr int GII_FRAME_PART = 33;  // its number, from 1
 constexpr int GII_ROUTINES = 153;
 constexpr int GII_NAME_LENGTH = 8;
 constexpr int GII_MENUS = 10;
@@ -24,11 +27,11 @@ constexpr int GII_COMMANDS = 33;  // the 32 command codes and "$CATALOG"
 constexpr int GII_CODE_LENGTH = 8;
 
 // The dialog program (words) and, per part, its first word and its length.
-extern const std::array<int, GII_PROGRAM_LENGTH> gii_program;
-extern const std::array<int, 2 * GII_PARTS> gii_program_index;
+extern const std::vector<int> gii_program;
+extern const std::vector<int> gii_program_index;
 // The texts and, per part, their first character and their length.
-extern const std::array<char, GII_TEXT_LENGTH> gii_texts;
-extern const std::array<int, 2 * GII_PARTS> gii_text_index;
+extern const std::vector<char> gii_texts;
+extern const std::vector<int> gii_text_index;
 
 // The routine names, blank-padded to 8, in the order of the routine table;
 // the program names a routine by its number in this list (from 1).

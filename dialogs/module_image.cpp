@@ -97,8 +97,8 @@ int mtgii() {
   gggg40();
   gggg41();
 
-  static const int parts = GII_PARTS, program_length = GII_PROGRAM_LENGTH,
-                   text_length = GII_TEXT_LENGTH, routines = GII_ROUTINES,
+  static const int parts = GII_PARTS, program_length = static_cast<int>(gii_program.size()),
+                   text_length = static_cast<int>(gii_texts.size()), routines = GII_ROUTINES,
                    name_length = GII_NAME_LENGTH, zero = 0, name_count = 2;
   static const char names[] = "        ERREDB  ";
   work = DeclarationWork{};

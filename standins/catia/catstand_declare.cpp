@@ -109,6 +109,7 @@ void gggg70() {
     d.keywords_at_close.assign(d.keywords,
                                static_cast<size_t>(d.keyword_count) *
                                    static_cast<size_t>(d.keyword_length));
+  session().refusal = catstand_internal::check_catalogue(d);
 }
 
 void gggg20(const int *len, const char *text) {

@@ -10,7 +10,9 @@
 //   GGGG20  len
 // and the others without. The tables stay the module's: the declaration
 // keeps their addresses, as CATIA does, and reads them from there; only the
-// keywords are read at gggg70, when the declaration is closed.
+// keywords are read at gggg70, when the declaration is closed. gggg70 also
+// checks the catalogue for the dialog engine (catstand_engine.h), which
+// refuses one with a dangling routine number or a code without its texts.
 #pragma once
 
 #include <string>

@@ -73,6 +73,11 @@ struct Session {
   std::map<std::string, Failure> late_failures;
   int next_dd = 1;
   std::string root;  // the session's temporary directory; "" until used
+  // The dialog engine (catstand_engine.h).
+  std::string refusal;
+  std::vector<std::string> dialog_trace;
+  int picked = 0;
+  std::string keyed;
 };
 
 Session &session();
@@ -89,6 +94,9 @@ void drop(int handle);
 // The declaration routine of that name (catstand_declare.cpp);
 // null for another name.
 cat_routine declaration_routine(const char *name);
+// Why the engine cannot run the declared catalogue; empty when it can
+// (catstand_engine.cpp).
+std::string check_catalogue(const catstand_declaration &d);
 
 // The field's text: up to its width or a zero byte, without trailing blanks.
 std::string text_of(const char *field, int width);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/module/module_test_util.h"
+#include "standins/catia/catstand_engine.h"
 #include "tests/support/capture.h"
 
 namespace {
@@ -63,15 +64,24 @@ Calls calls() {
   return out;
 }
 
-const Calls kDeclaration = {
-    {"GGGG30", ""},
-    {"GGGG40", ""},
-    {"GGGG41", ""},
-    {"GGGG51", "34 8110 12016 153 8 0 2 1 1 8 8"},
-    {"GGGG60", "10 40 8 40 10 33 8 0"},
-    {"GGGG70", ""},
-    {"GGGG20", "19"},
-};
+// The declaration's calls; the program and the texts end with the last
+// part, as their indexes say.
+Calls declaration_calls() {
+  const catstand_declaration &d = catstand_declared();
+  if (!d.program_index || !d.text_index) return {};
+  const int last = 2 * (d.parts - 1);
+  const std::string words = std::to_string(d.program_index[last] + d.program_index[last + 1]);
+  const std::string chars = std::to_string(d.text_index[last] + d.text_index[last + 1]);
+  return {
+      {"GGGG30", ""},
+      {"GGGG40", ""},
+      {"GGGG41", ""},
+      {"GGGG51", "34 " + words + " " + chars + " 153 8 0 2 1 1 8 8"},
+      {"GGGG60", "10 40 8 40 10 33 8 0"},
+      {"GGGG70", ""},
+      {"GGGG20", "19"},
+  };
+}
 
 using kxtest::ModuleTest;
 
@@ -83,7 +93,7 @@ TEST_F(ModuleTest, DeclaresItsDialogThroughTheSlotWrittenAtLoad) {
   // routine it called was bound there, once.
   EXPECT_EQ(m.block->binder, &catstand_binder);
   EXPECT_EQ(catstand_binder_asked(), 7);
-  EXPECT_EQ(calls(), kDeclaration);
+  EXPECT_EQ(calls(), declaration_calls());
 
   const catstand_declaration &d = catstand_declared();
   EXPECT_EQ(d.release, "V4R1    ");
@@ -190,6 +200,15 @@ TEST_F(ModuleTest, MenuTreeStartsEachCommandFromItsPath) {
       {"HELP", "CHLPGN"},
   };
   EXPECT_EQ(menu_paths(d), expected);  // E-PLOT ("CDEPLO") on no menu
+  // The dialog engine follows the same paths through the keywords it saw.
+  for (const auto &[path, code] : expected) {
+    std::vector<std::string> keywords;
+    size_t at = 0;
+    for (size_t slash; (slash = path.find('/', at)) != std::string::npos; at = slash + 1)
+      keywords.push_back(path.substr(at, slash - at));
+    keywords.push_back(path.substr(at));
+    EXPECT_EQ(catstand_engine_menu_code(keywords), code) << path;
+  }
 }
 
 // Keyword i of the built-in ones replaced by texts[i] where the map has it.
@@ -226,7 +245,7 @@ TEST_F(ModuleTest, MenuFileReplacesTheKeywordsItCounts) {
     catstand_reset();
     const std::string copy = "wbsync" + std::to_string(++n) + ".so";
     load_copy(copy, menu_dir("data" + std::to_string(n), c.menu));
-    EXPECT_EQ(calls(), kDeclaration);
+    EXPECT_EQ(calls(), declaration_calls());
     EXPECT_EQ(catstand_declared().keywords_at_close, keywords_with(c.replaced));
   }
 }
@@ -235,7 +254,7 @@ TEST_F(ModuleTest, DeclaringAgainKeepsTheKeywordsOfTheFirstDeclaration) {
   catstand_module m = load_copy("wbsync.so", menu_dir("data", "{1} EINS\n{2} ZWEI\n{3} DREI\n"));
   catstand_log_clear();
   EXPECT_EQ(catstand_module_enter(m), 0);
-  EXPECT_EQ(calls(), kDeclaration);
+  EXPECT_EQ(calls(), declaration_calls());
   EXPECT_EQ(catstand_declared().keywords_at_close,
             keywords_with({{1, "EINS"}, {2, "ZWEI"}, {3, "DREI"}}));
 }

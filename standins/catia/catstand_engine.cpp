@@ -1,0 +1,528 @@
+// The dialog engine and the scripted user, standing in.
+#include "standins/catia/catstand_engine.h"
+
+#include <deque>
+#include <string_view>
+
+#include "catbind/dialog_program.h"
+#include "standins/catia/catstand_internal.h"
+
+namespace {
+
+using catstand_internal::session;
+using catstand_internal::text_of;
+
+std::string trimmed(std::string_view s) {
+  size_t end = s.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string() : std::string(s.substr(0, end + 1));
+}
+
+// The declared catalogue as the engine reads it.
+struct Catalogue {
+  const catstand_declaration &d;
+
+  int parts() const { return d.parts; }
+  const int *part(int n, int *length) const {
+    *length = d.program_index[2 * (n - 1) + 1];
+    return d.program + d.program_index[2 * (n - 1)];
+  }
+  std::vector<std::string> items(int n) const {
+    const int first = d.text_index[2 * (n - 1)], length = d.text_index[2 * (n - 1) + 1];
+    return dp_items(std::string_view(d.texts + first, static_cast<size_t>(length)));
+  }
+  std::string routine_name(int r) const {
+    return text_of(d.routine_names + (r - 1) * d.name_length, d.name_length);
+  }
+  std::string code(int c) const {
+    return text_of(d.codes + (c - 1) * d.code_length, d.code_length);
+  }
+};
+
+std::string describe(const catstand_item &item) {
+  switch (item.kind) {
+    case catstand_item::YES:
+      return "Yes";
+    case catstand_item::NO:
+      return "No";
+    case catstand_item::PICK:
+      return "Pick(" + std::to_string(item.element) + ")";
+    case catstand_item::KEY:
+      return "Key(\"" + item.text + "\")";
+    case catstand_item::BUTTON:
+      return "Button(\"" + item.text + "\")";
+    case catstand_item::CHOOSE:
+      return "Choose(\"" + item.text + "\", \"" + item.choice + "\")";
+    case catstand_item::SELECT:
+      return "Select(\"" + item.text + "\")";
+  }
+  return "?";
+}
+
+bool fits(const catstand_item &item, int kind, const std::string &text) {
+  if (!item.at.empty() && text.find(item.at) == std::string::npos) return false;
+  switch (item.kind) {
+    case catstand_item::YES:
+      return kind == DP_YES;
+    case catstand_item::PICK:
+      return kind == DP_SEL;
+    case catstand_item::KEY:
+      return kind == DP_KEY || (kind == DP_ENTER);
+    default:
+      return false;
+  }
+}
+
+// One command's run.
+class Run {
+ public:
+  Run(const Catalogue &c, const catstand_script &script)
+      : c_(c), script_(script.begin(), script.end()) {}
+
+  // Calls routine r through the module's table; its answer.
+  int call(int r) {
+    if (r < 1) return 0;
+    session().dialog_trace.push_back(c_.routine_name(r));
+    cat_routine address = c_.d.table ? c_.d.table[r - 1].address : nullptr;
+    return address ? reinterpret_cast<cat_dialog_routine>(address)() : 0;
+  }
+
+  bool command(int part) {
+    int length = 0;
+    const int *w = c_.part(part, &length);
+    std::vector<std::string> items = c_.items(part);
+    for (int at = 0; at < length; at += dp_size(w + at, length - at))
+      if (w[at] == DP_OBJECT)
+        catstand_dialog_declare(items[static_cast<size_t>(w[at + 3])].c_str(),
+                                dp_object_type_name(w[at + 1]));
+    call(w[2]);
+    bool ok = exec(part, 0, w + 4, length - 4);
+    if (!ok) return false;
+    call(w[3]);
+    if (!script_.empty()) {
+      failure_ = "unused " + describe(script_.front()) + " after the prompt \"" + last_ + "\"";
+      return false;
+    }
+    return true;
+  }
+  const std::string &failure() const { return failure_; }
+
+ private:
+  // The prompt step at w: its calls and NO routine.
+  static int step_end(const int *w, int length, std::vector<int> *calls, int *no) {
+    int at = 3;
+    while (at < length && w[at] == DP_CALL) {
+      if (calls) calls->push_back(w[at + 1]);
+      at += 2;
+    }
+    if (at < length && w[at] == DP_NO) {
+      if (no) *no = w[at + 1];
+      at += 2;
+    }
+    return at;
+  }
+
+  // Takes the script's answer to the prompts offered (their texts in
+  // items); the index of the prompt it fits, -1 on failure or NO (then
+  // ended_ is set after the NO routine ran).
+  int ask(const std::vector<std::string> &items, const std::vector<const int *> &prompts,
+          const std::vector<std::pair<const int *, int>> &bodies) {
+    std::string shown;
+    for (const int *p : prompts)
+      shown += (shown.empty() ? "" : "\" or \"") + items[static_cast<size_t>(p[2])];
+    last_ = shown;
+    if (script_.empty()) {
+      failure_ = "no answer to the prompt \"" + shown + "\"";
+      return -1;
+    }
+    catstand_item item = script_.front();
+    script_.pop_front();
+    if (item.kind == catstand_item::NO) {
+      for (const auto &[p, length] : bodies) {
+        int no = 0;
+        step_end(p, length, nullptr, &no);
+        if (no) {
+          call(no);
+          break;
+        }
+      }
+      ended_ = true;
+      return -1;
+    }
+    for (size_t i = 0; i < prompts.size(); ++i)
+      if (fits(item, prompts[i][1], items[static_cast<size_t>(prompts[i][2])])) {
+        if (item.kind == catstand_item::PICK) session().picked = item.element;
+        if (item.kind == catstand_item::KEY) session().keyed = item.text;
+        return static_cast<int>(i);
+      }
+    failure_ = describe(item) + " does not answer the prompt \"" + shown + "\"";
+    return -1;
+  }
+
+  // The first prompts a block offers (a prompt, or a choice's live
+  // branches' first prompts); with live, predicates are asked.
+  void first_prompts(const int *w, int length, bool live, std::vector<const int *> *prompts,
+                     std::vector<std::pair<const int *, int>> *bodies) {
+    if (length < 1) return;
+    if (w[0] == DP_PROMPT) {
+      prompts->push_back(w);
+      bodies->push_back({w, length});
+      return;
+    }
+    if (w[0] != DP_CHOICE) return;
+    int at = 2;
+    for (int b = 0; b < w[1]; ++b) {
+      const int *br = w + at;
+      if (!live || br[1] == 0 || call(br[1]) != 1) {
+        if (br[2] > 0 && br[3] == DP_PROMPT) {
+          prompts->push_back(br + 3);
+          bodies->push_back({br + 3, br[2]});
+        }
+      }
+      at += 3 + br[2];
+    }
+  }
+
+  // Runs a prompt step or a choice at w; the words it took, 0 when the run
+  // stops (failure or end).
+  int offer(int part, int variant, const int *w, int length) {
+    std::vector<const int *> prompts;
+    std::vector<std::pair<const int *, int>> bodies;
+    first_prompts(w, length, true, &prompts, &bodies);
+    int size = w[0] == DP_PROMPT ? step_end(w, length, nullptr, nullptr) : block_size(w, length);
+    if (prompts.empty()) return size;  // no live branch
+    std::vector<std::string> items = c_.items(part);
+    int chosen = ask(items, prompts, bodies);
+    if (chosen < 0) return 0;
+    const int *p = bodies[static_cast<size_t>(chosen)].first;
+    int body = bodies[static_cast<size_t>(chosen)].second;
+    std::vector<int> calls;
+    int step = step_end(p, body, &calls, nullptr);
+    for (int r : calls) call(r);
+    if (w[0] == DP_PROMPT) return size;
+    return exec(part, variant, p + step, body - step) ? size : 0;
+  }
+
+  static int block_size(const int *w, int length) {
+    if (w[0] != DP_CHOICE) return dp_size(w, length);
+    int at = 2;
+    for (int b = 0; b < w[1]; ++b) at += 3 + w[at + 2];
+    return at;
+  }
+
+  // The panel waits; false when the run stops.
+  bool wait(int part, const int *w, int length, int *size) {
+    std::vector<std::string> items = c_.items(part);
+    std::vector<const int *> binds;
+    int at = 3;
+    for (int b = 0; b < w[1]; ++b) {
+      binds.push_back(w + at);
+      at += dp_size(w + at, length - at);
+    }
+    *size = at;
+    std::string shown;
+    for (const int *b : binds)
+      shown += (shown.empty() ? "" : " ") + items[static_cast<size_t>(b[1])];
+    last_ = "panel: " + shown;
+    for (;;) {
+      if (script_.empty()) {
+        failure_ = "no answer on the panel waiting for \"" + shown + "\"";
+        return false;
+      }
+      catstand_item item = script_.front();
+      script_.pop_front();
+      if (item.kind == catstand_item::NO) {
+        call(w[2]);
+        ended_ = true;
+        return false;
+      }
+      if (item.kind == catstand_item::SELECT) {
+        for (int row : item.rows) catstand_dialog_select(item.text.c_str(), row, 1);
+      } else if (item.kind == catstand_item::CHOOSE) {
+        catstand_dialog_choose(item.text.c_str(), item.choice.c_str(), 1);
+      } else if (item.kind != catstand_item::BUTTON) {
+        failure_ = describe(item) + " does not answer the panel waiting for \"" + shown + "\"";
+        return false;
+      }
+      const int *bound = nullptr;
+      for (const int *b : binds)
+        if (trimmed(items[static_cast<size_t>(b[1])]) == trimmed(item.text)) bound = b;
+      if (!bound) {
+        if (item.kind == catstand_item::BUTTON) {
+          failure_ = describe(item) + " is not on the panel waiting for \"" + shown + "\"";
+          return false;
+        }
+        continue;  // a selection nothing is bound to
+      }
+      for (int i = 0; i < bound[3]; ++i) call(bound[4 + i]);
+      if (bound[2] == DP_GO) return true;
+      if (bound[2] == DP_END) {
+        ended_ = true;
+        return false;
+      }
+    }
+  }
+
+  bool exec(int part, int variant, const int *w, int length) {
+    for (int at = 0; at < length && !ended_;) {
+      const int *op = w + at;
+      const int left = length - at;
+      switch (op[0]) {
+        case DP_PROMPT:
+        case DP_CHOICE: {
+          int took = offer(part, variant, op, left);
+          if (!took) return ended_;
+          at += took;
+          break;
+        }
+        case DP_CALL:
+          call(op[1]);
+          at += 2;
+          break;
+        case DP_GUARD:
+          at += 3 + (call(op[1]) == 1 ? op[2] : 0);
+          break;
+        case DP_REPEAT: {
+          std::vector<const int *> prompts;
+          std::vector<std::pair<const int *, int>> bodies;
+          first_prompts(op + 2, op[1], false, &prompts, &bodies);
+          std::vector<std::string> items = c_.items(part);
+          for (;;) {
+            bool next = false;
+            if (!script_.empty())
+              for (const int *p : prompts)
+                next = next || fits(script_.front(), p[1], items[static_cast<size_t>(p[2])]);
+            if (!next) break;
+            if (!exec(part, variant, op + 2, op[1])) return false;
+            if (ended_) return true;
+          }
+          at += 2 + op[1];
+          break;
+        }
+        case DP_WAIT: {
+          int size = 0;
+          if (!wait(part, op, left, &size)) return ended_;
+          at += size;
+          break;
+        }
+        case DP_FRAME: {
+          int flength = 0;
+          const int *fw = c_.part(op[1], &flength);
+          if (!exec(op[1], op[2], fw, flength)) return false;
+          at += 3;
+          break;
+        }
+        case DP_VARIANT:
+          at += 3 + (op[1] == variant ? 0 : op[2]);
+          break;
+        default:
+          at += dp_size(op, left) ? dp_size(op, left) : left;
+          break;
+      }
+    }
+    return true;
+  }
+
+  const Catalogue &c_;
+  std::deque<catstand_item> script_;
+  std::string failure_;
+  std::string last_;
+  bool ended_ = false;
+};
+
+// Whether the engine can run the declared catalogue; else *failure says why.
+bool usable(std::string *failure) {
+  const catstand_declaration &d = session().declaration;
+  std::string why = !session().refusal.empty() ? "catalogue refused: " + session().refusal
+                    : !d.program || d.keywords_at_close.empty() ? "no catalogue declared"
+                                                                : "";
+  if (why.empty()) return true;
+  if (failure) *failure = why;
+  return false;
+}
+
+}  // namespace
+
+namespace catstand_user {
+catstand_item Yes(std::string at) {
+  catstand_item i;
+  i.at = std::move(at);
+  return i;
+}
+catstand_item No() {
+  catstand_item i;
+  i.kind = catstand_item::NO;
+  return i;
+}
+catstand_item Pick(int element, std::string at) {
+  catstand_item i;
+  i.kind = catstand_item::PICK;
+  i.element = element;
+  i.at = std::move(at);
+  return i;
+}
+catstand_item Key(std::string text, std::string at) {
+  catstand_item i;
+  i.kind = catstand_item::KEY;
+  i.text = std::move(text);
+  i.at = std::move(at);
+  return i;
+}
+catstand_item Button(std::string name) {
+  catstand_item i;
+  i.kind = catstand_item::BUTTON;
+  i.text = std::move(name);
+  return i;
+}
+catstand_item Choose(std::string group, std::string choice) {
+  catstand_item i;
+  i.kind = catstand_item::CHOOSE;
+  i.text = std::move(group);
+  i.choice = std::move(choice);
+  return i;
+}
+catstand_item Select(std::vector<int> rows, std::string list) {
+  catstand_item i;
+  i.kind = catstand_item::SELECT;
+  i.text = std::move(list);
+  i.rows = std::move(rows);
+  return i;
+}
+}  // namespace catstand_user
+
+namespace catstand_internal {
+
+std::string check_catalogue(const catstand_declaration &d) {
+  if (!d.program || !d.program_index || !d.text_index || !d.texts || !d.routine_names ||
+      d.parts < 1 || d.program_length < DP_HEADER_WORDS || d.name_length < 1)
+    return "no program";
+  auto routine_ok = [&d](int r, bool required) {
+    return required ? r >= 1 && r <= d.routine_count : r >= 0 && r <= d.routine_count;
+  };
+  if (!routine_ok(d.program[0], true) || !routine_ok(d.program[1], true) ||
+      !routine_ok(d.program[2], false))
+    return "header: routine number dangles";
+  for (int n = 1; n <= d.parts; ++n) {
+    const int first = d.program_index[2 * (n - 1)], length = d.program_index[2 * (n - 1) + 1];
+    const int tfirst = d.text_index[2 * (n - 1)], tlength = d.text_index[2 * (n - 1) + 1];
+    const std::string where = "part " + std::to_string(n);
+    if (first < DP_HEADER_WORDS || length < 0 || first + length > d.program_length)
+      return where + ": outside the program";
+    if (tfirst < 0 || tlength < 0 || tfirst + tlength > d.text_length)
+      return where + ": outside the texts";
+    const std::vector<std::string> items =
+        dp_items(std::string_view(d.texts + tfirst, static_cast<size_t>(tlength)));
+    const int *w = d.program + first;
+    for (int at = 0; at < length;) {
+      const int size = dp_size(w + at, length - at);
+      if (!size) return where + " (" + items[0] + "): no instruction at word " + std::to_string(at);
+      for (const dp_routine_ref &r : dp_routines_of(w + at))
+        if (!routine_ok(r.number, r.required))
+          return where + " (" + items[0] + "): routine number " + std::to_string(r.number) +
+                 " dangles";
+      for (int item : dp_items_of(w + at))
+        if (item < 0 || item >= static_cast<int>(items.size()))
+          return where + " (" + items[0] + "): item " + std::to_string(item) + " dangles";
+      if (w[at] == DP_FRAME && (w[at + 1] < 1 || w[at + 1] > d.parts))
+        return where + " (" + items[0] + "): no part " + std::to_string(w[at + 1]);
+      at += size;
+    }
+  }
+  // Every code has a part whose text segment starts with it.
+  for (int c = 1; c <= d.code_count; ++c) {
+    const std::string code = text_of(d.codes + (c - 1) * d.code_length, d.code_length);
+    bool found = false;
+    for (int n = 1; n <= d.parts && !found; ++n) {
+      const int tfirst = d.text_index[2 * (n - 1)], tlength = d.text_index[2 * (n - 1) + 1];
+      found = dp_items(std::string_view(d.texts + tfirst, static_cast<size_t>(tlength)))[0] == code;
+    }
+    if (!found) return "command " + code + " has no text segment";
+  }
+  return "";
+}
+
+}  // namespace catstand_internal
+
+int catstand_engine_start(std::string *failure) {
+  if (!usable(failure)) return 0;
+  Catalogue c{session().declaration};
+  Run run(c, {});
+  run.call(c.d.program[0]);
+  run.call(c.d.program[1]);
+  return 1;
+}
+
+int catstand_engine_end(std::string *failure) {
+  if (!usable(failure)) return 0;
+  Catalogue c{session().declaration};
+  Run(c, {}).call(c.d.program[2]);
+  return 1;
+}
+
+int catstand_engine_command(const std::string &code, const catstand_script &script,
+                            std::string *failure) {
+  if (!usable(failure)) return 0;
+  Catalogue c{session().declaration};
+  const std::string wanted = trimmed(code);
+  for (int n = 1; n <= c.parts(); ++n) {
+    int length = 0;
+    const int *w = c.part(n, &length);
+    if (length < 4 || w[0] != DP_COMMAND || c.code(w[1]) != wanted) continue;
+    Run run(c, script);
+    if (run.command(n)) return 1;
+    if (failure) *failure = wanted + ": " + run.failure();
+    return 0;
+  }
+  if (failure) *failure = "no command " + wanted;
+  return 0;
+}
+
+std::string catstand_engine_menu_code(const std::vector<std::string> &path) {
+  if (!usable(nullptr)) return "";
+  const catstand_declaration &d = session().declaration;
+  int menu = 0;
+  for (int m = 1; m <= d.tree_count; ++m)
+    if (d.tree[m - 1] == 0) menu = m;
+  for (size_t i = 0; i < path.size() && menu >= 1 && menu <= d.menu_count; ++i) {
+    const int first = d.menus[2 * (menu - 1)], count = d.menus[2 * (menu - 1) + 1];
+    int action = 0;
+    for (int k = first; k < first + count && k >= 1 && k <= d.keyword_count; ++k) {
+      const std::string keyword =
+          text_of(d.keywords_at_close.data() + (k - 1) * d.keyword_length, d.keyword_length);
+      if (keyword == trimmed(path[i]) && k <= d.item_count) action = d.item_actions[k - 1];
+    }
+    if (action == 0) return "";
+    if (action > 0) {
+      if (i + 1 != path.size() || action > d.code_count) return "";
+      return text_of(d.codes + (action - 1) * d.code_length, d.code_length);
+    }
+    menu = -action;
+  }
+  return "";
+}
+
+int catstand_engine_menu(const std::vector<std::string> &path, const catstand_script &script,
+                         std::string *failure) {
+  if (!usable(failure)) return 0;
+  std::string code = catstand_engine_menu_code(path);
+  if (code.empty()) {
+    if (failure) *failure = "the menu path leads to no command";
+    return 0;
+  }
+  return catstand_engine_command(code, script, failure);
+}
+
+const std::vector<std::string> &catstand_engine_trace() {
+  return session().dialog_trace;
+}
+
+int catstand_engine_picked() {
+  return session().picked;
+}
+
+const std::string &catstand_engine_keyed() {
+  return session().keyed;
+}
+
+const std::string &catstand_engine_refusal() {
+  return session().refusal;
+}
