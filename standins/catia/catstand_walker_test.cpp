@@ -76,6 +76,8 @@ TEST(CatstandWalker, MalformedPartsAreRefused) {
       {DP_COMMAND, 1, 0, 0, DP_OBJECT, 99, 0, 1, 0, 0, 0},
       // a frame running itself
       {DP_COMMAND, 1, 0, 0, DP_FRAME, 1, 0},
+      // catalogue counts whose sum does not fit an int
+      {DP_COMMAND, 1, 0, 0, DP_CATALOG, 2147483647, 1},
   };
   for (size_t i = 0; i < bad.size(); ++i) {
     Program p(bad[i]);
