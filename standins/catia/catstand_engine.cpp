@@ -498,6 +498,11 @@ std::string check_catalogue(const catstand_declaration &d) {
   if (!d.program || !d.program_index || !d.text_index || !d.texts || !d.routine_names ||
       d.parts < 1 || d.program_length < DP_HEADER_WORDS || d.name_length < 1)
     return "no program";
+  // Counted tables must be there: the engine reads them by their counts.
+  if ((d.code_count > 0 && (!d.codes || d.code_length < 1)) ||
+      (d.menu_count > 0 && !d.menus) || (d.tree_count > 0 && !d.tree) ||
+      (d.item_count > 0 && !d.item_actions))
+    return "menus or codes counted but missing";
   auto routine_ok = [&d](int r, bool required) {
     return required ? r >= 1 && r <= d.routine_count : r >= 0 && r <= d.routine_count;
   };

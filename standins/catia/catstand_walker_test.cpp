@@ -94,6 +94,12 @@ TEST(CatstandWalker, TruncatedIndexesAreRefused) {
   Program none({DP_COMMAND, 1, 0, 0});
   none.d.parts = 0;
   EXPECT_NE(catstand_internal::check_catalogue(none.d), "");
+  Program codes({DP_COMMAND, 1, 0, 0});  // codes counted but not handed over
+  codes.d.codes = nullptr;
+  EXPECT_NE(catstand_internal::check_catalogue(codes.d), "");
+  Program menus({DP_COMMAND, 1, 0, 0});  // a menu tree counted but not handed over
+  menus.d.tree_count = 1;
+  EXPECT_NE(catstand_internal::check_catalogue(menus.d), "");
   Program huge({DP_COMMAND, 1, 0, 0});
   huge.text_index = {2147483000, 2147483000};
   EXPECT_NE(catstand_internal::check_catalogue(huge.d), "");
