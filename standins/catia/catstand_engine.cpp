@@ -292,8 +292,12 @@ class Run {
               for (const int *p : prompts)
                 next = next || fits(script_.front(), p[1], items[static_cast<size_t>(p[2])]);
             if (!next) break;
+            const size_t before = script_.size();
             if (!exec(part, variant, op + 2, op[1])) return false;
             if (ended_) return true;
+            // No live branch took the answer: the step is over, else it
+            // would be offered the same answer for ever.
+            if (script_.size() == before) break;
           }
           at += 2 + op[1];
           break;
