@@ -137,7 +137,9 @@ inline int dp_size(const int *w, int left) {
       n = left >= 4 && w[3] >= 0 && w[3] <= left ? 4 + w[3] : 0;
       break;
     case DP_CATALOG:
-      n = left >= 3 && w[1] >= 0 && w[2] >= 0 && w[1] + w[2] <= left ? 3 + w[1] + w[2] : 0;
+      n = left >= 3 && w[1] >= 0 && w[2] >= 0 && w[1] <= left && w[2] <= left - w[1]
+              ? 3 + w[1] + w[2]
+              : 0;
       break;
     default:
       return 0;

@@ -292,8 +292,12 @@ class Run {
               for (const int *p : prompts)
                 next = next || fits(script_.front(), p[1], items[static_cast<size_t>(p[2])]);
             if (!next) break;
+            const size_t before = script_.size();
             if (!exec(part, variant, op + 2, op[1])) return false;
             if (ended_) return true;
+            // No live branch took the answer: the step is over, else it
+            // would be offered the same answer for ever.
+            if (script_.size() == before) break;
           }
           at += 2 + op[1];
           break;
@@ -391,41 +395,142 @@ catstand_item Select(std::vector<int> rows, std::string list) {
 
 namespace catstand_internal {
 
+namespace {
+
+// Walks the block of length words at w as the engine does: every length and
+// count must stay inside its block, a choice must be followed by its
+// branches, a wait by its binds. The first fault, or empty.
+struct BlockCheck {
+  const catstand_declaration &d;
+  const std::vector<std::string> &items;
+  int part;
+
+  bool routine_ok(int r, bool required) const {
+    return required ? r >= 1 && r <= d.routine_count : r >= 0 && r <= d.routine_count;
+  }
+
+  // Whether part n holds a frame (frames are not nested, so none loops).
+  bool holds_frame(int n) const {
+    const int first = d.program_index[2 * (n - 1)], length = d.program_index[2 * (n - 1) + 1];
+    for (int at = 0; at < length;) {
+      const int size = dp_size(d.program + first + at, length - at);
+      if (!size) return false;
+      if (d.program[first + at] == DP_FRAME) return true;
+      at += size;
+    }
+    return false;
+  }
+
+  std::string instruction(const int *w, int left, int at, int *size) const {
+    const std::string where = "word " + std::to_string(at);
+    *size = dp_size(w, left);
+    if (!*size) return "no instruction at " + where;
+    for (const dp_routine_ref &r : dp_routines_of(w))
+      if (!routine_ok(r.number, r.required))
+        return "routine number " + std::to_string(r.number) + " dangles";
+    for (int item : dp_items_of(w))
+      if (item < 0 || item >= static_cast<int>(items.size()))
+        return "item " + std::to_string(item) + " dangles";
+    switch (w[0]) {
+      case DP_COMMAND:
+        if (at != 0 || w[1] < 1 || w[1] > d.code_count) return "no command code at " + where;
+        break;
+      case DP_OBJECT:
+        if (!dp_object_type_name(w[1])) return "no object type at " + where;
+        break;
+      case DP_FRAME:
+        if (w[1] < 1 || w[1] > d.parts || w[1] == part || holds_frame(w[1]))
+          return "no part " + std::to_string(w[1]) + " to frame";
+        break;
+      case DP_GUARD:
+      case DP_BRANCH:
+      case DP_VARIANT:
+      case DP_REPEAT: {
+        const int head = w[0] == DP_REPEAT ? 2 : 3, length = w[head - 1];
+        if (length < 0 || length > left - head) return "block past its end at " + where;
+        std::string fault = block(w + head, length, at + head);
+        if (!fault.empty()) return fault;
+        *size = head + length;
+        break;
+      }
+      case DP_CHOICE: {
+        if (w[1] < 0) return "choice without branches at " + where;
+        int took = 2;
+        for (int b = 0; b < w[1]; ++b) {
+          if (took >= left || w[took] != DP_BRANCH) return "choice without its branch at " + where;
+          int branch = 0;
+          std::string fault = instruction(w + took, left - took, at + took, &branch);
+          if (!fault.empty()) return fault;
+          took += branch;
+        }
+        *size = took;
+        break;
+      }
+      case DP_WAIT: {
+        if (w[1] < 0) return "wait without binds at " + where;
+        int took = 3;
+        for (int b = 0; b < w[1]; ++b) {
+          int bind = took < left && w[took] == DP_BIND ? dp_size(w + took, left - took) : 0;
+          if (!bind) return "wait without its bind at " + where;
+          std::string fault = instruction(w + took, left - took, at + took, &bind);
+          if (!fault.empty()) return fault;
+          took += bind;
+        }
+        *size = took;
+        break;
+      }
+      default:
+        break;
+    }
+    return "";
+  }
+
+  std::string block(const int *w, int length, int offset) const {
+    for (int at = 0; at < length;) {
+      int size = 0;
+      std::string fault = instruction(w + at, length - at, offset + at, &size);
+      if (!fault.empty()) return fault;
+      at += size;
+    }
+    return "";
+  }
+};
+
+}  // namespace
+
 std::string check_catalogue(const catstand_declaration &d) {
   if (!d.program || !d.program_index || !d.text_index || !d.texts || !d.routine_names ||
       d.parts < 1 || d.program_length < DP_HEADER_WORDS || d.name_length < 1)
     return "no program";
+  // Counted tables must be there: the engine reads them by their counts.
+  if ((d.code_count > 0 && (!d.codes || d.code_length < 1)) ||
+      (d.menu_count > 0 && !d.menus) || (d.tree_count > 0 && !d.tree) ||
+      (d.item_count > 0 && !d.item_actions))
+    return "menus or codes counted but missing";
   auto routine_ok = [&d](int r, bool required) {
     return required ? r >= 1 && r <= d.routine_count : r >= 0 && r <= d.routine_count;
   };
   if (!routine_ok(d.program[0], true) || !routine_ok(d.program[1], true) ||
       !routine_ok(d.program[2], false))
     return "header: routine number dangles";
+  // Indexes first: the frame check reads other parts.
   for (int n = 1; n <= d.parts; ++n) {
     const int first = d.program_index[2 * (n - 1)], length = d.program_index[2 * (n - 1) + 1];
     const int tfirst = d.text_index[2 * (n - 1)], tlength = d.text_index[2 * (n - 1) + 1];
     const std::string where = "part " + std::to_string(n);
-    if (first < DP_HEADER_WORDS || length < 0 || first + length > d.program_length)
+    if (first < DP_HEADER_WORDS || length < 0 || first > d.program_length ||
+        length > d.program_length - first)
       return where + ": outside the program";
-    if (tfirst < 0 || tlength < 0 || tfirst + tlength > d.text_length)
+    if (tfirst < 0 || tlength < 0 || tfirst > d.text_length || tlength > d.text_length - tfirst)
       return where + ": outside the texts";
+  }
+  for (int n = 1; n <= d.parts; ++n) {
+    const int first = d.program_index[2 * (n - 1)], length = d.program_index[2 * (n - 1) + 1];
+    const int tfirst = d.text_index[2 * (n - 1)], tlength = d.text_index[2 * (n - 1) + 1];
     const std::vector<std::string> items =
         dp_items(std::string_view(d.texts + tfirst, static_cast<size_t>(tlength)));
-    const int *w = d.program + first;
-    for (int at = 0; at < length;) {
-      const int size = dp_size(w + at, length - at);
-      if (!size) return where + " (" + items[0] + "): no instruction at word " + std::to_string(at);
-      for (const dp_routine_ref &r : dp_routines_of(w + at))
-        if (!routine_ok(r.number, r.required))
-          return where + " (" + items[0] + "): routine number " + std::to_string(r.number) +
-                 " dangles";
-      for (int item : dp_items_of(w + at))
-        if (item < 0 || item >= static_cast<int>(items.size()))
-          return where + " (" + items[0] + "): item " + std::to_string(item) + " dangles";
-      if (w[at] == DP_FRAME && (w[at + 1] < 1 || w[at + 1] > d.parts))
-        return where + " (" + items[0] + "): no part " + std::to_string(w[at + 1]);
-      at += size;
-    }
+    const std::string fault = BlockCheck{d, items, n}.block(d.program + first, length, 0);
+    if (!fault.empty()) return "part " + std::to_string(n) + " (" + items[0] + "): " + fault;
   }
   // Every code has a part whose text segment starts with it.
   for (int c = 1; c <= d.code_count; ++c) {

@@ -25,7 +25,7 @@
 //   prompt containing it. No runs the prompt's NO routine and ends the
 //   command. A predicate answering 1 skips what it guards; a choice offers
 //   the first prompts of its live branches; a repeatable step runs while
-//   the next item fits it. A panel wait takes Button, Select (marks the rows,
+//   the next item fits it and a pass takes an item. A panel wait takes Button, Select (marks the rows,
 //   then runs what the list is bound to) and Choose (sets the group's choice,
 //   then runs what the group is bound to). The status step is a wait on
 //   "STATCNL" (statcn) guarded by isstat.

@@ -242,9 +242,13 @@ std::vector<dp_part_source> test_parts() {
                  bind("CANCEL", {"R4"}, DP_END)},
                 "RNO"),
            yes("YES:AFTER", {"R5"})}),
+      // A repeatable choice whose only branch PRED may switch off.
+      cmd("TREPALT", 6,
+          {repeat({either({branch("PRED", {enter("ENTER:LIVE", {"R1"})})})}),
+           yes("YES:DONE", {"R2"})}),
   };
 }
-const std::vector<std::string> kTestCodes = {"TYES", "TALT", "TREP", "TSTAT", "TBUT"};
+const std::vector<std::string> kTestCodes = {"TYES", "TALT", "TREP", "TSTAT", "TBUT", "TREPALT"};
 
 // Declares a catalogue through CATIA's declaration routines: one top menu
 // with a keyword per code.
@@ -382,6 +386,17 @@ TEST_F(Engine, FailsWithThePromptsText) {
     EXPECT_EQ(catstand_engine_command(c.code, c.script, &failure), 0);
     EXPECT_NE(failure.find(c.text), std::string::npos) << failure;
   }
+}
+
+// A repeatable step whose branches are all off offers nothing: it ends
+// rather than waiting for an answer it can never take.
+TEST_F(Engine, RepeatableStepWithItsBranchOffEnds) {
+  answers = {{"PRED", 1}};
+  std::string failure;
+  EXPECT_EQ(catstand_engine_command("TREPALT", {Key("x")}, &failure), 0);
+  EXPECT_NE(failure.find("YES:DONE"), std::string::npos) << failure;
+  answers = {};
+  EXPECT_EQ(catstand_engine_command("TREPALT", {Key("x"), Yes()}, &failure), 1) << failure;
 }
 
 TEST_F(Engine, StartsByMenuPathAndStartsTheModule) {
