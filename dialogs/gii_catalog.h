@@ -35,7 +35,7 @@ extern const std::vector<int> gii_text_index;
 // What went wrong assembling them from the command tables (a routine name
 // not in the list): empty when all went well. A misspelt optional routine
 // would otherwise pass as "none" unseen.
-extern const std::string gii_program_error;
+const char *gii_program_error();
 
 // The routine names, blank-padded to 8, in the order of the routine table;
 // the program names a routine by its number in this list (from 1).

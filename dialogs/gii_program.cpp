@@ -326,4 +326,7 @@ const std::vector<int> gii_program = built().program;
 const std::vector<int> gii_program_index = built().program_index;
 const std::vector<char> gii_texts(built().texts.begin(), built().texts.end());
 const std::vector<int> gii_text_index = built().text_index;
-const std::string gii_program_error = built().error;
+
+const char *gii_program_error() {
+  return built().error.c_str();
+}

@@ -100,7 +100,7 @@ TEST_F(Catalogue, CommandsWithTheirInitAndExitRoutines) {
 // an item of its own segment; the program and texts end with the last part.
 TEST_F(Catalogue, EveryReferenceResolves) {
   // Every routine the command tables name is in the list, optional ones too.
-  EXPECT_EQ("", gii_program_error);
+  EXPECT_STREQ("", gii_program_error());
   const int last = 2 * (GII_PARTS - 1);
   EXPECT_EQ(static_cast<size_t>(gii_program_index[last] + gii_program_index[last + 1]),
             gii_program.size());
