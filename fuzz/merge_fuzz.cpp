@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_input.h"
 #include "base/message.h"
 #include "base/obj.h"
 #include "base/objset.h"
@@ -32,15 +33,7 @@
 
 namespace {
 
-sys_objset *read_set(const uint8_t *data, size_t size) {
-  sys_objset *set = sys_objset_create();
-  int fd = memfd_create("reply", 0);
-  if (fd < 0) return set;
-  if (!size || write(fd, data, size) == static_cast<ssize_t>(size))
-    sys_objset_file_read1(set, ("/proc/self/fd/" + std::to_string(fd)).c_str());
-  close(fd);
-  return set;
-}
+using fuzz_input::read_set;
 
 void fresh_state() {
   docdesc_state_reset();

@@ -25,6 +25,7 @@
 #include <map>
 #include <string>
 
+#include "fuzz/fuzz_input.h"
 #include "base/message.h"
 #include "base/obj.h"
 #include "base/objset.h"
@@ -53,15 +54,7 @@ int g_peer = -1;      // the workbench's end of the request's connection
 int g_code = 0;
 const sys_objset *g_reply = nullptr;
 
-sys_objset *read_set(const uint8_t *data, size_t size) {
-  sys_objset *set = sys_objset_create();
-  int fd = memfd_create("reply", 0);
-  if (fd < 0) return set;
-  if (!size || write(fd, data, size) == static_cast<ssize_t>(size))
-    sys_objset_file_read1(set, ("/proc/self/fd/" + std::to_string(fd)).c_str());
-  close(fd);
-  return set;
-}
+using fuzz_input::read_set;
 
 // The session opens as usual; the workbench takes the connection and has
 // its whole reply written before the request goes out (it fits the socket

@@ -53,20 +53,6 @@ std::string value_of(const std::string &directory, const std::string &dlname) {
 
 namespace catstand_files {
 
-std::string text(const char *field, int width) {
-  if (!field || width <= 0) return {};
-  std::string t;
-  for (int i = 0; i < width && field[i]; ++i) t += field[i];
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  return t;
-}
-
-void put(char *field, int width, const std::string &text) {
-  if (!field) return;
-  for (int i = 0; i < width; ++i)
-    field[i] = i < static_cast<int>(text.size()) ? text[static_cast<size_t>(i)] : ' ';
-}
-
 std::string upper(std::string text) {
   for (char &ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   return text;

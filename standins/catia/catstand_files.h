@@ -3,12 +3,15 @@
 
 #include <string>
 
+#include "standins/catia/catstand_internal.h"
+
 namespace catstand_files {
 
-// The field's text: up to its width or a zero byte, without trailing blanks.
-std::string text(const char *field, int width);
-// Writes the text cut to the width and blank-padded; a null field: nothing.
-void put(char *field, int width, const std::string &text);
+// The field helpers every stand-in routine uses.
+inline std::string text(const char *field, int width) {
+  return catstand_internal::text_of(field, width);
+}
+using catstand_internal::put;
 // The data set name the way allocation lists show it: upper case.
 std::string upper(std::string text);
 // The directory a DD name stands for; a CATSTAND_ERR_* code when none.
