@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "catbind/catia_dialog.h"
+#include "dialogs/dialog_routines.h"
 
 namespace {
 
@@ -32,6 +33,12 @@ int not_built() {
   return 0;
 }
 
+template <int I>
+cat_routine routine_or_placeholder() {
+  cat_routine built = gii_built_routine(gii_routine_name(I));
+  return built != nullptr ? built : as_routine(&not_built<I>);
+}
+
 cat_routine_entry table_entry(const char *name, cat_routine address) {
   cat_routine_entry e{};
   std::strncpy(e.name, name, sizeof e.name);  // zero-padded to 12
@@ -42,7 +49,7 @@ cat_routine_entry table_entry(const char *name, cat_routine address) {
 template <int... I>
 void fill_table(cat_routine_entry *table, std::integer_sequence<int, I...>) {
   table[0] = table_entry(gii_routine_name(0), as_routine(&hmkmot));
-  ((table[I + 1] = table_entry(gii_routine_name(I + 1), as_routine(&not_built<I + 1>))), ...);
+  ((table[I + 1] = table_entry(gii_routine_name(I + 1), routine_or_placeholder<I + 1>())), ...);
   table[GII_ROUTINES] = table_entry(CAT_TABLE_END, nullptr);
 }
 

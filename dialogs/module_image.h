@@ -5,7 +5,8 @@
 //
 // The routine table holds the 153 dialog routines in the order of
 // gii_routines, closed by "FINTABLE". Its first entry is CATIA's own hmkmot,
-// reached through its binding stub; a routine not built yet is a
+// reached through its binding stub; the others come from dialog_routines.h,
+// and a routine not built yet is a
 // placeholder that writes " NAME: not in this module yet" to standard output
 // and answers 0.
 #pragma once

@@ -1,0 +1,33 @@
+// The list of built dialog routines: one line per routine, in the order of
+// the routine names (gii_catalog.cpp), so that each command's routines sit
+// together.
+#include "dialogs/dialog_routines.h"
+
+#include <cstring>
+
+namespace {
+
+template <typename Fn>
+cat_routine as_routine(Fn fn) {
+  return reinterpret_cast<cat_routine>(fn);
+}
+
+struct Built {
+  const char *name;
+  cat_routine address;
+};
+
+}  // namespace
+
+cat_routine gii_built_routine(const char *name) {
+  // Inside the function: the module image is built by a static initialiser
+  // of another file, which may run before this file's.
+  // Add a line when a routine is built: {"STATLI", as_routine(&statli)},
+  static const Built built[] = {
+      {"", nullptr},  // keeps the list well-formed while it is empty
+  };
+  if (name == nullptr || *name == '\0') return nullptr;
+  for (const Built &b : built)
+    if (std::strcmp(b.name, name) == 0) return b.address;
+  return nullptr;
+}
