@@ -122,18 +122,12 @@ void gueror(const int *number) {
   if (auto fn = bound<decltype(&gueror)>(GUEROR)) fn(number);
 }
 
-void g7mcjn(const int *kind, const int *direction, int *handle, int *element, int *error) {
-  if (auto fn = bound<decltype(&g7mcjn)>(G7MCJN))
-    fn(kind, direction, handle, element, error);
-  else
-    not_bound(error);
+int g7mcjn(const int *kind, const int *direction, int *handle, int *element, int *error) {
+  return call<decltype(&g7mcjn)>(G7MCJN, error, kind, direction, handle, element, error);
 }
 
-void g7mcjo(const int *handle, int *object, int *error) {
-  if (auto fn = bound<decltype(&g7mcjo)>(G7MCJO))
-    fn(handle, object, error);
-  else
-    not_bound(error);
+int g7mcjo(const int *handle, int *object, int *error) {
+  return call<decltype(&g7mcjo)>(G7MCJO, error, handle, object, error);
 }
 
 void g7mdat(const int *object, int *value, int *swap, char *field6, char *field8, int *error) {

@@ -42,10 +42,11 @@ int giistp(const char *text, const int *a, const int *b, const int *c, int *work
 // (1, 0, handle, element out, error): the element standing for a loaded
 // model, its overlay number, 0 for the active model. (1, 1, handle out,
 // element unused, error): the handle of the session's active model.
-void g7mcjn(const int *kind, const int *direction, int *handle, int *element, int *error);
+// Failure: result 1 and the error set, as for g7mcjo.
+int g7mcjn(const int *kind, const int *direction, int *handle, int *element, int *error);
 // The model's object number, the number of its model group; an error when
 // the handle names no loaded model.
-void g7mcjo(const int *handle, int *object, int *error);
+int g7mcjo(const int *handle, int *object, int *error);
 // Data of the model with that object number: an integer (0: no data), its
 // swap state, a field of 6 and a field of 8.
 void g7mdat(const int *object, int *value, int *swap, char *field6, char *field8, int *error);

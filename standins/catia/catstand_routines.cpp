@@ -27,10 +27,10 @@ void gueact(const int *mode, int *previous) {
   session().error_mode = value(mode);
 }
 
-void g7mcjn(const int *kind, const int *direction, int *handle, int *element, int *error) {
+int g7mcjn(const int *kind, const int *direction, int *handle, int *element, int *error) {
   if (int code = enter("G7MCJN", args({value(kind), value(direction), value(handle)}))) {
     set(error, code);
-    return;
+    return 1;
   }
   int err = 0;
   if (value(kind) != 1) {
@@ -49,16 +49,18 @@ void g7mcjn(const int *kind, const int *direction, int *handle, int *element, in
     err = CATSTAND_ERR_ARGUMENT;
   }
   set(error, err);
+  return err ? 1 : 0;
 }
 
-void g7mcjo(const int *handle, int *object, int *error) {
+int g7mcjo(const int *handle, int *object, int *error) {
   if (int code = enter("G7MCJO", args({value(handle)}))) {
     set(error, code);
-    return;
+    return 1;
   }
   const Model *m = catstand_internal::model(value(handle));
   if (m) set(object, m->object);
   set(error, m ? 0 : CATSTAND_ERR_NO_MODEL);
+  return m ? 0 : 1;
 }
 
 void g7mdat(const int *object, int *data, int *swap, char *field6, char *field8, int *error) {

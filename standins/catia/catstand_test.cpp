@@ -64,8 +64,9 @@ TEST_F(Standin, ModelQueries) {
   } cases[] = {{5, 50, 2}, {6, 50, 3}, {9, 90, 0}, {7, -1, -1}, {0, -1, -1}};
   for (const Case &c : cases) {
     int h = c.handle, object = -5, element = -5, error = -5;
-    g7mcjo(&h, &object, &error);
-    g7mcjn(&one, &zero, &h, &element, &error);
+    // Failure gives both signals: result 1 and the error.
+    EXPECT_EQ(c.object < 0 ? 1 : 0, g7mcjo(&h, &object, &error)) << c.handle;
+    EXPECT_EQ(c.object < 0 ? 1 : 0, g7mcjn(&one, &zero, &h, &element, &error)) << c.handle;
     if (c.object < 0) {
       EXPECT_EQ(CATSTAND_ERR_NO_MODEL, error) << c.handle;
       EXPECT_EQ(-5, object);
@@ -82,8 +83,11 @@ TEST_F(Standin, ModelQueries) {
   EXPECT_EQ(0, error);
   EXPECT_EQ(9, h);
   catstand_active_set(0);
-  g7mcjn(&one, &one, &h, &unused, &error);
+  EXPECT_EQ(1, g7mcjn(&one, &one, &h, &unused, &error));
   EXPECT_EQ(CATSTAND_ERR_NO_ACTIVE, error);
+  catstand_fail("G7MCJO", 4711);
+  EXPECT_EQ(1, g7mcjo(&h, &unused, &error));
+  EXPECT_EQ(4711, error);
 }
 
 TEST_F(Standin, DataOfAnObjectAndDropByOverlay) {
