@@ -75,8 +75,8 @@ int dlncds(char *directory, char *dlname, const char *declaration, int *error) {
   // Asking for the number only: CATIA still gets fields to write to.
   char no_name[kNameWidth], no_value[kValueWidth];
   int no_length = 0, count = 0, err = 0;
-  if (g7aqry(owner.data(), declaration, type.data(), &count, no_name, no_value, &no_length,
-             &err) != 0 ||
+  if (g7aqry(owner.data(), declaration, type.data(), &count, no_name, no_value, &no_length, &err) !=
+          0 ||
       err != 0) {
     *error = err;
     show(*error);
@@ -150,8 +150,7 @@ int vrumap(char *dataset, char *dataset_out, char *ddname, const char *type, int
         continue;
       int rc = 0;
       quietly([&] { rc = gifddn(type, entry, ddname, work, &err); });
-      if (rc == 0 && err == 0)
-        quietly([&] { rc = gifdsn(type, ddname, dataset_out, work, &err); });
+      if (rc == 0 && err == 0) quietly([&] { rc = gifdsn(type, ddname, dataset_out, work, &err); });
       if (rc != 0 || err != 0) *error = err != 0 ? err : 1;
       break;
     }

@@ -258,9 +258,7 @@ int ddnset(const char *comid, int *error) {
     if (blank(ddname, kDdWidth)) {
       const int flag = 0;
       err = 0;
-      quietly([&] {
-        g7adec(&kOne, declaration.data(), path, dlname, &flag, ddname, &err);
-      });
+      quietly([&] { g7adec(&kOne, declaration.data(), path, dlname, &flag, ddname, &err); });
       if (err != 0) {
         trace(kAlways, me, "ERROR " + std::to_string(err) + " IN G7ADEC");
         if (blank(ddname, kDdWidth)) {

@@ -72,17 +72,41 @@ TEST_F(Declarations, DlncdsFillsTheBlankField) {
     int error;
     std::vector<int> shown;
   } cases[] = {
-      {"DL given, directory blank", {"\"/m/one\" \"DLONE\"", "\"/m/two\" \"DLTWO\""}, "", "DLTWO",
-       "/m/two", "DLTWO", 0, {}},
-      {"directory given", {"\"/m/one\" \"DLONE\"", "\"/m/two\" \"DLTWO\""}, "/m/one", "", "/m/one",
-       "DLONE", 0, {}},
+      {"DL given, directory blank",
+       {"\"/m/one\" \"DLONE\"", "\"/m/two\" \"DLTWO\""},
+       "",
+       "DLTWO",
+       "/m/two",
+       "DLTWO",
+       0,
+       {}},
+      {"directory given",
+       {"\"/m/one\" \"DLONE\"", "\"/m/two\" \"DLTWO\""},
+       "/m/one",
+       "",
+       "/m/one",
+       "DLONE",
+       0,
+       {}},
       {"neither", {"\"/m/one\" \"DLONE\""}, "", "", "", "", 20924, {20924}},
       {"no values", {}, "/m/one", "", "/m/one", "", 20922, {}},
       {"no match", {"\"/m/one\" \"DLONE\""}, "/m/other", "", "/m/other", "", 20922, {}},
-      {"an empty value before the match", {"", "\"/m/one\" \"DLONE\""}, "/m/one", "", "/m/one",
-       "DLONE", 0, {}},
-      {"unbalanced quotes passed over", {"\"/m/one DLONE", "\"/m/one\" \"DLONE\""}, "/m/one", "",
-       "/m/one", "DLONE", 0, {}},
+      {"an empty value before the match",
+       {"", "\"/m/one\" \"DLONE\""},
+       "/m/one",
+       "",
+       "/m/one",
+       "DLONE",
+       0,
+       {}},
+      {"unbalanced quotes passed over",
+       {"\"/m/one DLONE", "\"/m/one\" \"DLONE\""},
+       "/m/one",
+       "",
+       "/m/one",
+       "DLONE",
+       0,
+       {}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -179,7 +203,7 @@ TEST_F(Declarations, VrumapAsksForTheDdNameQuietly) {
   catstand_fail("GIFDSN", 4713);
   Found r = find("/models/part");
   EXPECT_EQ(4713, r.error);
-  EXPECT_EQ("DDM", r.ddname);  // what gifddn gave stays
+  EXPECT_EQ("DDM", r.ddname);           // what gifddn gave stays
   EXPECT_EQ(1, catstand_error_mode());  // set back after the quiet calls
   EXPECT_EQ(4, catstand_call_count("GUEACT"));
 }
