@@ -120,8 +120,14 @@ int g7adec(const int *kind, const char *declaration, const char *path, const cha
   if (value(kind) != 1 || decl.empty() || (dir.empty() && dl.empty()))
     return failed(error, CATSTAND_ERR_ARGUMENT);
   auto &s = session();
-  char name[16];
-  std::snprintf(name, sizeof name, "DYN%05d", s.next_dd++ % 100000);
+  // A new DD name is one not in use: tests add names of the same pattern.
+  char name[16] = "";
+  for (int n = s.next_dd++, tries = 0; tries < 100000; ++n, ++tries) {
+    std::snprintf(name, sizeof name, "DYN%05d", n % 100000);
+    if (!s.dds.count(name)) break;
+    name[0] = '\0';
+  }
+  if (!name[0]) return failed(error, CATSTAND_ERR_ARGUMENT);
   std::string type = files::upper(decl.substr(decl.rfind('.') + 1)).substr(0, 8);
   s.dds[name] = {dir.empty() ? dl : dir, type, true};
   auto &values = s.declarations[decl];

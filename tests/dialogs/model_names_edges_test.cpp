@@ -196,6 +196,17 @@ TEST_F(ModelEdges, TreeWalksTwiceWithASharedModel) {
   }
 }
 
+// A DD name g7adec hands out never takes over one already in use.
+TEST_F(ModelEdges, DdnsetNeverReusesADdName) {
+  catstand_dd_add("DYN00001", "/other/dir", "MODEL", 0);
+  catstand_dd_add("DYN00002", "/third/dir", "MODEL", 1);
+  std::string comid = component("/new/dir/a.model"), ddname;
+  EXPECT_EQ(0, ddnset_of(comid, &ddname));
+  EXPECT_EQ("/new/dir", catstand_dd_dataset(ddname.c_str())) << ddname;
+  EXPECT_EQ("/other/dir", catstand_dd_dataset("DYN00001"));
+  EXPECT_EQ("/third/dir", catstand_dd_dataset("DYN00002"));
+}
+
 class LookupEdges : public ModelEdges {
  protected:
   struct Lookup {
