@@ -123,13 +123,17 @@ int dlncds(char *directory, char *dlname, const char *declaration, int *error) {
 
 int vrumap(char *dataset, char *dataset_out, char *ddname, const char *type, int *error) {
   *error = 0;
+  const int upper = 1;
+  setchr(dataset, &upper, kDirWidth);
+  // A caller may pass one field as name and result: the name is kept apart
+  // before the results are blanked.
+  char name[kDirWidth];
+  std::memcpy(name, dataset, sizeof name);
   std::memset(dataset_out, ' ', kDirWidth);
   std::memset(ddname, ' ', kDdWidth);
   char work[6];
   std::memset(work, ' ', sizeof work);
-  const int upper = 1;
-  setchr(dataset, &upper, kDirWidth);
-  const int name_blank = first_blank(dataset, kDirWidth);
+  const int name_blank = first_blank(name, kDirWidth);
 
   int stack = 0, count = 0, err = 0;
   if (gifdyn(type, &stack, &count, &err) != 0 || err != 0) {
@@ -146,7 +150,7 @@ int vrumap(char *dataset, char *dataset_out, char *ddname, const char *type, int
       if (end != 0) break;
       // The entry's data set is its first 44 characters.
       if (first_blank(entry, kDirWidth) != name_blank ||
-          std::memcmp(entry, dataset, static_cast<size_t>(name_blank - 1)) != 0)
+          std::memcmp(entry, name, static_cast<size_t>(name_blank - 1)) != 0)
         continue;
       int rc = 0;
       quietly([&] { rc = gifddn(type, entry, ddname, work, &err); });

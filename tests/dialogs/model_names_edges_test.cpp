@@ -285,4 +285,24 @@ TEST_F(LookupEdges, HostileValuesRunNothing) {
   rmdir(cwd_template);
 }
 
+// The caller's name field may be the output field too; a name filling all
+// 44 characters matches its allocation.
+TEST_F(LookupEdges, VrumapAliasedAndFull) {
+  const std::string full = "/" + std::string(43, 'F');
+  catstand_dd_add("FULLDD", full.c_str(), "MODEL");
+  catstand_dd_add("LOWDD", "/low/path", "MODEL");
+  struct Case {
+    std::string name, ddname, dataset;
+  } cases[] = {{full, "FULLDD", full}, {"/low/path", "LOWDD", "/low/path"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string name = pad(c.name, 44), dd(8, '?'), type = pad("MODEL", 8);
+    int error = 77;
+    EXPECT_EQ(0, vrumap(name.data(), name.data(), dd.data(), type.data(), &error));
+    EXPECT_EQ(0, error);
+    EXPECT_EQ(c.ddname, trimmed(dd));
+    EXPECT_EQ(c.dataset, trimmed(name));
+  }
+}
+
 }  // namespace
