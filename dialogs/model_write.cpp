@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/field.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/declarations.h"
 #include "dialogs/diagnostics.h"
@@ -48,6 +49,20 @@ std::string padded(const char *text, int width) {
 
 void show(int number) {
   gueror(&number);
+}
+
+// The component's directory (its 44-character field given) is the exchange
+// directory. A directory longer than the field agrees with the exchange map
+// on the first 44 characters only: then the whole texts must agree too.
+bool in_exchange_directory(const char *comid, const char *path, const char *exmap) {
+  if (blank(path, kPathWidth) || std::memcmp(path, exmap, kPathWidth) != 0) return false;
+  const std::string id = sys_field_id(&kIdWidth, comid);
+  const char *directory = cst_docfile_exloc_path(id.c_str());
+  const char *map = cst_conf_edbexmap_opt();
+  const std::string whole = directory ? directory : "", whole_map = map ? map : "";
+  const size_t width = kPathWidth;
+  if (whole.size() <= width && whole_map.size() <= width) return true;
+  return whole == whole_map;
 }
 
 // The elapsed-time lines of trace level 87.
@@ -231,7 +246,7 @@ int ddnset(const char *comid, int *error) {
   char exmap[kPathWidth], exmap_dl[kDlWidth];
   cst_conf_edbexmap_opt_f(&kPathWidth, exmap);
   cst_conf_edbexmap_dln_opt_f(&kDlWidth, exmap_dl);
-  if (!blank(path, kPathWidth) && std::memcmp(path, exmap, kPathWidth) == 0) {
+  if (in_exchange_directory(comid, path, exmap)) {
     std::memcpy(dlname, exmap_dl, kDlWidth);
     cst_conf_exmap_ddname_f(&kDdWidth, ddname);
   } else if (blank(path, kPathWidth) && !blank(dlname, kDlWidth) &&

@@ -196,6 +196,31 @@ TEST_F(ModelEdges, TreeWalksTwiceWithASharedModel) {
   }
 }
 
+// The exchange map at the full width of the path field and one past it: a
+// sibling directory that agrees on the first 44 characters is not the
+// exchange directory.
+TEST_F(ModelEdges, DdnsetExchangeMapAtTheFieldWidth) {
+  for (size_t width : {44u, 45u}) {
+    SCOPED_TRACE(width);
+    const std::string exmap = "/x/" + std::string(width - 3, 'e');
+    struct Case {
+      std::string directory;
+      bool exchange;
+    } cases[] = {{exmap, true}, {exmap.substr(0, 43) + "f", false}, {exmap + "g", false}};
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.directory);
+      catstand_reset();
+      catstand_install();
+      cst_conf_edbexmap_opt_set(exmap.c_str());
+      cst_conf_edbexmap_dln_opt_set("EXCHANGE.DL");
+      cst_conf_exmap_ddname_set("EXDD");
+      std::string comid = component(c.directory + "/a.model"), ddname;
+      EXPECT_EQ(0, ddnset_of(comid, &ddname, 77));
+      EXPECT_EQ(c.exchange, ddname == "EXDD") << ddname;
+    }
+  }
+}
+
 // A DD name g7adec hands out never takes over one already in use.
 TEST_F(ModelEdges, DdnsetNeverReusesADdName) {
   catstand_dd_add("DYN00001", "/other/dir", "MODEL", 0);
