@@ -133,8 +133,9 @@ TEST_F(ModelEdges, ModwriOverWhatTheExchangeEntryIs) {
 TEST_F(ModelEdges, TitlesWithMappedBytesShareTheFile) {
   catstand_model_add(5, 50, 2);
   ASSERT_EQ(0, write("A B/C", 50));
-  EXPECT_EQ(catstand_model_path("MODELS", "A B/C"), catstand_model_path("MODELS", "A\xB1" "B\xB4" "C"));
-  EXPECT_TRUE(exists(dir + "/A\xB1" "B\xB4" "C.model"));
+  const std::string mapped = std::string("A\xB1") + "B\xB4" + "C";
+  EXPECT_EQ(catstand_model_path("MODELS", "A B/C"), catstand_model_path("MODELS", mapped.c_str()));
+  EXPECT_TRUE(exists(dir + "/" + mapped + ".model"));
 }
 
 // A title filling all 80 characters and one made of blanks.
@@ -292,9 +293,9 @@ TEST_F(LookupEdges, HostileValuesRunNothing) {
   ASSERT_NE(nullptr, mkdtemp(cwd_template));
   char *before = getcwd(nullptr, 0);
   ASSERT_EQ(0, chdir(cwd_template));
-  catstand_declare_values("CATIA.MODEL", {"\"/a/\"b\"\" \"DLQ\"", "\"/a/$(touch M)\" \"DLS\"",
-                                          "\"/a/`touch B`\" \"DLB\"", "\"\"/q\"\" \"DLE\"",
-                                          "'/s' 'DLT'"});
+  catstand_declare_values("CATIA.MODEL",
+                          {"\"/a/\"b\"\" \"DLQ\"", "\"/a/$(touch M)\" \"DLS\"",
+                           "\"/a/`touch B`\" \"DLB\"", "\"\"/q\"\" \"DLE\"", "'/s' 'DLT'"});
   for (const char *dl : {"DLQ", "DLS", "DLB", "DLE", "DLT", "$(touch N)", "`touch C`"}) {
     SCOPED_TRACE(dl);
     Lookup l = lookup("", dl);
