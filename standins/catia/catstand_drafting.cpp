@@ -77,7 +77,8 @@ int gumsel(const int *model, const int *len, const char *mask, const int *a, con
            const int *c, const int *d, int *stack, int *error) {
   int n = value(len) > 0 && mask ? value(len) : 0;
   std::string m = catstand_internal::text_of(mask, n);
-  int code = enter("GUMSEL", m + " " + args({value(model), value(a), value(b), value(c), value(d)}));
+  int code =
+      enter("GUMSEL", m + " " + args({value(model), value(a), value(b), value(c), value(d)}));
   set(stack, 0);
   int handle = code ? 0 : model_handle(model, &code);
   if (code) return fail(error, code);

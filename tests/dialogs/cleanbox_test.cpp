@@ -102,7 +102,8 @@ TEST_F(CleanBox, ShortListsAndBadNumbersCountAsZero) {
 
 TEST_F(CleanBox, ErasedOnceAndShownInModeZero) {
   // Two boxes hold the text: only the first counts.
-  conf("@CLEANBOX\n{ZR A3/X1} 200 140\n{ZR A3/Y1} 10 5\n{ZR A3/X2} 150 210\n{ZR A3/Y2} 40 50\n\n");
+  conf("@CLEANBOX\n{ZR A3/X1} 200 140\n{ZR A3/Y1} 10 5\n{ZR A3/X2} 150 210\n"
+       "{ZR A3/Y2} 40 50\n\n");
   int in = catstand_text_add(1, 98, 160, 20, "in");
   int out = catstand_text_add(1, 99, 10, 20, "out");
   clean("ZR A3");
