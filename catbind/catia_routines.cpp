@@ -59,6 +59,13 @@ enum Routine {
   GIFDSN,
   GIFDDN,
   GIFDYN,
+  GIRTOL,
+  GUMSEL,
+  GIRTPS,
+  GYRPTX,
+  GIRTXD,
+  GIERAS,
+  GICSHO,
   ROUTINES
 };
 
@@ -82,6 +89,8 @@ Binding bindings[ROUTINES] = {
     {"GMOEVT", nullptr}, {"G7MREA", nullptr}, {"G7MWRI", nullptr}, {"GIMSIZ", nullptr},
     {"G7ADEC", nullptr}, {"G7AQRY", nullptr}, {"GIFDSN", nullptr}, {"GIFDDN", nullptr},
     {"GIFDYN", nullptr},
+    {"GIRTOL", nullptr}, {"GUMSEL", nullptr}, {"GIRTPS", nullptr}, {"GYRPTX", nullptr},
+    {"GIRTXD", nullptr}, {"GIERAS", nullptr}, {"GICSHO", nullptr},
 };
 
 // The routine as the stub's own type; null while it cannot be bound.
@@ -357,4 +366,34 @@ int gifddn(const char *type, const char *dataset, char *ddname, char *field, int
 
 int gifdyn(const char *type, int *stack, int *count, int *error) {
   return call<decltype(&gifdyn)>(GIFDYN, error, type, stack, count, error);
+}
+
+int girtol(const int *model, int *a, int *b, int *c, int *d, int *e, int *error) {
+  return call<decltype(&girtol)>(GIRTOL, error, model, a, b, c, d, e, error);
+}
+
+int gumsel(const int *model, const int *len, const char *mask, const int *a, const int *b,
+           const int *c, const int *d, int *stack, int *error) {
+  return call<decltype(&gumsel)>(GUMSEL, error, model, len, mask, a, b, c, d, stack, error);
+}
+
+int girtps(const int *model, const int *element, int *type, int *a, int *b, int *error) {
+  return call<decltype(&girtps)>(GIRTPS, error, model, element, type, a, b, error);
+}
+
+int gyrptx(const int *model, const int *element, double *point, int *error) {
+  return call<decltype(&gyrptx)>(GYRPTX, error, model, element, point, error);
+}
+
+int girtxd(const int *model, const int *element, double *anchor, int *length, char *text,
+           int *error) {
+  return call<decltype(&girtxd)>(GIRTXD, error, model, element, anchor, length, text, error);
+}
+
+int gieras(const int *model, const int *element, int *error) {
+  return call<decltype(&gieras)>(GIERAS, error, model, element, error);
+}
+
+int gicsho(const int *model, const int *element, const int *mode, int *error) {
+  return call<decltype(&gicsho)>(GICSHO, error, model, element, mode, error);
 }

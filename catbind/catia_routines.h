@@ -207,3 +207,28 @@ int gmoraz(const int *id, int *error);
 int gmomdr(const int *id, int *error);
 // (id, error): posts a pick on the object; a choice is switched on.
 int gmoevt(const int *id, int *error);
+
+// --- Drafting elements -------------------------------------------------------------
+// The model is 1 for the active model. Elements are the integers a
+// selection stack holds.
+//
+// (model, five integers out, error): the model's drafting tolerances.
+int girtol(const int *model, int *a, int *b, int *c, int *d, int *e, int *error);
+// (model, mask length, mask, four integers, stack out, error): the model's
+// elements matching the mask on a new stack. Nothing selected: error 188 and
+// stack 0.
+int gumsel(const int *model, const int *len, const char *mask, const int *a, const int *b,
+           const int *c, const int *d, int *stack, int *error);
+// (model, element, type out, two integers out, error): the element's type;
+// a drafting text is 98 or 99.
+int girtps(const int *model, const int *element, int *type, int *a, int *b, int *error);
+// (model, element, anchor point out (x, y), error): the anchor of a text.
+int gyrptx(const int *model, const int *element, double *point, int *error);
+// (model, element, anchor out (x, y), text length out, text of 80 out,
+// error): a text's data.
+int girtxd(const int *model, const int *element, double *anchor, int *length, char *text,
+           int *error);
+// (model, element, error): erases the element.
+int gieras(const int *model, const int *element, int *error);
+// (model, element, show mode, error): sets the element's show mode.
+int gicsho(const int *model, const int *element, const int *mode, int *error);

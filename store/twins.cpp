@@ -16,6 +16,7 @@
 #include "store/storage.h"
 #include "store/storage_added_id.h"
 #include "store/storage_eplot.h"
+#include "store/storage_frame.h"
 #include "store/storage_root_info.h"
 
 #define TWIN(name, plain, ...) SYS_TWIN_DEFINE(name, plain, __VA_ARGS__)

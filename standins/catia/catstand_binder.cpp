@@ -45,6 +45,9 @@ const Entry table[] = {
     KX_STANDIN("G7MREA", g7mrea), KX_STANDIN("G7MWRI", g7mwri), KX_STANDIN("GIMSIZ", gimsiz),
     KX_STANDIN("G7ADEC", g7adec), KX_STANDIN("G7AQRY", g7aqry), KX_STANDIN("GIFDSN", gifdsn),
     KX_STANDIN("GIFDDN", gifddn), KX_STANDIN("GIFDYN", gifdyn),
+    KX_STANDIN("GIRTOL", girtol), KX_STANDIN("GUMSEL", gumsel), KX_STANDIN("GIRTPS", girtps),
+    KX_STANDIN("GYRPTX", gyrptx), KX_STANDIN("GIRTXD", girtxd), KX_STANDIN("GIERAS", gieras),
+    KX_STANDIN("GICSHO", gicsho),
 };
 
 #undef KX_STANDIN

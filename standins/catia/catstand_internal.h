@@ -46,6 +46,17 @@ struct Stack {
   std::deque<std::string> entries;
 };
 
+// A drafting element of a model (catstand_drafting.cpp): texts so far.
+struct DraftElement {
+  int handle = 0;  // the model's
+  int type = 0;    // 98 or 99 for a text
+  double anchor[2] = {0.0, 0.0};
+  std::string text;
+  std::map<std::string, std::string> attributes;  // font, size, ... as set up
+  bool erased = false;
+  int show = -1;  // the mode gicsho set last; -1 none
+};
+
 struct Session {
   std::unordered_map<int, Model> models;               // by handle
   std::map<int, std::vector<int>> groups;              // object number -> handles, in set-up order
@@ -78,6 +89,9 @@ struct Session {
   std::vector<std::string> dialog_trace;
   int picked = 0;
   std::string keyed;
+  // Drafting (catstand_drafting.cpp).
+  std::map<int, DraftElement> drafting;  // by element number
+  int next_drafting = 101;
 };
 
 Session &session();
@@ -189,5 +203,14 @@ int g7aqry(const char *owner, const char *name, const char *type, int *count, ch
 int gifdsn(const char *type, const char *ddname, char *dataset, char *field, int *error);
 int gifddn(const char *type, const char *dataset, char *ddname, char *field, int *error);
 int gifdyn(const char *type, int *stack, int *count, int *error);
+int girtol(const int *model, int *a, int *b, int *c, int *d, int *e, int *error);
+int gumsel(const int *model, const int *len, const char *mask, const int *a, const int *b,
+           const int *c, const int *d, int *stack, int *error);
+int girtps(const int *model, const int *element, int *type, int *a, int *b, int *error);
+int gyrptx(const int *model, const int *element, double *point, int *error);
+int girtxd(const int *model, const int *element, double *anchor, int *length, char *text,
+           int *error);
+int gieras(const int *model, const int *element, int *error);
+int gicsho(const int *model, const int *element, const int *mode, int *error);
 
 }  // namespace catstand_routines
