@@ -5,16 +5,21 @@
 
 #include <cstring>
 
+#include "dialogs/status_panel.h"
+
 namespace {
 
-template <typename Fn>
-cat_routine as_routine(Fn fn) {
-  return reinterpret_cast<cat_routine>(fn);
+// Kept as typed as the routines are, so that the list is a constant made at
+// compile time (no module-wide state); the table's type is given at lookup.
+using dialog_routine = int (*)();
+
+constexpr dialog_routine as_routine(dialog_routine fn) {
+  return fn;
 }
 
 struct Built {
   const char *name;
-  cat_routine address;
+  dialog_routine address;
 };
 
 }  // namespace
@@ -23,11 +28,15 @@ cat_routine gii_built_routine(const char *name) {
   // Inside the function: the module image is built by a static initialiser
   // of another file, which may run before this file's.
   // Add a line when a routine is built: {"STATLI", as_routine(&statli)},
-  static const Built built[] = {
+  static constexpr Built built[] = {
       {"", nullptr},  // keeps the list well-formed while it is empty
+      {"STATLI", as_routine(&statli)},
+      {"STATNO", as_routine(&statno)},
+      {"ISSTAT", as_routine(&isstat)},
+      {"STATCN", as_routine(&statcn)},
   };
   if (name == nullptr || *name == '\0') return nullptr;
   for (const Built &b : built)
-    if (std::strcmp(b.name, name) == 0) return b.address;
+    if (std::strcmp(b.name, name) == 0) return reinterpret_cast<cat_routine>(b.address);
   return nullptr;
 }

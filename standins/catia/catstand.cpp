@@ -30,6 +30,12 @@ Session &session() {
 int enter(const char *routine, const std::string &args) {
   Session &s = session();
   s.calls.push_back({routine, args});
+  auto hook = s.on_call.find(routine);
+  if (hook != s.on_call.end()) {
+    std::function<void()> action = std::move(hook->second);
+    s.on_call.erase(hook);
+    action();
+  }
   auto it = s.failures.find(routine);
   if (it == s.failures.end()) return 0;
   int code = it->second.code;
@@ -155,6 +161,11 @@ void catstand_unit_set(double unit) {
 void catstand_fail(const char *routine, int code, int times) {
   if (!routine || times == 0) return;
   session().failures[routine] = {code, times};
+}
+
+void catstand_on_call(const char *routine, std::function<void()> action) {
+  if (!routine || !action) return;
+  session().on_call[routine] = std::move(action);
 }
 
 int catstand_model_loaded(int handle) {

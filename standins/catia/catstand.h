@@ -16,6 +16,7 @@
 // Error codes are positive (CATSTAND_ERR_*, or the code a test injects).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,10 @@ void catstand_unit_set(double unit);
 // every call when times is below 0: a routine with an error argument sets
 // it and leaves its other outputs alone; one without does nothing.
 void catstand_fail(const char *routine, int code, int times = 1);
+// Runs the action once, at the next call of the routine (upper case), after
+// the call is logged and before the routine does its work: what the module
+// finds changed under it in the middle of a step.
+void catstand_on_call(const char *routine, std::function<void()> action);
 
 // --- Reading back -----------------------------------------------------------------
 int catstand_model_loaded(int handle);  // 1 while loaded

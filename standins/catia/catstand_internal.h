@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -82,6 +83,8 @@ struct Session {
   catstand_declaration declaration;
   std::map<std::string, DdEntry> dds;                   // by DD name (no trailing blanks)
   std::map<std::string, Failure> late_failures;
+  // catstand_on_call's actions, by routine.
+  std::map<std::string, std::function<void()>> on_call;
   int next_dd = 1;
   std::string root;  // the session's temporary directory; "" until used
   // The dialog engine (catstand_engine.h).

@@ -1,9 +1,12 @@
-// The workbench module's dialog run by the stand-in's dialog engine, its
-// routines still placeholders: module start, each command under a script,
-// and E-PLOT, which only its code starts.
+// The workbench module's dialog run by the stand-in's dialog engine, most of
+// its routines still placeholders: module start, each command under a script,
+// and E-PLOT, which only its code starts. The status panel's routines are
+// built; the loaded module's store holds no status line, so isstat answers 1
+// and no command waits for the panel's OK.
 #include <string>
 #include <vector>
 
+#include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_engine.h"
 #include "tests/module/module_test_util.h"
@@ -27,14 +30,23 @@ TEST_F(ModuleTest, ModuleStartRunsHmkmotThenTheStartRoutine) {
 TEST_F(ModuleTest, ReadRunsItsStepsInOrder) {
   load_copy("wbsync.so", menu_dir("data", nullptr));
   std::string failure;
-  kxtest::capture_stdout([&] {
-    EXPECT_EQ(catstand_engine_menu({"READ"}, {Yes(), Button("STATCNL")}, &failure), 1) << failure;
-  });
+  kxtest::capture_stdout(
+      [&] { EXPECT_EQ(catstand_engine_menu({"READ"}, {Yes()}, &failure), 1) << failure; });
+  // No status line: no panel, and the command ends without waiting for OK.
   EXPECT_EQ(catstand_engine_trace(),
-            (Trace{"REAINI", "DBRAKT", "DBRASS", "STATLI", "ISSTAT", "STATCN", "COMEXI"}));
-  // Its panel was declared before the init routine ran.
+            (Trace{"REAINI", "DBRAKT", "DBRASS", "STATLI", "ISSTAT", "COMEXI"}));
+  // Its panel was declared before the init routine ran, and is not built.
   ASSERT_NE(catstand_dialog_object("STATCNL"), nullptr);
   EXPECT_EQ(catstand_dialog_object("STATCNL")->type, "BUTTON");
+  EXPECT_EQ(catstand_dialog_object("STATPAN")->created, 0);
+  EXPECT_EQ(catstand_call_count("HMKCRE"), 0);
+
+  // NO to the prompt: statno, which has no panel to hide.
+  kxtest::capture_stdout(
+      [&] { EXPECT_EQ(catstand_engine_menu({"READ"}, {No()}, &failure), 1) << failure; });
+  EXPECT_EQ(Trace(catstand_engine_trace().end() - 3, catstand_engine_trace().end()),
+            (Trace{"REAINI", "STATNO", "COMEXI"}));
+  EXPECT_EQ(catstand_call_count("HMKOBV"), 0);
 }
 
 TEST_F(ModuleTest, EplotStartsByItsCodeOnly) {
@@ -48,12 +60,11 @@ TEST_F(ModuleTest, EplotStartsByItsCodeOnly) {
 }
 
 // Every command runs to its end under a script that takes one way through
-// it; placeholders answer 0, so no predicate skips anything.
+// it; placeholders answer 0, so no predicate but isstat skips anything.
 TEST_F(ModuleTest, EveryCommandRunsUnderAScript) {
   load_copy("wbsync.so", menu_dir("data", nullptr));
-  const catstand_item statcnl = Button("STATCNL");
   auto reread = [](const char *init) {
-    return Trace{init, "DBSASS", "DBRRAS", "STATLI", "ISSTAT", "STATCN", "COMEXI"};
+    return Trace{init, "DBSASS", "DBRRAS", "STATLI", "ISSTAT", "COMEXI"};
   };
   struct Case {
     const char *code;
@@ -61,22 +72,22 @@ TEST_F(ModuleTest, EveryCommandRunsUnderAScript) {
     Trace trace;
   } cases[] = {
       {"CASUPD",
-       {Yes(), statcnl, Button("SELECTED"), Button("SAVE")},
-       {"UPDINI", "DBUASS", "STATLI", "ISSTAT", "STATCN", "UPDLIST", "UPDOK", "STATLI", "UPDEXI"}},
+       {Yes(), Button("SELECTED"), Button("SAVE")},
+       {"UPDINI", "DBUASS", "STATLI", "ISSTAT", "UPDLIST", "UPDOK", "STATLI", "UPDEXI"}},
       {"CASUPG",
-       {Yes(), statcnl, Button("CANCEL")},
-       {"UPGINI", "DBUASS", "STATLI", "ISSTAT", "STATCN", "UPDCAN", "STATLI", "UPDEXI"}},
+       {Yes(), Button("CANCEL")},
+       {"UPGINI", "DBUASS", "STATLI", "ISSTAT", "UPDCAN", "STATLI", "UPDEXI"}},
       {"DBUEXE", {No()}, {"DBUINI", "STATNO", "COMEXI"}},
-      {"CASUPP", {Yes(), No()}, {"UPPINI", "DBUASS", "STATLI", "ISSTAT", "STATNO", "COMEXI"}},
-      {"CASRRA", {Yes(), statcnl}, reread("RRAINI")},
-      {"CASRRG", {Yes("GEOMETRIES"), statcnl}, reread("RRGINI")},
-      {"CASRRP", {Yes("POSITIONS"), statcnl}, reread("RRPINI")},
-      {"CASRRS", {Yes("RESYNC"), statcnl}, reread("RRSINI")},
-      {"DBCEXE", {Yes(), statcnl}, {"DBCINI", "DBWRIT", "STATLI", "ISSTAT", "STATCN", "COMEXI"}},
-      {"DBSEXE", {Yes(), statcnl}, {"DBSINI", "DBWRIT", "STATLI", "ISSTAT", "STATCN", "COMEXI"}},
+      {"CASUPP", {Yes()}, {"UPPINI", "DBUASS", "STATLI", "ISSTAT", "COMEXI"}},
+      {"CASRRA", {Yes()}, reread("RRAINI")},
+      {"CASRRG", {Yes("GEOMETRIES")}, reread("RRGINI")},
+      {"CASRRP", {Yes("POSITIONS")}, reread("RRPINI")},
+      {"CASRRS", {Yes("RESYNC")}, reread("RRSINI")},
+      {"DBCEXE", {Yes()}, {"DBCINI", "DBWRIT", "STATLI", "ISSTAT", "COMEXI"}},
+      {"DBSEXE", {Yes()}, {"DBSINI", "DBWRIT", "STATLI", "ISSTAT", "COMEXI"}},
       {"DBMCRE",
-       {Yes(), Button("SELALL"), Button("SAVE"), statcnl},
-       {"MUCINI", "MULCRE", "MUSELA", "MUCROK", "ISSTAT", "STATCN", "MUCEXI"}},
+       {Yes(), Button("SELALL"), Button("SAVE")},
+       {"MUCINI", "MULCRE", "MUSELA", "MUCROK", "ISSTAT", "MUCEXI"}},
       {"CHLTWB", {Pick(1)}, {"HWBINI", "VMSEL", "HLTWB", "COMEXI"}},
       {"CHLTWB",
        {Yes("LIST"), Button("SEARCH"), No()},
@@ -94,7 +105,7 @@ TEST_F(ModuleTest, EveryCommandRunsUnderAScript) {
       {"CASRPL",
        {Pick(1), Yes("REPLACE")},
        {"ASRPIN", "OVHLA", "OVTPOP", "ASSRPL", "ASREPL", "COMEXI"}},
-      {"CASRDT", {Yes(), statcnl}, {"ADDINI", "ASSRDT", "STATLI", "ISSTAT", "STATCN", "COMEXI"}},
+      {"CASRDT", {Yes()}, {"ADDINI", "ASSRDT", "STATLI", "ISSTAT", "COMEXI"}},
       {"CASSSP",
        {Yes("PART LIST"), Button("OK")},
        {"WPMOVI", "OVMWLI", "OVMWOK", "WPSEL", "COMEXI"}},
