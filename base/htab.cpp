@@ -620,10 +620,14 @@ const char *sys_htab_str_str_entry_ins(sys_htab_gen *table, const char *key, con
   return static_cast<const char *>(sys_htab_gen_entry_key_get(e));
 }
 
+char *sys_htab_str_str_next_key() {
+  return sys_form("S%lld", ++g_str_str_counter);
+}
+
 char *sys_htab_str_str_entry_insnk(sys_htab_gen *table, const char *value, char **old) {
   if (old) *old = nullptr;
   if (table == nullptr) return nullptr;
-  char *key = sys_form("S%lld", ++g_str_str_counter);
+  char *key = sys_htab_str_str_next_key();
   sys_htab_str_str_entry_ins(table, key, value, old);
   return key;
 }

@@ -33,3 +33,7 @@ sys_htab_gen_entry *sys_htab_str_str_set_n(sys_htab_gen *table, const char *key,
 char *sys_htab_text_new(sys_htab_gen *table, const char *text, size_t len);
 void sys_htab_text_free(sys_htab_gen *table, char *text);
 size_t sys_htab_text_room(const sys_htab_gen *table, const char *text, size_t len);
+
+// The next generated key "S%d" of the counter all text-to-text tables share
+// (objects' generated slot names too), as a temporary string.
+char *sys_htab_str_str_next_key();

@@ -21,21 +21,57 @@
 #include "base/strutil.h"
 #include "base/tmpstr.h"
 
-// The object is its text-to-text table, kept in the record with the pool its
-// entries and short values come from: a slot costs no heap block of its own,
-// and the object still goes as one owner from set to set. The pool's first
-// room is in the record: enough for an object of a few slots, or as much as
-// its maker asks (a reader passes what the object before took), so that an
-// object built like the one before is a single heap block.
+// The object keeps its slots in a chained table of its own, built by the
+// same rules as the text tables of htab.h (hash, bucket growth, chain order),
+// so the walk order is theirs. A slot is one pool block: chain link, value
+// pointer, the name's hash, then the name and, when the slot is made, its
+// value behind it. A later value goes to a block of its own (the old text
+// stays where it was until the slot goes, so a text handed out is never
+// overwritten by another slot's), and the value pointer follows it.
+//
+// The pool's first room is in the record: enough for an object of a few
+// slots, or as much as its maker asks (a reader passes what the object before
+// took), so that an object built like the one before is a single heap block.
+// Blocks too large for the pool come from the heap and are counted in it, so
+// an object without any goes with its pool's chunks.
 constexpr size_t kFirstRoom = 128;
 constexpr size_t kLargestFirstRoom = 4096;
+constexpr int32_t kSmallTable = 4;
+constexpr int32_t kGrowAt = 3;  // entries per bucket before a fourfold growth
+
+struct Slot {
+  Slot *next;
+  char *value;
+  uint32_t hash;
+  char name[4];  // the name, terminated, then the first value's text
+};
+constexpr size_t kNameAt = offsetof(Slot, name);
+
 struct sys_obj {
-  sys_htab_gen table;
+  Slot **buckets;  // in use; the built-in ones at first
+  Slot *static_buckets[kSmallTable];
+  int32_t num_buckets;  // a power of 4
+  int32_t num_slots;
+  int32_t grow_at;
+  uint32_t mask;
   sys_pool pool;
   alignas(16) char first[kFirstRoom];  // or more, up to kLargestFirstRoom
 };
 
 namespace {
+
+// A walk uses the table cursor record (obj.h gives the walk that type): its
+// entry fields hold slots. The next slot is remembered before the current
+// one is handed out, so the current slot may be removed.
+Slot *as_slot(sys_htab_gen_entry *e) {
+  return reinterpret_cast<Slot *>(e);
+}
+sys_htab_gen_entry *as_entry(Slot *s) {
+  return reinterpret_cast<sys_htab_gen_entry *>(s);
+}
+Slot *current(const sys_obj_cursor *c) {
+  return as_slot(c->current);
+}
 
 sys_obj_stats g_stats{};
 
@@ -52,38 +88,186 @@ struct LastAppend {
 unsigned long long g_value_writes = 0;
 LastAppend g_last_append;
 
-sys_htab_gen *tab(const sys_obj *obj) {
-  return obj ? const_cast<sys_htab_gen *>(&obj->table) : nullptr;
+uint32_t hash_of(const char *key, size_t len) {
+  uint32_t h = 0;
+  for (size_t i = 0; i < len; i++)
+    h = h * 9 + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(key[i])));
+  return h;
+}
+
+// Blocks of an object: from its pool when small enough, else counted heap
+// blocks.
+void *obj_alloc(sys_obj *obj, size_t size) {
+  if (size <= SYS_POOL_MAX_BLOCK) return sys_pool_alloc(&obj->pool, size);
+  obj->pool.heap_blocks++;
+  return sys_malloc(static_cast<uint32_t>(size));
+}
+void obj_free(sys_obj *obj, void *block, size_t size) {
+  if (size <= SYS_POOL_MAX_BLOCK) {
+    sys_pool_free(&obj->pool, block, size);
+  } else {
+    obj->pool.heap_blocks--;
+    sys_malloc_free(&block);
+  }
+}
+
+// A value text of its own block: from the pool below SYS_HTAB_POOL_TEXT
+// bytes with the terminator, else the heap. Which one follows from the
+// length, since such a text only grows in place while it stays the same kind
+// (text_room).
+char *text_new(sys_obj *obj, const char *text, size_t len) {
+  char *copy;
+  if (len < SYS_HTAB_POOL_TEXT) {
+    copy = static_cast<char *>(sys_pool_alloc(&obj->pool, len + 1));
+  } else {
+    obj->pool.heap_blocks++;
+    copy = static_cast<char *>(sys_malloc(static_cast<uint32_t>(len + 1)));
+  }
+  std::memcpy(copy, text, len);
+  copy[len] = '\0';
+  return copy;
+}
+void text_free(sys_obj *obj, char *text, size_t len) {
+  if (len < SYS_HTAB_POOL_TEXT) {
+    sys_pool_free(&obj->pool, text, len + 1);
+  } else {
+    obj->pool.heap_blocks--;
+    sys_malloc_free(&text);
+  }
+}
+
+// The text the slot was made with, behind its name: its value while no
+// later one replaced it, else left as it was. A slot whose first value had a
+// block of its own keeps an empty text there, so the block's size always
+// follows from the two texts.
+char *first_value(Slot *s, size_t nlen) {
+  return s->name + nlen + 1;
+}
+size_t slot_size(Slot *s, size_t nlen) {
+  return kNameAt + nlen + 1 + std::strlen(first_value(s, nlen)) + 1;
+}
+
+void free_slot(sys_obj *obj, Slot *s) {
+  size_t nlen = std::strlen(s->name);
+  if (s->value != first_value(s, nlen)) text_free(obj, s->value, std::strlen(s->value));
+  obj_free(obj, s, slot_size(s, nlen));
+}
+
+Slot *find(const sys_obj *obj, const char *key, size_t len, uint32_t hash) {
+  for (Slot *s = obj->buckets[hash & obj->mask]; s; s = s->next) {
+    if (s->hash == hash && std::memcmp(s->name, key, len) == 0 && s->name[len] == '\0') return s;
+  }
+  return nullptr;
+}
+Slot *find(const sys_obj *obj, const char *name) {
+  size_t len = std::strlen(name);
+  return find(obj, name, len, hash_of(name, len));
+}
+
+// Fourfold growth. Old chains are taken in bucket order, each from its head,
+// and every slot is pushed at the head of its new chain, as the text tables
+// do: this fixes the walk order after growth.
+void grow(sys_obj *obj) {
+  int32_t old_size = obj->num_buckets;
+  Slot **old_buckets = obj->buckets;
+  obj->num_buckets *= 4;
+  size_t bytes = sizeof(Slot *) * static_cast<size_t>(obj->num_buckets);
+  obj->buckets = static_cast<Slot **>(obj_alloc(obj, bytes));
+  std::memset(obj->buckets, 0, bytes);
+  obj->grow_at *= 4;
+  obj->mask = (obj->mask << 2) + 3;
+  for (int32_t i = 0; i < old_size; i++) {
+    for (Slot *s = old_buckets[i]; s;) {
+      Slot *next = s->next;
+      Slot **bucket = &obj->buckets[s->hash & obj->mask];
+      s->next = *bucket;
+      *bucket = s;
+      s = next;
+    }
+  }
+  if (old_buckets != obj->static_buckets)
+    obj_free(obj, old_buckets, sizeof(Slot *) * static_cast<size_t>(old_size));
+}
+
+// Stores `vlen` bytes of value under the name's `len` bytes (neither holds a
+// zero byte).
+void set_n(sys_obj *obj, const char *name, size_t len, const char *value, size_t vlen) {
+  ++g_value_writes;
+  uint32_t hash = hash_of(name, len);
+  if (Slot *s = find(obj, name, len, hash)) {
+    // Copy first: value may lie in the text the slot holds now.
+    char *copy = text_new(obj, value, vlen);
+    size_t nlen = len;
+    if (s->value != first_value(s, nlen)) text_free(obj, s->value, std::strlen(s->value));
+    s->value = copy;
+    return;
+  }
+  size_t size = kNameAt + len + 1 + vlen + 1;
+  bool own_block = size > SYS_POOL_MAX_BLOCK;
+  if (own_block) size = kNameAt + len + 2;
+  auto *s = static_cast<Slot *>(obj_alloc(obj, size));
+  std::memcpy(s->name, name, len);
+  s->name[len] = '\0';
+  char *first = first_value(s, len);
+  if (own_block) {
+    *first = '\0';
+    s->value = text_new(obj, value, vlen);
+  } else {
+    std::memcpy(first, value, vlen);
+    first[vlen] = '\0';
+    s->value = first;
+  }
+  s->hash = hash;
+  Slot **bucket = &obj->buckets[hash & obj->mask];
+  s->next = *bucket;
+  *bucket = s;
+  if (++obj->num_slots >= obj->grow_at) grow(obj);
 }
 
 void store(sys_obj *obj, const char *name, const char *value) {
   if (!obj || !name) return;
-  ++g_value_writes;
-  sys_htab_str_str_entry_ins(&obj->table, name, value, nullptr);
+  if (!value) value = "";
+  set_n(obj, name, std::strlen(name), value, std::strlen(value));
 }
 
-// Entry i in walk order; past the end the last one; null for a negative i
-// or an empty table.
-sys_htab_gen_entry *entry_at(const sys_htab_gen *t, int i) {
-  if (!t || i < 0 || t->num_entries == 0) return nullptr;
-  sys_htab_gen_entry *last = nullptr;
+// Slot i in walk order; past the end the last one; null for a negative i or
+// an empty object.
+Slot *slot_at(const sys_obj *obj, int i) {
+  if (!obj || i < 0 || obj->num_slots == 0) return nullptr;
+  Slot *last = nullptr;
   int n = 0;
   sys_htab_walk_stats &stats = sys_htab_walk_stats_get();
-  for (int b = 0; b < t->num_buckets; ++b) {
-    for (sys_htab_gen_entry *e = t->buckets[b]; e; e = e->next) {
+  for (int b = 0; b < obj->num_buckets; ++b) {
+    for (Slot *s = obj->buckets[b]; s; s = s->next) {
       stats.entries_visited++;
-      if (n++ == i) return e;
-      last = e;
+      if (n++ == i) return s;
+      last = s;
     }
   }
   return last;
 }
 
-const char *entry_name(const sys_htab_gen_entry *e) {
-  return e ? static_cast<const char *>(sys_htab_gen_entry_key_get(e)) : nullptr;
+const char *get(const sys_obj *obj, const char *name) {
+  if (!obj || !name) return nullptr;
+  const Slot *s = find(obj, name);
+  return s ? s->value : nullptr;
 }
-const char *entry_value(const sys_htab_gen_entry *e) {
-  return e ? static_cast<const char *>(sys_htab_gen_entry_val_get(e)) : nullptr;
+
+// Frees every slot's heap blocks; the pool's go with it.
+void free_heap_blocks(sys_obj *obj) {
+  if (obj->pool.heap_blocks == 0) return;
+  for (int32_t b = 0; b < obj->num_buckets; b++) {
+    for (Slot *s = obj->buckets[b]; s;) {
+      Slot *next = s->next;
+      size_t nlen = std::strlen(s->name);
+      if (s->value != first_value(s, nlen) && std::strlen(s->value) >= SYS_HTAB_POOL_TEXT)
+        sys_malloc_free(&s->value);
+      if (slot_size(s, nlen) > SYS_POOL_MAX_BLOCK) sys_malloc_free(&s);
+      s = next;
+    }
+  }
+  if (sizeof(Slot *) * static_cast<size_t>(obj->num_buckets) > SYS_POOL_MAX_BLOCK)
+    sys_malloc_free(&obj->buckets);
 }
 
 }  // namespace
@@ -101,7 +285,12 @@ sys_obj *sys_obj_create_room(size_t room) {
   size_t head = offsetof(sys_obj, first);
   sys_obj *obj = static_cast<sys_obj *>(sys_malloc(static_cast<uint32_t>(head + room)));
   sys_pool_init(&obj->pool, reinterpret_cast<char *>(obj) + head, room);
-  sys_htab_gen_init(&obj->table, SYS_HTAB_STRING_KEYS, &obj->pool);
+  for (auto &b : obj->static_buckets) b = nullptr;
+  obj->buckets = obj->static_buckets;
+  obj->num_buckets = kSmallTable;
+  obj->num_slots = 0;
+  obj->grow_at = kSmallTable * kGrowAt;
+  obj->mask = kSmallTable - 1;
   return obj;
 }
 
@@ -112,7 +301,7 @@ size_t sys_obj_room_used(const sys_obj *obj) {
 void sys_obj_rm(sys_obj **obj) {
   if (!obj || !*obj) return;
   ++g_value_writes;
-  sys_htab_gen_fini(&(*obj)->table, true, true);
+  free_heap_blocks(*obj);
   sys_pool_release(&(*obj)->pool);
   sys_malloc_free(obj);
 }
@@ -126,25 +315,39 @@ void sys_obj_slot_set_n(sys_obj *obj, const char *name, size_t name_len, const c
     name_len = static_cast<size_t>(static_cast<const char *>(z) - name);
   if (const void *z = value_len ? std::memchr(value, '\0', value_len) : nullptr)
     value_len = static_cast<size_t>(static_cast<const char *>(z) - value);
-  ++g_value_writes;
-  sys_htab_str_str_set_n(&obj->table, name, name_len, value ? value : "", value_len);
+  set_n(obj, name, name_len, value ? value : "", value_len);
 }
 
 sys_obj *sys_obj_copy(const sys_obj *obj) {
   sys_obj *copy = sys_obj_create_room(sys_obj_room_used(obj));
-  sys_htab_gen_cursor *c = nullptr;
-  while (sys_htab_str_str_entry_next(tab(obj), &c))
-    store(copy, sys_htab_str_str_key_cget(c), sys_htab_str_str_val_cget(c));
+  sys_obj_cursor *c = nullptr;
+  while (sys_obj_slot_cursor_next(obj, &c)) {
+    const char *name = current(c)->name;
+    const char *value = current(c)->value;
+    set_n(copy, name, std::strlen(name), value, std::strlen(value));
+  }
   return copy;
 }
 
 int sys_obj_slot_exists(const sys_obj *obj, const char *name) {
-  return sys_htab_str_str_entry_exists(tab(obj), name);
+  return obj && name && find(obj, name) ? 1 : 0;
 }
 
 int sys_obj_slot_rm(sys_obj *obj, const char *name) {
   ++g_value_writes;
-  return sys_htab_str_str_entry_rm(tab(obj), name);
+  if (!obj || !name) return 0;
+  size_t len = std::strlen(name);
+  uint32_t hash = hash_of(name, len);
+  for (Slot **link = &obj->buckets[hash & obj->mask]; *link; link = &(*link)->next) {
+    Slot *s = *link;
+    if (s->hash == hash && std::strcmp(s->name, name) == 0) {
+      *link = s->next;
+      obj->num_slots--;
+      free_slot(obj, s);
+      return 1;
+    }
+  }
+  return 0;
 }
 
 void sys_obj_slot_set(sys_obj *obj, const char *name, const char *value) {
@@ -166,8 +369,8 @@ void sys_obj_slot_set_bool(sys_obj *obj, const char *name, int b) {
 
 void sys_obj_slot_append(sys_obj *obj, const char *name, const char *item) {
   if (!obj || !name) return;
-  sys_htab_gen_entry *e = sys_htab_gen_entry_get(tab(obj), name);
-  char *value = e ? static_cast<char *>(e->value) : nullptr;
+  Slot *s = find(obj, name);
+  char *value = s ? s->value : nullptr;
   if (!value || !item) {
     store(obj, name, sys_strlist_item_append(value, item));
     return;
@@ -186,10 +389,22 @@ void sys_obj_slot_append(sys_obj *obj, const char *name, const char *item) {
     g_stats.append_bytes_touched += static_cast<long long>(have);
   }
   size_t add = text.size();
-  sys_htab_gen *t = &obj->table;
-  size_t room = sys_htab_text_room(t, value, have);
+  size_t nlen = std::strlen(s->name);
+  bool first = value == first_value(s, nlen);
+  size_t room;
+  if (first) {
+    // The rest of the slot's block (a slot with its value inside is a pool
+    // block).
+    size_t offset = kNameAt + nlen + 1;
+    room = sys_pool_round(offset + have + 1) - offset;
+  } else if (have < SYS_HTAB_POOL_TEXT) {
+    // A pool text grows in place only while it stays a pool text.
+    room = std::min(sys_pool_round(have + 1), SYS_HTAB_POOL_TEXT);
+  } else {
+    room = malloc_usable_size(value);
+  }
   if (have + add + 1 > room) {
-    if (have >= SYS_HTAB_POOL_TEXT) {
+    if (!first && have >= SYS_HTAB_POOL_TEXT) {
       // A heap text: room doubles, so a long list moves a few times only.
       size_t want = std::max(have + add + 1, 2 * room);
       auto before = reinterpret_cast<uintptr_t>(value);
@@ -197,8 +412,9 @@ void sys_obj_slot_append(sys_obj *obj, const char *name, const char *item) {
       if (reinterpret_cast<uintptr_t>(value) != before)
         g_stats.append_bytes_touched += static_cast<long long>(have);
     } else {
-      // A pool text moves to a block of its new length (a heap one past
-      // the pool's texts); the old block goes back to the pool.
+      // The text moves to a block of its new length (a heap one past the
+      // pool's texts); a former own block goes back to the pool, a first
+      // value stays in the slot's block.
       char *moved;
       if (have + add < SYS_HTAB_POOL_TEXT) {
         moved = static_cast<char *>(sys_pool_alloc(&obj->pool, have + add + 1));
@@ -208,11 +424,11 @@ void sys_obj_slot_append(sys_obj *obj, const char *name, const char *item) {
         obj->pool.heap_blocks++;
       }
       std::memcpy(moved, value, have + 1);
-      sys_htab_text_free(t, value);
+      if (!first) text_free(obj, value, have);
       g_stats.append_bytes_touched += static_cast<long long>(have);
       value = moved;
     }
-    e->value = value;
+    s->value = value;
   }
   std::memcpy(value + have, element, add + 1);
   g_last_append = {value, have + add, g_value_writes};
@@ -220,33 +436,34 @@ void sys_obj_slot_append(sys_obj *obj, const char *name, const char *item) {
 
 char *sys_obj_slot_setns(sys_obj *obj, const char *value) {
   if (!obj) return nullptr;
-  ++g_value_writes;
-  return sys_htab_str_str_entry_insnk(&obj->table, value, nullptr);
+  char *name = sys_htab_str_str_next_key();
+  store(obj, name, value);
+  return name;
 }
 
 const char *sys_obj_slotvalue_get(const sys_obj *obj, const char *name) {
   if (!obj) return nullptr;
-  if (name) return sys_htab_str_str_entry_get(tab(obj), name);
+  if (name) return get(obj, name);
   // All slot names as one list: "{a} {b} ...".
   sys_strlist_builder *list = sys_strlist_builder_create(nullptr);
-  sys_htab_gen_cursor *c = nullptr;
-  while (sys_htab_str_str_entry_next(tab(obj), &c))
-    sys_strlist_builder_item_append(list, sys_htab_str_str_key_cget(c));
+  sys_obj_cursor *c = nullptr;
+  while (sys_obj_slot_cursor_next(obj, &c))
+    sys_strlist_builder_item_append(list, current(c)->name);
   return sys_strlist_builder_finish(&list);
 }
 
 char sys_obj_slotvalue_get_char(const sys_obj *obj, const char *name) {
-  const char *v = obj && name ? sys_htab_str_str_entry_get(tab(obj), name) : nullptr;
+  const char *v = get(obj, name);
   return v && *v ? *v : ' ';
 }
 
 int sys_obj_slotvalue_get_int(const sys_obj *obj, const char *name) {
-  const char *v = obj && name ? sys_htab_str_str_entry_get(tab(obj), name) : nullptr;
+  const char *v = get(obj, name);
   return v ? sys_atoi(v) : 0;
 }
 
 int sys_obj_slotvalue_get_bool(const sys_obj *obj, const char *name) {
-  const char *v = obj && name ? sys_htab_str_str_entry_get(tab(obj), name) : nullptr;
+  const char *v = get(obj, name);
   if (!v) return 0;
   static const char kTrue[] = "TRUE";
   for (size_t i = 0; i < sizeof kTrue; ++i)
@@ -255,35 +472,61 @@ int sys_obj_slotvalue_get_bool(const sys_obj *obj, const char *name) {
 }
 
 int sys_obj_slot_cursor_next(const sys_obj *obj, sys_obj_cursor **cursor) {
-  return sys_htab_str_str_entry_next(tab(obj), cursor);
+  if (cursor == nullptr) return 0;
+  if (obj == nullptr) {
+    sys_malloc_free(cursor);
+    return 0;
+  }
+  sys_obj_cursor *c = *cursor;
+  sys_htab_walk_stats &stats = sys_htab_walk_stats_get();
+  if (c == nullptr) {
+    c = static_cast<sys_obj_cursor *>(sys_malloc(sizeof(sys_obj_cursor)));
+    *c = {nullptr, 0, nullptr, nullptr};
+    *cursor = c;
+    stats.walks_started++;
+  }
+  while (c->next_entry == nullptr) {
+    if (c->next_index >= obj->num_buckets) {
+      sys_malloc_free(cursor);
+      return 0;
+    }
+    c->next_entry = as_entry(obj->buckets[c->next_index++]);
+  }
+  c->current = c->next_entry;
+  c->next_entry = as_entry(current(c)->next);
+  stats.entries_visited++;
+  return 1;
 }
 
 void sys_obj_slot_cursor_rm(sys_obj_cursor **cursor) {
-  sys_htab_str_str_cursor_rm(cursor);
+  if (cursor) sys_malloc_free(cursor);
 }
 
 const char *sys_obj_slotname_cget(const sys_obj_cursor *cursor) {
-  return sys_htab_str_str_key_cget(cursor);
+  return cursor && cursor->current ? current(cursor)->name : nullptr;
 }
 
 const char *sys_obj_slotvalue_cget(const sys_obj_cursor *cursor) {
-  return sys_htab_str_str_val_cget(cursor);
+  return cursor && cursor->current ? current(cursor)->value : nullptr;
 }
 
 int sys_obj_slot_count(const sys_obj *obj) {
-  return sys_htab_str_str_count(tab(obj));
+  return obj ? obj->num_slots : 0;
 }
 
 const char *sys_obj_slotname_first(const sys_obj *obj) {
-  return entry_name(entry_at(tab(obj), 0));
+  const Slot *s = slot_at(obj, 0);
+  return s ? s->name : nullptr;
 }
 
 const char *sys_obj_slotname_iget(const sys_obj *obj, int i) {
-  return entry_name(entry_at(tab(obj), i));
+  const Slot *s = slot_at(obj, i);
+  return s ? s->name : nullptr;
 }
 
 const char *sys_obj_slotvalue_iget(const sys_obj *obj, int i) {
-  return entry_value(entry_at(tab(obj), i));
+  const Slot *s = slot_at(obj, i);
+  return s ? s->value : nullptr;
 }
 
 void sys_obj_slot_copy(const sys_obj *source, const char *name, sys_obj *target) {
@@ -295,8 +538,7 @@ void sys_obj_slot_copy_to(const sys_obj *source, const char *name, sys_obj *targ
   if (!target || !new_name) return;
   // Copy first: source and target may be the same object.
   std::string value;
-  if (const char *v = source && name ? sys_htab_str_str_entry_get(tab(source), name) : nullptr)
-    value = v;
+  if (const char *v = get(source, name)) value = v;
   store(target, new_name, value.c_str());
 }
 
@@ -306,11 +548,9 @@ void sys_obj_debug1(const sys_obj *obj, FILE *stream) {
     std::fputs("Obj-Debug: Object is NULL\n", out);
     return;
   }
-  sys_htab_gen_cursor *c = nullptr;
-  while (sys_htab_str_str_entry_next(tab(obj), &c))
-    std::fputs(sys_form("Obj-Debug Attr <%s>: %s\n", sys_htab_str_str_key_cget(c),
-                        sys_htab_str_str_val_cget(c)),
-               out);
+  sys_obj_cursor *c = nullptr;
+  while (sys_obj_slot_cursor_next(obj, &c))
+    std::fputs(sys_form("Obj-Debug Attr <%s>: %s\n", current(c)->name, current(c)->value), out);
 }
 
 char *sys_obj_form1_create(const sys_obj *obj) {
@@ -318,11 +558,11 @@ char *sys_obj_form1_create(const sys_obj *obj) {
   // Per slot " " and the item "{name} {value}" as a list item, which is what
   // appending each item to an empty text gives.
   sys_strlist_builder *list = sys_strlist_builder_create("");
-  sys_htab_gen_cursor *c = nullptr;
-  while (sys_htab_str_str_entry_next(tab(obj), &c)) {
+  sys_obj_cursor *c = nullptr;
+  while (sys_obj_slot_cursor_next(obj, &c)) {
     std::string item;
-    sys_strlist_element_write(item, sys_htab_str_str_key_cget(c), true);
-    if (const char *value = sys_htab_str_str_val_cget(c)) {
+    sys_strlist_element_write(item, current(c)->name, true);
+    if (const char *value = current(c)->value) {
       item += ' ';
       sys_strlist_element_write(item, value, true);
     }
