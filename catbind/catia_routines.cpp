@@ -59,6 +59,10 @@ enum Routine {
   GIFDSN,
   GIFDDN,
   GIFDYN,
+  GIAPER,
+  GIAREA,
+  GIAWRI,
+  GIADEL,
   ROUTINES
 };
 
@@ -82,6 +86,7 @@ Binding bindings[ROUTINES] = {
     {"GMOEVT", nullptr}, {"G7MREA", nullptr}, {"G7MWRI", nullptr}, {"GIMSIZ", nullptr},
     {"G7ADEC", nullptr}, {"G7AQRY", nullptr}, {"GIFDSN", nullptr}, {"GIFDDN", nullptr},
     {"GIFDYN", nullptr},
+    {"GIAPER", nullptr}, {"GIAREA", nullptr}, {"GIAWRI", nullptr}, {"GIADEL", nullptr},
 };
 
 // The routine as the stub's own type; null while it cannot be bound.
@@ -363,4 +368,20 @@ int gifddn(const char *type, const char *dataset, char *ddname, char *field, int
 
 int gifdyn(const char *type, int *stack, int *count, int *error) {
   return call<decltype(&gifdyn)>(GIFDYN, error, type, stack, count, error);
+}
+
+int giaper(const char *name, int *error) {
+  return call<decltype(&giaper)>(GIAPER, error, name, error);
+}
+
+int giarea(const char *name, const int *length, const int *position, void *buffer, int *error) {
+  return call<decltype(&giarea)>(GIAREA, error, name, length, position, buffer, error);
+}
+
+int giawri(const char *name, const int *length, const void *data, int *error) {
+  return call<decltype(&giawri)>(GIAWRI, error, name, length, data, error);
+}
+
+int giadel(const char *name, int *error) {
+  return call<decltype(&giadel)>(GIADEL, error, name, error);
 }

@@ -3,6 +3,9 @@
 // together.
 #include "dialogs/dialog_routines.h"
 
+#include "dialogs/defaults.h"
+#include "dialogs/help.h"
+
 #include <cstring>
 
 namespace {
@@ -25,6 +28,11 @@ cat_routine gii_built_routine(const char *name) {
   // Add a line when a routine is built: {"STATLI", as_routine(&statli)},
   static const Built built[] = {
       {"", nullptr},  // keeps the list well-formed while it is empty
+      {"REAINI", as_routine(&reaini)},
+      {"ADDINI", as_routine(&addini)},
+      {"DEFINI", as_routine(&defini)},
+      {"DEFSEL", as_routine(&defsel)},
+      {"HELPER", as_routine(&helper)},
   };
   if (name == nullptr || *name == '\0') return nullptr;
   for (const Built &b : built)

@@ -45,6 +45,8 @@ const Entry table[] = {
     KX_STANDIN("G7MREA", g7mrea), KX_STANDIN("G7MWRI", g7mwri), KX_STANDIN("GIMSIZ", gimsiz),
     KX_STANDIN("G7ADEC", g7adec), KX_STANDIN("G7AQRY", g7aqry), KX_STANDIN("GIFDSN", gifdsn),
     KX_STANDIN("GIFDDN", gifddn), KX_STANDIN("GIFDYN", gifdyn),
+    KX_STANDIN("GIAPER", giaper), KX_STANDIN("GIAREA", giarea), KX_STANDIN("GIAWRI", giawri),
+    KX_STANDIN("GIADEL", giadel),
 };
 
 #undef KX_STANDIN

@@ -78,6 +78,10 @@ struct Session {
   std::vector<std::string> dialog_trace;
   int picked = 0;
   std::string keyed;
+  // Application data areas (catstand_areas.h): bytes by name, and failures
+  // injected per routine and area ("GIAWRI EDMSTORA").
+  std::map<std::string, std::string> areas;
+  std::map<std::string, Failure> area_failures;
 };
 
 Session &session();
@@ -189,5 +193,9 @@ int g7aqry(const char *owner, const char *name, const char *type, int *count, ch
 int gifdsn(const char *type, const char *ddname, char *dataset, char *field, int *error);
 int gifddn(const char *type, const char *dataset, char *ddname, char *field, int *error);
 int gifdyn(const char *type, int *stack, int *count, int *error);
+int giaper(const char *name, int *error);
+int giarea(const char *name, const int *length, const int *position, void *buffer, int *error);
+int giawri(const char *name, const int *length, const void *data, int *error);
+int giadel(const char *name, int *error);
 
 }  // namespace catstand_routines
