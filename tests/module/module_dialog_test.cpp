@@ -8,6 +8,7 @@
 #include "standins/catia/catstand_engine.h"
 #include "tests/module/module_test_util.h"
 #include "tests/support/capture.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ TEST_F(ModuleTest, EplotStartsByItsCodeOnly) {
 // Every command runs to its end under a script that takes one way through
 // it; placeholders answer 0, so no predicate skips anything.
 TEST_F(ModuleTest, EveryCommandRunsUnderAScript) {
+  kxtest::ScopedEnv no_viewer("KALVEX_HELPERTOOL", "");  // HELP starts nothing
   load_copy("wbsync.so", menu_dir("data", nullptr));
   const catstand_item statcnl = Button("STATCNL");
   auto reread = [](const char *init) {
