@@ -71,8 +71,7 @@ int giarea(const char *name, const int *length, const int *position, void *buffe
 int giawri(const char *name, const int *length, const void *data, int *error) {
   std::string n = text_of(name, kName);
   int len = value(length);
-  if (int code = area_enter("GIAWRI", n, catstand_internal::args({len})))
-    return fail(error, code);
+  if (int code = area_enter("GIAWRI", n, catstand_internal::args({len}))) return fail(error, code);
   if (n.empty() || len < 0 || (len > 0 && !data)) return fail(error, CATSTAND_ERR_ARGUMENT);
   auto &areas = session().areas;
   if (areas.count(n)) return fail(error, CATSTAND_ERR_AREA_EXISTS);

@@ -103,8 +103,11 @@ TEST_F(AppData, WhatAClaimTakesOver) {
     int wpmodus;  // the option afterwards
   } cases[] = {
       {"fresh session", [] {}, false, {}, 2},
-      {"own name, an image beside it", [&] { another_module_wrote("GIIMOD01", foreign_); }, false,
-       {}, 2},
+      {"own name, an image beside it",
+       [&] { another_module_wrote("GIIMOD01", foreign_); },
+       false,
+       {},
+       2},
       {"another module", [&] { another_module_wrote("EXTLKMOD", foreign_); }, true, {}, 3},
       {"a customer exit", [&] { another_module_wrote("CUSTOLIB", foreign_); }, true, {}, 3},
       {"length without image",
@@ -112,13 +115,17 @@ TEST_F(AppData, WhatAClaimTakesOver) {
          another_module_wrote("EXTLKMOD", foreign_);
          catstand_area_remove("EDMSTORA");
        },
-       false, {20974}, 2},
+       false,
+       {20974},
+       2},
       {"image without length",
        [&] {
          another_module_wrote("EXTLKMOD", foreign_);
          catstand_area_remove("STORDLEN");
        },
-       false, {}, 2},
+       false,
+       {},
+       2},
       // The store layer puts the old store back; the mode comes from it.
       {"malformed image", [&] { another_module_wrote("EXTLKMOD", malformed); }, false, {}, 1},
       {"negative length",
@@ -126,26 +133,34 @@ TEST_F(AppData, WhatAClaimTakesOver) {
          another_module_wrote("EXTLKMOD", foreign_);
          catstand_area_set("STORDLEN", length_bytes(-8));
        },
-       false, {20974}, 2},
+       false,
+       {20974},
+       2},
       {"length one past the image",
        [&] {
          another_module_wrote("EXTLKMOD", foreign_);
          catstand_area_set("STORDLEN", length_bytes(static_cast<int>(foreign_.size()) + 1));
        },
-       false, {20974}, 2},
+       false,
+       {20974},
+       2},
       {"length of 2 GB",
        [&] {
          another_module_wrote("EXTLKMOD", foreign_);
          catstand_area_set("STORDLEN", length_bytes(INT32_MAX));
        },
-       false, {20974}, 2},
+       false,
+       {20974},
+       2},
       {"giaper failing", [] { catstand_area_fail("GIAPER", "MODULEID", 4711); }, false, {4711}, 2},
       {"giaper failing for the image",
        [&] {
          another_module_wrote("EXTLKMOD", foreign_);
          catstand_area_fail("GIAPER", "EDMSTORA", 4712);
        },
-       false, {4712}, 2},
+       false,
+       {4712},
+       2},
   };
   const kxtest::Content own = kxtest::content(cst_storage());
   for (const Case &c : cases) {
@@ -188,7 +203,8 @@ TEST_F(AppData, TheOwnNameIsTheOption) {
 }
 
 TEST_F(AppData, AReloadAtTraceLevel45DumpsTheImage) {
-  std::string dir = std::filesystem::temp_directory_path() / ("kx_appdata_" + std::to_string(getpid()));
+  std::string dir =
+      std::filesystem::temp_directory_path() / ("kx_appdata_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   cst_conf_edb_opt_set("exchangemap", dir.c_str());
   ctest.trace_unit = 6;

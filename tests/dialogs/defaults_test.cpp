@@ -101,11 +101,10 @@ TEST_F(Default, APickStoresTheModeInOptionAndStore) {
     const char *choice;
     int mode;  // starting from 1
   } cases[] = {
-      {"TYPEMUL", 3}, {"TYPEASS", 0}, {"TYPEGEO", 2}, {"TYPEDEF ", 1},
-      {"TYPE", 1},      // a short value names no choice
-      {"TYPEASSX", 1},  // nor a longer one
-      {"", 1},
-      {"TYPEMUL   x", 1},
+      {"TYPEMUL", 3},  {"TYPEASS", 0},     {"TYPEGEO", 2},
+      {"TYPEDEF ", 1}, {"TYPE", 1},  // a short value names no choice
+      {"TYPEASSX", 1},               // nor a longer one
+      {"", 1},         {"TYPEMUL   x", 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string("\"") + c.choice + "\"");

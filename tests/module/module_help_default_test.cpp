@@ -92,10 +92,10 @@ TEST_F(ModuleTest, DefaultOffersTheModesAndKeepsThePick) {
   std::vector<std::string> created;
   for (const catstand_call &c : catstand_calls())
     if (c.routine == "HMKCRE") created.push_back(c.args);
-  EXPECT_EQ(created, (std::vector<std::string>{
-                         " SESSION SESSION", "SESSION PANEL PANEL", "PANEL SWITCH WPTYPE",
-                         "WPTYPE CHOICE TYPEGEO", "WPTYPE CHOICE TYPEDEF",
-                         "WPTYPE CHOICE TYPEASS", "WPTYPE CHOICE TYPEMUL"}));
+  EXPECT_EQ(created, (std::vector<std::string>{" SESSION SESSION", "SESSION PANEL PANEL",
+                                               "PANEL SWITCH WPTYPE", "WPTYPE CHOICE TYPEGEO",
+                                               "WPTYPE CHOICE TYPEDEF", "WPTYPE CHOICE TYPEASS",
+                                               "WPTYPE CHOICE TYPEMUL"}));
 
   // Each pick is seen by the next DEFAULT's preselection; a failed read and
   // a value naming no choice leave the mode as it was.
@@ -104,10 +104,8 @@ TEST_F(ModuleTest, DefaultOffersTheModesAndKeepsThePick) {
     const char *fail;  // a routine failing once
     const char *after;
   } cases[] = {
-      {"TYPEGEO", nullptr, "TYPEGEO"},
-      {"TYPEDEF", nullptr, "TYPEDEF"},
-      {"TYPEASS", "GMIKEY", "TYPEDEF"},
-      {"TYPE", nullptr, "TYPEDEF"},
+      {"TYPEGEO", nullptr, "TYPEGEO"},  {"TYPEDEF", nullptr, "TYPEDEF"},
+      {"TYPEASS", "GMIKEY", "TYPEDEF"}, {"TYPE", nullptr, "TYPEDEF"},
       {"TYPEMUL", nullptr, "TYPEMUL"},
   };
   for (const Case &c : cases) {
