@@ -10,14 +10,18 @@
 
 namespace {
 
-template <typename Fn>
-cat_routine as_routine(Fn fn) {
-  return reinterpret_cast<cat_routine>(fn);
+// Every dialog routine takes no arguments and answers int, so the list holds
+// them by their own type: a constant table, no state to initialise at run
+// time, and a routine of another type does not compile.
+using dialog_routine = int (*)();
+
+constexpr dialog_routine as_routine(dialog_routine fn) {
+  return fn;
 }
 
 struct Built {
   const char *name;
-  cat_routine address;
+  dialog_routine address;
 };
 
 }  // namespace
@@ -36,6 +40,6 @@ cat_routine gii_built_routine(const char *name) {
   };
   if (name == nullptr || *name == '\0') return nullptr;
   for (const Built &b : built)
-    if (std::strcmp(b.name, name) == 0) return b.address;
+    if (std::strcmp(b.name, name) == 0) return reinterpret_cast<cat_routine>(b.address);
   return nullptr;
 }
