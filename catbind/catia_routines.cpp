@@ -66,6 +66,10 @@ enum Routine {
   GIRTXD,
   GIERAS,
   GICSHO,
+  GIAPER,
+  GIAREA,
+  GIAWRI,
+  GIADEL,
   ROUTINES
 };
 
@@ -91,6 +95,7 @@ Binding bindings[ROUTINES] = {
     {"GIFDYN", nullptr},
     {"GIRTOL", nullptr}, {"GUMSEL", nullptr}, {"GIRTPS", nullptr}, {"GYRPTX", nullptr},
     {"GIRTXD", nullptr}, {"GIERAS", nullptr}, {"GICSHO", nullptr},
+    {"GIAPER", nullptr}, {"GIAREA", nullptr}, {"GIAWRI", nullptr}, {"GIADEL", nullptr},
 };
 
 // The routine as the stub's own type; null while it cannot be bound.
@@ -396,4 +401,18 @@ int gieras(const int *model, const int *element, int *error) {
 
 int gicsho(const int *model, const int *element, const int *mode, int *error) {
   return call<decltype(&gicsho)>(GICSHO, error, model, element, mode, error);
+int giaper(const char *name, int *error) {
+  return call<decltype(&giaper)>(GIAPER, error, name, error);
+}
+
+int giarea(const char *name, const int *length, const int *position, void *buffer, int *error) {
+  return call<decltype(&giarea)>(GIAREA, error, name, length, position, buffer, error);
+}
+
+int giawri(const char *name, const int *length, const void *data, int *error) {
+  return call<decltype(&giawri)>(GIAWRI, error, name, length, data, error);
+}
+
+int giadel(const char *name, int *error) {
+  return call<decltype(&giadel)>(GIADEL, error, name, error);
 }

@@ -232,3 +232,17 @@ int girtxd(const int *model, const int *element, double *anchor, int *length, ch
 int gieras(const int *model, const int *element, int *error);
 // (model, element, show mode, error): sets the element's show mode.
 int gicsho(const int *model, const int *element, const int *mode, int *error);
+// --- Application data areas ---------------------------------------------------------
+// Areas of the CATIA session, named by fields of 8, holding bytes; every
+// module of the session sees the same ones.
+// (name, error): whether CATIA can handle the area at all.
+int giaper(const char *name, int *error);
+// (name, length, position, buffer out, error): `length` bytes of the area
+// from the position (0: its start); an error when the area is absent or
+// holds fewer bytes.
+int giarea(const char *name, const int *length, const int *position, void *buffer, int *error);
+// (name, length, data, error): writes the area as a new one; callers delete
+// an existing one first.
+int giawri(const char *name, const int *length, const void *data, int *error);
+// (name, error): removes the area.
+int giadel(const char *name, int *error);

@@ -14,16 +14,32 @@ void timediff_clock_reset();
 // the routine's name padded to 7, then the text.
 void trace(int level, const char *routine, const std::string &text);
 
-// Runs the call with CATIA's own error display off and sets back the mode it
-// found: for a call whose failure the routine handles itself. When switching
+// CATIA's own error display off for the object's life, then the mode CATIA
+// had: around calls whose failure the routine handles itself. When switching
 // off did not answer, nothing was switched and nothing is set back.
+class QuietErrors {
+ public:
+  QuietErrors() {
+    const int off = 0;
+    gueact(&off, &saved_);
+  }
+  ~QuietErrors() {
+    int ignored = 0;
+    if (saved_ != kUnanswered) gueact(&saved_, &ignored);
+  }
+  QuietErrors(const QuietErrors &) = delete;
+  QuietErrors &operator=(const QuietErrors &) = delete;
+
+ private:
+  static constexpr int kUnanswered = INT_MIN;
+  int saved_ = kUnanswered;
+};
+
+// Runs one call quietly (QuietErrors).
 template <typename Call>
 void quietly(Call call) {
-  const int off = 0, unanswered = INT_MIN;
-  int previous = unanswered, unused = 0;
-  gueact(&off, &previous);
+  QuietErrors quiet;
   call();
-  if (previous != unanswered) gueact(&previous, &unused);
 }
 
 }  // namespace dialog_internal

@@ -5,12 +5,15 @@
 
 #include <cstring>
 
+#include "dialogs/defaults.h"
+#include "dialogs/help.h"
 #include "dialogs/status_panel.h"
 
 namespace {
 
-// Kept as typed as the routines are, so that the list is a constant made at
-// compile time (no module-wide state); the table's type is given at lookup.
+// Every dialog routine takes no arguments and answers int, so the list holds
+// them by their own type: a constant table, no state to initialise at run
+// time, and a routine of another type does not compile.
 using dialog_routine = int (*)();
 
 constexpr dialog_routine as_routine(dialog_routine fn) {
@@ -34,6 +37,11 @@ cat_routine gii_built_routine(const char *name) {
       {"STATNO", as_routine(&statno)},
       {"ISSTAT", as_routine(&isstat)},
       {"STATCN", as_routine(&statcn)},
+      {"REAINI", as_routine(&reaini)},
+      {"ADDINI", as_routine(&addini)},
+      {"DEFINI", as_routine(&defini)},
+      {"DEFSEL", as_routine(&defsel)},
+      {"HELPER", as_routine(&helper)},
   };
   if (name == nullptr || *name == '\0') return nullptr;
   for (const Built &b : built)

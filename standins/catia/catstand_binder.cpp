@@ -48,6 +48,8 @@ const Entry table[] = {
     KX_STANDIN("GIRTOL", girtol), KX_STANDIN("GUMSEL", gumsel), KX_STANDIN("GIRTPS", girtps),
     KX_STANDIN("GYRPTX", gyrptx), KX_STANDIN("GIRTXD", girtxd), KX_STANDIN("GIERAS", gieras),
     KX_STANDIN("GICSHO", gicsho),
+    KX_STANDIN("GIAPER", giaper), KX_STANDIN("GIAREA", giarea), KX_STANDIN("GIAWRI", giawri),
+    KX_STANDIN("GIADEL", giadel),
 };
 
 #undef KX_STANDIN

@@ -95,6 +95,10 @@ struct Session {
   // Drafting (catstand_drafting.cpp).
   std::map<int, DraftElement> drafting;  // by element number
   int next_drafting = 101;
+  // Application data areas (catstand_areas.h): bytes by name, and failures
+  // injected per routine and area ("GIAWRI EDMSTORA").
+  std::map<std::string, std::string> areas;
+  std::map<std::string, Failure> area_failures;
 };
 
 Session &session();
@@ -215,5 +219,9 @@ int girtxd(const int *model, const int *element, double *anchor, int *length, ch
            int *error);
 int gieras(const int *model, const int *element, int *error);
 int gicsho(const int *model, const int *element, const int *mode, int *error);
+int giaper(const char *name, int *error);
+int giarea(const char *name, const int *length, const int *position, void *buffer, int *error);
+int giawri(const char *name, const int *length, const void *data, int *error);
+int giadel(const char *name, int *error);
 
 }  // namespace catstand_routines

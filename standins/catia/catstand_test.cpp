@@ -29,7 +29,8 @@ const char *const kRoutines[] = {
     "GIISTP", "GUSINI", "GUSPUS", "GUSREA", "GUSINF", "GUSEND", "HMKMOT", "HMKCRE", "HMKATI",
     "HMKATT", "HMKOBV", "HMKQEE", "HMKHLT", "GMIQID", "GMINAM", "GMOPRO", "GMORAL", "GMOKCH",
     "GMOKEY", "GMIKEY", "GMIPTR", "GMOPTR", "GMIQVA", "GMIKCH", "GMORAZ", "GMOMDR", "GMOEVT", "G7MREA",
-    "G7MWRI", "GIMSIZ", "G7ADEC", "G7AQRY", "GIFDSN", "GIFDDN", "GIFDYN"};
+    "G7MWRI", "GIMSIZ", "G7ADEC", "G7AQRY", "GIFDSN", "GIFDDN", "GIFDYN", "GIAPER", "GIAREA",
+    "GIAWRI", "GIADEL"};
 
 TEST_F(Standin, BinderKnowsEveryRoutineAndNothingElse) {
   for (const char *name : kRoutines) EXPECT_NE(nullptr, catstand_binder(name)) << name;

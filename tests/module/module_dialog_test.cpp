@@ -11,6 +11,7 @@
 #include "standins/catia/catstand_engine.h"
 #include "tests/module/module_test_util.h"
 #include "tests/support/capture.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ TEST_F(ModuleTest, EplotStartsByItsCodeOnly) {
 // Every command runs to its end under a script that takes one way through
 // it; placeholders answer 0, so no predicate but isstat skips anything.
 TEST_F(ModuleTest, EveryCommandRunsUnderAScript) {
+  kxtest::ScopedEnv no_viewer("KALVEX_HELPERTOOL", "");  // HELP starts nothing
   load_copy("wbsync.so", menu_dir("data", nullptr));
   auto reread = [](const char *init) {
     return Trace{init, "DBSASS", "DBRRAS", "STATLI", "ISSTAT", "COMEXI"};
