@@ -401,6 +401,8 @@ int gieras(const int *model, const int *element, int *error) {
 
 int gicsho(const int *model, const int *element, const int *mode, int *error) {
   return call<decltype(&gicsho)>(GICSHO, error, model, element, mode, error);
+}
+
 int giaper(const char *name, int *error) {
   return call<decltype(&giaper)>(GIAPER, error, name, error);
 }
