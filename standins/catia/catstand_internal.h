@@ -10,6 +10,7 @@
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_declare.h"
+#include "standins/catia/catstand_geometry_internal.h"
 
 namespace catstand_internal {
 
@@ -78,6 +79,7 @@ struct Session {
   std::vector<std::string> dialog_trace;
   int picked = 0;
   std::string keyed;
+  Geometry geometry;  // the current model's elements (catstand_geometry.h)
 };
 
 Session &session();
