@@ -75,9 +75,9 @@ int read_point(const int *selector, int element, Values &v, char *x, char *y, ch
   put(x, 23, number_field_e23_16(v.coords[0]));
   put(y, 23, number_field_e23_16(v.coords[1]));
   put(z, 23, number_field_e23_16(v.coords[2]));
-  dialog_internal::trace(45, "RGEWA", "punkt vom summengewicht " + number_field_e23_16(v.coords[0]) +
-                                          number_field_e23_16(v.coords[1]) +
-                                          number_field_e23_16(v.coords[2]));
+  dialog_internal::trace(45, "RGEWA punkt vom summengewicht", "");
+  dialog_internal::trace(45, "", number_field_e23_16(v.coords[0]) + number_field_e23_16(v.coords[1]) +
+                                     number_field_e23_16(v.coords[2]));
   return 0;
 }
 
