@@ -4,7 +4,7 @@
 // instance element staying flat while the placements double per level.
 #include <benchmark/benchmark.h>
 
-#include "bench_util.h"
+#include "bench/bench_util.h"
 #include "catbind/catbind_state.h"
 #include "dialogs/bbox.h"
 #include "standins/catia/catstand.h"

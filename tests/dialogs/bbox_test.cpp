@@ -4,9 +4,9 @@
 #include <string>
 
 #include "dialogs/bbox.h"
-#include "model_info_fixture.h"
 #include "standins/catia/catstand_geometry.h"
 #include "store/conf.h"
+#include "tests/support/model_info_fixture.h"
 
 namespace {
 

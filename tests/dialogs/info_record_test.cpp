@@ -6,13 +6,13 @@
 
 #include "dialogs/dialog_state.h"
 #include "dialogs/info_record.h"
-#include "model_info_fixture.h"
 #include "standins/catia/catstand_geometry.h"
 #include "standins/catia/catstand_models.h"
 #include "store/conf.h"
 #include "store/docfile.h"
 #include "store/docfile_info.h"
 #include "store/model_info.h"
+#include "tests/support/model_info_fixture.h"
 
 namespace {
 

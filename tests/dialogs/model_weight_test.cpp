@@ -8,11 +8,11 @@
 
 #include "dialogs/model_weight.h"
 #include "dialogs/number_fields.h"
-#include "model_info_fixture.h"
 #include "standins/catia/catstand_geometry.h"
 #include "store/docfile.h"
 #include "store/docfile_info.h"
 #include "store/model_info.h"
+#include "tests/support/model_info_fixture.h"
 
 namespace {
 

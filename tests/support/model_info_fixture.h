@@ -1,4 +1,5 @@
-// The stand-in session, the stores and the dialog state, empty for each test.
+// Test support: the stand-in CATIA session, the stores and the dialog
+// state, empty for each test of the model information routines.
 #pragma once
 
 #include <gtest/gtest.h>
