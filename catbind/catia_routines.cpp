@@ -70,6 +70,26 @@ enum Routine {
   GIAREA,
   GIAWRI,
   GIADEL,
+  GMAPPS,
+  GMAPPL,
+  GMDRDL,
+  GMDRDV,
+  GIRMAT,
+  GIRTEX,
+  GICSMA,
+  GSDIEL,
+  GCWBOX,
+  GIRWDI,
+  GICDET,
+  GICMAS,
+  GUMAT6,
+  GIRCUR,
+  GIRFCU,
+  GIRCFL,
+  GICCLA,
+  GICFIL,
+  GIBNBL,
+  GIBREA,
   ROUTINES
 };
 
@@ -96,6 +116,26 @@ Binding bindings[ROUTINES] = {
     {"GIRTOL", nullptr}, {"GUMSEL", nullptr}, {"GIRTPS", nullptr}, {"GYRPTX", nullptr},
     {"GIRTXD", nullptr}, {"GIERAS", nullptr}, {"GICSHO", nullptr},
     {"GIAPER", nullptr}, {"GIAREA", nullptr}, {"GIAWRI", nullptr}, {"GIADEL", nullptr},
+    {"GMAPPS", nullptr},
+    {"GMAPPL", nullptr},
+    {"GMDRDL", nullptr},
+    {"GMDRDV", nullptr},
+    {"GIRMAT", nullptr},
+    {"GIRTEX", nullptr},
+    {"GICSMA", nullptr},
+    {"GSDIEL", nullptr},
+    {"GCWBOX", nullptr},
+    {"GIRWDI", nullptr},
+    {"GICDET", nullptr},
+    {"GICMAS", nullptr},
+    {"GUMAT6", nullptr},
+    {"GIRCUR", nullptr},
+    {"GIRFCU", nullptr},
+    {"GIRCFL", nullptr},
+    {"GICCLA", nullptr},
+    {"GICFIL", nullptr},
+    {"GIBNBL", nullptr},
+    {"GIBREA", nullptr},
 };
 
 // The routine as the stub's own type; null while it cannot be bound.
@@ -417,4 +457,93 @@ int giawri(const char *name, const int *length, const void *data, int *error) {
 
 int giadel(const char *name, int *error) {
   return call<decltype(&giadel)>(GIADEL, error, name, error);
+}
+
+int gmapps(const int *kind, int *stack, int *error) {
+  return call<decltype(&gmapps)>(GMAPPS, error, kind, stack, error);
+}
+
+int gmappl(const char *name, int *error) {
+  return call<decltype(&gmappl)>(GMAPPL, error, name, error);
+}
+
+int gmdrdl(const int *kind, const int *element, const int *number, int *present, int *ni, int *nf,
+           int *nd, int *nw, int *error) {
+  return call<decltype(&gmdrdl)>(GMDRDL, error, kind, element, number, present, ni, nf, nd, nw,
+                                 error);
+}
+
+int gmdrdv(const int *kind, const int *element, const int *number, int *present, int *ni,
+           int *ints, int *nf, float *singles, int *nd, double *doubles, int *nw, char *words,
+           int *error) {
+  return call<decltype(&gmdrdv)>(GMDRDV, error, kind, element, number, present, ni, ints, nf,
+                                 singles, nd, doubles, nw, words, error);
+}
+
+int girmat(const int *kind, const int *element, int *count, double *values, int *error) {
+  return call<decltype(&girmat)>(GIRMAT, error, kind, element, count, values, error);
+}
+
+int girtex(const int *kind, const int *element, const int *one, int *length, char *text, int *a,
+           int *b, int *c, int *error) {
+  return call<decltype(&girtex)>(GIRTEX, error, kind, element, one, length, text, a, b, c, error);
+}
+
+int gicsma(const int *kind, const double *surface, const double *volume, int *error) {
+  return call<decltype(&gicsma)>(GICSMA, error, kind, surface, volume, error);
+}
+
+int gsdiel(const int *kind, const int *element, const double *mass, double *results, int *stack,
+           int *error) {
+  return call<decltype(&gsdiel)>(GSDIEL, error, kind, element, mass, results, stack, error);
+}
+
+int gcwbox(const int *kind, const int *element, int *value, double *lower, double *upper,
+           int *error) {
+  return call<decltype(&gcwbox)>(GCWBOX, error, kind, element, value, lower, upper, error);
+}
+
+int girwdi(const int *kind, const int *instance, int *detail, double *placement, int *error) {
+  return call<decltype(&girwdi)>(GIRWDI, error, kind, instance, detail, placement, error);
+}
+
+int gicdet(const int *kind, const int *detail, int *error) {
+  return call<decltype(&gicdet)>(GICDET, error, kind, detail, error);
+}
+
+int gicmas(const int *kind, int *error) {
+  return call<decltype(&gicmas)>(GICMAS, error, kind, error);
+}
+
+void gumat6(const double *x, const double *y, const double *z, const double *placement,
+            double *xo, double *yo, double *zo) {
+  if (auto fn = bound<decltype(&gumat6)>(GUMAT6)) fn(x, y, z, placement, xo, yo, zo);
+}
+
+int gircur(const int *kind, int *value, int *layer, int *error) {
+  return call<decltype(&gircur)>(GIRCUR, error, kind, value, layer, error);
+}
+
+int girfcu(const int *kind, int *filter, int *error) {
+  return call<decltype(&girfcu)>(GIRFCU, error, kind, filter, error);
+}
+
+int gircfl(const int *kind, const int *filter, int *definition, int *error) {
+  return call<decltype(&gircfl)>(GIRCFL, error, kind, filter, definition, error);
+}
+
+int giccla(const int *kind, const int *layer, int *error) {
+  return call<decltype(&giccla)>(GICCLA, error, kind, layer, error);
+}
+
+int gicfil(const int *kind, const int *filter, const int *definition, const int *zero, int *error) {
+  return call<decltype(&gicfil)>(GICFIL, error, kind, filter, definition, zero, error);
+}
+
+int gibnbl(const int *kind, int *count, int *error) {
+  return call<decltype(&gibnbl)>(GIBNBL, error, kind, count, error);
+}
+
+int gibrea(const int *kind, const int *number, int *length, char *text, char *tag, int *error) {
+  return call<decltype(&gibrea)>(GIBREA, error, kind, number, length, text, tag, error);
 }

@@ -215,8 +215,9 @@ int gmoevt(const int *id, int *error);
 // (model, five integers out, error): the model's drafting tolerances.
 int girtol(const int *model, int *a, int *b, int *c, int *d, int *e, int *error);
 // (model, mask length, mask, four integers, stack out, error): the model's
-// elements matching the mask on a new stack. Nothing selected: error 188 and
-// stack 0.
+// elements matching the mask on a new stack (guspop, gusrea with length 4).
+// Nothing selected: error 188 and stack 0. For element-name masks the fourth
+// integer is the filter flag: 1 takes only those CATIA's filter lets through.
 int gumsel(const int *model, const int *len, const char *mask, const int *a, const int *b,
            const int *c, const int *d, int *stack, int *error);
 // (model, element, type out, two integers out, error): the element's type;
@@ -246,3 +247,61 @@ int giarea(const char *name, const int *length, const int *position, void *buffe
 int giawri(const char *name, const int *length, const void *data, int *error);
 // (name, error): removes the area.
 int giadel(const char *name, int *error);
+// --- Geometry, application data and comment lines -------------------------------------
+// Elements are integers; "the workspace" is the master or the detail made
+// current. Error 188 from gumsel: nothing matched (no stack).
+//
+// (1, stack out, error): the model's application names, 8 characters each.
+int gmapps(const int *kind, int *stack, int *error);
+// (application name of 8, error): makes the application current.
+int gmappl(const char *name, int *error);
+// (1, element, descriptor number, present flag out, integer count, single
+// real count, double real count, 8-character word count out, error):
+// describes the element's descriptor under the current application.
+int gmdrdl(const int *kind, const int *element, const int *number, int *present, int *ni, int *nf,
+           int *nd, int *nw, int *error);
+// (1, element, descriptor number, present flag out, then per kind the room
+// in / the count written out and the values out, error): reads the values;
+// never more than the room.
+int gmdrdv(const int *kind, const int *element, const int *number, int *present, int *ni,
+           int *ints, int *nf, float *singles, int *nd, double *doubles, int *nw, char *words,
+           int *error);
+// (1, element, count: room in / written out, doubles out, error): the
+// element's values; for a point its coordinates first.
+int girmat(const int *kind, const int *element, int *count, double *values, int *error);
+// (1, element, 1, length out, text of 80 out, three integers out, error).
+int girtex(const int *kind, const int *element, const int *one, int *length, char *text, int *a,
+           int *b, int *c, int *error);
+// (1, surface mass, volume mass, error): the specific masses for gsdiel.
+int gicsma(const int *kind, const double *surface, const double *volume, int *error);
+// (1, element, specific mass, results out, stack out, error): results[0]
+// the element's volume or area, results[1..3] its centre; room for 16.
+int gsdiel(const int *kind, const int *element, const double *mass, double *results, int *stack,
+           int *error);
+// (1, element, integer out, lower corner out (3), upper corner out (3),
+// error): the element's axis-parallel box.
+int gcwbox(const int *kind, const int *element, int *value, double *lower, double *upper,
+           int *error);
+// (1, instance, detail out, placement out (12), error).
+int girwdi(const int *kind, const int *instance, int *detail, double *placement, int *error);
+// (1, detail, error) / (1, error): makes a detail / the master current.
+int gicdet(const int *kind, const int *detail, int *error);
+int gicmas(const int *kind, int *error);
+// (x, y, z, placement, x' out, y' out, z' out): the point placed.
+void gumat6(const double *x, const double *y, const double *z, const double *placement,
+            double *xo, double *yo, double *zo);
+// (1, integer out, current layer out, error).
+int gircur(const int *kind, int *value, int *layer, int *error);
+// (1, current filter out, error).
+int girfcu(const int *kind, int *filter, int *error);
+// (1, 0, the current filter's definition out, error).
+int gircfl(const int *kind, const int *filter, int *definition, int *error);
+// (1, layer, error): makes the layer current.
+int giccla(const int *kind, const int *layer, int *error);
+// (1, filter, definition, 0, error): sets the filter.
+int gicfil(const int *kind, const int *filter, const int *definition, const int *zero, int *error);
+// (1, number of comment lines out, error): the current model's.
+int gibnbl(const int *kind, int *count, int *error);
+// (1, line number from 1, length out, text of 70 out, tag of 6 out,
+// error): one comment line; the length is CATIA's and may exceed 70.
+int gibrea(const int *kind, const int *number, int *length, char *text, char *tag, int *error);

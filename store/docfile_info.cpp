@@ -117,6 +117,12 @@ void cst_docfile_model_info_rm(const char *component_id) {
     if (rec::is_type(other.c_str(), "DocComponent")) rec::rm_slot(other.c_str(), "MODEL_INFO");
 }
 
+int cst_docfile_info_record(const char *component_id, char *buffer) {
+  std::string record = record_of(component_id, true);
+  cst_id_copy(buffer, record.c_str());
+  return record.empty() ? 0 : 1;
+}
+
 int cst_docfile_info_size(const char *component_id, int *index_bytes, int *data_bytes) {
   std::string record = record_of(component_id, false);
   return record.empty() ? 0 : cst_model_info_size(record.c_str(), index_bytes, data_bytes);

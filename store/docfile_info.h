@@ -17,6 +17,10 @@ void cst_docfile_info_get(const char *id, char *buffer);
 // the component alone when it has none (and to the component also when its
 // group does not list it). A record found is used as it is.
 
+// The component's record id into the buffer (CST_ID_BUFLEN), made as the
+// setters make it when the component has none; 1, or 0 and "" for a
+// component that does not exist.
+int cst_docfile_info_record(const char *component_id, char *buffer);
 // cst_model_info_size of the component's record; 0 when it has none.
 int cst_docfile_info_size(const char *component_id, int *index_bytes, int *data_bytes);
 void cst_docfile_info_size_set(const char *component_id, int index_bytes, int data_bytes);

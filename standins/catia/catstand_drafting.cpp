@@ -7,6 +7,7 @@
 #include <string>
 
 #include "standins/catia/catstand.h"
+#include "standins/catia/catstand_geometry_internal.h"
 #include "standins/catia/catstand_internal.h"
 
 namespace {
@@ -77,6 +78,13 @@ int gumsel(const int *model, const int *len, const char *mask, const int *a, con
            const int *c, const int *d, int *stack, int *error) {
   int n = value(len) > 0 && mask ? value(len) : 0;
   std::string m = catstand_internal::text_of(mask, n);
+  {
+    DraftElement probe;
+    bool known = true;
+    matches(m, probe, &known);
+    // Masks of element names select the model's geometry.
+    if (!known) return geometry_select(model, len, mask, a, b, c, d, stack, error);
+  }
   int code =
       enter("GUMSEL", m + " " + args({value(model), value(a), value(b), value(c), value(d)}));
   set(stack, 0);

@@ -11,6 +11,7 @@
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_declare.h"
+#include "standins/catia/catstand_geometry_internal.h"
 
 namespace catstand_internal {
 
@@ -99,6 +100,7 @@ struct Session {
   // injected per routine and area ("GIAWRI EDMSTORA").
   std::map<std::string, std::string> areas;
   std::map<std::string, Failure> area_failures;
+  Geometry geometry;  // the current model's elements (catstand_geometry.h)
 };
 
 Session &session();
