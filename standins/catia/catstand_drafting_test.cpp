@@ -41,7 +41,8 @@ TEST_F(Drafting, SelectReadEraseAndFail) {
   int stack = 0;
   EXPECT_EQ(select("*TXTD", &stack), CATSTAND_ERR_NOTHING_SELECTED);
   EXPECT_EQ(stack, 0);
-  EXPECT_EQ(select("*NONE", &stack), CATSTAND_ERR_ARGUMENT);
+  // Any other mask is an element-name pattern; here nothing matches it.
+  EXPECT_EQ(select("*NONE", &stack), CATSTAND_ERR_NOTHING_SELECTED);
 
   int a = catstand_text_add(7, 98, 1.5, 2.5, "A");
   int b = catstand_text_add(7, 99, 3.0, 4.0, "text B");

@@ -77,7 +77,7 @@ TEST_F(ModuleTest, HelpStartsTheViewerWithTheAliasAsWritten) {
 
 TEST_F(ModuleTest, EachCommandLeavesItsHelpKey) {
   load_copy("wbsync.so", menu_dir("data", nullptr));
-  run("CASRRE", {Yes(), Button("STATCNL")});
+  run("CASRRE", {Yes()});
   EXPECT_EQ(help_area(), "READ__MAIN");
   run("CDEFLT", {No()});
   EXPECT_EQ(help_area(), "DEFAUL_HLP");
