@@ -292,7 +292,7 @@ void frame_texts_rewrite(sys_obj *frame, const sys_obj *placeholders) {
 
 int edb_framedata_actualize_f(const int *frame, const int *refresh, const int *idlen,
                               const char *id) {
-  int index = frame ? *frame - 1 : -1;
+  int index = storage_frame_index(frame);
   if (index < 0) return 1;
   int again = refresh ? *refresh : 0;
   std::string comid = sys_field_id(idlen, id);
@@ -334,17 +334,17 @@ int frame_frmetan_opt(int frame, int *count) {
 }
 
 int frame_frmetan_opt_f(const int *frame, int *count) {
-  return frame_frmetan_opt(frame ? *frame - 1 : -1, count);
+  return frame_frmetan_opt(storage_frame_index(frame), count);
 }
 
 int frame_frmeta_opt_f(const int *frame, const int *text, const int *stringlen, char *string,
                        double *xpos, double *ypos, const int *fontlen, char *font,
                        int *orientation, int *color, double *size, double *width, double *slant,
                        double *space, int *linetype, double *thickness, int *justification) {
-  const sys_obj *obj = frame ? storage_frame_object_lookup(*frame - 1) : nullptr;
+  const sys_obj *obj = storage_frame_object_lookup(storage_frame_index(frame));
   char *s = nullptr, *f = nullptr;
-  frame_text_attrs_parse(obj, text ? *text - 1 : -1, &s, xpos, ypos, &f, orientation, color, size,
-                         width, slant, space, linetype, thickness, justification);
+  frame_text_attrs_parse(obj, storage_frame_index(text), &s, xpos, ypos, &f, orientation, color,
+                         size, width, slant, space, linetype, thickness, justification);
   sys_field_put(stringlen, string, s);
   sys_field_put(fontlen, font, f);
   sys_string_free(&s);
