@@ -232,6 +232,31 @@ TEST_F(TextErasure, GierasFailingIsNoError) {
   EXPECT_EQ(catstand_call_count("GICSHO"), 0);
 }
 
+TEST_F(TextErasure, NoBoxesAndCornersThatAreNoNumber) {
+  std::vector<int> ids = {catstand_text_add(1, 98, 0, 5, "a"), catstand_text_add(1, 99, 5, 0, "b"),
+                          catstand_text_add(1, 98, 10, 10, "c")};
+  int model = 1, count = 0, ier = 0, flag = 0;
+  EXPECT_EQ(txdel0(&model, &count, nullptr, &ier, &flag), 0);
+  int minus = -5;
+  const double any[4] = {-100, -100, 100, 100};
+  EXPECT_EQ(txdel0(&model, &minus, any, &ier, &flag), 0);
+  for (int id : ids) EXPECT_EQ(catstand_text_erased(id), 0);
+  // A NaN corner in any place: the box holds nothing, whichever corner
+  // came first.
+  const double nan = std::nan("");
+  const double boxes[][4] = {{0, 0, nan, 10},  {nan, 0, 0, 10},      {0, 0, 10, nan},
+                             {0, nan, 10, 0},  {nan, nan, nan, nan}, {10, 10, nan, 10},
+                             {nan, 10, 10, 10}};
+  count = 1;
+  for (const auto &b : boxes) {
+    SCOPED_TRACE(testing::Message() << b[0] << " " << b[1] << " " << b[2] << " " << b[3]);
+    std::vector<int> fresh = {catstand_text_add(1, 98, 0, 5, "a"),
+                              catstand_text_add(1, 99, 10, 10, "c")};
+    EXPECT_EQ(txdel0(&model, &count, b, &ier, &flag), 0);
+    for (int id : fresh) EXPECT_EQ(catstand_text_erased(id), 0);
+  }
+}
+
 TEST(StrlimEdges, Limits) {
   struct Row {
     std::string text;
