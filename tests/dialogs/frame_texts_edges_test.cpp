@@ -80,6 +80,64 @@ TEST_F(FrameEdges, NumbersAtTheEndsOfInt) {
   EXPECT_NE(storage_frame_object_lookup(0), nullptr);
 }
 
+// Whatever the script printed and the values hold, a rewritten definition
+// reads back with the string made and every other attribute as it was.
+TEST_F(FrameEdges, RewrittenDefinitionsReadBack) {
+  struct Row {
+    const char *what;
+    const char *raw;
+    const char *value;  // of @V
+    const char *string, *font;
+    bool has_font;
+  } rows[] = {
+      {"a blank in the font", "{string x} {font {Times New}} {xpos 3} {color 4}", "", "x",
+       "Times New", true},
+      {"a brace in the font", "{string x} {font {a}b}} {xpos 3} {color 4}", "", "x", "a}b", true},
+      {"a blank and a brace in the string", "{string \"a {b\"} {xpos 3} {color 4}", "", "a {b", "",
+       false},
+      {"a backslash and a brace in the string", "{string {a \\} b}} {xpos 3} {color 4}", "",
+       "a \\} b", "", false},
+      {"an open brace in the font", "{string x} {font {{a}} {xpos 3} {color 4}", "", "x", " a",
+       true},
+      {"a quote at the start of the font", "{string x} {font {\"a}} {xpos 3} {color 4}", "", "x",
+       " a", true},
+      {"backslashes in a font with a blank", "{string x} {font {a\\ }} {xpos 3} {color 4}", "", "x",
+       "a\\ ", true},
+      {"an open brace in the string", "{string {a {b c}} {xpos 3} {color 4}", "", "a {b c", "",
+       false},
+      {"a trailing backslash in the string", "{string {a\\ }} {xpos 3} {color 4}", "", "a\\ ", "",
+       false},
+      {"a value that closes the list", "{string {<@V >}} {xpos 3} {color 4}", "x}} {size 500",
+       "<x    size 500 >", "", false},
+      {"a value with a placeholder", "{string {@V @V}} {xpos 3} {color 4}", "@V", "@V @V", "",
+       false},
+      {"a value of backslashes", "{string {@V}} {xpos 3} {color 4}", "\\\\\\", "\\\\ ", "", false},
+      {"a value of a quote and braces", "{string {@V}} {xpos 3} {color 4}", "\"{ a", "\"  a", "",
+       false},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    sys_obj *frame = sys_obj_create();
+    sys_obj *values = sys_obj_create();
+    sys_obj_slot_set(frame, "0", r.raw);
+    sys_obj_slot_set(values, "V", r.value);
+    frame_texts_rewrite(frame, values);
+    Parsed p = parse(frame, 0);
+    EXPECT_EQ(p.string, r.string) << sys_obj_slotvalue_get(frame, "0");
+    EXPECT_EQ(p.font, r.font) << sys_obj_slotvalue_get(frame, "0");
+    EXPECT_EQ(p.has_font, r.has_font);
+    EXPECT_EQ(p.xpos, 3.0);
+    EXPECT_EQ(p.color, 4);
+    EXPECT_EQ(p.size, 5.0);
+    // A second rewrite changes nothing.
+    std::string once = sys_obj_slotvalue_get(frame, "0");
+    frame_texts_rewrite(frame, values);
+    EXPECT_EQ(once, sys_obj_slotvalue_get(frame, "0"));
+    sys_obj_rm(&frame);
+    sys_obj_rm(&values);
+  }
+}
+
 TEST_F(FrameEdges, PlaceholdersAtTheEdges) {
   struct Row {
     const char *string;
