@@ -33,8 +33,12 @@ double at(const std::vector<double> &v, size_t i) {
   return i < v.size() ? v[i] : 0.0;
 }
 
-// Inside with the edges; NaN compares false and so lies outside.
+// Inside with the edges; NaN compares false and so lies outside. A corner
+// that is NaN makes the whole box hold nothing: min and max would otherwise
+// pass it over when it comes second and leave a box of one line.
 bool inside(const double *box, double x, double y) {
+  for (int i = 0; i < 4; ++i)
+    if (std::isnan(box[i])) return false;
   double x1 = std::min(box[0], box[2]), x2 = std::max(box[0], box[2]);
   double y1 = std::min(box[1], box[3]), y2 = std::max(box[1], box[3]);
   return x1 <= x && x <= x2 && y1 <= y && y <= y2;

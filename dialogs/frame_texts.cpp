@@ -93,12 +93,19 @@ std::string real(double v) {
   return out;
 }
 
+// A font name with white space in braces, or only its first word would
+// read back; any other name as it is.
+std::string braced_if_blank(const std::string &font) {
+  if (font.find_first_of(" \t\n") == std::string::npos) return font;
+  return "{" + font + "}";
+}
+
 std::string written(const Attrs &a) {
   std::string out;
   out += "{string {" + a.string.value_or("") + "}} ";
   out += "{xpos " + real(a.xpos) + "} ";
   out += "{ypos " + real(a.ypos) + "} ";
-  out += "{font " + a.font.value_or("") + "} ";
+  out += "{font " + braced_if_blank(a.font.value_or("")) + "} ";
   out += "{orientation " + std::to_string(a.orientation) + "} ";
   out += "{color " + std::to_string(a.color) + "} ";
   out += "{size " + real(a.size) + "}  ";
@@ -179,6 +186,21 @@ std::string filled(const std::string &s, const sys_obj *values, std::string (*cl
     if (value && *value) out += clean(value);
   }
   return out;
+}
+
+// The text with every brace, double quote and backslash a blank.
+std::string unquoted(std::string v) {
+  for (char &c : v)
+    if (c == '{' || c == '}' || c == '"' || c == '\\') c = ' ';
+  return v;
+}
+
+// Whether the written form reads back with the string and font it was
+// made of.
+bool reads_back(const Attrs &a) {
+  Attrs back = parse(written(a).c_str());
+  return back.string.value_or("") == a.string.value_or("") &&
+         back.font.value_or("") == a.font.value_or("");
 }
 
 int debug_level() {
@@ -276,23 +298,26 @@ void frame_texts_rewrite(sys_obj *frame, const sys_obj *placeholders) {
   for (int i = 0; i < count; ++i) {
     std::string slot = std::to_string(i);
     Attrs a = parse(sys_obj_slotvalue_get(frame, slot.c_str()));
+    // A font that would not read back as it is (a brace, quote or
+    // backslash that ends or opens its pair) loses those characters, or the
+    // rest of the definition would be read from inside it.
+    if (a.font) {
+      Attrs font_only;
+      font_only.font = a.font;
+      if (!reads_back(font_only)) a.font = unquoted(*a.font);
+    }
     std::string raw = a.string.value_or("");
-    std::string s = filled(raw, placeholders, pasteable);
-    a.string = s;
-    std::string definition = written(a);
+    a.string = filled(raw, placeholders, pasteable);
     // The written string must read back as it was made; where a value's
     // braces still end it early, they go too.
-    if (parse(definition.c_str()).string.value_or("") != s) {
-      a.string = filled(raw, placeholders, braceless);
-      definition = written(a);
-    }
-    sys_obj_slot_set(frame, slot.c_str(), definition.c_str());
+    if (!reads_back(a)) a.string = filled(raw, placeholders, braceless);
+    sys_obj_slot_set(frame, slot.c_str(), written(a).c_str());
   }
 }
 
 int edb_framedata_actualize_f(const int *frame, const int *refresh, const int *idlen,
                               const char *id) {
-  int index = frame ? *frame - 1 : -1;
+  int index = storage_frame_index(frame);
   if (index < 0) return 1;
   int again = refresh ? *refresh : 0;
   std::string comid = sys_field_id(idlen, id);
@@ -334,17 +359,17 @@ int frame_frmetan_opt(int frame, int *count) {
 }
 
 int frame_frmetan_opt_f(const int *frame, int *count) {
-  return frame_frmetan_opt(frame ? *frame - 1 : -1, count);
+  return frame_frmetan_opt(storage_frame_index(frame), count);
 }
 
 int frame_frmeta_opt_f(const int *frame, const int *text, const int *stringlen, char *string,
                        double *xpos, double *ypos, const int *fontlen, char *font,
                        int *orientation, int *color, double *size, double *width, double *slant,
                        double *space, int *linetype, double *thickness, int *justification) {
-  const sys_obj *obj = frame ? storage_frame_object_lookup(*frame - 1) : nullptr;
+  const sys_obj *obj = storage_frame_object_lookup(storage_frame_index(frame));
   char *s = nullptr, *f = nullptr;
-  frame_text_attrs_parse(obj, text ? *text - 1 : -1, &s, xpos, ypos, &f, orientation, color, size,
-                         width, slant, space, linetype, thickness, justification);
+  frame_text_attrs_parse(obj, storage_frame_index(text), &s, xpos, ypos, &f, orientation, color,
+                         size, width, slant, space, linetype, thickness, justification);
   sys_field_put(stringlen, string, s);
   sys_field_put(fontlen, font, f);
   sys_string_free(&s);

@@ -48,10 +48,14 @@ int storage_frame_object_val_get(int frame, int text, const char **definition) {
   return value ? 1 : 0;
 }
 
+int storage_frame_index(const int *number) {
+  return number && *number > 0 ? *number - 1 : -1;
+}
+
 int storage_frame_object_val_get_f(const int *frame, const int *text, const int *len,
                                    char *field) {
   const char *value = nullptr;
-  if (frame && text) storage_frame_object_val_get(*frame - 1, *text - 1, &value);
+  storage_frame_object_val_get(storage_frame_index(frame), storage_frame_index(text), &value);
   sys_field_put(len, field, value);
   return value ? 0 : 1;
 }

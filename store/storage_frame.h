@@ -23,6 +23,11 @@ void storage_frame_object_val_set(int frame, int text, const char *definition);
 // the object or the slot is absent. 1 when found, else 0.
 int storage_frame_object_val_get(int frame, int text, const char **definition);
 
+// The 0-based index of a frame or text number from 1 given by reference;
+// -1 for none or a number below 1 (which names nothing and must not
+// overflow).
+int storage_frame_index(const int *number);
+
 // (frame number, text number, both from 1; field length, field out): the
 // definition cut and blank-padded into the field, a blank field when there
 // is none. 0 when found, else 1.
