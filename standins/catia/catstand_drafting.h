@@ -3,9 +3,10 @@
 // drafting routines take model 1 for the active model; a text erased with
 // gieras leaves every selection but keeps its record for tests to read.
 //
-// Selection masks gumsel knows: "*TXTD", every text of the model. A mask it
-// does not know is an argument error; a selection of nothing answers error
-// 188 with stack 0. Failures are injected as for every routine
+// Selection masks gumsel knows: "*TXTD", every text of the model; any other
+// mask is a pattern of element names and selects the model's geometry
+// (catstand_geometry.h). A selection of nothing answers error 188 with
+// stack 0. Failures are injected as for every routine
 // (catstand_fail).
 #pragma once
 

@@ -97,7 +97,7 @@ int geometry_select(const int *kind, const int *len, const char *mask, const int
     if (value(filter) == 1 && g.definition == 2 && e.layer != g.layer) continue;
     found.push_back(id);
   }
-  if (found.empty()) return fail(error, CATSTAND_ERR_NONE_SELECTED);
+  if (found.empty()) return fail(error, CATSTAND_ERR_NOTHING_SELECTED);
   int id = catstand_internal::stack_new(4);
   for (int e : found) catstand_internal::stack_push_int(id, e);
   set(stack, id);

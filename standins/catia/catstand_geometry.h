@@ -17,8 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "standins/catia/catstand_drafting.h"  // CATSTAND_ERR_NOTHING_SELECTED: gumsel matched nothing
+
 enum {
-  CATSTAND_ERR_NONE_SELECTED = 188,     // a selection that matched nothing
   CATSTAND_ERR_NO_APPLICATION = 7051,   // gmappl of an application the model lacks
   CATSTAND_ERR_NO_GEOMETRY = 7052,      // no element, instance or detail of that id
   CATSTAND_ERR_NO_COMMENT_LINE = 7053,  // gibrea past the model's comment lines

@@ -26,11 +26,11 @@
 
 enum {
   CATSTAND_ERR_FILE_MISSING = 1994,  // no model file under that name
-  CATSTAND_ERR_NO_DD = 7009,         // the DD name is not known (for that file type)
-  CATSTAND_ERR_NO_DIRECTORY = 7010,  // the DD name's DL name has no declared directory
-  CATSTAND_ERR_BAD_FILE = 7011,      // the model file is not one of ours
-  CATSTAND_ERR_WRITE = 7012,         // the model file could not be written
-  CATSTAND_ERR_NO_DATASET = 7013,    // no DD name is allocated to the data set
+  CATSTAND_ERR_NO_DD = 7021,         // the DD name is not known (for that file type)
+  CATSTAND_ERR_NO_DIRECTORY = 7022,  // the DD name's DL name has no declared directory
+  CATSTAND_ERR_BAD_FILE = 7023,      // the model file is not one of ours
+  CATSTAND_ERR_WRITE = 7024,         // the model file could not be written
+  CATSTAND_ERR_NO_DATASET = 7025,    // no DD name is allocated to the data set
 };
 
 // The session's temporary directory, made on first use; catstand_reset

@@ -99,7 +99,7 @@ TEST_F(ModelEdges, ModwriOverWhatTheExchangeEntryIs) {
   } cases[] = {
       {"a link to a file outside", "Out side/1", 0, 0},
       {"a dangling link", "Dang ling/2", 1, 0},
-      {"a directory", "Dir ect/3", 2, 7012},
+      {"a directory", "Dir ect/3", 2, CATSTAND_ERR_WRITE},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
