@@ -5,6 +5,7 @@
 // object must hold and walk exactly as the table does.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -60,14 +61,13 @@ struct Shadowed {
     sys_htab_str_str_entry_ins(model, name.c_str(), v.c_str(), nullptr);
   }
   void append(const std::string &name, const char *item) {
-    std::string expect = sys_strlist_item_append(sys_htab_str_str_entry_get(model, name.c_str()),
-                                                 item);
+    std::string expect =
+        sys_strlist_item_append(sys_htab_str_str_entry_get(model, name.c_str()), item);
     sys_obj_slot_append(obj, name.c_str(), item);
     sys_htab_str_str_entry_ins(model, name.c_str(), expect.c_str(), nullptr);
   }
   void rm(const std::string &name) {
-    EXPECT_EQ(sys_obj_slot_rm(obj, name.c_str()),
-              sys_htab_str_str_entry_rm(model, name.c_str()));
+    EXPECT_EQ(sys_obj_slot_rm(obj, name.c_str()), sys_htab_str_str_entry_rm(model, name.c_str()));
   }
   void check() const {
     ASSERT_EQ(walk_obj(obj), walk_table(model));
@@ -98,9 +98,9 @@ std::string text(size_t len, char c = 'v') {
 
 // Lengths around the pool's text limit, the largest pool block and the slot
 // block's inline room.
-const size_t kLengths[] = {0, 1, 7, 8, 15, 16, 100, 126, 127, 128, 129, 200, 220, 229,
-                           230, 231, 232, 233, 234, 235, 236, 237, 238, 255, 256, 257, 511,
-                           512, 513, 4096, 8192, 8193};
+const size_t kLengths[] = {0,   1,   7,   8,   15,  16,  100, 126,  127,  128, 129,
+                           200, 220, 229, 230, 231, 232, 233, 234,  235,  236, 237,
+                           238, 255, 256, 257, 511, 512, 513, 4096, 8192, 8193};
 
 TEST(ObjLayoutEdges, ValuesHandedBackIntoTheSameObject) {
   // Each value lives in a different kind of block: inline behind its name,
@@ -202,7 +202,9 @@ TEST(ObjLayoutEdges, NamesAndValuesOfBoundaryLengths) {
 TEST(ObjLayoutEdges, LengthsStopAtZeroBytes) {
   Shadowed s;
   const char name[] = "ab\0cd";
-  const char value[] = "12\0" "34";
+  const char value[] =
+      "12\0"
+      "34";
   sys_obj_slot_set_n(s.obj, name, 5, value, 5);
   sys_htab_str_str_entry_ins(s.model, "ab", "12", nullptr);
   sys_obj_slot_set_n(s.obj, "\0x", 2, "v", 1);  // the empty name
@@ -462,3 +464,64 @@ TEST(ObjLayoutEdges, MutatedObjectsComeBackFromTheTextFile) {
 }
 
 }  // namespace
+
+namespace {
+
+uint32_t name_hash(const std::string &s) {
+  uint32_t h = 0;
+  for (char c : s)
+    h = h * 9 + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
+  return h;
+}
+
+// A name of `len` bytes (at least 12) whose hash is the hash of `other`: a
+// prefix of 'p's, then nine bytes chosen digit by digit in base 9 (each from
+// -128 to 127, none zero).
+std::string colliding_name(const std::string &other, size_t len) {
+  for (char fill = 'a'; fill <= 'z'; fill++) {
+    std::string prefix(len - 9, fill);
+    uint32_t want = name_hash(other) - name_hash(prefix) * 387420489u;  // 9^9
+    long long rest = want;
+    std::string tail;
+    long long w = 43046721;  // 9^8
+    for (int i = 0; i < 9; i++, w /= 9) {
+      long long c = (rest + (rest >= 0 ? w / 2 : -w / 2)) / w;
+      if (c > 127) c = 127;
+      if (c < -128) c = -128;
+      if (c == 0) c = 1;
+      tail += static_cast<char>(static_cast<signed char>(c));
+      rest -= c * w;
+    }
+    std::string name = prefix + tail;
+    if (rest == 0 && name_hash(name) == name_hash(other)) return name;
+  }
+  ADD_FAILURE() << "no name found";
+  return {};
+}
+
+}  // namespace
+
+// Names of other lengths with the same hash meet in one chain: finding one
+// must never read a stored name past its end.
+TEST(ObjLayoutEdges, NamesOfOneHashAndOtherLengths) {
+  for (size_t len : {size_t{12}, size_t{40}, size_t{300}, size_t{5000}}) {
+    SCOPED_TRACE(len);
+    std::string long_name = colliding_name("x", len);
+    ASSERT_EQ(name_hash(long_name), name_hash("x"));
+    Shadowed s;
+    s.set("x", "short");
+    EXPECT_EQ(sys_obj_slot_exists(s.obj, long_name.c_str()), 0);
+    EXPECT_EQ(sys_obj_slotvalue_get(s.obj, long_name.c_str()), nullptr);
+    s.set(long_name, "long");
+    s.append(long_name, "a");
+    s.append("x", "b");
+    s.set_n(long_name, "again", 5);
+    s.check();
+    s.rm("x");
+    EXPECT_EQ(sys_obj_slot_exists(s.obj, "x"), 0);
+    s.set("x", "back");
+    s.check();
+    s.rm(long_name);
+    s.check();
+  }
+}
