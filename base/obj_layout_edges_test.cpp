@@ -447,7 +447,22 @@ TEST(ObjLayoutEdges, MutatedObjectsComeBackFromTheTextFile) {
   ASSERT_EQ(sys_objset_file_write1(set, path), 1);
   sys_objset *back = sys_objset_create();
   ASSERT_EQ(sys_objset_file_read1(back, path), 1);
+  // Read over the objects it came from, the file replaces every value in
+  // place: the slots keep their walk order.
+  std::vector<std::vector<std::string>> names;
+  sys_objset_cursor *w = nullptr;
+  while (sys_objset_cursor_next(set, &w)) {
+    names.emplace_back();
+    for (const auto &[n, v] : walk_obj(sys_objset_obj_cget(w))) names.back().push_back(n);
+  }
+  ASSERT_EQ(sys_objset_file_read1(set, path), 1);
   std::remove(path);
+  size_t at = 0;
+  while (sys_objset_cursor_next(set, &w)) {
+    std::vector<std::string> now;
+    for (const auto &[n, v] : walk_obj(sys_objset_obj_cget(w))) now.push_back(n);
+    EXPECT_EQ(now, names[at++]);
+  }
   ASSERT_EQ(sys_objset_obj_count(back), sys_objset_obj_count(set));
   sys_objset_cursor *c = nullptr;
   while (sys_objset_cursor_next(set, &c)) {
