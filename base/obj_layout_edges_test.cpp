@@ -19,6 +19,7 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "base/objset_file.h"
+#include "base/poison.h"
 #include "base/strlist.h"
 
 namespace {
@@ -338,7 +339,9 @@ TEST(ObjLayoutEdges, CopiesAndMovesStayApart) {
 }
 
 // A text read after its object, slot or value went: the sanitizer must stop
-// the program.
+// the program. Reads it cannot see: the text a slot was made with, which
+// stays until the slot goes, and a pool block handed out again to a text or
+// slot of its size (the pool keeps no quarantine).
 using HeldRead = void (*)();
 void touch(const char *p) {
   volatile char c = *p;
@@ -404,7 +407,7 @@ void freed_set_object_value() {
 }
 
 TEST(ObjLayoutEdgesDeathTest, TextsReadAfterTheyWentAreReported) {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef KX_POOL_ASAN
   const std::pair<const char *, HeldRead> cases[] = {
       {"first value", freed_object_first_value}, {"pool text", freed_object_pool_text},
       {"heap text", freed_object_heap_text},     {"name", freed_object_name},
