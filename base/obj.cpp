@@ -154,8 +154,10 @@ void free_slot(sys_obj *obj, Slot *s) {
 }
 
 Slot *find(const sys_obj *obj, const char *key, size_t len, uint32_t hash) {
+  // strncmp stops at the stored name's end: a name of the same hash may be
+  // shorter than the key, and its block end before len bytes.
   for (Slot *s = obj->buckets[hash & obj->mask]; s; s = s->next) {
-    if (s->hash == hash && std::memcmp(s->name, key, len) == 0 && s->name[len] == '\0') return s;
+    if (s->hash == hash && std::strncmp(s->name, key, len) == 0 && s->name[len] == '\0') return s;
   }
   return nullptr;
 }
