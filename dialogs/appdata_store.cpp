@@ -102,9 +102,11 @@ int storgt(int *error) {
   // The length was written by whichever module or exit held the store last:
   // it must fit the image before a block of that size is allocated, since a
   // failed allocation would end CATIA. Reading the image's last byte tells
-  // whether the area holds that many.
-  bool readable = length >= 0;
-  if (readable && length > 0) {
+  // whether the area holds that many. No module writes a length of 0 (an
+  // empty store writes nothing), and rebuilding from it would empty the
+  // store: it is no image either.
+  bool readable = length > 0;
+  if (readable) {
     Quiet quiet;
     const int one = 1, last = length - 1;
     char byte = 0;

@@ -21,7 +21,7 @@
 int stlock(int *error);
 // Replaces the store by the image in application data and takes option
 // "wpmodus" over from the store's ROOT. No "STORDLEN": the own store stays,
-// error 0. A length below 0 or beyond what "EDMSTORA" holds, or no
+// error 0. A length of 0 or below, or beyond what "EDMSTORA" holds, or no
 // "EDMSTORA": 20974, the own store stays (the length is outside input, so
 // it is checked before anything is allocated). A malformed image: the store
 // layer keeps the old store and reports it; error 0.
