@@ -63,6 +63,8 @@ int stlock(int *error) {
   if (ier != 0) {
     // The first claim of the CATIA session: there is no image yet.
     trace("STLOCK", "bisher kein storage in app data");
+    // An area too short to read would refuse the write at every claim.
+    remove_quietly(kModuleId);
     ier = 0;
     if (giawri(kModuleId, &name_length, own, &ier) != 0) return report(error, ier);
     *error = 0;

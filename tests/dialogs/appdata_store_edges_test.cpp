@@ -125,6 +125,18 @@ TEST_F(AppDataEdges, OddAreasKeepTheOwnStore) {
   }
 }
 
+// A "MODULEID" of fewer than 8 bytes cannot be read: the claim takes the
+// area over rather than failing at every command.
+TEST_F(AppDataEdges, AShortModuleIdIsTakenOver) {
+  catstand_area_set("MODULEID", "EXTLK");
+  EXPECT_EQ(claim(), 0);
+  EXPECT_TRUE(catstand_shown().empty());
+  EXPECT_EQ(area("MODULEID"), "GIIMOD01");
+  catstand_log_clear();
+  EXPECT_EQ(claim(), 0);
+  EXPECT_TRUE(catstand_shown().empty());
+}
+
 TEST_F(AppDataEdges, ReloadingTwiceGivesTheSameStore) {
   another_module_wrote("EXTLKMOD", foreign_);
   int error = -1;
