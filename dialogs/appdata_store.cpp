@@ -44,6 +44,17 @@ int remove_quietly(const char *area) {
   return ier;
 }
 
+// Puts the name of the module that held the store back into "MODULEID",
+// quietly: a claim that failed half-way is then repeated in full.
+void give_back(const char *held) {
+  Quiet quiet;
+  int ier = 0;
+  const int name_length = kNameLength;
+  giadel(kModuleId, &ier);
+  ier = 0;
+  giawri(kModuleId, &name_length, held, &ier);
+}
+
 }  // namespace
 
 int stlock(int *error) {
@@ -75,8 +86,17 @@ int stlock(int *error) {
     if (giaper(kModuleId, &ier) != 0) return report(error, ier);
     remove_quietly(kModuleId);
     ier = 0;
-    if (giawri(kModuleId, &name_length, own, &ier) != 0) return report(error, ier);
-    return storgt(error);
+    if (giawri(kModuleId, &name_length, own, &ier) != 0) {
+      give_back(held);
+      return report(error, ier);
+    }
+    storgt(error);
+    // A CATIA call that failed before the image was read: the other module's
+    // name goes back, so the next claim reloads rather than keeping (and
+    // later writing over) the older store. An unreadable image is not tried
+    // again.
+    if (*error != 0 && *error != kNoImage) give_back(held);
+    return 0;
   }
   trace("STLOCK", "Storage not changed, no update required");
   *error = 0;

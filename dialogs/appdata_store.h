@@ -17,7 +17,9 @@
 
 // Claims the store. No "MODULEID" yet: this module's name is written, no
 // reload. Another name there, or "CUSTOLIB": this module's name replaces it
-// and the store is reloaded (storgt). This module's name: nothing happens.
+// and the store is reloaded (storgt); should a CATIA call fail before the
+// image is read, the other name is put back so that the next claim reloads.
+// This module's name: nothing happens.
 int stlock(int *error);
 // Replaces the store by the image in application data and takes option
 // "wpmodus" over from the store's ROOT. No "STORDLEN": the own store stays,

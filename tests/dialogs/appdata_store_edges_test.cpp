@@ -147,6 +147,39 @@ TEST_F(AppDataEdges, ReloadingTwiceGivesTheSameStore) {
   EXPECT_EQ(area("EDMSTORA"), foreign_);
 }
 
+// Each CATIA call of the claim failing once: its code is shown once, the
+// own store stays, and the next claim still takes the other module's store.
+TEST_F(AppDataEdges, AClaimFailingAtEachCallCanBeRepeated) {
+  struct Case {
+    const char *routine, *area;
+    std::vector<int> shown;
+  } cases[] = {
+      {"GIAPER", "MODULEID", {4801}},
+      {"GIADEL", "MODULEID", {7103}},  // the name cannot be written over
+      {"GIAWRI", "MODULEID", {4801}},
+      {"GIAPER", "STORDLEN", {4801}},
+      {"GIAPER", "EDMSTORA", {4801}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.routine) + " " + c.area);
+    catstand_reset();
+    own_store();
+    another_module_wrote("EXTLKMOD", foreign_);
+    catstand_area_fail(c.routine, c.area, 4801, 1);
+    int error = claim();
+    EXPECT_EQ(catstand_shown(), c.shown);
+    EXPECT_EQ(error, c.shown.back());
+    EXPECT_EQ(kxtest::content(cst_storage()), own_);
+
+    catstand_log_clear();
+    error = claim();
+    EXPECT_EQ(error, 0);
+    EXPECT_TRUE(catstand_shown().empty());
+    EXPECT_EQ(kxtest::content(cst_storage()), theirs_);
+    EXPECT_EQ(area("MODULEID"), "GIIMOD01");
+  }
+}
+
 // Each CATIA call of the write-back failing once: its code shown once, and
 // whatever the areas hold afterwards, a reader gets either the old image
 // whole or keeps its own store.
