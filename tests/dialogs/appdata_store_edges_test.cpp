@@ -103,10 +103,16 @@ TEST_F(AppDataEdges, OddAreasKeepTheOwnStore) {
   const std::vector<Case> cases = {
       {"length 0 beside an image", "EXTLKMOD", length_bytes(0), foreign_, {20974}},
       {"length of 2 bytes", "EXTLKMOD", "\x10\x00", foreign_, {}},
-      {"image cut short", "EXTLKMOD", length_bytes(static_cast<int>(foreign_.size())),
-       foreign_.substr(0, foreign_.size() / 2), {20974}},
-      {"image corrupted in the middle", "EXTLKMOD",
-       length_bytes(static_cast<int>(foreign_.size())), corrupt, {}},
+      {"image cut short",
+       "EXTLKMOD",
+       length_bytes(static_cast<int>(foreign_.size())),
+       foreign_.substr(0, foreign_.size() / 2),
+       {20974}},
+      {"image corrupted in the middle",
+       "EXTLKMOD",
+       length_bytes(static_cast<int>(foreign_.size())),
+       corrupt,
+       {}},
       {"length of INT_MIN", "EXTLKMOD", length_bytes(INT32_MIN), foreign_, {20974}},
   };
   for (const Case &c : cases) {

@@ -42,7 +42,7 @@ TEST_F(OddValues, HelpKeysAreAlwaysTenBytes) {
     int length;
     std::string area;
   } cases[] = {
-      {twelve.c_str(), 12, "LONG_KEY_X"}, {"NOBLANKS10", 10, "NOBLANKS10"},
+      {twelve.c_str(), 12, "LONG_KEY_X"},   {"NOBLANKS10", 10, "NOBLANKS10"},
       {"IGNORED", 0, std::string(10, ' ')}, {"IGNORED", -3, std::string(10, ' ')},
       {nullptr, 10, std::string(10, ' ')},
   };
@@ -61,9 +61,11 @@ TEST_F(OddValues, OnlyAnExactChoiceNameIsAPick) {
     std::string value;
     int mode;  // starting from 1
   } cases[] = {
-      {"typemul ", 1}, {"TYPEMUL" + std::string(73, ' '), 3},
+      {"typemul ", 1},
+      {"TYPEMUL" + std::string(73, ' '), 3},
       {"TYPEMUL" + std::string(120, ' '), 3},  // the field holds 80
-      {std::string(79, ' ') + "TYPEMUL", 1},   {" TYPEMUL", 1},
+      {std::string(79, ' ') + "TYPEMUL", 1},
+      {" TYPEMUL", 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE("\"" + c.value + "\"");
