@@ -44,6 +44,17 @@ int remove_quietly(const char *area) {
   return ier;
 }
 
+// Puts the name of the module that held the store back into "MODULEID",
+// quietly: a claim that failed half-way is then repeated in full.
+void give_back(const char *held) {
+  Quiet quiet;
+  int ier = 0;
+  const int name_length = kNameLength;
+  giadel(kModuleId, &ier);
+  ier = 0;
+  giawri(kModuleId, &name_length, held, &ier);
+}
+
 }  // namespace
 
 int stlock(int *error) {
@@ -63,6 +74,8 @@ int stlock(int *error) {
   if (ier != 0) {
     // The first claim of the CATIA session: there is no image yet.
     trace("STLOCK", "bisher kein storage in app data");
+    // An area too short to read would refuse the write at every claim.
+    remove_quietly(kModuleId);
     ier = 0;
     if (giawri(kModuleId, &name_length, own, &ier) != 0) return report(error, ier);
     *error = 0;
@@ -73,8 +86,17 @@ int stlock(int *error) {
     if (giaper(kModuleId, &ier) != 0) return report(error, ier);
     remove_quietly(kModuleId);
     ier = 0;
-    if (giawri(kModuleId, &name_length, own, &ier) != 0) return report(error, ier);
-    return storgt(error);
+    if (giawri(kModuleId, &name_length, own, &ier) != 0) {
+      give_back(held);
+      return report(error, ier);
+    }
+    storgt(error);
+    // A CATIA call that failed before the image was read: the other module's
+    // name goes back, so the next claim reloads rather than keeping (and
+    // later writing over) the older store. An unreadable image is not tried
+    // again.
+    if (*error != 0 && *error != kNoImage) give_back(held);
+    return 0;
   }
   trace("STLOCK", "Storage not changed, no update required");
   *error = 0;
@@ -102,9 +124,11 @@ int storgt(int *error) {
   // The length was written by whichever module or exit held the store last:
   // it must fit the image before a block of that size is allocated, since a
   // failed allocation would end CATIA. Reading the image's last byte tells
-  // whether the area holds that many.
-  bool readable = length >= 0;
-  if (readable && length > 0) {
+  // whether the area holds that many. No module writes a length of 0 (an
+  // empty store writes nothing), and rebuilding from it would empty the
+  // store: it is no image either.
+  bool readable = length > 0;
+  if (readable) {
     Quiet quiet;
     const int one = 1, last = length - 1;
     char byte = 0;

@@ -17,11 +17,13 @@
 
 // Claims the store. No "MODULEID" yet: this module's name is written, no
 // reload. Another name there, or "CUSTOLIB": this module's name replaces it
-// and the store is reloaded (storgt). This module's name: nothing happens.
+// and the store is reloaded (storgt); should a CATIA call fail before the
+// image is read, the other name is put back so that the next claim reloads.
+// This module's name: nothing happens.
 int stlock(int *error);
 // Replaces the store by the image in application data and takes option
 // "wpmodus" over from the store's ROOT. No "STORDLEN": the own store stays,
-// error 0. A length below 0 or beyond what "EDMSTORA" holds, or no
+// error 0. A length of 0 or below, or beyond what "EDMSTORA" holds, or no
 // "EDMSTORA": 20974, the own store stays (the length is outside input, so
 // it is checked before anything is allocated). A malformed image: the store
 // layer keeps the old store and reports it; error 0.

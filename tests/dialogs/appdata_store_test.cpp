@@ -177,7 +177,9 @@ TEST_F(AppData, WhatAClaimTakesOver) {
     EXPECT_EQ(error, c.shown.empty() ? 0 : c.shown.back());
     EXPECT_EQ(kxtest::content(cst_storage()), c.reloaded ? theirs_ : own);
     EXPECT_EQ(cst_conf_wp_modus_opt(), c.wpmodus);
-    if (c.shown != std::vector<int>{4711}) {
+    if (c.shown == std::vector<int>{4712}) {
+      EXPECT_EQ(area("MODULEID"), "EXTLKMOD");  // the next claim tries again
+    } else if (c.shown != std::vector<int>{4711}) {
       EXPECT_EQ(area("MODULEID"), "GIIMOD01");
     }
   }
