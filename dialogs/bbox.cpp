@@ -175,9 +175,15 @@ int bbox(double *lower, double *upper, const int *instance, const int *detail, i
 
   int value = 0, kept_layer = 0, kept_filter = 0, kept_definition = 0;
   if (layers.switched) {
-    gircur(&one, &value, &kept_layer, &error);
-    girfcu(&one, &kept_filter, &error);
-    gircfl(&one, &zero, &kept_definition, &error);
+    bool kept = gircur(&one, &value, &kept_layer, &error) == 0 && error == 0;
+    kept = kept && girfcu(&one, &kept_filter, &error) == 0 && error == 0;
+    kept = kept && gircfl(&one, &zero, &kept_definition, &error) == 0 && error == 0;
+    // A layer and filter CATIA did not tell could not be put back: the
+    // user's stay untouched, and one pass runs under them.
+    if (!kept) {
+      layers.switched = false;
+      error = 0;
+    }
   }
   Box box;
   size_t passes = layers.switched ? layers.list.size() : 1;

@@ -255,6 +255,14 @@ TEST_F(EdgeTest, BoxCatiaFailures) {
     Result r = box();
     EXPECT_TRUE(std::isfinite(r.lo[0]));
     EXPECT_EQ(1, catstand_error_mode());
+    // What could not be read is not "restored" over the user's own.
+    if (std::strcmp(routine, "GICCLA") != 0) {
+      EXPECT_EQ(7, catstand_layer());
+    }
+    if (std::strcmp(routine, "GICFIL") != 0) {
+      EXPECT_EQ(11, catstand_filter());
+      EXPECT_EQ(12, catstand_filter_definition());
+    }
   }
 }
 
