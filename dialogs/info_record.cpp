@@ -245,7 +245,10 @@ void comments_export(const std::string &name, const std::string &record_id,
   std::string path = std::string(exmap ? exmap : "") + "/" + (file ? file : "") + ".comment";
   sys_string_free(&file);
   // Replaces an earlier export; a link planted under the name is not followed.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  // Without an exchange directory the path would start at the root: not opened.
+  int fd = exmap && *exmap
+               ? ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666)
+               : -1;
   FILE *out = fd < 0 ? nullptr : fdopen(fd, "w");
   if (!out) {
     if (fd >= 0) ::close(fd);

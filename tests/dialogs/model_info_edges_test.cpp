@@ -319,3 +319,25 @@ TEST_F(EdgeTest, DescriptorCollectionFailsAtEachCatiaCall) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EdgeTest, CommentsWithoutAnExchangeDirectoryGoNowhere) {
+  model("M");
+  char component[64];
+  cst_docfile_create("DOC", component);
+  cst_docfile_id_set(component, "KX_NO_EXCHANGE_MAP");
+  catstand_comment_add("TAG001", "x");
+  ASSERT_EQ(nullptr, cst_conf_edbexmap_opt());
+  info_comment_create(component);
+  std::string stray = "/KX_NO_EXCHANGE_MAP.comment";
+  bool written = std::ifstream(stray).good();
+  std::remove(stray.c_str());
+  EXPECT_FALSE(written);
+  EXPECT_EQ("failed to open comment file <" + stray + ">", last_message());
+  char record[64];
+  cst_docfile_info_get(component, record);
+  EXPECT_EQ("", std::string(record));
+}
+
+}  // namespace
