@@ -202,15 +202,15 @@ TEST_F(EdgeTest, BoxOfDetailsNestingThemselvesOrNothing) {
   reset();
   int below = catstand_detail_add();
   element(below, 1, 2);
-  for (int level = 0; level < 40; ++level) {
+  for (int level = 0; level < 300; ++level) {
     int d = catstand_detail_add();
     catstand_instance_add(d, below, shift(1));
     below = d;
   }
   catstand_instance_add(0, below, shift(0));
   Result deep = box();
-  EXPECT_DOUBLE_EQ(41, deep.lo[0]);
-  EXPECT_DOUBLE_EQ(42, deep.hi[0]);
+  EXPECT_DOUBLE_EQ(301, deep.lo[0]);
+  EXPECT_DOUBLE_EQ(302, deep.hi[0]);
   EXPECT_DOUBLE_EQ(1, deep.lo[1]);
 }
 
@@ -338,6 +338,63 @@ TEST_F(EdgeTest, CommentsWithoutAnExchangeDirectoryGoNowhere) {
   char record[64];
   cst_docfile_info_get(component, record);
   EXPECT_EQ("", std::string(record));
+}
+
+// The whole collection with one CATIA routine failing every time, and for
+// a record id the store does not know.
+TEST_F(EdgeTest, CollectionFailsAtEachCatiaCall) {
+  for (const char *routine :
+       {"", "GUMSEL", "GUSINF", "GUSREA", "GUSPOP", "GMAPPL", "GMAPPS", "GMDRDL", "GMDRDV",
+        "GIRMAT", "GIRTEX", "GCWBOX", "GIRWDI", "GICDET", "GICMAS", "GIRUNI", "GIBNBL",
+        "GIBREA", "GIONAM", "GIISTP", "GUEACT"}) {
+    SCOPED_TRACE(routine);
+    reset();
+    model("M");
+    cst_conf_edbexmap_opt_set(catstand_directory("exchange").c_str());
+    for (const char *on : {"smd-weight-support", "comment-support", "bbox-support"})
+      cst_conf_edb_opt_set(on, "1");
+    cst_conf_edb_opt_set("desc-info-application", "QWTAP001");
+    cst_conf_edb_opt_set("desc-info-elements", "pt");
+    cst_conf_edb_opt_set("desc-info-descriptions", "{17389 700}");
+    catstand_applications_set({kApp});
+    part_point();
+    int d = catstand_detail_add();
+    element(d, 1, 2);
+    catstand_instance_add(0, d, shift(0));
+    catstand_comment_add("TAG001", "a comment");
+    if (*routine) catstand_fail(routine, 9, -1);
+    char record[64];
+    int len = 30, index = 128, data = 128;
+    cst_model_info_create_f(&len, record);
+    info(record, &index, &data);
+    std::string unknown = "NO SUCH RECORD" + std::string(16, ' ');
+    info(unknown.c_str(), &index, &data);
+    EXPECT_EQ(0, catstand_workspace());
+  }
+}
+
+TEST_F(EdgeTest, MalformedCustomAttributes) {
+  struct Case {
+    const char *names, *values;
+  } cases[] = {{"{VolumeMass", "{2"},  {"VolumeMass", ""},     {"VolumeMass VolumeMass", "0 2"},
+               {"", ""},               {"VolumeMass", "{} 2"}, {"SurfaceMass", "1e400"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.names);
+    reset();
+    std::string id = component(c.names, c.values);
+    catstand_element_mass_set(catstand_element_add(0, "SOL"), 1, 1, 1, 1);
+    info_modelweight_create(id.c_str());
+    for (const char *name : {"SOLWEIGHT", "SOLCOG", "SURWEIGHT"}) {
+      std::string v = slot(id, name);
+      EXPECT_EQ(std::string::npos, v.find("nan")) << name << v;
+      EXPECT_EQ(std::string::npos, v.find("inf")) << name << v;
+    }
+  }
+  int len = 1000;
+  std::string field(30, 'Z');
+  info_modelweight_create_f(&len, field.c_str());
+  len = -5;
+  info_modelweight_create_f(&len, field.c_str());
 }
 
 }  // namespace
