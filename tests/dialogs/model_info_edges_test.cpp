@@ -397,4 +397,18 @@ TEST_F(EdgeTest, MalformedCustomAttributes) {
   info_modelweight_create_f(&len, field.c_str());
 }
 
+// A component still naming a record that was deleted under it gets a new
+// one: the weights are not set into an id nothing holds.
+TEST_F(EdgeTest, WeightsIntoARecordDeletedUnderTheComponent) {
+  std::string id = component("VolumeMass", "2");
+  catstand_element_mass_set(catstand_element_add(0, "SOL"), 1, 1, 1, 1);
+  info_modelweight_create(id.c_str());
+  char record[64];
+  cst_docfile_info_get(id.c_str(), record);
+  ASSERT_NE("", std::string(record));
+  cst_model_info_delete(record);
+  info_modelweight_create(id.c_str());
+  EXPECT_EQ("2.000000e+00", slot(id, "SOLWEIGHT"));
+}
+
 }  // namespace
