@@ -9,9 +9,11 @@
 #include <string>
 
 #include "dialogs/bbox.h"
+#include "dialogs/dialog_state.h"
 #include "dialogs/info_record.h"
 #include "dialogs/model_weight.h"
 #include "dialogs/number_fields.h"
+#include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_geometry.h"
 #include "standins/catia/catstand_models.h"
 #include "store/conf.h"
@@ -318,9 +320,6 @@ TEST_F(EdgeTest, DescriptorCollectionFailsAtEachCatiaCall) {
   }
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(EdgeTest, CommentsWithoutAnExchangeDirectoryGoNowhere) {
   model("M");
@@ -409,6 +408,24 @@ TEST_F(EdgeTest, WeightsIntoARecordDeletedUnderTheComponent) {
   cst_model_info_delete(record);
   info_modelweight_create(id.c_str());
   EXPECT_EQ("2.000000e+00", slot(id, "SOLWEIGHT"));
+}
+
+// Without messages 80 to 85 installed, the line shows the reading's own text.
+TEST_F(EdgeTest, ReadingTextsShownWithoutAMessageFile) {
+  model("M");
+  cst_conf_edb_opt_set("smd-weight-support", "1");
+  catstand_applications_set({kApp});
+  part_point();
+  part_point();
+  char record[64];
+  int len = 30, index = 128, data = 128;
+  cst_model_info_create_f(&len, record);
+  info(record, &index, &data);
+  EXPECT_EQ(81, edbglo.message_number);
+  ASSERT_FALSE(catstand_message_line().empty());
+  EXPECT_EQ("#QWTAP/SUM REQUESTED", catstand_message_line().back());
+  std::string rid(record, std::string(record, 30).find(' '));
+  EXPECT_EQ(nullptr, cst_model_info_get(rid.c_str(), "SMD_CWEIGHT_DATA"));
 }
 
 }  // namespace
