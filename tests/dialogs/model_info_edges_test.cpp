@@ -220,8 +220,9 @@ TEST_F(EdgeTest, LayerListsOfOddSyntax) {
   struct Case {
     const char *option;
     double lo, hi;
-  } cases[] = {{"{3 5}", 3, 6}, {" 3   5 ", 3, 6}, {"3 {5", 0, 0}, {"abc", 0, 1},
-               {"-1 -1", 0, 0}, {"{}", 0, 0},     {"-3", 0, 6}, {"99999999999999999999", 0, 0}};
+  } cases[] = {{"{3 5}", 3, 4},  // one element: layer 3
+               {" 3   5 ", 3, 6}, {"3 {5", 0, 0}, {"abc", 0, 1}, {"-1 -1", 0, 0}, {"{}", 0, 1},
+               {"-3", 0, 6},       {"99999999999999999999", 0, 0}, {"-99999999999999999999", 0, 6}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.option);
     reset();
@@ -236,8 +237,8 @@ TEST_F(EdgeTest, LayerListsOfOddSyntax) {
     EXPECT_EQ(11, catstand_filter());
     EXPECT_EQ(12, catstand_filter_definition());
     EXPECT_EQ(0, catstand_workspace());
-    EXPECT_TRUE(std::isfinite(r.lo[0]) && std::isfinite(r.hi[0]));
-    (void)c.lo, (void)c.hi;
+    EXPECT_EQ(c.lo, r.lo[0]);
+    EXPECT_EQ(c.hi, r.hi[0]);
   }
 }
 
