@@ -429,4 +429,20 @@ TEST_F(EdgeTest, ReadingTextsShownWithoutAMessageFile) {
   EXPECT_EQ(nullptr, cst_model_info_get(rid.c_str(), "SMD_CWEIGHT_DATA"));
 }
 
+TEST_F(EdgeTest, DescriptorNumberBeyondInt) {
+  model("M");
+  cst_conf_edb_opt_set("desc-info-application", "APP1");
+  cst_conf_edb_opt_set("desc-info-elements", "pt");
+  cst_conf_edb_opt_set("desc-info-descriptions", "{99999999999999999999}");
+  catstand_applications_set({"APP1"});
+  int p = catstand_element_add(0, "PT");
+  catstand_element_descriptor_set(p, "APP1", -1, {1}, {}, {}, "");
+  char component[64];
+  cst_docfile_create("DOC", component);
+  info_by_comid_descr_set(component);
+  char record[64];
+  cst_docfile_info_get(component, record);
+  EXPECT_EQ(nullptr, cst_model_info_get(record, "PT_APP1_-1_INT_1"));
+}
+
 }  // namespace
