@@ -1,6 +1,8 @@
 // Bounding box of the current model.
 #include "dialogs/bbox.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -56,7 +58,11 @@ Layers layers_of(const char *option) {
   char **argv = nullptr;
   sys_strlist_split(option ? option : "-1", &argc, &argv);
   std::vector<int> values;
-  for (int i = 0; i < argc; ++i) values.push_back(sys_atoi(argv[i]));
+  for (int i = 0; i < argc; ++i) {
+    // Clamped, not wrapped: a layer number beyond int must not turn into -1.
+    long value = argv[i] ? std::strtol(argv[i], nullptr, 10) : 0;
+    values.push_back(static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX)));
+  }
   sys_strlist_split_free(argc, argv);
   if (values.size() == 1 && values[0] == -1) return l;
   if (values.size() == 1 && values[0] == -2) {
@@ -175,9 +181,15 @@ int bbox(double *lower, double *upper, const int *instance, const int *detail, i
 
   int value = 0, kept_layer = 0, kept_filter = 0, kept_definition = 0;
   if (layers.switched) {
-    gircur(&one, &value, &kept_layer, &error);
-    girfcu(&one, &kept_filter, &error);
-    gircfl(&one, &zero, &kept_definition, &error);
+    bool kept = gircur(&one, &value, &kept_layer, &error) == 0 && error == 0;
+    kept = kept && girfcu(&one, &kept_filter, &error) == 0 && error == 0;
+    kept = kept && gircfl(&one, &zero, &kept_definition, &error) == 0 && error == 0;
+    // A layer and filter CATIA did not tell could not be put back: the
+    // user's stay untouched, and one pass runs under them.
+    if (!kept) {
+      layers.switched = false;
+      error = 0;
+    }
   }
   Box box;
   size_t passes = layers.switched ? layers.list.size() : 1;

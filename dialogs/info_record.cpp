@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -192,7 +194,10 @@ void descriptors_into(const std::string &record_id) {
   int one = 1, three = 3, zero = 0;
   for (size_t i = 0; i < elements.size(); ++i) {
     std::vector<int> numbers;
-    for (const std::string &d : split(descriptions[i].c_str())) numbers.push_back(sys_atoi(d.c_str()));
+    // Clamped, not wrapped: a number beyond int must not name another descriptor.
+    for (const std::string &d : split(descriptions[i].c_str()))
+      numbers.push_back(
+          static_cast<int>(std::clamp<long>(std::strtol(d.c_str(), nullptr, 10), INT_MIN, INT_MAX)));
     // A counter per descriptor number, however many the option lists.
     std::vector<int> counters(numbers.size(), 0);
     std::string mask = "*" + lower(elements[i]);
@@ -245,7 +250,10 @@ void comments_export(const std::string &name, const std::string &record_id,
   std::string path = std::string(exmap ? exmap : "") + "/" + (file ? file : "") + ".comment";
   sys_string_free(&file);
   // Replaces an earlier export; a link planted under the name is not followed.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  // Without an exchange directory the path would start at the root: not opened.
+  int fd = exmap && *exmap
+               ? ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666)
+               : -1;
   FILE *out = fd < 0 ? nullptr : fdopen(fd, "w");
   if (!out) {
     if (fd >= 0) ::close(fd);

@@ -2,6 +2,7 @@
 #include "dialogs/model_weight.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,12 +82,14 @@ int read_point(const int *selector, int element, Values &v, char *x, char *y, ch
   return 0;
 }
 
-// The customer attribute's value as a mass: 0.0 when absent or not a number.
+// The customer attribute's value as a mass: 0.0 when absent or not a
+// number ("nan" and "inf" read as numbers, but weigh nothing sensible).
 double mass_of(const char *names, const char *values, const char *name) {
   int i = names ? sys_strlist_item_search(names, name, 0) : -1;
   if (i < 0 || !values) return 0.0;
   const char *value = sys_strlist_index(values, i);
-  return value ? std::strtod(value, nullptr) : 0.0;
+  double mass = value ? std::strtod(value, nullptr) : 0.0;
+  return std::isfinite(mass) ? mass : 0.0;
 }
 
 }  // namespace
@@ -280,10 +283,18 @@ void info_modelweight_create(const char *component_id) {
       int properties = 0;
       if (gsdiel(&one, &element, &mass, results, &properties, &error) != 0 || error != 0)
         continue;  // no figures for this element: it adds nothing
+      // Figures CATIA could not give as numbers add nothing.
+      if (!std::all_of(results, results + 4, [](double r) { return std::isfinite(r); }))
+        continue;
       double m = results[0], sum = total + m;
       // A total that stays 0 leaves the centre where it is: no 0 / 0.
       if (sum != 0.0)
-        for (int i = 0; i < 3; ++i) centre[i] = (total * centre[i] + m * results[1 + i]) / sum;
+        for (int i = 0; i < 3; ++i) {
+          double c = (total * centre[i] + m * results[1 + i]) / sum;
+          // Products beyond the doubles' range: the same mean, taken as a step.
+          if (!std::isfinite(c)) c = centre[i] + (results[1 + i] - centre[i]) * (m / sum);
+          if (std::isfinite(c)) centre[i] = c;
+        }
       total = sum;
     }
     total *= mass;

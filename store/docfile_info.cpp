@@ -34,7 +34,11 @@ using rec::set;
 std::string record_of(const char *component_id, bool create) {
   if (!find(component_id)) return {};
   char buffer[CST_ID_BUFLEN];
-  if (cst_docfile_model_info(component_id, buffer) || !create) return buffer;
+  if (!create) return cst_docfile_model_info(component_id, buffer) ? buffer : "";
+  // A link to a record deleted under the component counts as none: what is
+  // set into it would be lost.
+  if (cst_docfile_model_info(component_id, buffer) && rec::is_type(buffer, "ModelInfo"))
+    return buffer;
   cst_model_info_create(component_id, buffer);
   cst_docfile_all_set(component_id, "MODEL_INFO", buffer);
   // A component whose group does not list it still gets its record linked,
