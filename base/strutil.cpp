@@ -2,6 +2,7 @@
 
 #include <wordexp.h>
 
+#include <climits>
 #include <cctype>
 #include <cstdarg>
 #include <cstdlib>
@@ -333,11 +334,14 @@ char *sys_string_from_argv(int argc, char **argv) {
   return sys_string_from_argv_from_index(argc, argv, 0);
 }
 
+// atoi and atol are undefined past their range; strtol clamps, and so do we.
 int sys_atoi(const char *text) {
-  return empty(text) ? 0 : std::atoi(text);
+  if (empty(text)) return 0;
+  long v = std::strtol(text, nullptr, 10);
+  return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
 }
 long sys_atol(const char *text) {
-  return empty(text) ? 0 : std::atol(text);
+  return empty(text) ? 0 : std::strtol(text, nullptr, 10);
 }
 double sys_atof(const char *text) {
   return empty(text) ? 0.0 : std::atof(text);

@@ -42,6 +42,7 @@ char *sys_string_demarcate(const char *text);  // doubles %, escapes \ and contr
 
 char *sys_string_from_argv_from_index(int argc, char **argv, int first);
 char *sys_string_from_argv(int argc, char **argv);
+// Leading decimal number; 0 for null or empty, clamped to the type's range.
 int sys_atoi(const char *text);
 long sys_atol(const char *text);
 double sys_atof(const char *text);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -229,6 +230,10 @@ TEST(StrUtil, ArgvAndNumbers) {
   EXPECT_STREQ(sys_string_from_argv(0, argv), "");
   EXPECT_EQ(sys_atoi(nullptr), 0);
   EXPECT_EQ(sys_atoi("12abc"), 12);
+  EXPECT_EQ(sys_atoi("99999999999999999999"), INT_MAX);
+  EXPECT_EQ(sys_atoi("-99999999999999999999"), INT_MIN);
+  EXPECT_EQ(sys_atoi("2147483648"), INT_MAX);
+  EXPECT_EQ(sys_atol("-99999999999999999999"), LONG_MIN);
   EXPECT_EQ(sys_atol("-7"), -7);
   EXPECT_DOUBLE_EQ(sys_atof("2.5"), 2.5);
   EXPECT_DOUBLE_EQ(sys_atof(""), 0.0);
