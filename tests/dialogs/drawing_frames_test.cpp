@@ -24,6 +24,7 @@
 #include "store/docfile.h"
 #include "store/plotfile.h"
 #include "store/storage.h"
+#include "workbench/ctest.h"
 #include "tests/catia/catia_test_util.h"
 #include "tests/support/scoped_env.h"
 
@@ -340,6 +341,75 @@ TEST_F(DrawingFrames, NothingToDo) {
     EXPECT_FALSE(detected);
     EXPECT_EQ(catstand_call_count("GISDRF"), 0);
   }
+}
+
+TEST_F(DrawingFrames, OneTextsAttributes) {
+  int sheet = catstand_draft_add(1, "BLATT 1");
+  int view = catstand_view_add(sheet, "RAHMEN A", 0, 0);
+  int one = 1, error = 0;
+  ASSERT_EQ(gicbpl(&one, &view, &error), 0);
+  ASSERT_EQ(gmappl(kApp, &error), 0);
+  struct Row {
+    const char *what;
+    const char *string, *font;
+    double size;
+    int orientation, linetype, justification;
+    // expected attributes
+    const char *size_set, *height_mode, *orientation_set, *justification_set, *font_set,
+        *thickness3, *colour3;
+  } rows[] = {
+      {"plain", "A", "SIMPLEX", 3.5, 0, 1, 5, "3.5", "2", "4 3 2", "5", "SIMPLEX", "0.25", "7"},
+      {"size 0", "A", "SIMPLEX", 0.0, 0, 1, 9, "1", "1", "4 3 2", "9", "SIMPLEX", "0.25", "7"},
+      {"justification 0", "A", "SIMPLEX", 2, 0, 1, 0, "2", "2", "4 3 2", "2", "SIMPLEX", "0.25",
+       "7"},
+      {"justification 10", "A", "SIMPLEX", 2, 1, 1, 10, "2", "2", "4 4 2", "2", "SIMPLEX", "0.25",
+       "7"},
+      {"orientation 1, blank font", "A", "", 2, 1, 1, 1, "2", "2", "4 4 2", "1", "CHR_DSFT",
+       "0.25", "7"},
+      {"line type 2", "A", "SIMPLEX", 2, 0, 2, 1, "2", "2", "4 3 2", "1", "SIMPLEX", "0.6", "3"},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    std::string string = r.string, font = r.font;
+    string.resize(100, ' ');
+    font.resize(16, ' ');
+    double x = 10, y = 20, width = 1.5, slant = 0, space = 1, thickness = 0.6;
+    int color = 3, ier = -1;
+    size_t before = catstand_view_texts(view).size();
+    EXPECT_EQ(strfpnt(string.data(), &x, &y, &r.orientation, &color, &r.size, &width, &slant,
+                      &space, font.data(), &r.linetype, &thickness, &r.justification, &ier),
+              0);
+    EXPECT_EQ(ier, 0);
+    std::vector<int> texts = catstand_view_texts(view);
+    ASSERT_EQ(texts.size(), before + 1);
+    int t = texts.back();
+    EXPECT_EQ(catstand_text_data(t, kApp, FRAME_TEXT_MARK), 1);
+    EXPECT_EQ(catstand_text_attribute(t, "size"), r.size_set);
+    EXPECT_EQ(catstand_text_attribute(t, "height_mode"), r.height_mode);
+    EXPECT_EQ(catstand_text_attribute(t, "orientation"), r.orientation_set);
+    EXPECT_EQ(catstand_text_attribute(t, "justification"), r.justification_set);
+    EXPECT_EQ(catstand_text_attribute(t, "font"), r.font_set);
+    EXPECT_EQ(catstand_text_attribute(t, "thickness"), "0.6");
+    EXPECT_EQ(catstand_text_attribute(t, "thickness3"), r.thickness3);
+    EXPECT_EQ(catstand_text_attribute(t, "colour"), "3");
+    EXPECT_EQ(catstand_text_attribute(t, "colour3"), r.colour3);
+    EXPECT_EQ(catstand_text_attribute(t, "group"), "0 0 1 1");
+    EXPECT_EQ(catstand_text_attribute(t, "width"), "1.5");
+  }
+
+  // A blank string draws nothing, says so at any trace level, and is no error.
+  std::string blank(100, ' '), font(16, ' ');
+  double v = 1;
+  int i = 1, ier = -1;
+  size_t before = catstand_view_texts(view).size();
+  testing::internal::CaptureStdout();
+  ctest.trace_unit = 6;
+  ctest.trace_level = 0;
+  strfpnt(blank.data(), &v, &v, &i, &i, &v, &v, &v, &v, font.data(), &i, &v, &i, &ier);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(ier, 0);
+  EXPECT_EQ(catstand_view_texts(view).size(), before);
+  EXPECT_NE(out.find("STRFPNT no TEXT defined"), std::string::npos) << out;
 }
 
 }  // namespace
