@@ -177,8 +177,8 @@ int metfrmn(const int *frame, int *count) {
 }
 
 int metfrmg(const int *frame, const int *text_number, char *string, double *xpos, double *ypos,
-            int *orientation, int *color, double *size, double *width, double *slant,
-            double *space, char *font, int *linetype, double *thickness, int *justification) {
+            int *orientation, int *color, double *size, double *width, double *slant, double *space,
+            char *font, int *linetype, double *thickness, int *justification) {
   trace(kAccessor, "METFRMG", " START");
   return frame_frmeta_opt_f(frame, text_number, &kStringWidth, string, xpos, ypos, &kFontWidth,
                             font, orientation, color, size, width, slant, space, linetype,
@@ -380,8 +380,8 @@ int strfrmf(const int *view, const int *count, const char *names, const char *co
           char string[kStringWidth], font[kFontWidth];
           double x = 0, y = 0, size = 0, width = 0, slant = 0, space = 0, thickness = 0;
           int orientation = 0, color = 0, linetype = 0, justification = 0, drawn = 0;
-          metfrmg(&k, &i, string, &x, &y, &orientation, &color, &size, &width, &slant, &space,
-                  font, &linetype, &thickness, &justification);
+          metfrmg(&k, &i, string, &x, &y, &orientation, &color, &size, &width, &slant, &space, font,
+                  &linetype, &thickness, &justification);
           strfpnt(string, &x, &y, &orientation, &color, &size, &width, &slant, &space, font,
                   &linetype, &thickness, &justification, &drawn);
         }
@@ -391,7 +391,8 @@ int strfrmf(const int *view, const int *count, const char *names, const char *co
       ysheet(&kOne, &frame_len, frame, position, &sheet_error);
     }
     if (!*found)
-      trace(kDetail, me, " DETAIL NICHT ALS Z-RAHMEN ERKANNT " + text(detail_name.data(), kNameWidth));
+      trace(kDetail, me,
+            " DETAIL NICHT ALS Z-RAHMEN ERKANNT " + text(detail_name.data(), kNameWidth));
   }
   *ier = 0;
   if (!mode_off()) return error_end();

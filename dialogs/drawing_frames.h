@@ -49,8 +49,8 @@ int metfrmn(const int *frame, int *count);
 // color, size, width, slant, space, font (16) out, linetype, thickness,
 // justification): one text of the frame; the font follows the spacing.
 int metfrmg(const int *frame, const int *text, char *string, double *xpos, double *ypos,
-            int *orientation, int *color, double *size, double *width, double *slant,
-            double *space, char *font, int *linetype, double *thickness, int *justification);
+            int *orientation, int *color, double *size, double *width, double *slant, double *space,
+            char *font, int *linetype, double *thickness, int *justification);
 
 // (string (100), xpos, ypos, orientation, color, size, width, slant, space,
 // font (16), linetype, thickness, justification, IER out): draws one marked

@@ -367,8 +367,8 @@ int gmdrds(const int *model, const int *element, int *count, const int *number, 
 
 int gmdwri(const int *model, const int *element, const int *number, const int *a, const int *b,
            const int *c, int *w1, const int *d, int *w2, const int *e, char *field8, int *error) {
-  int code = enter("GMDWRI", args({value(model), value(element), value(number), value(a),
-                                   value(b), value(c), value(d), value(e)}));
+  int code = enter("GMDWRI", args({value(model), value(element), value(number), value(a), value(b),
+                                   value(c), value(d), value(e)}));
   DraftElement *t = code ? nullptr : text_element(model, element, &code);
   if (!t) return fail(error, code);
   t->data[session().application + " " + std::to_string(value(number))] = value(a);
@@ -395,8 +395,8 @@ int girscr(const int *one, int *count, int *value_out, int *second, int *first, 
 
 int gicscr(const int *one, const int *count, const int *value_in, const int *second,
            const int *first, const double *reals_in, const double *arrays, int *error) {
-  int code = enter("GICSCR", args({value(one), value(count), value(value_in),
-                                   first ? first[0] : 0}));
+  int code =
+      enter("GICSCR", args({value(one), value(count), value(value_in), first ? first[0] : 0}));
   if (code) return fail(error, code);
   if (value(count) < 1 || value(count) > 4 || !second || !first || !reals_in || !arrays)
     return fail(error, CATSTAND_ERR_ARGUMENT);

@@ -245,25 +245,38 @@ int gicdrf(const int *model, const int *draft, int *error);
 int gisdrf(const int *model, int *cursor, int *end, int *error);
 int gisvi1(const int *model, const int *draft, int *cursor, int *end, int *error);
 int giride(const int *model, const int *element, char *name, int *error);
-int girvie(const int *model, const int *view, int *r1, int *r2, int *r3, int *plane, double *r5, double *r6, double *r7, int *r8, double *position, int *r10, int *r11, int *error);
+int girvie(const int *model, const int *view, int *r1, int *r2, int *r3, int *plane, double *r5,
+           double *r6, double *r7, int *r8, double *position, int *r10, int *r11, int *error);
 int gicbpl(const int *model, const int *plane, int *error);
 int gicaxm(const int *mode, int *error);
 int girddi(const int *model, const int *ditto, int *detail, int *error);
 int gmdrds(const int *model, const int *element, int *count, const int *number, int *error);
-int gmdwri(const int *model, const int *element, const int *number, const int *a, const int *b, const int *c, int *w1, const int *d, int *w2, const int *e, char *field8, int *error);
-int girscr(const int *one, int *count, int *value, int *second, int *first, double *reals, double *arrays, int *error);
-int gicscr(const int *one, const int *count, const int *value, const int *second, const int *first, const double *reals, const double *arrays, int *error);
+int gmdwri(const int *model, const int *element, const int *number, const int *a, const int *b,
+           const int *c, int *w1, const int *d, int *w2, const int *e, char *field8, int *error);
+int girscr(const int *one, int *count, int *value, int *second, int *first, double *reals,
+           double *arrays, int *error);
+int gicscr(const int *one, const int *count, const int *value, const int *second, const int *first,
+           const double *reals, const double *arrays, int *error);
 int gylinm(const int *one, const char *standard, int *error);
-int gycttc(const int *a, const int *b, const int *triple, const int *c, const double *d, const int *pair, const double *anchor, const double *e, const int *f, const int *len, const char *string, int *text, int *error);
+int gycttc(const int *a, const int *b, const int *triple, const int *c, const double *d,
+           const int *pair, const double *anchor, const double *e, const int *f, const int *len,
+           const char *string, int *text, int *error);
 int gymtap(const int *model, const int *text, const int *two, const int *justification, int *error);
-int gyraxd(const int *model, const int *text, int *group, int *a, int *b, char *font, double *reals, int *height_mode, int *c, char *name, int *linetype, double *thickness, int *colour, int *error);
-int gymaxd(const int *model, const int *text, const int *group, const int *a, const int *b, const char *font, const double *reals, const int *height_mode, const int *c, const char *name, const int *linetype, const double *thickness, const int *colour, int *error);
+int gyraxd(const int *model, const int *text, int *group, int *a, int *b, char *font, double *reals,
+           int *height_mode, int *c, char *name, int *linetype, double *thickness, int *colour,
+           int *error);
+int gymaxd(const int *model, const int *text, const int *group, const int *a, const int *b,
+           const char *font, const double *reals, const int *height_mode, const int *c,
+           const char *name, const int *linetype, const double *thickness, const int *colour,
+           int *error);
 int gimnam(const int *model, char *ddname, char *name, int *error);
 int gifres(const char *ddname, int *error);
 int gifall(const char *ddname, const char *on, const char *disposition, const int *a, int *error);
 int gishet(const char *ddname, int *r1, int *r2, int *error);
-int giscre(const char *title, const int *a, const double *scale, const double *point, const int *b, const int *c, int *error);
-int giswad(const int *model, const char *field, const double *size, const double *scale, const int *a, const double *corner, const double *point, const int *b, int *result, int *error);
+int giscre(const char *title, const int *a, const double *scale, const double *point, const int *b,
+           const int *c, int *error);
+int giswad(const int *model, const char *field, const double *size, const double *scale,
+           const int *a, const double *corner, const double *point, const int *b, int *result,
+           int *error);
 int gisend(int *error);
-
 }  // namespace catstand_routines

@@ -68,8 +68,8 @@ int gishet(const char *ddname, int *r1, int *r2, int *error) {
   return 0;
 }
 
-int giscre(const char *title, const int *a, const double *scale, const double *point,
-           const int *b, const int *c, int *error) {
+int giscre(const char *title, const int *a, const double *scale, const double *point, const int *b,
+           const int *c, int *error) {
   std::string t = text_of(title, 80);
   if (int code = enter("GISCRE", t + " " + args({value(a), value(b), value(c)})))
     return fail(error, code);

@@ -233,8 +233,9 @@ TEST_F(DrawingFrames, WhichDraftsAreSheets) {
     EXPECT_EQ(detected != 0, r.detected);
     EXPECT_EQ(catstand_sheets().size(), r.detected ? 1u : 0u);
     EXPECT_EQ(std::string(edbglo.frame_draw_name, 30),
-              std::string(r.drafts.back()).substr(0, 30).append(
-                  30 - std::min<size_t>(30, std::string(r.drafts.back()).size()), ' '));
+              std::string(r.drafts.back())
+                  .substr(0, 30)
+                  .append(30 - std::min<size_t>(30, std::string(r.drafts.back()).size()), ' '));
   }
 }
 
@@ -326,7 +327,8 @@ TEST_F(DrawingFrames, NothingToDo) {
     const char *what;
     void (*setup)(const std::string &comid);
   } rows[] = {
-      {"model not changeable", [](const std::string &c) { cst_docfile_changeable_set(c.c_str(), 0); }},
+      {"model not changeable",
+       [](const std::string &c) { cst_docfile_changeable_set(c.c_str(), 0); }},
       {"no frames", [](const std::string &) { cst_conf_framefrnames_opt_set(""); }},
       {"blank view indicator", [](const std::string &) { cst_conf_frameview_opt_set(" "); }},
   };
@@ -364,8 +366,8 @@ TEST_F(DrawingFrames, OneTextsAttributes) {
        "7"},
       {"justification 10", "A", "SIMPLEX", 2, 1, 1, 10, "2", "2", "4 4 2", "2", "SIMPLEX", "0.25",
        "7"},
-      {"orientation 1, blank font", "A", "", 2, 1, 1, 1, "2", "2", "4 4 2", "1", "CHR_DSFT",
-       "0.25", "7"},
+      {"orientation 1, blank font", "A", "", 2, 1, 1, 1, "2", "2", "4 4 2", "1", "CHR_DSFT", "0.25",
+       "7"},
       {"line type 2", "A", "SIMPLEX", 2, 0, 2, 1, "2", "2", "4 3 2", "1", "SIMPLEX", "0.6", "3"},
   };
   for (const Row &r : rows) {

@@ -78,7 +78,7 @@ TEST_F(PlotSheets, SheetSizes) {
       {"DIN A2 H", 0, 420, 594, 0, false},
       {"ZR DIN A3 Q", 0, 500, 300, 0, false},  // configured sizes win
       {"ZR DIN A3 Q", 1, 300, 500, 0, false},
-      {"ZR FREE", 0, 0, 0, 20901, false},      // an empty size is none
+      {"ZR FREE", 0, 0, 0, 20901, false},  // an empty size is none
       {"DIN A7", 0, 0, 0, 20901, true},
       {"DIN A", 0, 0, 0, 20901, true},
       {"RAHMEN A3", 0, 0, 0, 20901, false},
@@ -156,8 +156,14 @@ TEST_F(PlotSheets, Failures) {
   } rows[] = {
       {"no plot file name", nullptr, "PDF", 1, 20900, {20900}, true, 0},
       {"no component", nullptr, "IBM-GL", 2, 20636, {20636}, false, 0},
-      {"no active model", nullptr, "IBM-GL", 0, CATSTAND_ERR_NO_ACTIVE,
-       {CATSTAND_ERR_NO_ACTIVE}, false, 0},
+      {"no active model",
+       nullptr,
+       "IBM-GL",
+       0,
+       CATSTAND_ERR_NO_ACTIVE,
+       {CATSTAND_ERR_NO_ACTIVE},
+       false,
+       0},
       {"model names", "GIMNAM", "IBM-GL", 1, 4711, {4711}, true, 0},
       {"sheet start", "GISHET", "IBM-GL", 1, 4711, {4711}, true, 0},
       {"sheet creation", "GISCRE", "IBM-GL", 1, 4711, {4711}, true, 1},
