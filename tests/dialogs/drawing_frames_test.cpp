@@ -214,6 +214,7 @@ TEST_F(DrawingFrames, WhichDraftsAreSheets) {
     bool detected;
   } rows[] = {
       {"a single draft without the indicator", {"LAYOUT"}, true},
+      {"a single unnamed draft", {""}, true},
       {"two drafts without it", {"LAYOUT", "SCHNITT"}, false},
       {"the indicator behind position 30", {"123456789012345678901234567890BLATT", "X"}, false},
       {"the indicator at positions 26 to 30", {"1234567890123456789012345BLATT", "X"}, true},
