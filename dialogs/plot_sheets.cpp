@@ -161,6 +161,7 @@ int ysheet(const int *model, const int *len, const char *frame, const double *po
   }
 
   char plotfile[kIdWidth], plotname[kNameWidth];
+  std::fill(plotname, plotname + kNameWidth, ' ');  // plngen leaves it alone on a bad format
   cst_plotfile_create_f(&kIdWidth, plotfile);
   int named = 0;
   plngen(comid, plotname, plotfile, &named);

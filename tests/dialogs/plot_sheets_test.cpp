@@ -190,6 +190,11 @@ TEST_F(PlotSheets, Failures) {
     // A failing sheet step asks for the model's names back.
     bool sheet_step = r.fail && std::string(r.fail).rfind("GIS", 0) == 0;
     EXPECT_EQ(catstand_call_count("GIONAM") > 0, sheet_step);
+    if (r.recorded) {
+      std::string id = last_plotfile();
+      const char *file = cst_plotfile_filename(id.c_str());
+      EXPECT_EQ(std::string(file ? file : ""), r.ier == 20900 ? "" : "/ex/model7.hpgl." + id);
+    }
   }
 }
 
