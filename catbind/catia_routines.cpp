@@ -90,6 +90,31 @@ enum Routine {
   GICFIL,
   GIBNBL,
   GIBREA,
+  GIRCDR,
+  GICDRF,
+  GISDRF,
+  GISVI1,
+  GIRIDE,
+  GIRVIE,
+  GICBPL,
+  GICAXM,
+  GIRDDI,
+  GMDRDS,
+  GMDWRI,
+  GIRSCR,
+  GICSCR,
+  GYLINM,
+  GYCTTC,
+  GYMTAP,
+  GYRAXD,
+  GYMAXD,
+  GIMNAM,
+  GIFRES,
+  GIFALL,
+  GISHET,
+  GISCRE,
+  GISWAD,
+  GISEND,
   ROUTINES
 };
 
@@ -136,6 +161,13 @@ Binding bindings[ROUTINES] = {
     {"GICFIL", nullptr},
     {"GIBNBL", nullptr},
     {"GIBREA", nullptr},
+    {"GIRCDR", nullptr}, {"GICDRF", nullptr}, {"GISDRF", nullptr},
+    {"GISVI1", nullptr}, {"GIRIDE", nullptr}, {"GIRVIE", nullptr}, {"GICBPL", nullptr},
+    {"GICAXM", nullptr}, {"GIRDDI", nullptr}, {"GMDRDS", nullptr}, {"GMDWRI", nullptr},
+    {"GIRSCR", nullptr}, {"GICSCR", nullptr}, {"GYLINM", nullptr}, {"GYCTTC", nullptr},
+    {"GYMTAP", nullptr}, {"GYRAXD", nullptr}, {"GYMAXD", nullptr}, {"GIMNAM", nullptr},
+    {"GIFRES", nullptr}, {"GIFALL", nullptr}, {"GISHET", nullptr}, {"GISCRE", nullptr},
+    {"GISWAD", nullptr}, {"GISEND", nullptr},
 };
 
 // The routine as the stub's own type; null while it cannot be bound.
@@ -546,4 +578,127 @@ int gibnbl(const int *kind, int *count, int *error) {
 
 int gibrea(const int *kind, const int *number, int *length, char *text, char *tag, int *error) {
   return call<decltype(&gibrea)>(GIBREA, error, kind, number, length, text, tag, error);
+}
+
+int gircdr(const int *model, int *draft, int *error) {
+  return call<decltype(&gircdr)>(GIRCDR, error, model, draft, error);
+}
+
+int gicdrf(const int *model, const int *draft, int *error) {
+  return call<decltype(&gicdrf)>(GICDRF, error, model, draft, error);
+}
+
+int gisdrf(const int *model, int *cursor, int *end, int *error) {
+  return call<decltype(&gisdrf)>(GISDRF, error, model, cursor, end, error);
+}
+
+int gisvi1(const int *model, const int *draft, int *cursor, int *end, int *error) {
+  return call<decltype(&gisvi1)>(GISVI1, error, model, draft, cursor, end, error);
+}
+
+int giride(const int *model, const int *element, char *name, int *error) {
+  return call<decltype(&giride)>(GIRIDE, error, model, element, name, error);
+}
+
+int girvie(const int *model, const int *view, int *r1, int *r2, int *r3, int *plane, double *r5,
+           double *r6, double *r7, int *r8, double *position, int *r10, int *r11, int *error) {
+  return call<decltype(&girvie)>(GIRVIE, error, model, view, r1, r2, r3, plane, r5, r6, r7, r8,
+                                 position, r10, r11, error);
+}
+
+int gicbpl(const int *model, const int *plane, int *error) {
+  return call<decltype(&gicbpl)>(GICBPL, error, model, plane, error);
+}
+
+int gicaxm(const int *mode, int *error) {
+  return call<decltype(&gicaxm)>(GICAXM, error, mode, error);
+}
+
+int girddi(const int *model, const int *ditto, int *detail, int *error) {
+  return call<decltype(&girddi)>(GIRDDI, error, model, ditto, detail, error);
+}
+
+int gmdrds(const int *model, const int *element, int *count, const int *number, int *error) {
+  return call<decltype(&gmdrds)>(GMDRDS, error, model, element, count, number, error);
+}
+
+int gmdwri(const int *model, const int *element, const int *number, const int *a, const int *b,
+           const int *c, int *w1, const int *d, int *w2, const int *e, char *field8, int *error) {
+  return call<decltype(&gmdwri)>(GMDWRI, error, model, element, number, a, b, c, w1, d, w2, e,
+                                 field8, error);
+}
+
+int girscr(const int *one, int *count, int *value, int *second, int *first, double *reals,
+           double *arrays, int *error) {
+  return call<decltype(&girscr)>(GIRSCR, error, one, count, value, second, first, reals, arrays,
+                                 error);
+}
+
+int gicscr(const int *one, const int *count, const int *value, const int *second, const int *first,
+           const double *reals, const double *arrays, int *error) {
+  return call<decltype(&gicscr)>(GICSCR, error, one, count, value, second, first, reals, arrays,
+                                 error);
+}
+
+int gylinm(const int *one, const char *standard, int *error) {
+  return call<decltype(&gylinm)>(GYLINM, error, one, standard, error);
+}
+
+int gycttc(const int *a, const int *b, const int *triple, const int *c, const double *d,
+           const int *pair, const double *anchor, const double *e, const int *f, const int *len,
+           const char *string, int *text, int *error) {
+  return call<decltype(&gycttc)>(GYCTTC, error, a, b, triple, c, d, pair, anchor, e, f, len, string,
+                                 text, error);
+}
+
+int gymtap(const int *model, const int *text, const int *two, const int *justification,
+           int *error) {
+  return call<decltype(&gymtap)>(GYMTAP, error, model, text, two, justification, error);
+}
+
+int gyraxd(const int *model, const int *text, int *group, int *a, int *b, char *font, double *reals,
+           int *height_mode, int *c, char *name, int *linetype, double *thickness, int *colour,
+           int *error) {
+  return call<decltype(&gyraxd)>(GYRAXD, error, model, text, group, a, b, font, reals, height_mode,
+                                 c, name, linetype, thickness, colour, error);
+}
+
+int gymaxd(const int *model, const int *text, const int *group, const int *a, const int *b,
+           const char *font, const double *reals, const int *height_mode, const int *c,
+           const char *name, const int *linetype, const double *thickness, const int *colour,
+           int *error) {
+  return call<decltype(&gymaxd)>(GYMAXD, error, model, text, group, a, b, font, reals, height_mode,
+                                 c, name, linetype, thickness, colour, error);
+}
+
+int gimnam(const int *model, char *ddname, char *name, int *error) {
+  return call<decltype(&gimnam)>(GIMNAM, error, model, ddname, name, error);
+}
+
+int gifres(const char *ddname, int *error) {
+  return call<decltype(&gifres)>(GIFRES, error, ddname, error);
+}
+
+int gifall(const char *ddname, const char *on, const char *disposition, const int *a, int *error) {
+  return call<decltype(&gifall)>(GIFALL, error, ddname, on, disposition, a, error);
+}
+
+int gishet(const char *ddname, int *r1, int *r2, int *error) {
+  return call<decltype(&gishet)>(GISHET, error, ddname, r1, r2, error);
+}
+
+int giscre(const char *title, const int *a, const double *scale, const double *point, const int *b,
+           const int *c, int *error) {
+  return call<decltype(&giscre)>(GISCRE, error, title, a, scale, point, b, c, error);
+}
+
+int giswad(const int *model, const char *field, const double *size, const double *scale,
+           const int *a, const double *corner, const double *point, const int *b, int *result,
+           int *error) {
+  return call<decltype(&giswad)>(GISWAD, error, model, field, size, scale, a, corner, point, b,
+                                 result, error);
+}
+
+int gisend(int *error) {
+  return call<decltype(&gisend)>(GISEND, error, error);
 }

@@ -253,7 +253,8 @@ int giadel(const char *name, int *error);
 //
 // (1, stack out, error): the model's application names, 8 characters each.
 int gmapps(const int *kind, int *stack, int *error);
-// (application name of 8, error): makes the application current.
+// (application name of 8, error): makes the application current: the one
+// whose data gmdrdl/gmdrdv and gmdwri/gmdrds read and write.
 int gmappl(const char *name, int *error);
 // (1, element, descriptor number, present flag out, integer count, single
 // real count, double real count, 8-character word count out, error):
@@ -305,3 +306,88 @@ int gibnbl(const int *kind, int *count, int *error);
 // (1, line number from 1, length out, text of 70 out, tag of 6 out,
 // error): one comment line; the length is CATIA's and may exceed 70.
 int gibrea(const int *kind, const int *number, int *length, char *text, char *tag, int *error);
+
+// --- Drafts, views and drawing frames ----------------------------------------------
+// Drafts and views are elements too; stepping routines take a cursor (0
+// starts) that they set to each element found and an end flag set to 1 once
+// the elements are exhausted.
+//
+// (model, draft out, error): the current draft.
+int gircdr(const int *model, int *draft, int *error);
+// (model, draft, error): makes the draft current.
+int gicdrf(const int *model, const int *draft, int *error);
+// (model, cursor in/out, end out, error): the next draft.
+int gisdrf(const int *model, int *cursor, int *end, int *error);
+// (model, draft, cursor in/out, end out, error): the next view of the draft.
+int gisvi1(const int *model, const int *draft, int *cursor, int *end, int *error);
+// (model, element, name of 80 out, error): the name of a draft, view or
+// detail.
+int giride(const int *model, const int *element, char *name, int *error);
+// (model, view, eleven results, error): the view's data; the fourth is its
+// plane, the ninth its position (two reals).
+int girvie(const int *model, const int *view, int *r1, int *r2, int *r3, int *plane, double *r5,
+           double *r6, double *r7, int *r8, double *position, int *r10, int *r11, int *error);
+// (model, plane, error): makes the plane current.
+int gicbpl(const int *model, const int *plane, int *error);
+// (mode, error): switches the session mode on (1) or off (0).
+int gicaxm(const int *mode, int *error);
+// (model, ditto, detail out, error): the detail a ditto shows.
+int girddi(const int *model, const int *ditto, int *detail, int *error);
+// (model, element, count out, number, error): how many words of the
+// selected application's data under the number the element carries.
+int gmdrds(const int *model, const int *element, int *count, const int *number, int *error);
+// (model, element, number, four integers, two result words between them,
+// one integer, 8-character result field, error): writes application data
+// under the number to the element.
+int gmdwri(const int *model, const int *element, const int *number, const int *a, const int *b,
+           const int *c, int *w1, const int *d, int *w2, const int *e, char *field8, int *error);
+// (1, view count out, integer, second group (4), first group (4), four
+// reals, four arrays of 12 reals (48), error): the screen layout.
+int girscr(const int *one, int *count, int *value, int *second, int *first, double *reals,
+           double *arrays, int *error);
+// The same, setting the screen layout.
+int gicscr(const int *one, const int *count, const int *value, const int *second,
+           const int *first, const double *reals, const double *arrays, int *error);
+// (1, standard name of 16, error): the drawing standard of new texts.
+int gylinm(const int *one, const char *standard, int *error);
+// (1, 1, orientation triple, 0, 0.0, pair, anchor (x, y), 0.0, 0, length,
+// string, text out, error): a new text in the current view.
+int gycttc(const int *a, const int *b, const int *triple, const int *c, const double *d,
+           const int *pair, const double *anchor, const double *e, const int *f, const int *len,
+           const char *string, int *text, int *error);
+// (model, text, 2, justification, error): the text's anchor position.
+int gymtap(const int *model, const int *text, const int *two, const int *justification,
+           int *error);
+// (model, text, integer group (4), two integers, font of 16, reals (size,
+// width, slant, space), height mode, integer, name of 16, line type,
+// thickness (3), colour (3), error): gyraxd reads the text's attributes
+// into these (the font argument naming the font table, given to it), gymaxd
+// sets them.
+int gyraxd(const int *model, const int *text, int *group, int *a, int *b, char *font,
+           double *reals, int *height_mode, int *c, char *name, int *linetype, double *thickness,
+           int *colour, int *error);
+int gymaxd(const int *model, const int *text, const int *group, const int *a, const int *b,
+           const char *font, const double *reals, const int *height_mode, const int *c,
+           const char *name, const int *linetype, const double *thickness, const int *colour,
+           int *error);
+
+// --- Plot sheets -------------------------------------------------------------------
+// (model, DD name of 8 out, name of 80 out, error): the model's file names.
+int gimnam(const int *model, char *ddname, char *name, int *error);
+// (DD name of 8, error): releases the DD name.
+int gifres(const char *ddname, int *error);
+// (DD name of 8, on DD name of 8, disposition of 3, integer, error):
+// allocates the DD name on the other's data set.
+int gifall(const char *ddname, const char *on, const char *disposition, const int *a, int *error);
+// (DD name of 8, two results, error): starts a sheet in that library.
+int gishet(const char *ddname, int *r1, int *r2, int *error);
+// (title of 80, 1, scale, point (2), 0, 1, error): creates the sheet.
+int giscre(const char *title, const int *a, const double *scale, const double *point,
+           const int *b, const int *c, int *error);
+// (model, field of 80, size (2), scale, 11, corner (3), point (2), 1, result
+// out, error): puts a window of the model's drawing on the sheet.
+int giswad(const int *model, const char *field, const double *size, const double *scale,
+           const int *a, const double *corner, const double *point, const int *b, int *result,
+           int *error);
+// (error): ends the sheet.
+int gisend(int *error);

@@ -12,6 +12,7 @@
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_declare.h"
 #include "standins/catia/catstand_geometry_internal.h"
+#include "standins/catia/catstand_drafting.h"
 
 namespace catstand_internal {
 
@@ -57,6 +58,23 @@ struct DraftElement {
   std::map<std::string, std::string> attributes;  // font, size, ... as set up
   bool erased = false;
   int show = -1;  // the mode gicsho set last; -1 none
+  int view = 0;   // the view it lies in; 0 none
+  int detail = 0;  // a ditto's detail
+  std::map<std::string, int> data;  // "<application> <number>" -> words written
+};
+
+// A view of a draft; its plane is its own number.
+struct DraftView {
+  int number = 0;
+  std::string name;
+  double position[2] = {0.0, 0.0};
+};
+
+struct Draft {
+  int handle = 0;
+  int number = 0;
+  std::string name;
+  std::vector<DraftView> views;
 };
 
 struct Session {
@@ -101,6 +119,14 @@ struct Session {
   std::map<std::string, std::string> areas;
   std::map<std::string, Failure> area_failures;
   Geometry geometry;  // the current model's elements (catstand_geometry.h)
+  std::vector<Draft> drafts;               // in order, every model's
+  std::map<int, std::string> details;      // by element number
+  int current_draft = 0;
+  int current_plane = 0;
+  int session_mode = 0;
+  std::string standard;     // gylinm's
+  catstand_screen screen;
+  std::vector<catstand_sheet> sheets;
 };
 
 Session &session();
@@ -226,4 +252,43 @@ int giarea(const char *name, const int *length, const int *position, void *buffe
 int giawri(const char *name, const int *length, const void *data, int *error);
 int giadel(const char *name, int *error);
 
+int gircdr(const int *model, int *draft, int *error);
+int gicdrf(const int *model, const int *draft, int *error);
+int gisdrf(const int *model, int *cursor, int *end, int *error);
+int gisvi1(const int *model, const int *draft, int *cursor, int *end, int *error);
+int giride(const int *model, const int *element, char *name, int *error);
+int girvie(const int *model, const int *view, int *r1, int *r2, int *r3, int *plane, double *r5,
+           double *r6, double *r7, int *r8, double *position, int *r10, int *r11, int *error);
+int gicbpl(const int *model, const int *plane, int *error);
+int gicaxm(const int *mode, int *error);
+int girddi(const int *model, const int *ditto, int *detail, int *error);
+int gmdrds(const int *model, const int *element, int *count, const int *number, int *error);
+int gmdwri(const int *model, const int *element, const int *number, const int *a, const int *b,
+           const int *c, int *w1, const int *d, int *w2, const int *e, char *field8, int *error);
+int girscr(const int *one, int *count, int *value, int *second, int *first, double *reals,
+           double *arrays, int *error);
+int gicscr(const int *one, const int *count, const int *value, const int *second, const int *first,
+           const double *reals, const double *arrays, int *error);
+int gylinm(const int *one, const char *standard, int *error);
+int gycttc(const int *a, const int *b, const int *triple, const int *c, const double *d,
+           const int *pair, const double *anchor, const double *e, const int *f, const int *len,
+           const char *string, int *text, int *error);
+int gymtap(const int *model, const int *text, const int *two, const int *justification, int *error);
+int gyraxd(const int *model, const int *text, int *group, int *a, int *b, char *font, double *reals,
+           int *height_mode, int *c, char *name, int *linetype, double *thickness, int *colour,
+           int *error);
+int gymaxd(const int *model, const int *text, const int *group, const int *a, const int *b,
+           const char *font, const double *reals, const int *height_mode, const int *c,
+           const char *name, const int *linetype, const double *thickness, const int *colour,
+           int *error);
+int gimnam(const int *model, char *ddname, char *name, int *error);
+int gifres(const char *ddname, int *error);
+int gifall(const char *ddname, const char *on, const char *disposition, const int *a, int *error);
+int gishet(const char *ddname, int *r1, int *r2, int *error);
+int giscre(const char *title, const int *a, const double *scale, const double *point, const int *b,
+           const int *c, int *error);
+int giswad(const int *model, const char *field, const double *size, const double *scale,
+           const int *a, const double *corner, const double *point, const int *b, int *result,
+           int *error);
+int gisend(int *error);
 }  // namespace catstand_routines
