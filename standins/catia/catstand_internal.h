@@ -12,6 +12,7 @@
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_declare.h"
 #include "standins/catia/catstand_geometry_internal.h"
+#include "standins/catia/catstand_reads.h"
 
 namespace catstand_internal {
 
@@ -101,6 +102,7 @@ struct Session {
   std::map<std::string, std::string> areas;
   std::map<std::string, Failure> area_failures;
   Geometry geometry;  // the current model's elements (catstand_geometry.h)
+  std::vector<catstand_read> reads;  // g7mrea's calls (catstand_models.h)
 };
 
 Session &session();
@@ -195,7 +197,8 @@ int g7mren(const int *group, const char *what, const int *len, const char *name,
 void g7aquv(const char *owner, const char *name, const char *type, const int *len, char *value,
             const int *zero, int *error);
 void giruni(const int *zero, double *unit, int *error);
-void giover(const int *kind, const int *element, int *values, char *version, int *error);
+int giover(const int *kind, const int *element, char *user, char *date, char *time,
+           char *version, char *release, int *error);
 void gumat4(const double *a, const double *b, double *c);
 void gumin3(const double *a, const int *zero, double *inverse, int *error);
 void gimpla(const int *model, int *index_words, int *data_words, int *error);
