@@ -260,11 +260,10 @@ void giruni(const int *zero, double *unit, int *error) {
     not_bound(error);
 }
 
-void giover(const int *kind, const int *element, int *values, char *version, int *error) {
-  if (auto fn = bound<decltype(&giover)>(GIOVER))
-    fn(kind, element, values, version, error);
-  else
-    not_bound(error);
+int giover(const int *kind, const int *element, char *user, char *date, char *time,
+           char *version, char *release, int *error) {
+  return call<decltype(&giover)>(GIOVER, error, kind, element, user, date, time, version, release,
+                                 error);
 }
 
 void gumat4(const double *a, const double *b, double *c) {

@@ -68,9 +68,10 @@ int g7mren(const int *group, const char *what, const int *len, const char *name,
 // (1, storage type (4), reference length, reference, flag, sizes (3),
 // placement (12), draw flag, read mode, image value, handle out, integer
 // out, title field of 80 out, error): loads a model. "FILE": the model of
-// the reference (error 1994 when there is no such file); "INIT" (a record of
-// 20): a new empty model. The flag, sizes, draw flag, read mode and image
-// value are CATIA's to interpret.
+// the reference (error 1994 when there is no such file); "PART": the
+// CATPart at the full path the reference gives, of the length given; "INIT"
+// (a record of 20): a new model holding its axis system alone. The flag,
+// sizes, draw flag, read mode and image value are CATIA's to interpret.
 int g7mrea(const int *kind, const char *storage, const int *len, const char *reference,
            const int *flag, const int *sizes, const double *placement, const int *draw,
            const int *mode, const int *image, int *handle, int *value, char *text, int *error);
@@ -114,9 +115,11 @@ void g7aquv(const char *owner, const char *name, const char *type, const int *le
             const int *zero, int *error);
 // (0, unit out, error): the session's length unit.
 void giruni(const int *zero, double *unit, int *error);
-// (1, element, four integers out, version field of 20 out, error): the CATIA
-// version text of a model.
-void giover(const int *kind, const int *element, int *values, char *version, int *error);
+// (1, element, user (8) out, date (8) out, time (8) out, version (20) out,
+// release (20) out, error): the header of a loaded model's file: who wrote
+// it when, with which CATIA version and release.
+int giover(const int *kind, const int *element, char *user, char *date, char *time,
+           char *version, char *release, int *error);
 
 // --- Placements ---------------------------------------------------------------------
 // C := the placement "apply A, then B". C may be the same array as A or B.

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "catbind/catia_routines.h"
+#include "dialogs/diagnostics.h"
+#include "workbench/ctest.h"
 
 namespace dialog_internal {
 
@@ -41,5 +43,21 @@ void quietly(Call call) {
   QuietErrors quiet;
   call();
 }
+
+// The elapsed-time lines of trace level 87: each mark starts or ends a
+// measure under the name.
+class Timing {
+ public:
+  explicit Timing(const char *name) : name_(name) {}
+  void mark() {
+    if (ctest.trace_level != 87) return;
+    const int len = static_cast<int>(name_.size());
+    timediff(&word_, name_.data(), &len);
+  }
+
+ private:
+  std::string name_;
+  int word_ = 0;
+};
 
 }  // namespace dialog_internal

@@ -22,6 +22,7 @@
 namespace {
 
 using dialog_internal::quietly;
+using dialog_internal::Timing;
 using dialog_internal::trace;
 
 constexpr int kIdWidth = 30, kDdWidth = 8, kTitleWidth = 80, kNameWidth = 88;
@@ -64,21 +65,6 @@ bool in_exchange_directory(const char *comid, const char *path, const char *exma
   if (whole.size() <= width && whole_map.size() <= width) return true;
   return whole == whole_map;
 }
-
-// The elapsed-time lines of trace level 87.
-class Timing {
- public:
-  explicit Timing(const char *name) : name_(name) {}
-  void mark() {
-    if (ctest.trace_level != 87) return;
-    const int len = static_cast<int>(name_.size());
-    timediff(&word_, name_.data(), &len);
-  }
-
- private:
-  std::string name_;
-  int word_ = 0;
-};
 
 // The name CATIA writes and renames by: the DD name and the title, each at
 // full width with its blanks.

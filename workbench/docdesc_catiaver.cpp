@@ -23,11 +23,10 @@ void docdesc_catiaver_set(int handle) {
   int model = handle, element = 0, error = 0;
   g7mcjn(&one, &zero, &model, &element, &error);
   if (error != 0) element = 0;
-  int values[4] = {0, 0, 0, 0};
-  char field[kVersionWidth];
+  char user[8], date[8], time[8], version[kVersionWidth], field[kVersionWidth];
   std::fill_n(field, kVersionWidth, ' ');
   error = 0;
-  giover(&one, &element, values, field, &error);
+  giover(&one, &element, user, date, time, version, field, &error);
   if (error != 0) {
     sys_err_message(SYS_ERR_ERROR, "Not possible to check CATIA version IER = %d", error);
     return;

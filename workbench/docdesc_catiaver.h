@@ -3,7 +3,7 @@
 // later.
 #pragma once
 
-// Reads the version text of the model with that handle (giover on the
+// Reads the release text of the header of the model with that handle (giover on the
 // element g7mcjn gives for it; element 0 when g7mcjn fails). On a giover
 // failure: the Error "Not possible to check CATIA version IER = %d" and
 // nothing changes. A text (without trailing blanks) of fewer than 10

@@ -13,6 +13,7 @@
 #include "standins/catia/catstand_declare.h"
 #include "standins/catia/catstand_geometry_internal.h"
 #include "standins/catia/catstand_drafting.h"
+#include "standins/catia/catstand_reads.h"
 
 namespace catstand_internal {
 
@@ -127,6 +128,7 @@ struct Session {
   std::string standard;     // gylinm's
   catstand_screen screen;
   std::vector<catstand_sheet> sheets;
+  std::vector<catstand_read> reads;  // g7mrea's calls (catstand_models.h)
 };
 
 Session &session();
@@ -221,7 +223,8 @@ int g7mren(const int *group, const char *what, const int *len, const char *name,
 void g7aquv(const char *owner, const char *name, const char *type, const int *len, char *value,
             const int *zero, int *error);
 void giruni(const int *zero, double *unit, int *error);
-void giover(const int *kind, const int *element, int *values, char *version, int *error);
+int giover(const int *kind, const int *element, char *user, char *date, char *time,
+           char *version, char *release, int *error);
 void gumat4(const double *a, const double *b, double *c);
 void gumin3(const double *a, const int *zero, double *inverse, int *error);
 void gimpla(const int *model, int *index_words, int *data_words, int *error);

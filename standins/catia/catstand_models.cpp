@@ -170,15 +170,29 @@ void root_remove() {
 namespace catstand_routines {
 
 // FILE: reads the model file the 88 characters name (DD name, title).
-// INIT: a new empty model. The model gets the next free handle, object
-// and overlay number; text receives its title.
+// PART: a CATPart at the full path the reference gives (its length without
+// trailing blanks); its title is the file name. INIT: a new model holding
+// only its axis system, one element of 128 bytes.
+// The model gets the next free handle, object and overlay number; text
+// receives its title. Every read is recorded with all its arguments.
 int g7mrea(const int *kind, const char *storage, const int *len, const char *reference,
            const int *flag, const int *sizes, const double *placement, const int *draw,
            const int *mode, const int *image, int *handle, int *number, char *text, int *error) {
-  (void)flag, (void)sizes, (void)placement, (void)draw;
   std::string type = files::text(storage, 4);
-  int width = std::clamp(value(len), 0, 88);
-  std::string shown = type == "FILE" ? files::text(reference, width) : "";
+  int width = std::clamp(value(len), 0, 512);
+  std::string shown = type == "FILE" ? files::text(reference, std::min(width, 88)) : "";
+  catstand_read read;
+  read.kind = value(kind);
+  read.storage = storage ? std::string(storage, 4) : "";
+  read.length = value(len);
+  if (reference) read.reference.assign(reference, static_cast<size_t>(width));
+  read.flag = value(flag);
+  for (int i = 0; i < 3; ++i) read.sizes[i] = sizes ? sizes[i] : 0;
+  for (int i = 0; i < 12; ++i) read.placement[i] = placement ? placement[i] : 0.0;
+  read.draw = value(draw);
+  read.mode = value(mode);
+  read.image = value(image);
+  session().reads.push_back(read);
   if (int code = enter("G7MREA", numbers({value(kind), value(len), value(mode), value(image)}) +
                                      " " + type + (shown.empty() ? "" : " " + shown)))
     return failed(error, code);
@@ -194,8 +208,16 @@ int g7mrea(const int *kind, const char *storage, const int *len, const char *ref
     if (int code = read_file(path, &c)) return failed(error, code);
     m.version = c.version;
     m.elements = c.elements;
+  } else if (type == "PART") {
+    if (value(len) <= 0 || value(len) > 512 || !reference)
+      return failed(error, CATSTAND_ERR_ARGUMENT);
+    std::string path(reference, static_cast<size_t>(value(len)));
+    std::error_code ec;
+    if (path.front() != '/' || !std::filesystem::is_regular_file(path, ec))
+      return failed(error, CATSTAND_ERR_FILE_MISSING);
+    m.title = path.substr(path.rfind('/') + 1);
   } else if (type == "INIT") {
-    m.elements.clear();
+    m.elements.assign(1, 128);  // a new model holds its axis system only
   } else {
     return failed(error, CATSTAND_ERR_ARGUMENT);
   }
@@ -207,6 +229,12 @@ int g7mrea(const int *kind, const char *storage, const int *len, const char *ref
   added->title = m.title;
   added->version = m.version;
   added->elements = m.elements;
+  // Read modes -1, 1 and 3 make the new model current; 3 also drops the
+  // model that was current; 2 leaves the current model.
+  int was = s.active;
+  if (value(mode) != 2) s.active = h;
+  if (value(mode) == 3 && was != 0 && was != h) catstand_internal::drop(was);
+  s.reads.back().handle = h;
   set(handle, h);
   set(number, 0);
   files::put(text, 80, m.title);
@@ -266,6 +294,10 @@ int gimsiz(const char *ddname, const char *title, int *index_size, int *data_siz
 }  // namespace catstand_routines
 
 using catstand_internal::session;
+
+const std::vector<catstand_read> &catstand_reads() {
+  return session().reads;
+}
 
 std::string catstand_root() {
   std::string &root = session().root;

@@ -12,7 +12,8 @@
 // one record per element (its data). Its sizes, as gimsiz reports them, are
 // in bytes and whole blocks of 128: the index one block for the header and
 // one per element, the data the elements' data rounded up to blocks each. A
-// model without elements (an empty model) has data size 0.
+// model without elements has data size 0; a new model (g7mrea "INIT") holds
+// one element, its axis system, of 128 bytes.
 //
 // DD names are kept without trailing blanks; file types are 8 characters,
 // blank-padded ("MODEL   ", "SHEET   "). A dynamic allocation is a DD name
@@ -23,6 +24,8 @@
 
 #include <string>
 #include <vector>
+
+#include "standins/catia/catstand_reads.h"
 
 enum {
   CATSTAND_ERR_FILE_MISSING = 1994,  // no model file under that name

@@ -166,7 +166,7 @@ TEST_F(ModelFiles, EmptyModelSizes) {
   EXPECT_EQ(128, index);
   EXPECT_EQ(0, data);
 
-  // A new model from INIT is empty too, and so is the file it writes.
+  // A new model from INIT holds its axis system alone, and so does its file.
   int one = 1, len = 20, zero3[3] = {0, 0, 0}, draw = 0, mode = -1, image = 0, handle = 0,
       unused = 0, error = -1;
   char record[20] = {};
@@ -178,8 +178,8 @@ TEST_F(ModelFiles, EmptyModelSizes) {
   g7mcjo(&handle, &object, &error);
   ASSERT_EQ(0, write(object, reference("MODELS", "axis")));
   ASSERT_EQ(0, sizes("MODELS", "axis", &index, &data));
-  EXPECT_EQ(128, index);
-  EXPECT_EQ(0, data);
+  EXPECT_EQ(2 * 128, index);
+  EXPECT_EQ(128, data);
 }
 
 std::string field(const char *text, size_t width) {

@@ -198,20 +198,26 @@ void giruni(const int *zero, double *unit, int *error) {
   set(error, 0);
 }
 
-void giover(const int *kind, const int *element, int *values, char *version, int *error) {
+// The header of the model's file: user, date and time blank; the model's
+// version text as both its version and its release.
+int giover(const int *kind, const int *element, char *user, char *date, char *time,
+           char *version, char *release, int *error) {
   if (int code = enter("GIOVER", args({value(kind), value(element)}))) {
     set(error, code);
-    return;
+    return 1;
   }
   const Model *m = value(kind) == 1 ? catstand_internal::element(value(element)) : nullptr;
   if (!m) {
     set(error, value(kind) == 1 ? CATSTAND_ERR_NO_ELEMENT : CATSTAND_ERR_ARGUMENT);
-    return;
+    return 1;
   }
-  if (values)
-    for (int i = 0; i < 4; ++i) values[i] = 0;
+  put(user, 8, "");
+  put(date, 8, "");
+  put(time, 8, "");
   put(version, 20, m->version);
+  put(release, 20, m->version);
   set(error, 0);
+  return 0;
 }
 
 // A placement: axes X, Y, Z and the origin, each 3 numbers; the axes are the

@@ -192,11 +192,18 @@ TEST_F(Standin, DeclarationsUnitAndVersion) {
 
   catstand_model_add(5, 50, 2);
   catstand_model_version_set(5, "CATIA V4.1.9");
-  int one = 1, element = 2, values[4] = {7, 7, 7, 7};
-  std::string version(20, '?');
-  giover(&one, &element, values, version.data(), &error);
+  int one = 1, element = 2;
+  std::string user(8, '?'), date(8, '?'), time(8, '?'), version(20, '?'), release(20, '?');
+  EXPECT_EQ(0, giover(&one, &element, user.data(), date.data(), time.data(), version.data(),
+                      release.data(), &error));
   EXPECT_EQ(0, error);
+  EXPECT_EQ(std::string(8, ' '), user + date.substr(8) + time.substr(8));
   EXPECT_EQ("CATIA V4.1.9        ", version);
+  EXPECT_EQ(version, release);
+  element = 9;
+  EXPECT_EQ(1, giover(&one, &element, user.data(), date.data(), time.data(), version.data(),
+                      release.data(), &error));
+  EXPECT_EQ(CATSTAND_ERR_NO_ELEMENT, error);
 }
 
 TEST_F(Standin, ErrorModeAndShownNumbers) {
