@@ -250,7 +250,7 @@ void catstand_declare_values(const char *name, const std::vector<std::string> &v
   if (name) session().declarations[name] = values;
 }
 
-std::vector<std::string> catstand_declaration(const char *name) {
+std::vector<std::string> catstand_declare_values_of(const char *name) {
   const auto &declarations = session().declarations;
   auto it = declarations.find(name ? name : "");
   return it == declarations.end() ? std::vector<std::string>{} : it->second;

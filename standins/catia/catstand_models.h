@@ -64,7 +64,7 @@ int catstand_dd_declared();
 
 // The declaration's values, in order (catstand_declare sets one value).
 void catstand_declare_values(const char *name, const std::vector<std::string> &values);
-std::vector<std::string> catstand_declaration(const char *name);
+std::vector<std::string> catstand_declare_values_of(const char *name);
 
 // The next `times` calls of the routine (upper case) do their work and then
 // fail with the code (every call when times is below 0). G7ADEC takes it:

@@ -216,7 +216,7 @@ TEST_F(ModelFiles, DeclareQueryAndAllocations) {
   }
   EXPECT_EQ(2, catstand_dd_declared());
   EXPECT_EQ(std::vector<std::string>{"\"/data/Parts\" \"PARTLIB\""},
-            catstand_declaration("CATIA.MODEL"));
+            catstand_declare_values_of("CATIA.MODEL"));
   std::string blank44(44, ' '), blank24(24, ' '), dd(8, ' ');
   EXPECT_EQ(1, g7adec(&one, decl.data(), blank44.data(), blank24.data(), &zero, dd.data(), &error));
   EXPECT_EQ(CATSTAND_ERR_ARGUMENT, error);
