@@ -100,12 +100,16 @@ int plngen(const char *comid, char *name, const char *title, int *ier) {
     show(*ier);
     return 0;
   }
-  char exmap[kExmapWidth], base[kBaseWidth];
-  cst_conf_edbexmap_opt_f(&kExmapWidth, exmap);
-  cst_docfile_exloc_no_path_ext_f(&kIdWidth, comid, &kBaseWidth, base);
+  // Read wider than their parts so that a directory or model name its part
+  // would cut shows: cut, it names another place.
+  char exmap[kNameWidth + 1], base[kNameWidth + 1];
+  const int wide = kNameWidth + 1;
+  cst_conf_edbexmap_opt_f(&wide, exmap);
+  cst_docfile_exloc_no_path_ext_f(&kIdWidth, comid, &wide, base);
+  int any = lastcr(exmap, wide) > kExmapWidth || lastcr(base, wide) > kBaseWidth;
   std::string ext = extension;
   std::fill(name, name + kNameWidth, ' ');
-  int overflow = 0, any = 0;
+  int overflow = 0;
   auto append = [&](const char *part, int width) {
     strapp(name, part, &overflow, kNameWidth, width);
     any |= overflow;

@@ -16,6 +16,7 @@ int ysheet(const int *model, const int *len, const char *frame, const double *po
 
 // (component id (30), plot file name (255) out, sheet title (30), IER out):
 // exchange directory, "/", the model file's base name, the extension of
-// plot option "plotformat" and the title. 20900 for an unknown format or a
-// name over 255 characters (kept cut).
+// plot option "plotformat" and the title. 20900 for an unknown format, a
+// name over 255 characters, or an exchange directory over 150 or a base name
+// over 72 characters (each kept cut).
 int plngen(const char *comid, char *name, const char *title, int *ier);

@@ -1,0 +1,88 @@
+// Edges of the plot file names, sheet sizes and frame texts: parts of a
+// name longer than their fields, sizes that are no sizes, and the session
+// mode after a failure late in a frame view.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "catbind/catia_routines.h"
+#include "dialogs/dialog_state.h"
+#include "dialogs/drawing_frames.h"
+#include "dialogs/plot_sheets.h"
+#include "standins/catia/catstand.h"
+#include "standins/catia/catstand_dialog.h"
+#include "standins/catia/catstand_drafting.h"
+#include "standins/catia/catstand_geometry.h"
+#include "store/conf.h"
+#include "store/docfile.h"
+#include "store/plotfile.h"
+#include "tests/catia/catia_test_util.h"
+
+namespace {
+
+const char *const kApp = "KALVEXAP";
+
+class FrameSheetEdges : public kxcatia::Session {
+ protected:
+  void SetUp() override {
+    Session::SetUp();
+    catstand_applications_set({kApp});
+    comid_ = loaded(doc("ED"), 1, 1, 1, "WD");
+    cst_docfile_changeable_set(comid_.c_str(), 1);
+    cst_docfile_exlocation_set(comid_.c_str(), "/wb/files/model7.model");
+    catstand_active_set(1);
+    catstand_model_names_set(1, "DDMOD", "MODEL7");
+    cst_conf_edbexmap_opt_set("/ex");
+    cst_conf_plottyp_opt_set("IBM-GL");
+    cst_conf_plotmap_ddname_set("PLOTMAP");
+    dialog_state_reset();
+  }
+
+  std::string name(const std::string &title, int *ier) const {
+    std::string id = comid_, t = title;
+    id.resize(30, ' ');
+    t.resize(30, ' ');
+    std::string out(255, '#');
+    plngen(id.data(), out.data(), t.data(), ier);
+    return out.substr(0, out.find_last_not_of(' ') + 1);
+  }
+
+  std::string comid_;
+};
+
+// A part cut by its own field would name another directory or file; the
+// name is then as unusable as one over 255 characters.
+TEST_F(FrameSheetEdges, PlotFileNamePartsAtTheirLimits) {
+  const std::string map150 = "/" + std::string(149, 'e'), map151 = "/" + std::string(150, 'e');
+  struct Row {
+    const char *what;
+    std::string exmap, base, title;
+    int ier;
+  } rows[] = {
+      {"directory of 150", map150, "model7", "7", 0},
+      {"directory of 151", map151, "model7", "7", 20900},
+      {"model name of 72", "/ex", std::string(72, 'm'), "7", 0},
+      {"model name of 73", "/ex", std::string(73, 'm'), "7", 20900},
+      {"exactly 255", map150, std::string(68, 'm'), std::string(30, 't'), 0},
+      {"256", map150, std::string(69, 'm'), std::string(30, 't'), 20900},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    catstand_log_clear();
+    cst_conf_edbexmap_opt_set(r.exmap.c_str());
+    cst_docfile_exlocation_set(comid_.c_str(), ("/wb/" + r.base + ".model").c_str());
+    int ier = -1;
+    std::string got = name(r.title, &ier);
+    EXPECT_EQ(ier, r.ier);
+    EXPECT_EQ(catstand_shown(), r.ier ? std::vector<int>{r.ier} : std::vector<int>{});
+    std::string whole = r.exmap + "/" + r.base + ".hpgl." + r.title;
+    if (r.ier == 0) EXPECT_EQ(got, whole);
+    EXPECT_LE(got.size(), 255u);
+  }
+}
+
+}  // namespace
