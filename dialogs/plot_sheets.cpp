@@ -2,6 +2,7 @@
 #include "dialogs/plot_sheets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "catbind/catia_routines.h"
@@ -55,7 +56,9 @@ int sheet_size(const std::string &frame, double *width, double *height) {
   int len = static_cast<int>(frame.size()), status = 1;
   double x = 0.0, y = 0.0;
   cst_conf_plot_size_found_f(&len, frame.data(), &x, &y, &status);
-  if (status == 0) {
+  // A configured size of 0, below 0 or no number at all is no size: the
+  // name decides as when none is configured.
+  if (status == 0 && x > 0.0 && y > 0.0 && std::isfinite(x) && std::isfinite(y)) {
     int orientation = 0;
     cst_conf_plot_ori_opt_f(&orientation);
     *width = orientation == 0 ? x : y;

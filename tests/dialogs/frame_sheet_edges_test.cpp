@@ -85,4 +85,40 @@ TEST_F(FrameSheetEdges, PlotFileNamePartsAtTheirLimits) {
   }
 }
 
+TEST_F(FrameSheetEdges, SheetSizesThatAreNoSizes) {
+  cst_conf_framefrnames_opt_set("{ZR DIN A3 Q} {ZR DIN AX} {ZR FREE}");
+  struct Row {
+    const char *what, *frame, *size_x, *size_y;
+    double width, height;
+    int ier;
+  } rows[] = {
+      {"zero width", "ZR DIN A3 Q", "0 {} {}", "300 {} {}", 297, 420, 0},
+      {"negative height", "ZR DIN A3 Q", "500 {} {}", "-300 {} {}", 297, 420, 0},
+      {"not a number", "ZR DIN A3 Q", "nan {} {}", "300 {} {}", 297, 420, 0},
+      {"zero and no DIN A", "ZR FREE", "{} {} 0", "{} {} 0", 0, 0, 20901},
+      {"DIN A and a letter", "ZR DIN AX", "", "", 0, 0, 20901},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    catstand_log_clear();
+    cst_conf_plot_sizeX_opt_set(r.size_x);
+    cst_conf_plot_sizeY_opt_set(r.size_y);
+    std::string field = r.frame;
+    int model = 1, len = static_cast<int>(field.size()), ier = -1;
+    field.resize(80, ' ');
+    double position[2] = {0, 0};
+    size_t sheets = catstand_sheets().size();
+    ysheet(&model, &len, field.data(), position, &ier);
+    EXPECT_EQ(ier, r.ier);
+    if (r.ier) {
+      EXPECT_EQ(catstand_sheets().size(), sheets);
+      continue;
+    }
+    ASSERT_EQ(catstand_sheets().size(), sheets + 1);
+    const catstand_sheet_window &w = catstand_sheets().back().windows.at(0);
+    EXPECT_EQ(w.size[0], r.width);
+    EXPECT_EQ(w.size[1], r.height);
+  }
+}
+
 }  // namespace
