@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -245,7 +246,8 @@ int strfpnt(const char *string, const double *xpos, const double *ypos, const in
   reals[2] = *slant;
   reals[3] = *space;
   height_mode = 2;
-  if (*size < 0.001) {
+  // Not a number or infinite is no size either.
+  if (!(*size >= 0.001) || !std::isfinite(*size)) {
     reals[0] = 1.0;
     height_mode = 1;  // the height follows the width
   }

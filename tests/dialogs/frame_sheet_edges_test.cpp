@@ -121,4 +121,29 @@ TEST_F(FrameSheetEdges, SheetSizesThatAreNoSizes) {
   }
 }
 
+TEST_F(FrameSheetEdges, TextSizesThatAreNoSizes) {
+  int sheet = catstand_draft_add(1, "BLATT 1");
+  int view = catstand_view_add(sheet, "RAHMEN A", 0, 0);
+  int one = 1, error = 0;
+  ASSERT_EQ(gicbpl(&one, &view, &error), 0);
+  ASSERT_EQ(gmappl(kApp, &error), 0);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double size : {nan, inf, -inf}) {
+    SCOPED_TRACE(size);
+    // Eighty characters in the hundred of the field, all drawn.
+    std::string string(80, 'S'), font(16, ' ');
+    string.resize(100, ' ');
+    double x = 1, y = 2, width = 1.5, slant = 0, space = 1, thickness = 0.6;
+    int orientation = 0, color = 3, linetype = 1, justification = 1, ier = -1;
+    strfpnt(string.data(), &x, &y, &orientation, &color, &size, &width, &slant, &space,
+            font.data(), &linetype, &thickness, &justification, &ier);
+    EXPECT_EQ(ier, 0);
+    int t = catstand_view_texts(view).back();
+    EXPECT_EQ(catstand_text_string(t), std::string(80, 'S'));
+    EXPECT_EQ(catstand_text_attribute(t, "size"), "1");
+    EXPECT_EQ(catstand_text_attribute(t, "height_mode"), "1");
+  }
+}
+
 }  // namespace
