@@ -146,4 +146,41 @@ TEST_F(FrameSheetEdges, TextSizesThatAreNoSizes) {
   }
 }
 
+// A failure late in a frame view, after the first sheet was made: the
+// session mode is off afterwards whichever way strfrm ended.
+TEST_F(FrameSheetEdges, LateFailuresLeaveTheSessionModeOff) {
+  struct Row {
+    const char *routine;
+    int ier;
+  } rows[] = {{"GICSCR", 21008}, {"GICAXM", 4711}, {"GUSPOP", 0}, {"GIRDDI", 0}};
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.routine);
+    catstand_reset();
+    catstand_install();
+    catstand_applications_set({kApp});
+    catstand_model_add(1, 1, 1);
+    catstand_active_set(1);
+    catstand_model_names_set(1, "DDMOD", "MODEL7");
+    catstand_screen two_views;
+    two_views.count = 2;
+    catstand_screen_set(two_views);
+    cst_conf_framefrnames_opt_set("{ZR DIN A3 Q}");
+    int sheet = catstand_draft_add(1, "BLATT 1");
+    int view = catstand_view_add(sheet, "RAHMEN A", 0, 0);
+    catstand_ditto_add(view, catstand_detail_add(1, "ZR DIN A3 Q"));
+    catstand_ditto_add(view, catstand_detail_add(1, "ZR DIN A3 Q"));
+    dialog_state_reset();
+    std::string routine = r.routine;
+    catstand_on_call("GISHET", [routine] { catstand_fail(routine.c_str(), 4711); });
+    int ier = -1;
+    unsigned char detected = 0;
+    strfrm(&ier, &detected);
+    EXPECT_EQ(ier, r.ier);
+    // A frame view that ends in an error counts for nothing.
+    EXPECT_EQ(detected != 0, r.ier != 4711);
+    EXPECT_GE(catstand_sheets().size(), 1u);
+    EXPECT_EQ(catstand_session_mode(), 0);
+  }
+}
+
 }  // namespace
