@@ -183,4 +183,28 @@ TEST_F(FrameSheetEdges, LateFailuresLeaveTheSessionModeOff) {
   }
 }
 
+// Frame names that contain each other each apply; view names are tested on
+// their first 30 characters like draft names.
+TEST_F(FrameSheetEdges, NestedFrameNamesAndLongViewNames) {
+  cst_conf_framefrnames_opt_set("{DIN A3} {} {ZR DIN A3 Q}");
+  int sheet = catstand_draft_add(1, "BLATT 1");
+  int a = catstand_view_add(sheet, "123456789012345678901234RAHMEN", 0, 0);
+  catstand_ditto_add(a, catstand_detail_add(1, "ZR DIN A3 Q"));
+  int b = catstand_view_add(sheet, "1234567890123456789012345RAHMEN", 0, 0);
+  catstand_ditto_add(b, catstand_detail_add(1, "ZR DIN A3 Q"));
+  int ier = -1;
+  unsigned char detected = 0;
+  strfrm(&ier, &detected);
+  EXPECT_EQ(ier, 0);
+  EXPECT_TRUE(detected);
+  ASSERT_EQ(catstand_sheets().size(), 2u);  // both frames of the first view only
+  int messages = 0;
+  for (const std::string &l : catstand_message_line())
+    messages += l.find("SHEET(S) DETECTED") != std::string::npos;
+  EXPECT_EQ(messages, 1);
+  // The last view's name, cut to 30.
+  EXPECT_EQ(std::string(edbglo.frame_view_name, 31), "1234567890123456789012345RAHME ");
+  EXPECT_EQ(catstand_session_mode(), 0);
+}
+
 }  // namespace
