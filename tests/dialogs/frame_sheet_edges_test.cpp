@@ -207,4 +207,35 @@ TEST_F(FrameSheetEdges, NestedFrameNamesAndLongViewNames) {
   EXPECT_EQ(catstand_session_mode(), 0);
 }
 
+// Every CATIA routine of the scan failing at every call in turn: no crash,
+// an error shown whenever one is answered, the session mode off.
+TEST_F(FrameSheetEdges, EveryRoutineFailingAlways) {
+  for (const char *routine :
+       {"GMAPPL", "GIRCDR", "GIRSCR", "GICSCR", "GISDRF", "GIRIDE", "GISVI1", "GIRVIE", "GICBPL",
+        "GICAXM", "GUMSEL", "GUSPOP", "GUSEND", "GIRDDI", "GMDRDS", "GIERAS", "GIISTP", "GUEACT",
+        "GICDRF", "GIMNAM", "GIFRES", "GIFALL", "GISHET", "GISCRE", "GISWAD", "GISEND"}) {
+    SCOPED_TRACE(routine);
+    catstand_reset();
+    catstand_install();
+    catstand_applications_set({kApp});
+    catstand_model_add(1, 1, 1);
+    catstand_active_set(1);
+    catstand_model_names_set(1, "DDMOD", "MODEL7");
+    catstand_screen two_views;
+    two_views.count = 2;
+    catstand_screen_set(two_views);
+    cst_conf_framefrnames_opt_set("{ZR DIN A3 Q}");
+    int sheet = catstand_draft_add(1, "BLATT 1");
+    int view = catstand_view_add(sheet, "RAHMEN A", 0, 0);
+    catstand_ditto_add(view, catstand_detail_add(1, "ZR DIN A3 Q"));
+    dialog_state_reset();
+    catstand_fail(routine, 4711, -1);
+    int ier = -1;
+    unsigned char detected = 0;
+    strfrm(&ier, &detected);
+    if (ier != 0) EXPECT_FALSE(catstand_shown().empty());
+    EXPECT_EQ(catstand_session_mode(), 0);
+  }
+}
+
 }  // namespace
