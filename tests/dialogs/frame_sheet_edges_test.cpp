@@ -136,8 +136,8 @@ TEST_F(FrameSheetEdges, TextSizesThatAreNoSizes) {
     string.resize(100, ' ');
     double x = 1, y = 2, width = 1.5, slant = 0, space = 1, thickness = 0.6;
     int orientation = 0, color = 3, linetype = 1, justification = 1, ier = -1;
-    strfpnt(string.data(), &x, &y, &orientation, &color, &size, &width, &slant, &space,
-            font.data(), &linetype, &thickness, &justification, &ier);
+    strfpnt(string.data(), &x, &y, &orientation, &color, &size, &width, &slant, &space, font.data(),
+            &linetype, &thickness, &justification, &ier);
     EXPECT_EQ(ier, 0);
     int t = catstand_view_texts(view).back();
     EXPECT_EQ(catstand_text_string(t), std::string(80, 'S'));
