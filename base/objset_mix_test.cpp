@@ -17,26 +17,13 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "base/strlist.h"
+#include "tests/support/obj_walk.h"
 
 namespace {
 
-using Walk = std::vector<std::pair<std::string, std::string>>;
-
-Walk walk_obj(const sys_obj *o) {
-  Walk out;
-  sys_obj_cursor *c = nullptr;
-  while (sys_obj_slot_cursor_next(o, &c))
-    out.emplace_back(sys_obj_slotname_cget(c), sys_obj_slotvalue_cget(c));
-  return out;
-}
-
-Walk walk_table(sys_htab_gen *t) {
-  Walk out;
-  sys_htab_gen_cursor *c = nullptr;
-  while (sys_htab_str_str_entry_next(t, &c))
-    out.emplace_back(sys_htab_str_str_key_cget(c), sys_htab_str_str_val_cget(c));
-  return out;
-}
+using kxtest::Walk;
+using kxtest::walk_obj;
+using kxtest::walk_table;
 
 class Mix {
  public:
