@@ -140,6 +140,10 @@ int read_component(const char *comid, int *read_mode, const int *image, const do
     cst_docfile_exloc_without_path_f(&kIdWidth, comid, &kTitleWidth, name);
     cst_docfile_desc_set_f(&kIdWidth, comid, &kTitleWidth, name);
     if (version < kFirstCatv5 || get_catv5_envir_f() == 0) return kNotReadable;
+    // A path cut to its field would name another file.
+    const std::string id = text(comid, kIdWidth);
+    const char *location = cst_docfile_exlocation(id.c_str());
+    if (location && std::strlen(location) > static_cast<size_t>(kPathWidth)) return kNotReadable;
   } else {
     if (sqel)
       cst_docfile_id_f(&kIdWidth, comid, &kTitleWidth, title);

@@ -119,6 +119,21 @@ TEST_F(ModelReadEdges, LongCatpartPath) {
   EXPECT_EQ(std::string(140, 'p').substr(0, 80), std::string(desc).substr(0, 80));
 }
 
+// A CATPart path longer than the 512 of its field is not read cut short.
+TEST_F(ModelReadEdges, CatpartPathPastItsField) {
+  cst_conf_catiaver_opt_set(424);
+  cst_conf_edb_opt_set("v5support", "1");
+  std::string path = dir;
+  while (path.size() < 560) path += "/" + std::string(100, 'd');
+  ASSERT_EQ(0, system(("mkdir -p " + path).c_str()));
+  path += "/p.CATPart";
+  std::ofstream(path) << "part";
+  std::string com = component(path);
+  int mode = 1;
+  EXPECT_EQ(20643, read(com, &mode));
+  EXPECT_TRUE(catstand_reads().empty());
+}
+
 // Whatever fails after the read, the model read leaves the session again
 // or is the store's model to drop; neither the component nor the store's
 // active model names it. Read mode 1 without sizes is read as 2.
