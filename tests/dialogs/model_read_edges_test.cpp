@@ -16,7 +16,9 @@
 #include "store/dialog_field.h"
 #include "store/docfile.h"
 #include "store/document.h"
+#include "store/docrel.h"
 #include "store/storage.h"
+#include "workbench/docdesc.h"
 
 namespace {
 
@@ -260,6 +262,35 @@ TEST_F(ModelReadEdges, AssaddHandsFlagsOn) {
   EXPECT_EQ(2, catstand_reads()[2].sizes[0]);
   for (const catstand_read &r : catstand_reads()) EXPECT_EQ(2, r.mode);
   EXPECT_TRUE(catstand_shown().empty());
+}
+
+// A component of a document below is read at the absolute placement of the
+// relation above its document; one failing below still leaves the top read.
+TEST_F(ModelReadEdges, AssaddTreePlacement) {
+  ASSERT_EQ(1, catstand_model_file_make("MODELS", "Top", 2, 100));
+  ASSERT_EQ(1, catstand_model_file_make("MODELS", "Low", 2, 100));
+  const std::string top_doc = doc;
+  std::string top = component(dir + "/Top.model");
+  char child[CST_ID_BUFLEN], rel[CST_ID_BUFLEN];
+  cst_document_create(child);
+  cst_docrel_create(rel);
+  docdesc_reldesc_set_docdoc(top_doc.c_str(), child, rel);
+  const double shifted[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 5, 6, 7};
+  cst_docrel_D12abs_matrix_set(rel, shifted);
+  doc = child;
+  std::string low = component(dir + "/Low.model");
+  std::string gone = component(dir + "/Gone.model");
+  std::string id = pad(top_doc, 30);
+  int error = -1;
+  ASSERT_EQ(0, assadd(id.data(), &error));
+  EXPECT_EQ(20641, error);
+  ASSERT_EQ(3u, catstand_reads().size());
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(kIdentity[i], catstand_reads()[0].placement[i]) << i;
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(shifted[i], catstand_reads()[1].placement[i]) << i;
+  int jmdlo = 0;
+  EXPECT_EQ(1, cst_docfile_jmdlo(top.c_str(), &jmdlo));
+  EXPECT_EQ(1, cst_docfile_jmdlo(low.c_str(), &jmdlo));
+  EXPECT_EQ(nullptr, cst_docfile_desc(gone.c_str()));
 }
 
 TEST_F(ModelReadEdges, AssaddNothingToRead) {
