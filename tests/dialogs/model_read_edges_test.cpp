@@ -83,6 +83,10 @@ TEST_F(ModelReadEdges, OddLocations) {
       {"/d/trail/", "", 20643, ""},
       {long_name + ".model", long_name.substr(0, 80), 0, long_name.substr(0, 80)},
       {"/a/b\xB4" "c.model", "b/c", 0, "b/c"},
+      {"/d/.model", "", 20643, ""},  // a dot file has no extension
+      {".model", "", 20643, ""},
+      {"/d/x.model.txt", "", 20643, ""},
+      {"/d/two words.model", "two words", 0, "two words"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.location.substr(0, 40));
