@@ -149,6 +149,10 @@ int read_component(const char *comid, int *read_mode, const int *image, const do
       cst_docfile_id_f(&kIdWidth, comid, &kTitleWidth, title);
     else
       cst_docfile_exloc_no_path_ext_f(&kIdWidth, comid, &kTitleWidth, title);
+    // A file name cut to the title's field would name another model.
+    const std::string id = text(comid, kIdWidth);
+    const char *name = sqel ? nullptr : cst_docfile_exlocation_without_path_ext(id.c_str());
+    if (name && std::strlen(name) > static_cast<size_t>(kTitleWidth)) return kNotReadable;
     catu_filename_to_title_f(&kTitleWidth, title);
     trace(45, me, " TITLE    = " + text(title, kTitleWidth));
   }

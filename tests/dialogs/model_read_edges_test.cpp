@@ -70,7 +70,7 @@ class ModelReadEdges : public ::testing::Test {
 };
 
 // The reference is always the DD name and a title of 80, however the file
-// is named.
+// is named; a file name longer than a title is not read.
 TEST_F(ModelReadEdges, OddLocations) {
   const std::string long_name(100, 'L');
   struct Case {
@@ -81,7 +81,9 @@ TEST_F(ModelReadEdges, OddLocations) {
       {"Plain.model", "Plain", 0, "Plain"},
       {"/x.MODEL", "", 20643, ""},
       {"/d/trail/", "", 20643, ""},
-      {long_name + ".model", long_name.substr(0, 80), 0, long_name.substr(0, 80)},
+      // Its first 80 characters name another model, which is not read.
+      {long_name + ".model", long_name.substr(0, 80), 20643, ""},
+      {long_name.substr(0, 80) + ".model", "", 0, long_name.substr(0, 80)},
       {"/a/b\xB4" "c.model", "b/c", 0, "b/c"},
       {"/d/.model", "", 20643, ""},  // a dot file has no extension
       {".model", "", 20643, ""},
