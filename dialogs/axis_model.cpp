@@ -138,6 +138,7 @@ bool load_axis_model(int *error_out) {
     cst_conf_tmpax_ddn_set_f(&kDdWidth, ddname);
     char title[kTitleWidth];
     cst_conf_edbtmpax_name_opt_f(&kTitleWidth, title);
+    unusable("tmpaxis-name", cst_conf_edbtmpax_name_opt(), title, kTitleWidth);
     if (blank(title, kTitleWidth)) std::memcpy(title, edbglo.tmp_axis_name, kTitleWidth);
     catu_filename_to_title_f(&kTitleWidth, title);
     trace(45, kMe, "TMPAXIS Model:" + text(title, kTitleWidth));

@@ -73,4 +73,19 @@ TEST_F(AxisModelEdges, OverlongOptions) {
   }
 }
 
+// A "tmpaxis-name" longer than a title does not read the model its first 80
+// characters name: the default title is read instead.
+TEST_F(AxisModelEdges, OverlongNameReadsDefault) {
+  catstand_dd_add("AXDD", axis.c_str(), "MODEL", 1);
+  cst_conf_edbtmpax_dsn_opt_set(axis.c_str());
+  const std::string name(90, 'N');
+  cst_conf_edbtmpax_name_opt_set(name.c_str());
+  ASSERT_EQ(1, catstand_model_file_make("AXDD", name.substr(0, 80).c_str(), 3, 200));
+  ASSERT_EQ(1, catstand_model_file_make("AXDD", "TMPAXIS", 3, 200));
+  ASSERT_EQ(0, creaxi());
+  ASSERT_EQ(1u, catstand_reads().size());
+  EXPECT_EQ("TMPAXIS", catstand_reads()[0].reference.substr(8, 7));
+  EXPECT_EQ(' ', catstand_reads()[0].reference.at(15));
+}
+
 }  // namespace
