@@ -40,6 +40,13 @@ std::string padded(const char *text, int width) {
   return f;
 }
 
+// Blanks the field when the option's value is longer than it.
+void unusable(const char *name, const char *value, char *field, int width) {
+  if (!value || std::strlen(value) <= static_cast<size_t>(width)) return;
+  trace(kAlways, kMe, std::string("option ") + name + " longer than " + std::to_string(width));
+  std::memset(field, ' ', static_cast<size_t>(width));
+}
+
 // The DD name of the configured data set, found or declared; blank when
 // none is configured. A declaration that gave no DD name: false, its error
 // in *error.
@@ -48,6 +55,10 @@ bool configured_ddname(char *ddname, int *error) {
   cst_conf_tmpax_ddn_f(&kDdWidth, ddname);
   cst_conf_edbtmpax_dln_opt_f(&kDlWidth, dlname);
   cst_conf_edbtmpax_dsn_opt_f(&kDsWidth, dataset);
+  // A name cut to its field names something else: it counts as not set.
+  unusable("tmpaxis-ddname", cst_conf_tmpax_ddn(), ddname, kDdWidth);
+  unusable("tmpaxis-dlname", cst_conf_edbtmpax_dln_opt(), dlname, kDlWidth);
+  unusable("tmpaxis-dsname", cst_conf_edbtmpax_dsn_opt(), dataset, kDsWidth);
   trace(45, kMe, " DDNAME = " + text(ddname, kDdWidth));
   trace(45, kMe, " DLNAME = " + text(dlname, kDlWidth));
   trace(45, kMe, " DSNAME = " + text(dataset, kDsWidth));
@@ -127,6 +138,7 @@ bool load_axis_model(int *error_out) {
     cst_conf_tmpax_ddn_set_f(&kDdWidth, ddname);
     char title[kTitleWidth];
     cst_conf_edbtmpax_name_opt_f(&kTitleWidth, title);
+    unusable("tmpaxis-name", cst_conf_edbtmpax_name_opt(), title, kTitleWidth);
     if (blank(title, kTitleWidth)) std::memcpy(title, edbglo.tmp_axis_name, kTitleWidth);
     catu_filename_to_title_f(&kTitleWidth, title);
     trace(45, kMe, "TMPAXIS Model:" + text(title, kTitleWidth));

@@ -1,6 +1,8 @@
 // Reading workbench model files into the CATIA session.
 #include "dialogs/model_read.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -89,11 +91,15 @@ std::string numbers(const double *m, int count) {
   return line;
 }
 
-// Takes a model read but not recorded out of the session again.
-void drop_quietly(int element) {
+// Takes a model read but not recorded out of the session again. CATIA's
+// current model has no overlay (element 0) and cannot be dropped, nor can a
+// model whose element is unknown: the store then keeps it as the model to
+// drop, unless it already names one.
+void drop_quietly(int handle, bool known, int element) {
   const int one = 1;
-  int ignored = 0;
-  quietly([&] { giodrp(&one, &element, &ignored); });
+  int dropped = 1;
+  if (known && element != 0) quietly([&] { giodrp(&one, &element, &dropped); });
+  if (dropped != 0 && cst_storage_model_to_drop() == 0) cst_storage_model_to_drop_set(handle);
 }
 
 // comrea's road up to its error; the error replacement of its end is the
@@ -134,11 +140,19 @@ int read_component(const char *comid, int *read_mode, const int *image, const do
     cst_docfile_exloc_without_path_f(&kIdWidth, comid, &kTitleWidth, name);
     cst_docfile_desc_set_f(&kIdWidth, comid, &kTitleWidth, name);
     if (version < kFirstCatv5 || get_catv5_envir_f() == 0) return kNotReadable;
+    // A path cut to its field would name another file.
+    const std::string id = text(comid, kIdWidth);
+    const char *location = cst_docfile_exlocation(id.c_str());
+    if (location && std::strlen(location) > static_cast<size_t>(kPathWidth)) return kNotReadable;
   } else {
     if (sqel)
       cst_docfile_id_f(&kIdWidth, comid, &kTitleWidth, title);
     else
       cst_docfile_exloc_no_path_ext_f(&kIdWidth, comid, &kTitleWidth, title);
+    // A file name cut to the title's field would name another model.
+    const std::string id = text(comid, kIdWidth);
+    const char *name = sqel ? nullptr : cst_docfile_exlocation_without_path_ext(id.c_str());
+    if (name && std::strlen(name) > static_cast<size_t>(kTitleWidth)) return kNotReadable;
     catu_filename_to_title_f(&kTitleWidth, title);
     trace(45, me, " TITLE    = " + text(title, kTitleWidth));
   }
@@ -166,7 +180,10 @@ int read_component(const char *comid, int *read_mode, const int *image, const do
   // placement.
   double own[12], placed[12];
   std::memcpy(own, kIdentity, sizeof own);
-  if (cst_docfile_matrix_get_f(&kIdWidth, comid, own) != 0) std::memcpy(own, kIdentity, sizeof own);
+  // A number that is none (nan, inf) would reach CATIA as a placement.
+  if (cst_docfile_matrix_get_f(&kIdWidth, comid, own) != 0 ||
+      !std::all_of(own, own + 12, [](double v) { return std::isfinite(v); }))
+    std::memcpy(own, kIdentity, sizeof own);
   gumat4(own, placement, placed);
   trace(45, me, " MATRIX for G7MREA:" + numbers(placed, 12));
 
@@ -197,7 +214,10 @@ int read_component(const char *comid, int *read_mode, const int *image, const do
   if (error != 0) return error;
 
   int element = 0;
-  if (g7mcjn(&one, &zero, &handle, &element, &error) == 1) return error;
+  if (g7mcjn(&one, &zero, &handle, &element, &error) == 1) {
+    drop_quietly(handle, false, 0);
+    return error;
+  }
   trace(45, me, " JMDLO  = " + std::to_string(handle));
   trace(45, me, " NUMOVL = " + std::to_string(element));
 
@@ -222,7 +242,7 @@ int read_component(const char *comid, int *read_mode, const int *image, const do
   int object = 0;
   error = 0;
   if (g7mcjo(&handle, &object, &error) == 1) {
-    drop_quietly(element);
+    drop_quietly(handle, true, element);
     return error;
   }
   cst_docfile_jmdlo_set_f(&kIdWidth, comid, &handle);
