@@ -19,6 +19,8 @@ namespace {
 using dialog_internal::quietly;
 using dialog_internal::Timing;
 using dialog_internal::trace;
+using dialog_internal::field_text;
+using dialog_internal::padded;
 
 constexpr int kDdWidth = 8, kDlWidth = 24, kDsWidth = 44, kTitleWidth = 80, kNameWidth = 88;
 constexpr int kDeclWidth = 64, kInitLength = 20;
@@ -28,16 +30,6 @@ constexpr char kMe[] = "CREAXI";
 
 bool blank(const char *field, int width) {
   return lastcr(field, width) == 0;
-}
-
-std::string text(const char *field, int width) {
-  return std::string(field, static_cast<size_t>(lastcr(field, width)));
-}
-
-std::string padded(const char *text, int width) {
-  std::string f(text);
-  f.resize(static_cast<size_t>(width), ' ');
-  return f;
 }
 
 // Blanks the field when the option's value is longer than it.
@@ -59,9 +51,9 @@ bool configured_ddname(char *ddname, int *error) {
   unusable("tmpaxis-ddname", cst_conf_tmpax_ddn(), ddname, kDdWidth);
   unusable("tmpaxis-dlname", cst_conf_edbtmpax_dln_opt(), dlname, kDlWidth);
   unusable("tmpaxis-dsname", cst_conf_edbtmpax_dsn_opt(), dataset, kDsWidth);
-  trace(45, kMe, " DDNAME = " + text(ddname, kDdWidth));
-  trace(45, kMe, " DLNAME = " + text(dlname, kDlWidth));
-  trace(45, kMe, " DSNAME = " + text(dataset, kDsWidth));
+  trace(45, kMe, " DDNAME = " + field_text(ddname, kDdWidth));
+  trace(45, kMe, " DLNAME = " + field_text(dlname, kDlWidth));
+  trace(45, kMe, " DSNAME = " + field_text(dataset, kDsWidth));
   const std::string type = padded("MODEL", kDdWidth);
   if (!blank(ddname, kDdWidth)) {
     char field[6];
@@ -86,7 +78,7 @@ bool configured_ddname(char *ddname, int *error) {
     std::memcpy(search, dataset, kDsWidth);
   vrumap(search, found, ddname, type.data(), error);
   if (*error != 0) trace(kAlways, kMe, "ERROR " + std::to_string(*error) + " IN VRUMAP");
-  trace(45, kMe, "RESULT OF VRUMAP :" + text(ddname, kDdWidth));
+  trace(45, kMe, "RESULT OF VRUMAP :" + field_text(ddname, kDdWidth));
   if (!blank(ddname, kDdWidth)) {
     std::memcpy(dataset, found, kDsWidth);
     return true;
@@ -141,14 +133,14 @@ bool load_axis_model(int *error_out) {
     unusable("tmpaxis-name", cst_conf_edbtmpax_name_opt(), title, kTitleWidth);
     if (blank(title, kTitleWidth)) std::memcpy(title, edbglo.tmp_axis_name, kTitleWidth);
     catu_filename_to_title_f(&kTitleWidth, title);
-    trace(45, kMe, "TMPAXIS Model:" + text(title, kTitleWidth));
+    trace(45, kMe, "TMPAXIS Model:" + field_text(title, kTitleWidth));
     int sizes[3] = {2, 0, 0};
     quietly([&] { gimsiz(ddname, title, &sizes[1], &sizes[2], &error); });
     if (error != 0) {
       char dataset[kDsWidth];
       cst_conf_edbtmpax_dsn_opt_f(&kDsWidth, dataset);
-      trace(kAlways, kMe, "unable to read tmp axis model " + text(title, kTitleWidth));
-      trace(kAlways, "", "in " + text(dataset, kDsWidth));
+      trace(kAlways, kMe, "unable to read tmp axis model " + field_text(title, kTitleWidth));
+      trace(kAlways, "", "in " + field_text(dataset, kDsWidth));
       if (!create_model(&handle, &error)) return false;
     } else {
       const std::string reference = std::string(ddname, kDdWidth) + std::string(title, kTitleWidth);
@@ -172,8 +164,8 @@ bool load_axis_model(int *error_out) {
     trace(kAlways, kMe, "DDNAME not found");
     return false;
   }
-  trace(45, kMe, "DDNAME= " + text(exchange, kDdWidth));
-  trace(45, kMe, "ORIGIN=" + text(edbglo.tmp_axis_name, kTitleWidth));
+  trace(45, kMe, "DDNAME= " + field_text(exchange, kDdWidth));
+  trace(45, kMe, "ORIGIN=" + field_text(edbglo.tmp_axis_name, kTitleWidth));
   const std::string name =
       std::string(exchange, kDdWidth) + std::string(edbglo.tmp_axis_name, kTitleWidth);
   const std::string file = padded("FILE", 4);

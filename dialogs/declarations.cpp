@@ -17,6 +17,8 @@ namespace {
 
 using dialog_internal::quietly;
 using dialog_internal::trace;
+using dialog_internal::padded;
+using dialog_internal::show;
 
 constexpr int kDirWidth = 44, kDlWidth = 24, kNameWidth = 64, kValueWidth = 250;
 constexpr int kOwnerWidth = 27, kEntryWidth = 68, kDdWidth = 8;
@@ -28,21 +30,11 @@ bool blank(const char *field, int width) {
   return lastcr(field, width) == 0;
 }
 
-std::string padded(const char *text, int width) {
-  std::string f(text);
-  f.resize(static_cast<size_t>(width), ' ');
-  return f;
-}
-
 // The 1-based position of the first blank in the field; one past its end
 // when there is none.
 int first_blank(const char *field, int width) {
   const void *p = std::memchr(field, ' ', static_cast<size_t>(width));
   return p ? static_cast<int>(static_cast<const char *>(p) - field) + 1 : width + 1;
-}
-
-void show(int number) {
-  gueror(&number);
 }
 
 // The end of dlncds: its last trace lines.

@@ -25,6 +25,10 @@ namespace {
 
 using dialog_internal::quietly;
 using dialog_internal::trace;
+using dialog_internal::field_text;
+using dialog_internal::padded;
+using dialog_internal::show;
+using dialog_internal::Timing;
 
 constexpr int kIdWidth = 30, kNameWidth = 80, kCutWidth = 30, kMessageWidth = 35;
 constexpr int kStringWidth = 100, kFontWidth = 16;
@@ -32,35 +36,6 @@ constexpr int kOne = 1;
 constexpr int kScreenError = 21008;
 constexpr int kAlways = INT_MIN;  // lines written whatever the trace level
 constexpr int kStartEnd = 15, kDetail = 16, kAccessor = 45;
-
-std::string text(const char *field, int width) {
-  return std::string(field, static_cast<size_t>(lastcr(field, width)));
-}
-
-std::string padded(const std::string &text, int width) {
-  std::string f = text.substr(0, static_cast<size_t>(width));
-  f.resize(static_cast<size_t>(width), ' ');
-  return f;
-}
-
-void show(int number) {
-  gueror(&number);
-}
-
-// The elapsed-time lines of trace level 87.
-class Timing {
- public:
-  explicit Timing(const char *name) : name_(name) {}
-  void mark() {
-    if (ctest.trace_level != 87) return;
-    const int len = static_cast<int>(name_.size());
-    timediff(&word_, name_.data(), &len);
-  }
-
- private:
-  std::string name_;
-  int word_ = 0;
-};
 
 // Name of a draft, view or detail read into a field of 80; false when CATIA
 // failed (IER set).
@@ -394,7 +369,7 @@ int strfrmf(const int *view, const int *count, const char *names, const char *co
     }
     if (!*found)
       trace(kDetail, me,
-            " DETAIL NICHT ALS Z-RAHMEN ERKANNT " + text(detail_name.data(), kNameWidth));
+            " DETAIL NICHT ALS Z-RAHMEN ERKANNT " + field_text(detail_name.data(), kNameWidth));
   }
   *ier = 0;
   if (!mode_off()) return error_end();
@@ -443,8 +418,8 @@ int strfrm(int *ier, unsigned char *detected) {
   int frames = 0;
   char draft_field[kNameWidth], view_field[kNameWidth];
   framnum(&frames, &kNameWidth, draft_field, &kNameWidth, view_field);
-  const std::string draft_indicator = text(draft_field, kNameWidth);
-  const std::string view_indicator = text(view_field, kNameWidth);
+  const std::string draft_indicator = field_text(draft_field, kNameWidth);
+  const std::string view_indicator = field_text(view_field, kNameWidth);
   if (draft_indicator.empty() || view_indicator.empty() || frames <= 0) return normal_end();
   // Every name the option lists: the table grows with it.
   std::vector<char> names(static_cast<size_t>(frames) * kNameWidth, ' ');

@@ -32,6 +32,8 @@ namespace {
 using dialog_internal::quietly;
 using dialog_internal::Timing;
 using dialog_internal::trace;
+using dialog_internal::field_text;
+using dialog_internal::padded;
 
 constexpr int kIdWidth = 30, kDdWidth = 8, kDlWidth = 24, kTitleWidth = 80, kNameWidth = 88;
 constexpr int kPathWidth = 512, kShownWidth = 35, kVersionWidth = 20, kHeaderWidth = 8;
@@ -47,16 +49,6 @@ constexpr double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 
 bool blank(const char *field, int width) {
   return lastcr(field, width) == 0;
-}
-
-std::string text(const char *field, int width) {
-  return std::string(field, static_cast<size_t>(lastcr(field, width)));
-}
-
-std::string padded(const std::string &text, int width) {
-  std::string f = text.substr(0, static_cast<size_t>(width));
-  f.resize(static_cast<size_t>(width), ' ');
-  return f;
 }
 
 bool sqel_mode() {
@@ -111,7 +103,7 @@ int read_component(const char *comid, int *read_mode, const int *image, const do
   char ddname[kDdWidth];
   std::memset(ddname, ' ', sizeof ddname);
   ddname_of(comid, sqel, ddname);
-  trace(45, me, " DDNAME   = " + text(ddname, kDdWidth));
+  trace(45, me, " DDNAME   = " + field_text(ddname, kDdWidth));
 
   int draw_value = 0;
   cst_docfile_draw_f(&kIdWidth, comid, &draw_value);
@@ -141,7 +133,7 @@ int read_component(const char *comid, int *read_mode, const int *image, const do
     cst_docfile_desc_set_f(&kIdWidth, comid, &kTitleWidth, name);
     if (version < kFirstCatv5 || get_catv5_envir_f() == 0) return kNotReadable;
     // A path cut to its field would name another file.
-    const std::string id = text(comid, kIdWidth);
+    const std::string id = field_text(comid, kIdWidth);
     const char *location = cst_docfile_exlocation(id.c_str());
     if (location && std::strlen(location) > static_cast<size_t>(kPathWidth)) return kNotReadable;
   } else {
@@ -150,11 +142,11 @@ int read_component(const char *comid, int *read_mode, const int *image, const do
     else
       cst_docfile_exloc_no_path_ext_f(&kIdWidth, comid, &kTitleWidth, title);
     // A file name cut to the title's field would name another model.
-    const std::string id = text(comid, kIdWidth);
+    const std::string id = field_text(comid, kIdWidth);
     const char *name = sqel ? nullptr : cst_docfile_exlocation_without_path_ext(id.c_str());
     if (name && std::strlen(name) > static_cast<size_t>(kTitleWidth)) return kNotReadable;
     catu_filename_to_title_f(&kTitleWidth, title);
-    trace(45, me, " TITLE    = " + text(title, kTitleWidth));
+    trace(45, me, " TITLE    = " + field_text(title, kTitleWidth));
   }
   cst_docfile_desc_f(&kIdWidth, comid, &kTitleWidth, description);
 
@@ -232,8 +224,8 @@ int read_component(const char *comid, int *read_mode, const int *image, const do
       giover(&one, &element, user, date, time, version, release, &header_error);
     });
     if (header_error == 0) {
-      trace(45, me, " VERSION = " + text(version, kVersionWidth) +
-                        " RELEASE = " + text(release, kVersionWidth));
+      trace(45, me, " VERSION = " + field_text(version, kVersionWidth) +
+                        " RELEASE = " + field_text(release, kVersionWidth));
       cst_docfile_screate_set_f(&kIdWidth, comid, &kVersionWidth, version, &kVersionWidth,
                                 release);
     }
@@ -269,8 +261,8 @@ std::string status_line(int error, const char *description) {
   std::memcpy(message, builtin, sizeof builtin - 1);
   edbglo.message_number = kFailedToLoad;
   cst_conf_message_f(&edbglo.message_number, &kStatusWidth, message);
-  std::string line = std::to_string(error) + ": " + text(message, kStatusWidth) + " " +
-                     text(description, kTitleWidth);
+  std::string line = std::to_string(error) + ": " + field_text(message, kStatusWidth) + " " +
+                     field_text(description, kTitleWidth);
   return padded(line, kStatusWidth);
 }
 
@@ -282,7 +274,7 @@ int comrea(const char *comid, int *read_mode, const int *image, const double *pl
   Timing whole("COMREA ");
   whole.mark();
   trace(45, me, " START ");
-  trace(45, me, " COMID    = " + text(comid, kIdWidth));
+  trace(45, me, " COMID    = " + field_text(comid, kIdWidth));
   trace(45, me, " IMODE    = " + std::to_string(*read_mode));
   trace(45, me, " IMAGE    = " + std::to_string(*image));
   trace(45, me, std::string(" SWAPMODE = ") + (*swap_mode ? "T" : "F"));
@@ -323,7 +315,7 @@ int assadd(const char *docid, int *error) {
     std::memcpy(placement, kIdentity, sizeof placement);
     if (!blank(relation, kIdWidth)) cst_docrel_abs_matrix_get_f(&kIdWidth, relation, placement);
     const int components = cst_document_docfile_count_get_f(&kIdWidth, doc);
-    trace(45, me, " DOCID = " + text(doc, kIdWidth) + " RELID = " + text(relation, kIdWidth) +
+    trace(45, me, " DOCID = " + field_text(doc, kIdWidth) + " RELID = " + field_text(relation, kIdWidth) +
                       " COMPONENTS = " + std::to_string(components));
     std::vector<std::string> ids;
     for (int k = 0; k < components; ++k) {
@@ -350,7 +342,7 @@ int assadd(const char *docid, int *error) {
     }
     // Removed only now, so that the document's list is walked whole.
     for (const std::string &comid : failed) {
-      const std::string id = text(comid.data(), kIdWidth);
+      const std::string id = field_text(comid.data(), kIdWidth);
       cst_docfile_remove(id.c_str());
     }
   }

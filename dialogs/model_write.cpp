@@ -24,6 +24,9 @@ namespace {
 using dialog_internal::quietly;
 using dialog_internal::Timing;
 using dialog_internal::trace;
+using dialog_internal::field_text;
+using dialog_internal::padded;
+using dialog_internal::show;
 
 constexpr int kIdWidth = 30, kDdWidth = 8, kTitleWidth = 80, kNameWidth = 88;
 constexpr int kPathWidth = 44, kDlWidth = 24, kDeclWidth = 64;
@@ -36,20 +39,6 @@ constexpr int kAlways = -2147483647 - 1;
 
 bool blank(const char *field, int width) {
   return lastcr(field, width) == 0;
-}
-
-std::string text(const char *field, int width) {
-  return std::string(field, static_cast<size_t>(lastcr(field, width)));
-}
-
-std::string padded(const char *text, int width) {
-  std::string f(text);
-  f.resize(static_cast<size_t>(width), ' ');
-  return f;
-}
-
-void show(int number) {
-  gueror(&number);
 }
 
 // The component's directory (its 44-character field given) is the exchange
@@ -122,8 +111,8 @@ int modwri(const char *ddname, const char *title, const int *object, int *index_
   Timing whole(me);
   whole.mark();
   trace(45, me, " START ");
-  trace(45, me, " DDNAME = " + text(ddname, kDdWidth));
-  trace(45, me, " TITLE = " + text(title, kTitleWidth));
+  trace(45, me, " DDNAME = " + field_text(ddname, kDdWidth));
+  trace(45, me, " TITLE = " + field_text(title, kTitleWidth));
   *error = 0;
   unlink_model_soft_link_f(&kTitleWidth, title);
 
@@ -273,7 +262,7 @@ int ddnset(const char *comid, int *error) {
     }
   }
   cst_docfile_ddname_set_f(&kIdWidth, comid, &kDdWidth, ddname);
-  trace(45, me, " DDNAME = " + text(ddname, kDdWidth));
+  trace(45, me, " DDNAME = " + field_text(ddname, kDdWidth));
   trace(45, me, "END IER= " + std::to_string(*error));
   whole.mark();
   return 0;

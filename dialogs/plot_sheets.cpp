@@ -19,25 +19,14 @@ namespace {
 
 using dialog_internal::quietly;
 using dialog_internal::trace;
+using dialog_internal::field_text;
+using dialog_internal::padded;
+using dialog_internal::show;
 
 constexpr int kIdWidth = 30, kDdWidth = 8, kTitleWidth = 80, kNameWidth = 255;
 constexpr int kFormatWidth = 20, kExmapWidth = 150, kBaseWidth = 72, kMessageWidth = 35;
 constexpr int kOne = 1;
 constexpr int kNoPlotFormat = 20900, kNoSheetSize = 20901, kNoComponent = 20636;
-
-std::string text(const char *field, int width) {
-  return std::string(field, static_cast<size_t>(lastcr(field, width)));
-}
-
-std::string padded(const std::string &text, int width) {
-  std::string f = text.substr(0, static_cast<size_t>(width));
-  f.resize(static_cast<size_t>(width), ' ');
-  return f;
-}
-
-void show(int number) {
-  gueror(&number);
-}
 
 // A numbered message in CATIA's message line, its text from the message
 // file where that has one.
@@ -45,7 +34,7 @@ void message(int number, const char *builtin, const std::string &tail, int a, in
   edbglo.message_number = number;
   std::string field = padded(builtin, kMessageWidth);
   cst_conf_message_f(&number, &kMessageWidth, field.data());
-  std::string line = text(field.data(), kMessageWidth) + tail;
+  std::string line = field_text(field.data(), kMessageWidth) + tail;
   line = padded(line, kMessageWidth);
   int work = 0, error = 0;
   quietly([&] { giistp(line.data(), &a, &b, &c, &work, &error); });
@@ -98,7 +87,7 @@ int plngen(const char *comid, char *name, const char *title, int *ier) {
   else if (f.rfind("TIFF", 0) == 0)
     extension = ".tif.";
   if (!extension) {
-    trace(45, me, "ungueltiger Plottyp: " + text(format, kFormatWidth));
+    trace(45, me, "ungueltiger Plottyp: " + field_text(format, kFormatWidth));
     *ier = kNoPlotFormat;
     show(*ier);
     return 0;
@@ -184,7 +173,7 @@ int ysheet(const int *model, const int *len, const char *frame, const double *po
   }
 
   if (gimnam(model, ddname, title80, ier)) return reporting_end();
-  trace(45, me, "DD name " + text(ddname, kDdWidth) + ", title " + text(title80, kTitleWidth));
+  trace(45, me, "DD name " + field_text(ddname, kDdWidth) + ", title " + field_text(title80, kTitleWidth));
   quietly([&] {
     int unused = 0, zero = 0;
     gifres(ddname, &unused);
@@ -192,11 +181,11 @@ int ysheet(const int *model, const int *len, const char *frame, const double *po
   });
   int r1 = 0, r2 = 0;
   if (gishet(plotmap, &r1, &r2, ier)) return failure_end();
-  std::string sheet_title = padded(text(plotfile, kIdWidth), kTitleWidth);
+  std::string sheet_title = padded(field_text(plotfile, kIdWidth), kTitleWidth);
   const double scale = 1.0, origin[2] = {0.0, 0.0};
   const int zero = 0;
   if (giscre(sheet_title.data(), &kOne, &scale, origin, &zero, &kOne, ier)) return failure_end();
-  message(15, "PLOT SHEET WAS CREATED", " " + text(plotfile, kIdWidth), 0, 0, 50);
+  message(15, "PLOT SHEET WAS CREATED", " " + field_text(plotfile, kIdWidth), 0, 0, 50);
 
   const double size[2] = {width, height};
   const double vx = position ? position[0] : 0.0, vy = position ? position[1] : 0.0;
