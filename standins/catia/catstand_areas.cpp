@@ -8,6 +8,8 @@
 
 namespace {
 
+using catstand_internal::done;
+using catstand_internal::fail;
 using catstand_internal::enter;
 using catstand_internal::session;
 using catstand_internal::set;
@@ -15,16 +17,6 @@ using catstand_internal::text_of;
 using catstand_internal::value;
 
 constexpr int kName = 8;
-
-int fail(int *error, int code) {
-  set(error, code);
-  return 1;
-}
-
-int done(int *error) {
-  set(error, 0);
-  return 0;
-}
 
 // Logs the call (routine, area, the integers) and answers the code of an
 // injected failure: one for the routine as a whole, else one for this area.

@@ -12,6 +12,9 @@
 
 namespace {
 
+using catstand_internal::fail;
+using catstand_internal::set;
+using catstand_internal::value;
 using catstand_internal::DdEntry;
 using catstand_internal::enter;
 using catstand_internal::session;
@@ -20,19 +23,6 @@ namespace files = catstand_files;
 const int kNameWidth = 64;
 const int kValueWidth = 250;
 const int kEntryWidth = 68;
-
-int value(const int *p) {
-  return p ? *p : 0;
-}
-
-void set(int *p, int v) {
-  if (p) *p = v;
-}
-
-int failed(int *error, int code) {
-  set(error, code);
-  return 1;
-}
 
 std::string trimmed(const char *text) {
   return files::text(text, text ? static_cast<int>(std::char_traits<char>::length(text)) : 0);
@@ -116,9 +106,9 @@ int g7adec(const int *kind, const char *declaration, const char *path, const cha
               dl = files::text(dlname, 24);
   if (int code = enter("G7ADEC", std::to_string(value(kind)) + " " + std::to_string(value(flag)) +
                                      " " + decl + " " + dir + " " + dl))
-    return failed(error, code);
+    return fail(error, code);
   if (value(kind) != 1 || decl.empty() || (dir.empty() && dl.empty()))
-    return failed(error, CATSTAND_ERR_ARGUMENT);
+    return fail(error, CATSTAND_ERR_ARGUMENT);
   auto &s = session();
   // A new DD name is one not in use: tests add names of the same pattern.
   char name[16] = "";
@@ -127,14 +117,14 @@ int g7adec(const int *kind, const char *declaration, const char *path, const cha
     if (!s.dds.count(name)) break;
     name[0] = '\0';
   }
-  if (!name[0]) return failed(error, CATSTAND_ERR_ARGUMENT);
+  if (!name[0]) return fail(error, CATSTAND_ERR_ARGUMENT);
   std::string type = files::upper(decl.substr(decl.rfind('.') + 1)).substr(0, 8);
   s.dds[name] = {dir.empty() ? dl : dir, type, true};
   auto &values = s.declarations[decl];
   std::string entry = value_of(dir, dl);
   if (std::find(values.begin(), values.end(), entry) == values.end()) values.push_back(entry);
   files::put(ddname, 8, name);
-  if (int code = catstand_internal::late("G7ADEC")) return failed(error, code);
+  if (int code = catstand_internal::late("G7ADEC")) return fail(error, code);
   set(error, 0);
   return 0;
 }
@@ -149,13 +139,13 @@ int g7aqry(const char *owner, const char *name, const char *type, int *count, ch
            char *values, int *lengths, int *error) {
   std::string decl = files::text(name, kNameWidth);
   if (int code = enter("G7AQRY", std::to_string(value(count)) + " " + decl))
-    return failed(error, code);
+    return fail(error, code);
   if (files::text(owner, 27) != "CATIA" || files::text(type, kNameWidth) != "STRING" ||
       value(count) < 0)
-    return failed(error, CATSTAND_ERR_ARGUMENT);
+    return fail(error, CATSTAND_ERR_ARGUMENT);
   const auto &declarations = session().declarations;
   auto it = declarations.find(decl);
-  if (it == declarations.end()) return failed(error, CATSTAND_ERR_NOT_DECLARED);
+  if (it == declarations.end()) return fail(error, CATSTAND_ERR_NOT_DECLARED);
   const std::vector<std::string> &all = it->second;
   int n = value(count) == 0 ? static_cast<int>(all.size())
                             : std::min(value(count), static_cast<int>(all.size()));
@@ -176,9 +166,9 @@ int g7aqry(const char *owner, const char *name, const char *type, int *count, ch
 // the data set of a DD name of that type; the field is blanked.
 int gifdsn(const char *type, const char *ddname, char *dataset, char *field, int *error) {
   std::string t = files::text(type, 8), dd = files::text(ddname, 8);
-  if (int code = enter("GIFDSN", t + " " + dd)) return failed(error, code);
+  if (int code = enter("GIFDSN", t + " " + dd)) return fail(error, code);
   const DdEntry *e = dd_entry(dd);
-  if (!e || e->type != t) return failed(error, CATSTAND_ERR_NO_DD);
+  if (!e || e->type != t) return fail(error, CATSTAND_ERR_NO_DD);
   files::put(dataset, 44, e->dataset);
   files::put(field, 6, "");
   set(error, 0);
@@ -190,7 +180,7 @@ int gifdsn(const char *type, const char *ddname, char *dataset, char *field, int
 // compared regardless of case; the field is blanked.
 int gifddn(const char *type, const char *dataset, char *ddname, char *field, int *error) {
   std::string t = files::text(type, 8), ds = files::text(dataset, 44);
-  if (int code = enter("GIFDDN", t + " " + ds)) return failed(error, code);
+  if (int code = enter("GIFDDN", t + " " + ds)) return fail(error, code);
   for (const auto &[name, e] : session().dds)
     if (e.type == t && files::upper(e.dataset) == files::upper(ds)) {
       files::put(ddname, 8, name);
@@ -198,7 +188,7 @@ int gifddn(const char *type, const char *dataset, char *ddname, char *field, int
       set(error, 0);
       return 0;
     }
-  return failed(error, CATSTAND_ERR_NO_DATASET);
+  return fail(error, CATSTAND_ERR_NO_DATASET);
 }
 
 // (file type (8), stack out, count out, error): the dynamic allocations of
@@ -206,7 +196,7 @@ int gifddn(const char *type, const char *dataset, char *ddname, char *field, int
 // count 0 when there are none.
 int gifdyn(const char *type, int *stack, int *count, int *error) {
   std::string t = files::text(type, 8);
-  if (int code = enter("GIFDYN", t)) return failed(error, code);
+  if (int code = enter("GIFDYN", t)) return fail(error, code);
   auto &s = session();
   std::deque<std::string> entries;
   for (const auto &[name, e] : s.dds) {

@@ -8,6 +8,8 @@
 
 namespace {
 
+using catstand_internal::done;
+using catstand_internal::fail;
 using catstand_internal::args;
 using catstand_internal::enter;
 using catstand_internal::put;
@@ -18,16 +20,6 @@ using catstand_internal::value;
 
 constexpr int kName = 8;  // object and attribute names are fields of 8
 constexpr int kText = 80;
-
-int fail(int *error, int code) {
-  set(error, code);
-  return 1;
-}
-
-int done(int *error) {
-  set(error, 0);
-  return 0;
-}
 
 catstand_object *by_id(int id) {
   auto &objects = session().objects;

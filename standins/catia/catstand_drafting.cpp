@@ -14,6 +14,7 @@
 
 namespace {
 
+using catstand_internal::fail;
 using catstand_internal::args;
 using catstand_internal::Draft;
 using catstand_internal::DraftElement;
@@ -22,11 +23,6 @@ using catstand_internal::enter;
 using catstand_internal::session;
 using catstand_internal::set;
 using catstand_internal::value;
-
-int fail(int *error, int code) {
-  set(error, code);
-  return 1;
-}
 
 // The application gmappl made current, blank-padded to 8 as the data's keys.
 std::string current_application() {

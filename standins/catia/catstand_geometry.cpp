@@ -12,6 +12,8 @@
 
 namespace {
 
+using catstand_internal::done;
+using catstand_internal::fail;
 using catstand_internal::args;
 using catstand_internal::Descriptor;
 using catstand_internal::Element;
@@ -25,16 +27,6 @@ using catstand_internal::value;
 
 Geometry &geo() {
   return session().geometry;
-}
-
-int fail(int *error, int code) {
-  set(error, code);
-  return 1;
-}
-
-int ok(int *error) {
-  set(error, 0);
-  return 0;
 }
 
 Element *find(int id) {
@@ -101,7 +93,7 @@ int geometry_select(const int *kind, const int *len, const char *mask, const int
   int id = catstand_internal::stack_new(4);
   for (int e : found) catstand_internal::stack_push_int(id, e);
   set(stack, id);
-  return ok(error);
+  return done(error);
 }
 
 int gmapps(const int *kind, int *stack, int *error) {
@@ -113,7 +105,7 @@ int gmapps(const int *kind, int *stack, int *error) {
     session().stacks[id].entries.emplace_back(field, 8);
   }
   set(stack, id);
-  return ok(error);
+  return done(error);
 }
 
 int gmappl(const char *name, int *error) {
@@ -123,7 +115,7 @@ int gmappl(const char *name, int *error) {
   if (std::find(apps.begin(), apps.end(), n) == apps.end())
     return fail(error, CATSTAND_ERR_NO_APPLICATION);
   geo().application = n;
-  return ok(error);
+  return done(error);
 }
 
 int gmdrdl(const int *kind, const int *element, const int *number, int *present, int *ni, int *nf,
@@ -138,7 +130,7 @@ int gmdrdl(const int *kind, const int *element, const int *number, int *present,
   set(nf, d ? static_cast<int>(d->singles.size()) : 0);
   set(nd, d ? static_cast<int>(d->doubles.size()) : 0);
   set(nw, d ? static_cast<int>((d->words.size() + 7) / 8) : 0);
-  return ok(error);
+  return done(error);
 }
 
 int gmdrdv(const int *kind, const int *element, const int *number, int *present, int *ni,
@@ -161,7 +153,7 @@ int gmdrdv(const int *kind, const int *element, const int *number, int *present,
   int n = words ? std::min(have, std::max(value(nw), 0)) : 0;
   put(words, n * 8, d->words);
   set(nw, n);
-  return ok(error);
+  return done(error);
 }
 
 int girmat(const int *kind, const int *element, int *count, double *values, int *error) {
@@ -170,7 +162,7 @@ int girmat(const int *kind, const int *element, int *count, double *values, int 
   const Element *e = find(value(element));
   if (!e) return fail(error, CATSTAND_ERR_NO_GEOMETRY);
   set(count, copy_values(e->values, value(count), values));
-  return ok(error);
+  return done(error);
 }
 
 int girtex(const int *kind, const int *element, const int *one, int *length, char *text, int *a,
@@ -184,14 +176,14 @@ int girtex(const int *kind, const int *element, const int *one, int *length, cha
   set(a, 0);
   set(b, 0);
   set(c, 0);
-  return ok(error);
+  return done(error);
 }
 
 int gicsma(const int *kind, const double *surface, const double *volume, int *error) {
   if (int code = enter("GICSMA", args({value(kind)}))) return fail(error, code);
   geo().surface_mass = surface ? *surface : 0;
   geo().volume_mass = volume ? *volume : 0;
-  return ok(error);
+  return done(error);
 }
 
 int gsdiel(const int *kind, const int *element, const double *mass, double *results, int *stack,
@@ -205,7 +197,7 @@ int gsdiel(const int *kind, const int *element, const double *mass, double *resu
     for (int i = 0; i < 3; ++i) results[1 + i] = e->centre[i];
   }
   set(stack, 0);
-  return ok(error);
+  return done(error);
 }
 
 int gcwbox(const int *kind, const int *element, int *result, double *lower, double *upper,
@@ -218,7 +210,7 @@ int gcwbox(const int *kind, const int *element, int *result, double *lower, doub
     if (upper) upper[i] = e->upper[i];
   }
   set(result, 0);
-  return ok(error);
+  return done(error);
 }
 
 int girwdi(const int *kind, const int *instance, int *detail, double *placement, int *error) {
@@ -227,7 +219,7 @@ int girwdi(const int *kind, const int *instance, int *detail, double *placement,
   if (!e || e->detail == 0) return fail(error, CATSTAND_ERR_NO_GEOMETRY);
   set(detail, e->detail);
   if (placement) std::copy(std::begin(e->placement), std::end(e->placement), placement);
-  return ok(error);
+  return done(error);
 }
 
 int gicdet(const int *kind, const int *detail, int *error) {
@@ -235,13 +227,13 @@ int gicdet(const int *kind, const int *detail, int *error) {
   if (value(detail) == 0 || !workspace_known(value(detail)))
     return fail(error, CATSTAND_ERR_NO_GEOMETRY);
   geo().workspace = value(detail);
-  return ok(error);
+  return done(error);
 }
 
 int gicmas(const int *kind, int *error) {
   if (int code = enter("GICMAS", args({value(kind)}))) return fail(error, code);
   geo().workspace = 0;
-  return ok(error);
+  return done(error);
 }
 
 void gumat6(const double *x, const double *y, const double *z, const double *p, double *xo,
@@ -259,25 +251,25 @@ int gircur(const int *kind, int *value_out, int *layer, int *error) {
   if (int code = enter("GIRCUR", args({value(kind)}))) return fail(error, code);
   set(value_out, 0);
   set(layer, geo().layer);
-  return ok(error);
+  return done(error);
 }
 
 int girfcu(const int *kind, int *filter, int *error) {
   if (int code = enter("GIRFCU", args({value(kind)}))) return fail(error, code);
   set(filter, geo().filter);
-  return ok(error);
+  return done(error);
 }
 
 int gircfl(const int *kind, const int *filter, int *definition, int *error) {
   if (int code = enter("GIRCFL", args({value(kind), value(filter)}))) return fail(error, code);
   set(definition, geo().definition);
-  return ok(error);
+  return done(error);
 }
 
 int giccla(const int *kind, const int *layer, int *error) {
   if (int code = enter("GICCLA", args({value(kind), value(layer)}))) return fail(error, code);
   geo().layer = value(layer);
-  return ok(error);
+  return done(error);
 }
 
 int gicfil(const int *kind, const int *filter, const int *definition, const int *zero,
@@ -287,13 +279,13 @@ int gicfil(const int *kind, const int *filter, const int *definition, const int 
     return fail(error, code);
   geo().filter = value(filter);
   geo().definition = value(definition);
-  return ok(error);
+  return done(error);
 }
 
 int gibnbl(const int *kind, int *count, int *error) {
   if (int code = enter("GIBNBL", args({value(kind)}))) return fail(error, code);
   set(count, static_cast<int>(geo().comments.size()));
-  return ok(error);
+  return done(error);
 }
 
 int gibrea(const int *kind, const int *number, int *length, char *text, char *tag, int *error) {
@@ -305,7 +297,7 @@ int gibrea(const int *kind, const int *number, int *length, char *text, char *ta
   put(text, 70, line.text);
   put(tag, 6, line.tag);
   set(length, line.reported >= 0 ? line.reported : static_cast<int>(line.text.size()));
-  return ok(error);
+  return done(error);
 }
 
 }  // namespace catstand_routines

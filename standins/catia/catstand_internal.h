@@ -159,6 +159,16 @@ inline int value(const int *p) {
 inline void set(int *p, int v) {
   if (p) *p = v;
 }
+// A routine's two failure signals: the error set, result 1.
+inline int fail(int *error, int code) {
+  set(error, code);
+  return 1;
+}
+// Success: error 0, result 0.
+inline int done(int *error) {
+  set(error, 0);
+  return 0;
+}
 // Blank-separated numbers, for the call log.
 std::string args(std::initializer_list<long> values);
 

@@ -17,6 +17,9 @@
 
 namespace {
 
+using catstand_internal::fail;
+using catstand_internal::set;
+using catstand_internal::value;
 using catstand_internal::enter;
 using catstand_internal::Model;
 using catstand_internal::session;
@@ -26,19 +29,6 @@ const char kMagic[] = "KALVEX CATIA MODEL 1";
 const int kBlock = 128;
 // A larger file or element is not one the stand-in wrote.
 const long kMaxFile = 64L << 20;
-
-int value(const int *p) {
-  return p ? *p : 0;
-}
-
-void set(int *p, int v) {
-  if (p) *p = v;
-}
-
-int failed(int *error, int code) {
-  set(error, code);
-  return 1;
-}
 
 std::string numbers(std::initializer_list<long> values) {
   std::string text;
@@ -195,31 +185,31 @@ int g7mrea(const int *kind, const char *storage, const int *len, const char *ref
   session().reads.push_back(read);
   if (int code = enter("G7MREA", numbers({value(kind), value(len), value(mode), value(image)}) +
                                      " " + type + (shown.empty() ? "" : " " + shown)))
-    return failed(error, code);
-  if (value(kind) != 1) return failed(error, CATSTAND_ERR_ARGUMENT);
+    return fail(error, code);
+  if (value(kind) != 1) return fail(error, CATSTAND_ERR_ARGUMENT);
   Model m;
   if (type == "FILE") {
-    if (value(len) != 88 || !reference) return failed(error, CATSTAND_ERR_ARGUMENT);
+    if (value(len) != 88 || !reference) return fail(error, CATSTAND_ERR_ARGUMENT);
     m.ddname = files::text(reference, 8);
     m.title = files::text(reference + 8, 80);
     std::string path;
     Contents c;
-    if (int code = locate(m.ddname, m.title, &path)) return failed(error, code);
-    if (int code = read_file(path, &c)) return failed(error, code);
+    if (int code = locate(m.ddname, m.title, &path)) return fail(error, code);
+    if (int code = read_file(path, &c)) return fail(error, code);
     m.version = c.version;
     m.elements = c.elements;
   } else if (type == "PART") {
     if (value(len) <= 0 || value(len) > 512 || !reference)
-      return failed(error, CATSTAND_ERR_ARGUMENT);
+      return fail(error, CATSTAND_ERR_ARGUMENT);
     std::string path(reference, static_cast<size_t>(value(len)));
     std::error_code ec;
     if (path.front() != '/' || !std::filesystem::is_regular_file(path, ec))
-      return failed(error, CATSTAND_ERR_FILE_MISSING);
+      return fail(error, CATSTAND_ERR_FILE_MISSING);
     m.title = path.substr(path.rfind('/') + 1);
   } else if (type == "INIT") {
     m.elements.assign(1, 128);  // a new model holds its axis system only
   } else {
-    return failed(error, CATSTAND_ERR_ARGUMENT);
+    return fail(error, CATSTAND_ERR_ARGUMENT);
   }
   auto &s = session();
   int h = next_key(s.models);
@@ -250,24 +240,24 @@ int g7mwri(const int *kind, const int *object, const char *storage, const int *l
   int width = std::clamp(value(len), 0, 88);
   if (int code = enter("G7MWRI", numbers({value(kind), value(object), value(len)}) + " " +
                                      files::text(name, width)))
-    return failed(error, code);
+    return fail(error, code);
   if (value(kind) != 1 || files::text(storage, 4) != "FILE" || value(len) != 88 || !name)
-    return failed(error, CATSTAND_ERR_ARGUMENT);
+    return fail(error, CATSTAND_ERR_ARGUMENT);
   auto &s = session();
   std::vector<int> handles;
   if (value(object) == 0) {
     const Model *active = catstand_internal::model(s.active);
-    if (!active) return failed(error, CATSTAND_ERR_NO_ACTIVE);
+    if (!active) return fail(error, CATSTAND_ERR_NO_ACTIVE);
     handles = s.groups[active->object];
   } else {
     auto it = s.groups.find(value(object));
-    if (it == s.groups.end()) return failed(error, CATSTAND_ERR_NO_OBJECT);
+    if (it == s.groups.end()) return fail(error, CATSTAND_ERR_NO_OBJECT);
     handles = it->second;
   }
   std::string ddname = files::text(name, 8), title = files::text(name + 8, 80), path;
-  if (int code = locate(ddname, title, &path)) return failed(error, code);
+  if (int code = locate(ddname, title, &path)) return fail(error, code);
   const Model *m = catstand_internal::model(handles.front());
-  if (int code = write_file(path, {m->version, m->elements})) return failed(error, code);
+  if (int code = write_file(path, {m->version, m->elements})) return fail(error, code);
   for (int h : handles) {
     Model *each = catstand_internal::model(h);
     each->ddname = ddname;
@@ -281,11 +271,11 @@ int g7mwri(const int *kind, const int *object, const char *storage, const int *l
 // The sizes in bytes of the model file of the title under the DD name.
 int gimsiz(const char *ddname, const char *title, int *index_size, int *data_size, int *error) {
   std::string dd = files::text(ddname, 8), t = files::text(title, 80);
-  if (int code = enter("GIMSIZ", dd + " " + t)) return failed(error, code);
+  if (int code = enter("GIMSIZ", dd + " " + t)) return fail(error, code);
   std::string path;
   Contents c;
-  if (int code = locate(dd, t, &path)) return failed(error, code);
-  if (int code = read_file(path, &c)) return failed(error, code);
+  if (int code = locate(dd, t, &path)) return fail(error, code);
+  if (int code = read_file(path, &c)) return fail(error, code);
   sizes_of(c.elements, index_size, data_size);
   set(error, 0);
   return 0;

@@ -8,17 +8,13 @@
 
 namespace {
 
+using catstand_internal::fail;
 using catstand_internal::args;
 using catstand_internal::enter;
 using catstand_internal::session;
 using catstand_internal::set;
 using catstand_internal::text_of;
 using catstand_internal::value;
-
-int fail(int *error, int code) {
-  set(error, code);
-  return 1;
-}
 
 // The sheet gishet started and gisend has not ended; null when none.
 catstand_sheet *open_sheet() {

@@ -7,6 +7,7 @@
 
 namespace {
 
+using catstand_internal::fail;
 using catstand_internal::args;
 using catstand_internal::enter;
 using catstand_internal::session;
@@ -21,11 +22,6 @@ Stack *find(int id) {
 }
 
 // Sets the error and answers CATIA's failure indication.
-int fail(int *error, int code) {
-  set(error, code);
-  return 1;
-}
-
 }  // namespace
 
 namespace catstand_internal {
