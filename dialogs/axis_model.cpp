@@ -16,11 +16,11 @@
 
 namespace {
 
+using dialog_internal::field_text;
+using dialog_internal::padded;
 using dialog_internal::quietly;
 using dialog_internal::Timing;
 using dialog_internal::trace;
-using dialog_internal::field_text;
-using dialog_internal::padded;
 
 constexpr int kDdWidth = 8, kDlWidth = 24, kDsWidth = 44, kTitleWidth = 80, kNameWidth = 88;
 constexpr int kDeclWidth = 64, kInitLength = 20;

@@ -15,10 +15,10 @@
 
 namespace {
 
-using dialog_internal::quietly;
-using dialog_internal::trace;
 using dialog_internal::padded;
+using dialog_internal::quietly;
 using dialog_internal::show;
+using dialog_internal::trace;
 
 constexpr int kDirWidth = 44, kDlWidth = 24, kNameWidth = 64, kValueWidth = 250;
 constexpr int kOwnerWidth = 27, kEntryWidth = 68, kDdWidth = 8;

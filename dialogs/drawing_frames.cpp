@@ -23,12 +23,12 @@
 
 namespace {
 
-using dialog_internal::quietly;
-using dialog_internal::trace;
 using dialog_internal::field_text;
 using dialog_internal::padded;
+using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::Timing;
+using dialog_internal::trace;
 
 constexpr int kIdWidth = 30, kNameWidth = 80, kCutWidth = 30, kMessageWidth = 35;
 constexpr int kStringWidth = 100, kFontWidth = 16;

@@ -29,11 +29,11 @@
 
 namespace {
 
+using dialog_internal::field_text;
+using dialog_internal::padded;
 using dialog_internal::quietly;
 using dialog_internal::Timing;
 using dialog_internal::trace;
-using dialog_internal::field_text;
-using dialog_internal::padded;
 
 constexpr int kIdWidth = 30, kDdWidth = 8, kDlWidth = 24, kTitleWidth = 80, kNameWidth = 88;
 constexpr int kPathWidth = 512, kShownWidth = 35, kVersionWidth = 20, kHeaderWidth = 8;
@@ -224,8 +224,9 @@ int read_component(const char *comid, int *read_mode, const int *image, const do
       giover(&one, &element, user, date, time, version, release, &header_error);
     });
     if (header_error == 0) {
-      trace(45, me, " VERSION = " + field_text(version, kVersionWidth) +
-                        " RELEASE = " + field_text(release, kVersionWidth));
+      trace(45, me,
+            " VERSION = " + field_text(version, kVersionWidth) +
+                " RELEASE = " + field_text(release, kVersionWidth));
       cst_docfile_screate_set_f(&kIdWidth, comid, &kVersionWidth, version, &kVersionWidth,
                                 release);
     }
@@ -315,8 +316,9 @@ int assadd(const char *docid, int *error) {
     std::memcpy(placement, kIdentity, sizeof placement);
     if (!blank(relation, kIdWidth)) cst_docrel_abs_matrix_get_f(&kIdWidth, relation, placement);
     const int components = cst_document_docfile_count_get_f(&kIdWidth, doc);
-    trace(45, me, " DOCID = " + field_text(doc, kIdWidth) + " RELID = " + field_text(relation, kIdWidth) +
-                      " COMPONENTS = " + std::to_string(components));
+    trace(45, me,
+          " DOCID = " + field_text(doc, kIdWidth) + " RELID = " + field_text(relation, kIdWidth) +
+              " COMPONENTS = " + std::to_string(components));
     std::vector<std::string> ids;
     for (int k = 0; k < components; ++k) {
       char comid[kIdWidth];

@@ -21,12 +21,12 @@
 
 namespace {
 
-using dialog_internal::quietly;
-using dialog_internal::Timing;
-using dialog_internal::trace;
 using dialog_internal::field_text;
 using dialog_internal::padded;
+using dialog_internal::quietly;
 using dialog_internal::show;
+using dialog_internal::Timing;
+using dialog_internal::trace;
 
 constexpr int kIdWidth = 30, kDdWidth = 8, kTitleWidth = 80, kNameWidth = 88;
 constexpr int kPathWidth = 44, kDlWidth = 24, kDeclWidth = 64;

@@ -17,11 +17,11 @@
 
 namespace {
 
-using dialog_internal::quietly;
-using dialog_internal::trace;
 using dialog_internal::field_text;
 using dialog_internal::padded;
+using dialog_internal::quietly;
 using dialog_internal::show;
+using dialog_internal::trace;
 
 constexpr int kIdWidth = 30, kDdWidth = 8, kTitleWidth = 80, kNameWidth = 255;
 constexpr int kFormatWidth = 20, kExmapWidth = 150, kBaseWidth = 72, kMessageWidth = 35;
@@ -173,7 +173,8 @@ int ysheet(const int *model, const int *len, const char *frame, const double *po
   }
 
   if (gimnam(model, ddname, title80, ier)) return reporting_end();
-  trace(45, me, "DD name " + field_text(ddname, kDdWidth) + ", title " + field_text(title80, kTitleWidth));
+  trace(45, me,
+        "DD name " + field_text(ddname, kDdWidth) + ", title " + field_text(title80, kTitleWidth));
   quietly([&] {
     int unused = 0, zero = 0;
     gifres(ddname, &unused);

@@ -9,8 +9,8 @@
 namespace {
 
 using catstand_internal::done;
-using catstand_internal::fail;
 using catstand_internal::enter;
+using catstand_internal::fail;
 using catstand_internal::session;
 using catstand_internal::set;
 using catstand_internal::text_of;

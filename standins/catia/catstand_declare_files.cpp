@@ -12,12 +12,12 @@
 
 namespace {
 
-using catstand_internal::fail;
-using catstand_internal::set;
-using catstand_internal::value;
 using catstand_internal::DdEntry;
 using catstand_internal::enter;
+using catstand_internal::fail;
 using catstand_internal::session;
+using catstand_internal::set;
+using catstand_internal::value;
 namespace files = catstand_files;
 
 const int kNameWidth = 64;

@@ -8,10 +8,10 @@
 
 namespace {
 
-using catstand_internal::done;
-using catstand_internal::fail;
 using catstand_internal::args;
+using catstand_internal::done;
 using catstand_internal::enter;
+using catstand_internal::fail;
 using catstand_internal::put;
 using catstand_internal::session;
 using catstand_internal::set;

@@ -12,12 +12,12 @@
 
 namespace {
 
-using catstand_internal::done;
-using catstand_internal::fail;
 using catstand_internal::args;
 using catstand_internal::Descriptor;
+using catstand_internal::done;
 using catstand_internal::Element;
 using catstand_internal::enter;
+using catstand_internal::fail;
 using catstand_internal::Geometry;
 using catstand_internal::put;
 using catstand_internal::session;

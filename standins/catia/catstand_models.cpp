@@ -17,12 +17,12 @@
 
 namespace {
 
-using catstand_internal::fail;
-using catstand_internal::set;
-using catstand_internal::value;
 using catstand_internal::enter;
+using catstand_internal::fail;
 using catstand_internal::Model;
 using catstand_internal::session;
+using catstand_internal::set;
+using catstand_internal::value;
 namespace files = catstand_files;
 
 const char kMagic[] = "KALVEX CATIA MODEL 1";

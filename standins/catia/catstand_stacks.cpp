@@ -7,9 +7,9 @@
 
 namespace {
 
-using catstand_internal::fail;
 using catstand_internal::args;
 using catstand_internal::enter;
+using catstand_internal::fail;
 using catstand_internal::session;
 using catstand_internal::set;
 using catstand_internal::Stack;
