@@ -262,13 +262,6 @@ char *DupText(sys_htab_gen *t, const char *text) {
   return NewText(t, text, std::strlen(text));
 }
 
-uint32_t HashOf(const char *key, size_t len) {
-  uint32_t h = 0;
-  for (size_t i = 0; i < len; i++)
-    h = h * 9 + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(key[i])));
-  return h;
-}
-
 sys_htab_gen_entry *FindText(sys_htab_gen *t, const char *key, size_t len, uint32_t index) {
   for (sys_htab_gen_entry *e = t->buckets[index]; e != nullptr; e = e->next) {
     // strncmp stops at the stored key's end; `key` holds no zero byte.
@@ -376,7 +369,7 @@ void sys_htab_gen_fini(sys_htab_gen *t, bool free_values, bool pool_goes) {
 
 sys_htab_gen_entry *sys_htab_str_str_set_n(sys_htab_gen *table, const char *key, size_t len,
                                            const char *value, size_t vlen) {
-  uint32_t index = HashOf(key, len) & table->mask;
+  uint32_t index = sys_htab_text_hash(key, len) & table->mask;
   sys_htab_gen_entry *e = FindText(table, key, len, index);
   if (e) {
     // Copy first: value may lie in the text the entry holds now.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "base/htab.h"
 
@@ -20,6 +21,15 @@ void sys_htab_gen_init(sys_htab_gen *table, int keytype, sys_pool *pool);
 // array; the record itself stays. When `pool_goes`, the pool is about to be
 // released: its blocks are not given back one by one.
 void sys_htab_gen_fini(sys_htab_gen *table, bool free_values, bool pool_goes);
+
+// The hash of a text key of `len` bytes. Objects hash their slot names with
+// it too: their walk order is the text tables' only while both hash alike.
+inline uint32_t sys_htab_text_hash(const char *key, size_t len) {
+  uint32_t h = 0;
+  for (size_t i = 0; i < len; i++)
+    h = h * 9 + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(key[i])));
+  return h;
+}
 
 // Text tables, with a key of `len` bytes (no terminator needed, no zero
 // byte inside): stores a copy of the value's `vlen` bytes under the key, freeing the

@@ -88,13 +88,6 @@ struct LastAppend {
 unsigned long long g_value_writes = 0;
 LastAppend g_last_append;
 
-uint32_t hash_of(const char *key, size_t len) {
-  uint32_t h = 0;
-  for (size_t i = 0; i < len; i++)
-    h = h * 9 + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(key[i])));
-  return h;
-}
-
 // Blocks of an object: from its pool when small enough, else counted heap
 // blocks.
 void *obj_alloc(sys_obj *obj, size_t size) {
@@ -163,7 +156,7 @@ Slot *find(const sys_obj *obj, const char *key, size_t len, uint32_t hash) {
 }
 Slot *find(const sys_obj *obj, const char *name) {
   size_t len = std::strlen(name);
-  return find(obj, name, len, hash_of(name, len));
+  return find(obj, name, len, sys_htab_text_hash(name, len));
 }
 
 // Fourfold growth. Old chains are taken in bucket order, each from its head,
@@ -195,7 +188,7 @@ void grow(sys_obj *obj) {
 // zero byte).
 void set_n(sys_obj *obj, const char *name, size_t len, const char *value, size_t vlen) {
   ++g_value_writes;
-  uint32_t hash = hash_of(name, len);
+  uint32_t hash = sys_htab_text_hash(name, len);
   if (Slot *s = find(obj, name, len, hash)) {
     // Copy first: value may lie in the text the slot holds now.
     char *copy = text_new(obj, value, vlen);
@@ -339,7 +332,7 @@ int sys_obj_slot_rm(sys_obj *obj, const char *name) {
   ++g_value_writes;
   if (!obj || !name) return 0;
   size_t len = std::strlen(name);
-  uint32_t hash = hash_of(name, len);
+  uint32_t hash = sys_htab_text_hash(name, len);
   for (Slot **link = &obj->buckets[hash & obj->mask]; *link; link = &(*link)->next) {
     Slot *s = *link;
     if (s->hash == hash && std::strcmp(s->name, name) == 0) {
