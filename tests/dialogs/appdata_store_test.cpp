@@ -20,43 +20,20 @@
 #include "standins/catia/catstand_areas.h"
 #include "store/conf.h"
 #include "store/storage.h"
+#include "tests/support/appdata_image.h"
 #include "tests/support/capture.h"
 #include "tests/support/objset_content.h"
 #include "workbench/ctest.h"
 
 namespace {
 
-std::string length_bytes(int n) {
-  char b[4];
-  std::memcpy(b, &n, 4);
-  return std::string(b, 4);
-}
-
-// The image of the store as it stands.
-std::string image_of_store() {
-  const char anchor = 0;
-  int size = 0;
-  intptr_t offset = 0;
-  cst_storage_datbl_create_f(&anchor, &size, &offset);
-  std::string image(cst_storage_datbl(nullptr) ? cst_storage_datbl(nullptr) : "",
-                    static_cast<size_t>(size));
-  cst_storage_datbl_free();
-  return image;
-}
-
-void add_object(const char *key, const char *slot, const char *value) {
-  sys_obj *obj = nullptr;
-  sys_objset_obj_create(cst_storage(), key, &obj);
-  sys_obj_slot_set(obj, slot, value);
-}
+using kxtest::add_object;
+using kxtest::area;
+using kxtest::image_of_store;
+using kxtest::length_bytes;
 
 bool has(const char *key) {
   return sys_objset_obj_exists(cst_storage(), key) == 1;
-}
-
-std::string area(const char *name) {
-  std::string bytes;
-  return catstand_area(name, &bytes) ? bytes : "<none>";
 }
 
 class AppData : public ::testing::Test {
