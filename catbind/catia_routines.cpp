@@ -115,6 +115,11 @@ enum Routine {
   GISCRE,
   GISWAD,
   GISEND,
+  G7MSWA,
+  G7MLSO,
+  G7MMAT,
+  G7MMOV,
+  GICWWF,
   ROUTINES
 };
 
@@ -168,6 +173,8 @@ Binding bindings[ROUTINES] = {
     {"GYMTAP", nullptr}, {"GYRAXD", nullptr}, {"GYMAXD", nullptr}, {"GIMNAM", nullptr},
     {"GIFRES", nullptr}, {"GIFALL", nullptr}, {"GISHET", nullptr}, {"GISCRE", nullptr},
     {"GISWAD", nullptr}, {"GISEND", nullptr},
+    {"G7MSWA", nullptr}, {"G7MLSO", nullptr}, {"G7MMAT", nullptr}, {"G7MMOV", nullptr},
+    {"GICWWF", nullptr},
 };
 
 // The routine as the stub's own type; null while it cannot be bound.
@@ -700,4 +707,25 @@ int giswad(const int *model, const char *field, const double *size, const double
 
 int gisend(int *error) {
   return call<decltype(&gisend)>(GISEND, error, error);
+}
+
+int g7mswa(const int *kind, const int *handle, const int *a, const int *b, int *error) {
+  return call<decltype(&g7mswa)>(G7MSWA, error, kind, handle, a, b, error);
+}
+
+int g7mlso(int *stack, int *count, int *error) {
+  return call<decltype(&g7mlso)>(G7MLSO, error, stack, count, error);
+}
+
+int g7mmat(const int *handle, double *placement, int *error) {
+  return call<decltype(&g7mmat)>(G7MMAT, error, handle, placement, error);
+}
+
+int g7mmov(const int *handle, const int *current, const double *placement, const int *mode,
+           int *error) {
+  return call<decltype(&g7mmov)>(G7MMOV, error, handle, current, placement, mode, error);
+}
+
+int gicwwf(const int *kind, const int *zero, int *error) {
+  return call<decltype(&gicwwf)>(GICWWF, error, kind, zero, error);
 }

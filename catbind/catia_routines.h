@@ -394,3 +394,20 @@ int giswad(const int *model, const char *field, const double *size, const double
            int *error);
 // (error): ends the sheet.
 int gisend(int *error);
+
+// --- Session models ----------------------------------------------------------------
+// Each: failure is result 1 and the error set.
+// (1, model handle, a, b, error): the model becomes CATIA's active model.
+int g7mswa(const int *kind, const int *handle, const int *a, const int *b, int *error);
+// (stack out, count out, error): a stack of the session's model objects
+// (entries of 4 bytes) and their number.
+int g7mlso(int *stack, int *count, int *error);
+// (model handle, placement of 12 out, error): the model's placement in the
+// session, rotation by rows then the shift.
+int g7mmat(const int *handle, double *placement, int *error);
+// (model handle, current model handle, placement of 12, 2, error): moves the
+// model to the placement.
+int g7mmov(const int *handle, const int *current, const double *placement, const int *mode,
+           int *error);
+// (1, 0, error): CATIA refreshes its windows.
+int gicwwf(const int *kind, const int *zero, int *error);

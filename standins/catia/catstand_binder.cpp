@@ -95,6 +95,11 @@ const Entry table[] = {
     KX_STANDIN("GISCRE", giscre),
     KX_STANDIN("GISWAD", giswad),
     KX_STANDIN("GISEND", gisend),
+    KX_STANDIN("G7MSWA", g7mswa),
+    KX_STANDIN("G7MLSO", g7mlso),
+    KX_STANDIN("G7MMAT", g7mmat),
+    KX_STANDIN("G7MMOV", g7mmov),
+    KX_STANDIN("GICWWF", gicwwf),
 };
 
 #undef KX_STANDIN

@@ -30,6 +30,8 @@ struct Model {
   int space_index = 10000;  // what gimpla reports as still free
   int space_data = 100000;
   std::vector<int> elements = {512, 512, 300, 1000};  // data bytes of each element
+  // Where the model sits in the session: rotation by rows, then the shift.
+  double placement[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 };
 
 // A DD name's entry: its data set (a "/" path or a DL name), its file type
@@ -304,4 +306,10 @@ int giswad(const int *model, const char *field, const double *size, const double
            const int *a, const double *corner, const double *point, const int *b, int *result,
            int *error);
 int gisend(int *error);
+int g7mswa(const int *kind, const int *handle, const int *a, const int *b, int *error);
+int g7mlso(int *stack, int *count, int *error);
+int g7mmat(const int *handle, double *placement, int *error);
+int g7mmov(const int *handle, const int *current, const double *placement, const int *mode,
+           int *error);
+int gicwwf(const int *kind, const int *zero, int *error);
 }  // namespace catstand_routines

@@ -219,6 +219,8 @@ int g7mrea(const int *kind, const char *storage, const int *len, const char *ref
   added->title = m.title;
   added->version = m.version;
   added->elements = m.elements;
+  if (placement)
+    for (int i = 0; i < 12; ++i) added->placement[i] = placement[i];
   // Read modes -1, 1 and 3 make the new model current; 3 also drops the
   // model that was current; 2 leaves the current model.
   int was = s.active;

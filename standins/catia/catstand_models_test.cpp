@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -325,3 +326,43 @@ TEST_F(ModelFiles, InjectedFailuresSetBothSignals) {
 }
 
 }  // namespace
+
+// The session-wide model routines: the active model, placements, the list of
+// model objects, each failing as the session demands.
+TEST_F(ModelFiles, ActiveModelPlacementsAndModelObjects) {
+  catstand_model_add(11, 3, 0);
+  catstand_model_add(12, 5, 1);
+  int one = 1, zero = 0, two = 2, error = -1, h = 12, missing = 99;
+  EXPECT_EQ(0, g7mswa(&one, &h, &one, &zero, &error));
+  EXPECT_EQ(0, error);
+  int active = 0, element = 0;
+  g7mcjn(&one, &one, &active, &element, &error);
+  EXPECT_EQ(12, active);
+  EXPECT_EQ(1, g7mswa(&one, &missing, &one, &zero, &error));
+  EXPECT_EQ(CATSTAND_ERR_NO_MODEL, error);
+
+  double moved[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 10, 20, 30}, read[12] = {};
+  EXPECT_EQ(0, g7mmov(&h, &active, moved, &two, &error));
+  EXPECT_EQ(0, g7mmat(&h, read, &error));
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(moved[i], read[i]) << i;
+  int other = 11;
+  EXPECT_EQ(0, g7mmat(&other, read, &error));
+  EXPECT_EQ(1.0, read[0]);
+  EXPECT_EQ(0.0, read[9]);
+  EXPECT_EQ(1, g7mmat(&missing, read, &error));
+
+  int stack = 0, count = 0;
+  EXPECT_EQ(0, g7mlso(&stack, &count, &error));
+  EXPECT_EQ(2, count);
+  int entry = 0, end = 0;
+  guspop(&stack, &entry, &end, &error);
+  int first = entry;
+  guspop(&stack, &entry, &end, &error);
+  EXPECT_EQ((std::set<int>{3, 5}), (std::set<int>{first, entry}));
+
+  catstand_fail("G7MLSO", 7777);
+  EXPECT_EQ(1, g7mlso(&stack, &count, &error));
+  EXPECT_EQ(7777, error);
+  EXPECT_EQ(0, gicwwf(&one, &zero, &error));
+  EXPECT_EQ(1, gicwwf(&two, &zero, &error));
+}

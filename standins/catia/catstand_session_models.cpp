@@ -1,0 +1,69 @@
+// The session's models as a whole: which is active, where each sits, the
+// list of model objects, and the window refresh.
+#include <cstring>
+#include <string>
+
+#include "standins/catia/catstand_internal.h"
+
+namespace {
+
+using catstand_internal::args;
+using catstand_internal::done;
+using catstand_internal::enter;
+using catstand_internal::fail;
+using catstand_internal::Model;
+using catstand_internal::session;
+using catstand_internal::set;
+using catstand_internal::value;
+
+}  // namespace
+
+namespace catstand_routines {
+
+int g7mswa(const int *kind, const int *handle, const int *a, const int *b, int *error) {
+  if (int code = enter("G7MSWA", args({value(kind), value(handle), value(a), value(b)})))
+    return fail(error, code);
+  if (value(kind) != 1) return fail(error, CATSTAND_ERR_ARGUMENT);
+  if (!catstand_internal::model(value(handle))) return fail(error, CATSTAND_ERR_NO_MODEL);
+  session().active = value(handle);
+  return done(error);
+}
+
+int g7mlso(int *stack, int *count, int *error) {
+  if (int code = enter("G7MLSO", "")) {
+    set(count, 0);
+    return fail(error, code);
+  }
+  int id = catstand_internal::stack_new(4);
+  for (const auto &group : session().groups) catstand_internal::stack_push_int(id, group.first);
+  set(stack, id);
+  set(count, static_cast<int>(session().groups.size()));
+  return done(error);
+}
+
+int g7mmat(const int *handle, double *placement, int *error) {
+  if (int code = enter("G7MMAT", args({value(handle)}))) return fail(error, code);
+  const Model *m = catstand_internal::model(value(handle));
+  if (!m) return fail(error, CATSTAND_ERR_NO_MODEL);
+  if (placement) std::memcpy(placement, m->placement, sizeof m->placement);
+  return done(error);
+}
+
+int g7mmov(const int *handle, const int *current, const double *placement, const int *mode,
+           int *error) {
+  if (int code = enter("G7MMOV", args({value(handle), value(current), value(mode)})))
+    return fail(error, code);
+  Model *m = catstand_internal::model(value(handle));
+  if (!m) return fail(error, CATSTAND_ERR_NO_MODEL);
+  if (!placement) return fail(error, CATSTAND_ERR_ARGUMENT);
+  std::memcpy(m->placement, placement, sizeof m->placement);
+  return done(error);
+}
+
+int gicwwf(const int *kind, const int *zero, int *error) {
+  if (int code = enter("GICWWF", args({value(kind), value(zero)}))) return fail(error, code);
+  if (value(kind) != 1) return fail(error, CATSTAND_ERR_ARGUMENT);
+  return done(error);
+}
+
+}  // namespace catstand_routines
