@@ -7,6 +7,7 @@
 
 #include "dialogs/defaults.h"
 #include "dialogs/help.h"
+#include "dialogs/module_start.h"
 #include "dialogs/status_panel.h"
 
 namespace {
@@ -42,6 +43,9 @@ cat_routine gii_built_routine(const char *name) {
       {"DEFINI", as_routine(&defini)},
       {"DEFSEL", as_routine(&defsel)},
       {"HELPER", as_routine(&helper)},
+      {"DBINIT", as_routine(&dbinit)},
+      {"FUNEXI", as_routine(&funexi)},
+      {"COMEXI", as_routine(&comexi)},
   };
   if (name == nullptr || *name == '\0') return nullptr;
   for (const Built &b : built)
