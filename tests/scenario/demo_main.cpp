@@ -6,6 +6,8 @@
 // plays READ, a move, UPDATE ALL, REREAD RESYNC, CREATE and MULT CRE through
 // the entry points, and after each step prints what the CATIA user would
 // see, the tree in the session store and what the workbench received.
+// Before the story the workbench module itself is loaded into the stand-in
+// host and started, as the user starts it in CATIA (catstand_host.h).
 //
 // Exit status 0 when every step gave the result a working session gives.
 #include <sys/stat.h>
@@ -25,6 +27,7 @@
 #include "catbind/catbind_state.h"
 #include "net/state.h"
 #include "standins/catia/catstand.h"
+#include "standins/catia/catstand_host.h"
 #include "standins/workbench/asmgen.h"
 #include "store/conf.h"
 #include "store/dialog_field.h"
@@ -213,6 +216,32 @@ int workbench_window(int raise) {
   return 1;
 }
 
+// The module loaded into the stand-in host and started: a first start
+// (20600, then 20605) and the registration of the session's models.
+void module_start() {
+  step("The user starts the workbench module in CATIA");
+  std::string data = g_wb->path("module-data");
+  mkdir(data.c_str(), 0755);
+  setenv("KALVEX_SCRIPTDIR", data.c_str(), 1);
+  setenv("KALVEX_RCFILE", (data + "/no-personal-options.obj").c_str(), 1);
+  setenv("KALVEX_EXCHANGEMAP", g_exchange.c_str(), 1);
+  catstand_host *host = catstand_host_create(KX_WBSYNC, stdout);
+  const int failed = catstand_host_script(host,
+                                          "model 900 900 900\n"
+                                          "active 900\n"
+                                          "start\n");
+  catstand_host_free(host);
+  const std::vector<int> good = {20600, 20605};
+  if (failed || catstand_shown() != good) {
+    std::printf("  the module did not start as it should  (unexpected)\n");
+    ++g_failures;
+  } else {
+    std::printf("  (20600: the first start in this CATIA session set up the maps;"
+                " 20605: the module is started)\n");
+  }
+  catstand_log_clear();
+}
+
 void session() {
   const int field = 10;
   char root[field], com[field];  // blank fields, as CATIA passes them
@@ -331,6 +360,7 @@ int main() {
                                         workbench_window};
   edb_frame_steps_set(&steps);
 
+  module_start();
   session();
 
   edb_frame_steps_set(nullptr);
