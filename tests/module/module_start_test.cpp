@@ -2,6 +2,7 @@
 // stand-in host's script (catstand_host.h) as a user starts it in CATIA:
 // what the user sees and what the start asks of CATIA.
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -203,6 +204,40 @@ TEST_F(ModuleStart, ApplicationExitHandsTheAxisSystemBack) {
   std::string account = run({"end"});
   EXPECT_EQ(catstand_axis_system(), 3);
   EXPECT_NE(account.find("routines: FUNEXI"), std::string::npos) << account;
+}
+
+// The host as a program: a script file run against a module copy, with
+// the exit status telling whether every line went as written.
+TEST_F(ModuleStart, HostProgramRunsAScript) {
+  const std::string script = dir_ + "/session.script";
+  std::ofstream(script) << "# a user starts the module twice and leaves it\n"
+                           "model 11 1 1\n"
+                           "active 11\n"
+                           "start\n"
+                           "start\n"
+                           "end\n";
+  const std::string module = copy_module("wbsync-program.so");
+  const std::string command =
+      "'" + kxtest::build_path("standins/catia/catiahost") + "' '" + module + "' '" + script + "'";
+  FILE *p = popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  const int status = pclose(p);
+  EXPECT_EQ(status, 0) << out;
+  const size_t first = out.find("message 20600"), second = out.find("message 20605");
+  EXPECT_NE(first, std::string::npos) << out;
+  EXPECT_NE(out.find("message 20605", second + 1), std::string::npos) << out;
+  EXPECT_NE(out.find("routines: FUNEXI"), std::string::npos) << out;
+
+  // Without a module: the usage text and status 2.
+  p = popen(("'" + kxtest::build_path("standins/catia/catiahost") + "' 2>&1").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  out.clear();
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  EXPECT_EQ(WEXITSTATUS(pclose(p)), 2);
+  EXPECT_NE(out.find("usage: catiahost MODULE [SCRIPT]"), std::string::npos) << out;
 }
 
 TEST(CatiaHostScript, BadLinesAreTold) {
