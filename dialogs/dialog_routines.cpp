@@ -8,6 +8,7 @@
 #include "dialogs/defaults.h"
 #include "dialogs/help.h"
 #include "dialogs/status_panel.h"
+#include "dialogs/update_active.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ cat_routine gii_built_routine(const char *name) {
       {"DEFINI", as_routine(&defini)},
       {"DEFSEL", as_routine(&defsel)},
       {"HELPER", as_routine(&helper)},
+      {"DBUINI", as_routine(&dbuini)},
+      {"DBUPDT", as_routine(&dbupdt)},
   };
   if (name == nullptr || *name == '\0') return nullptr;
   for (const Built &b : built)
