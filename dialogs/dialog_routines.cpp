@@ -7,6 +7,7 @@
 
 #include "dialogs/defaults.h"
 #include "dialogs/help.h"
+#include "dialogs/module_start.h"
 #include "dialogs/status_panel.h"
 #include "dialogs/update_active.h"
 
@@ -45,6 +46,9 @@ cat_routine gii_built_routine(const char *name) {
       {"HELPER", as_routine(&helper)},
       {"DBUINI", as_routine(&dbuini)},
       {"DBUPDT", as_routine(&dbupdt)},
+      {"DBINIT", as_routine(&dbinit)},
+      {"FUNEXI", as_routine(&funexi)},
+      {"COMEXI", as_routine(&comexi)},
   };
   if (name == nullptr || *name == '\0') return nullptr;
   for (const Built &b : built)
