@@ -212,12 +212,12 @@ TEST_F(UpdateActiveCommand, RequestResults) {
   }
 }
 
+// The stand-in workbench takes the model over and says so in the reply.
 TEST_F(UpdateActiveCommand, ReplyStatusLinesInThePanel) {
   start();
-  reply(100, "Document W-ACT updated@EOL@Version 2");
   run({Yes(), Button("STATCNL")});
   EXPECT_EQ(Shown{20503}, catstand_shown());
-  EXPECT_EQ((std::vector<std::string>{"Document W-ACT updated", "Version 2"}), panel());
+  EXPECT_EQ(std::vector<std::string>{"Document W-ACT updated"}, panel());
   EXPECT_EQ(0, control_->calls("update"));
 }
 
