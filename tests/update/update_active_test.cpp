@@ -140,13 +140,14 @@ class UpdateActiveCommand : public kxtest::ModuleTest {
 
   // Loads and starts the module with the active model swapped, then hands
   // it the store holding the model's component.
-  void start() {
-    active_model(1);
+  void start(int swap = 1, void (*adjust)(const std::string &component) = nullptr) {
+    active_model(swap);
     load_copy("wbsync" + std::to_string(++copies_) + ".so", menu_dir("data", nullptr));
     std::string failure;
     kxtest::capture_stdout([&] { ASSERT_EQ(1, catstand_engine_start(&failure)) << failure; });
     cst_state_reset();
-    active_component();
+    const std::string com = active_component();
+    if (adjust) adjust(com);
     const std::string image = kxtest::image_of_store();
     catstand_area_set("STORDLEN", kxtest::length_bytes(static_cast<int>(image.size())));
     catstand_area_set("EDMSTORA", image);
@@ -209,6 +210,31 @@ TEST_F(UpdateActiveCommand, RequestResults) {
       const std::string request = wb_.read("request-" + std::to_string(++requests) + ".obj");
       EXPECT_NE(std::string::npos, request.find("REQUEST_DOCUMENT_UPDATE"));
     }
+  }
+}
+
+TEST_F(UpdateActiveCommand, RefusedStates) {
+  struct Case {
+    const char *what;
+    int swap;
+    void (*adjust)(const std::string &component);
+    int shown;
+  } cases[] = {
+      {"not swapped", 0, nullptr, 20508},
+      {"not changeable", 1, [](const std::string &c) { cst_docfile_changeable_set(c.c_str(), 0); },
+       20942},
+      {"added in this session", 1,
+       [](const std::string &c) { cst_storage_added_id_set(c.c_str()); }, 20648},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    catstand_reset();
+    catstand_install();
+    start(c.swap, c.adjust);
+    run({Yes()});
+    EXPECT_EQ(Shown{c.shown}, catstand_shown());
+    EXPECT_FALSE(written());
+    EXPECT_TRUE(wb_.read("request-1.obj").empty());
   }
 }
 
