@@ -99,11 +99,21 @@ TEST_F(UpdateActiveStates, RefusalsBeforeTheWrite) {
   }
 }
 
-TEST_F(UpdateActiveStates, ActiveModelWithoutComponent) {
+TEST_F(UpdateActiveStates, NoComponentOrNoWalk) {
+  // The active model belongs to no component.
   active_model(1);
   ASSERT_EQ(0, dbupdt());
   EXPECT_EQ(Shown{20648}, catstand_shown());
   EXPECT_EQ(0, catstand_call_count("G7MLSO"));
+
+  // CATIA cannot list the session's models: its error, nothing marked.
+  reset();
+  active_model(1);
+  const std::string com = active_component();
+  catstand_fail("G7MLSO", 4714);
+  ASSERT_EQ(0, dbupdt());
+  EXPECT_EQ(Shown{4714}, catstand_shown());
+  EXPECT_EQ(nullptr, cst_docfile_get(com.c_str(), "was_active"));
 }
 
 // The built module, started as in CATIA, with the session store of the test
