@@ -15,7 +15,7 @@
 
 #include "base/strlist.h"
 #include "dialogs/dialog_state.h"
-#include "exit_harness.h"
+#include "tests/update/exit_test_util.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_drafting.h"
 #include "standins/catia/catstand_geometry.h"

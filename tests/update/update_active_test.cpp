@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "dialogs/dialog_state.h"
-#include "exit_harness.h"
+#include "tests/update/exit_test_util.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_dialog.h"
