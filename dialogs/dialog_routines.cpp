@@ -8,6 +8,7 @@
 #include "dialogs/defaults.h"
 #include "dialogs/help.h"
 #include "dialogs/status_panel.h"
+#include "dialogs/update_commands.h"
 
 namespace {
 
@@ -42,6 +43,10 @@ cat_routine gii_built_routine(const char *name) {
       {"DEFINI", as_routine(&defini)},
       {"DEFSEL", as_routine(&defsel)},
       {"HELPER", as_routine(&helper)},
+      {"UPDINI", as_routine(&updini)},
+      {"DBUASS", as_routine(&dbuass)},
+      {"UPPINI", as_routine(&uppini)},
+      {"UPGINI", as_routine(&upgini)},
   };
   if (name == nullptr || *name == '\0') return nullptr;
   for (const Built &b : built)

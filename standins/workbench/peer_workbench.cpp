@@ -14,6 +14,7 @@
 #include "base/objset_file.h"
 #include "standins/workbench/peer_checks.h"
 #include "standins/workbench/peer_frames.h"
+#include "standins/workbench/peer_update.h"
 
 namespace wbpeer {
 
@@ -129,6 +130,7 @@ void workbench_serve(const std::string &dir, int fd, int number) {
     std::string text = c ? c : "";
     if (text.rfind("REQUEST_", 0) == 0) verb = text.substr(8);
   }
+  if (read && verb == "ASSEMBLY_UPDATE") write_aside(base + ".update", update_marks(request));
   std::vector<std::string> problems;
   if (read) problems = check_request(verb, request);
   sys_objset_rm(&request);
