@@ -7,7 +7,9 @@
 
 #include "dialogs/defaults.h"
 #include "dialogs/help.h"
+#include "dialogs/module_start.h"
 #include "dialogs/status_panel.h"
+#include "dialogs/update_active.h"
 #include "dialogs/update_commands.h"
 
 namespace {
@@ -43,6 +45,11 @@ cat_routine gii_built_routine(const char *name) {
       {"DEFINI", as_routine(&defini)},
       {"DEFSEL", as_routine(&defsel)},
       {"HELPER", as_routine(&helper)},
+      {"DBUINI", as_routine(&dbuini)},
+      {"DBUPDT", as_routine(&dbupdt)},
+      {"DBINIT", as_routine(&dbinit)},
+      {"FUNEXI", as_routine(&funexi)},
+      {"COMEXI", as_routine(&comexi)},
       {"UPDINI", as_routine(&updini)},
       {"DBUASS", as_routine(&dbuass)},
       {"UPPINI", as_routine(&uppini)},

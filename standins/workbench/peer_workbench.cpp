@@ -13,6 +13,7 @@
 #include "base/objset.h"
 #include "base/objset_file.h"
 #include "standins/workbench/peer_checks.h"
+#include "standins/workbench/peer_document_update.h"
 #include "standins/workbench/peer_frames.h"
 #include "standins/workbench/peer_update.h"
 
@@ -133,6 +134,7 @@ void workbench_serve(const std::string &dir, int fd, int number) {
   if (read && verb == "ASSEMBLY_UPDATE") write_aside(base + ".update", update_marks(request));
   std::vector<std::string> problems;
   if (read) problems = check_request(verb, request);
+  int own = read ? document_update_answer(dir, verb, request, base + ".answer") : 0;
   sys_objset_rm(&request);
   if (!read) {
     close(fd);
@@ -140,6 +142,11 @@ void workbench_serve(const std::string &dir, int fd, int number) {
   }
 
   Reply r = load_reply(dir, verb);
+  if (own) {
+    r = Reply();
+    r.code = own;
+    r.set = base + ".answer";
+  }
   if (!problems.empty()) {
     std::string lines;
     for (const auto &p : problems) lines += p + "\n";
