@@ -9,6 +9,7 @@
 #include "catbind/catia_routines.h"
 #include "dialogs/dialog_internal.h"
 #include "dialogs/dialog_state.h"
+#include "dialogs/model_update.h"
 #include "dialogs/update_internal.h"
 #include "store/conf.h"
 #include "store/docfile.h"
@@ -29,7 +30,8 @@ using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::trace;
 
-constexpr int kTitleWidth = 80, kDdWidth = 8, kStatusWidth = 95;
+constexpr int kTitleWidth = 80, kDdWidth = 8, kStatusWidth = 95, kDlWidth = 24;
+constexpr int kCancelled = 20760;  // a write the user cancelled
 constexpr int kObjectLength = 4;
 constexpr int kModelFile = 1;  // cst_docfile_getmodeltype of a ".model" location
 constexpr int kNotAllowedMessage = 100;
@@ -73,11 +75,12 @@ void report_not_allowed(const std::string &description) {
   cst_storage_cmd_status_append_f(&kStatusWidth, field.data());
 }
 
-// The reference DD name an unchanged model is compared with.
-std::string reference_ddname() {
+// The DD name an unchanged model is compared with: the transfer map's for
+// EXPALL (when `transfer` allows it), else the exchange map's.
+std::string reference_ddname_of(bool transfer) {
   char field[kDdWidth];
   std::memset(field, ' ', sizeof field);
-  if (function_is("EXPALL"))
+  if (transfer && function_is("EXPALL"))
     cst_conf_transmap_ddname_f(&kDdWidth, field);
   else
     cst_conf_exmap_ddname_f(&kDdWidth, field);
@@ -126,7 +129,7 @@ void examine(Examination kind, const char *docid, unsigned char *title_flag, int
   trace(45, me, "START");
   *error = 0;
   *result = 0;
-  const std::string reference = reference_ddname();
+  const std::string reference = reference_ddname_of(collect);
   // Module and command that judge a model by its change alone.
   const bool by_change_only = collect && (module_is("S_QEL1  ") || module_is("VYX_GII ")) &&
                               (function_is("UPDALL") || function_is("UPDGEO"));
@@ -237,7 +240,47 @@ void collect_rows(const char *docid, unsigned char *title_flag, int *result, int
           });
 }
 
+void write_models(const char *docid, unsigned char *title_flag, int *result, int *error,
+                  NotAllowed &seen) {
+  examine(Examination::kWrite, docid, title_flag, result, error, seen,
+          [title_flag](const Taken &t, int *err) {
+            const std::string key = sys_field_id(&kIdWidth, t.comid);
+            const std::string exchange_dd = reference_ddname_of(false);
+            char stored_dd[kDdWidth], description[kTitleWidth];
+            cst_docfile_ddname_f(&kIdWidth, t.comid, &kDdWidth, stored_dd);
+            cst_docfile_desc_f(&kIdWidth, t.comid, &kTitleWidth, description);
+            if (std::memcmp(t.title, description, kTitleWidth) != 0 ||
+                exchange_dd.compare(0, kDdWidth, stored_dd, kDdWidth) != 0) {
+              // The written model is the exchange directory's from now on.
+              const char *there = cst_docfile_exlocation_on_exmap(key.c_str());
+              const std::string location = there ? there : "";
+              cst_docfile_exlocation_set(key.c_str(), location.c_str());
+              cst_docfile_desc_set_f(&kIdWidth, t.comid, &kTitleWidth, t.title);
+              cst_docfile_ddname_set_f(&kIdWidth, t.comid, &kDdWidth, exchange_dd.data());
+              char dlname[kDlWidth];
+              cst_conf_edbexmap_dln_opt_f(&kDlWidth, dlname);
+              cst_docfile_dlname_set_f(&kIdWidth, t.comid, &kDlWidth, dlname);
+            }
+            modwrt(t.comid, title_flag, err);
+            if (*err != 0) {
+              if (*err == 1) *err = kCancelled;
+              show(*err);
+              return false;
+            }
+            flag_group(cst_jobj_saved_set_f, t.jobj, true);
+            return true;
+          });
+}
+
 }  // namespace update_internal
+
+int dbupdt3(const char *docid, unsigned char *title_flag, int *result, int *error) {
+  update_internal::NotAllowed seen;
+  *result = 0;
+  if (seen.load(edbupd.upd_work_stack, error))
+    update_internal::write_models(docid, title_flag, result, error, seen);
+  return 0;
+}
 
 int dbupdt2(const char *docid, unsigned char *title_flag, int *result, int *error) {
   update_internal::NotAllowed seen;

@@ -18,3 +18,16 @@
 // upd_row_count), its description as 170 characters onto upd_line_stack,
 // and the model group LISTED. Nothing is written.
 int dbupdt2(const char *docid, unsigned char *title_flag, int *result, int *error);
+
+// Writes every changed model that may be updated at once (modwrt, with the
+// title flag as its update flag), once per model group (SAVED). A model
+// renamed in CATIA, or whose stored DD name is not the exchange map's, is
+// first moved to the exchange directory: EXTERNAL_LOCATION there,
+// DESCRIPTION the CATIA title, DDNAME the exchange map's, DLNAME option
+// "exchange_dlname". A write error of 1 becomes 20760.
+int dbupdt3(const char *docid, unsigned char *title_flag, int *result, int *error);
+
+// The direct update (option "newupd" 0): every changed model written at
+// once, the tree sent without a panel, the outcome shown (the numbers of
+// dbuass, update_commands.h). Uses the work stack dbuass made.
+int dbuasso();

@@ -79,39 +79,6 @@ bool same_id(const char *a, const char *b) {
   return std::memcmp(a, b, kIdWidth) == 0;
 }
 
-// The workbench's result as a module error number; 0 for done.
-int error_number(int result) {
-  switch (result) {
-    case 1:
-      return 20760;
-    case 2:
-      return 20761;
-    case 3:
-      return 20764;
-    case 11:
-      return 20765;
-    case 12:
-      return 20762;
-    default:
-      return 0;
-  }
-}
-
-// Message 1 in CATIA's message line: the user is to look at the workbench.
-void point_to_workbench() {
-  char text[kMessageWidth];
-  std::memset(text, ' ', sizeof text);
-  const char *builtin = "Look upon your workbench !";
-  std::memcpy(text, builtin, std::strlen(builtin));
-  edbglo.message_number = 1;
-  cst_conf_message_f(&edbglo.message_number, &kMessageWidth, text);
-  dialog_internal::quietly([&] {
-    const int zero = 0;
-    int work = 0, error = 0;
-    giistp(text, &zero, &zero, &zero, &work, &error);
-  });
-}
-
 // One run of the update step. Every step answers false when the run ends;
 // ier then holds what is shown.
 class UpdateRun {
@@ -273,7 +240,7 @@ class UpdateRun {
     if (result != 0) trace(45, "DBUASS", "FEHLER IN edb_upd_ass_f  " + std::to_string(result));
     edbsta.status_line_count = docdesc_status_lines_f(&edbsta.status_lines_handle);
     edbsta.status_show = edbsta.status_line_count > 0 ? 1 : 0;
-    const int number = error_number(result);
+    const int number = update_internal::error_number(result);
     edbupd.upd_last_rel_flag = 0;
     if (number == 0) {
       for (int i = 0; i < count_; ++i) {
@@ -295,12 +262,47 @@ class UpdateRun {
       ier = not_allowed_ ? kNotAllowed : kSent;
       return;
     }
-    if (result > 3) point_to_workbench();
+    if (result > 3) update_internal::point_to_workbench();
     ier = number;
   }
 };
 
 }  // namespace
+
+namespace update_internal {
+
+int error_number(int result) {
+  switch (result) {
+    case 1:
+      return 20760;
+    case 2:
+      return 20761;
+    case 3:
+      return 20764;
+    case 11:
+      return 20765;
+    case 12:
+      return 20762;
+    default:
+      return 0;
+  }
+}
+
+void point_to_workbench() {
+  char text[kMessageWidth];
+  std::memset(text, ' ', sizeof text);
+  const char *builtin = "Look upon your workbench !";
+  std::memcpy(text, builtin, std::strlen(builtin));
+  edbglo.message_number = 1;
+  cst_conf_message_f(&edbglo.message_number, &kMessageWidth, text);
+  dialog_internal::quietly([&] {
+    const int zero = 0;
+    int work = 0, error = 0;
+    giistp(text, &zero, &zero, &zero, &work, &error);
+  });
+}
+
+}  // namespace update_internal
 
 int updini() {
   start_command("UPDALL");
@@ -332,7 +334,11 @@ int dbuass() {
   int ier = 0;
   const int four = 4;
   const bool made = gusini(&four, &edbupd.upd_work_stack, &ier) == 0;
-  if (made) {
+  int newupd = 1;
+  cst_conf_update_opt_f(&newupd);
+  if (made && newupd == 0) {
+    dbuasso();
+  } else if (made) {
     UpdateRun run;
     run.run();
     ier = run.ier;

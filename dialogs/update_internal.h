@@ -43,9 +43,19 @@ void examine(Examination kind, const char *docid, unsigned char *title_flag, int
 void collect_rows(const char *docid, unsigned char *title_flag, int *result, int *error,
                   NotAllowed &seen);
 
+// dbupdt3 with the run's set.
+void write_models(const char *docid, unsigned char *title_flag, int *result, int *error,
+                  NotAllowed &seen);
+
 // The update type of a function code: "UPDALL" 0, "UPDPOS" 1, "UPDGEO" 2;
 // any other code keeps `previous`.
 int update_type(const char *function_code, int previous);
+
+// The workbench's result as a module error number (0 for done and any
+// result not known), and message 1 in CATIA's message line: the user is to
+// look at the workbench.
+int error_number(int result);
+void point_to_workbench();
 
 // The components of a Document in doccoms order, each as a 30-character
 // field (the list read once, not element by element).

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "catbind/catia_routines.h"
 #include "dialogs/dialog_state.h"
 #include "dialogs/update_collect.h"
 #include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_dialog.h"
+#include "standins/catia/catstand_models.h"
 #include "store/conf.h"
 #include "store/docfile.h"
 #include "store/docrel.h"
@@ -25,6 +27,7 @@
 #include "tests/workbench/standin_workbench.h"
 #include "workbench/comm.h"
 #include "workbench/docdesc_state.h"
+#include "workbench/edb.h"
 
 namespace {
 
@@ -343,6 +346,33 @@ TEST_F(Update, NotAllowedOncePerModelGroup) {
   EXPECT_EQ(status_lines(), Lines{});
 }
 
+// Called on its own, the collection takes the models already reported from
+// the work stack.
+TEST_F(Update, CollectionAloneReadsTheWorkStack) {
+  catstand_model_swap_set(2, 1);
+  cst_docfile_changeable_set(a1.c_str(), 0);
+  const int four = 4, length = 4, reported = 20;
+  int error = 0, count = 0;
+  gusini(&four, &edbupd.upd_work_stack, &error);
+  guspus(&edbupd.upd_work_stack, &length, &reported, &count, &error);
+  const std::string docid = field30(A);
+  unsigned char title_flag = 0;
+  int result = -1;
+  error = -1;
+  EXPECT_EQ(dbupdt2(docid.data(), &title_flag, &result, &error), 0);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(result, 2);
+  EXPECT_EQ(title_flag, 0);
+  EXPECT_EQ(status_lines(), Lines{});
+  EXPECT_EQ(catstand_stack_count(edbupd.upd_work_stack), 1);
+  // A stack CATIA does not know ends it with CATIA's code shown.
+  gusend(&edbupd.upd_work_stack, &error);
+  catstand_log_clear();
+  dbupdt2(docid.data(), &title_flag, &result, &error);
+  EXPECT_EQ(error, CATSTAND_ERR_NO_STACK);
+  EXPECT_EQ(catstand_shown(), std::vector<int>{CATSTAND_ERR_NO_STACK});
+}
+
 TEST_F(Update, BadInputEndsTheStep) {
   struct Case {
     const char *what;
@@ -368,6 +398,124 @@ TEST_F(Update, BadInputEndsTheStep) {
     EXPECT_EQ(requests(), 0);
     EXPECT_EQ(catstand_stack_count(edbupd.upd_work_stack), -1);  // freed
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int> raised;  // the window steps of the direct update, in order
+
+// Option "newupd" 0: every changed model written at once, once per group,
+// and the tree sent without a panel. b1 and b2 share a changed model, a1's
+// model changed but may not be, B's relation moved.
+TEST_F(Update, DirectUpdateWritesEachGroupOnce) {
+  cst_conf_edb_opt_set("newupd", "0");
+  for (const char *option : {"smd-weight-support", "comment-support", "qel-custom-update"})
+    cst_conf_edb_opt_set(option, "0");
+  const std::string exchange = catstand_directory("exchange");
+  catstand_dd_add(kDd, exchange.c_str(), "MODEL", 0);
+  cst_conf_edbexmap_opt_set(exchange.c_str());
+  raised.clear();
+  edb_frame_steps steps = {};
+  steps.catia_raise = [](int raise) {
+    raised.push_back(raise);
+    return 0;
+  };
+  steps.workbench_raise = [](int raise) {
+    raised.push_back(10 + raise);
+    return 0;
+  };
+  edb_frame_steps_set(&steps);
+  cst_docrel_updass_set(1, rB.c_str());
+  catstand_model_swap_set(3, 1);
+  catstand_model_swap_set(2, 1);
+  cst_docfile_changeable_set(a1.c_str(), 0);
+
+  run("UPDALL");
+  EXPECT_EQ(catstand_shown(), std::vector<int>{20942});
+  EXPECT_EQ(catstand_call_count("G7MWRI"), 1);
+  EXPECT_NE(catstand_model_path(kDd, "screw"), "");
+  EXPECT_EQ(status_lines(), Lines{"NOT ALLOWED TO CHANGE :bracket"});
+  ASSERT_EQ(requests(), 1);
+  EXPECT_EQ(wire(),
+            "TICKET none\n"
+            "component W-R1 UPDPOS 0 was_active 0\n"
+            "relation N1 UPDASS 0\n"
+            "component W-A1 UPDPOS 0 was_active 0\n"
+            "relation N2 UPDASS 1\n"
+            "component W-B1 UPDPOS 0 was_active 1\n"
+            "component W-B2 UPDPOS 0 was_active 0\n"
+            "component W-B3 UPDPOS 0 was_active 0\n"
+            "relation N3 UPDASS 0\n"
+            "component W-T1 UPDPOS 0 was_active 0\n");
+  // The written model now lives in the exchange directory.
+  EXPECT_EQ(std::string(cst_docfile_ddname(b1.c_str())), kDd);
+  EXPECT_EQ(std::string(cst_docfile_get(b1.c_str(), "EXTERNAL_LOCATION")),
+            exchange + "/W-B1.model");
+  // After the send: flags and marks cleared, CATIA raised again.
+  EXPECT_EQ(cst_docrel_updass(rB.c_str()), 0);
+  EXPECT_EQ(cst_jobj_saved(30), 0);
+  EXPECT_EQ(raised, (std::vector<int>{0, 11, 1}));
+  EXPECT_EQ(catstand_stack_count(edbupd.upd_work_stack), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A screw used n times: one model group of n components in the root
+// document, the first half not changeable. The work per component stays the
+// same as n grows: the group's was_active is set once per pass, the models
+// not allowed to change are found in a set, not by reading the stack.
+class ScrewGroup : public kxcatia::Session {
+ protected:
+  struct Work {
+    double calls, objects;  // per component
+    int stack_reads, lines;
+  };
+  Work run_with(int n) {
+    catbind_state_reset();
+    catstand_reset();
+    catstand_install();
+    reset();
+    dialog_state_reset();
+    for (const char *name : {"PANEL", "SELECTED", "PARTLIST", "STOIDLST", "UPD_CMD", "SAVE",
+                             "CANCEL"})
+      catstand_dialog_declare(name, "");
+    const std::string root = doc("ER");
+    cst_storage_rootdocdesc_set(root.c_str());
+    catstand_model_add(7, 70, 7);
+    catstand_model_swap_set(7, 1);
+    catstand_model_names_set(7, "EXCHANGE", "screw");
+    for (int i = 0; i < n; ++i) {
+      std::string id = component(root);
+      load(id, 7, 70, 7);
+      cst_docfile_exlocation_set(id.c_str(), "/wb/screw.model");
+      cst_docfile_desc_set(id.c_str(), "screw");
+      cst_docfile_changeable_set(id.c_str(), i < n / 2 ? 0 : 1);
+    }
+    updini();
+    docdesc_state_reset();
+    catstand_log_clear();
+    dbuass();
+    docdesc_work w{};
+    docdesc_state_work_get(&w);
+    return {static_cast<double>(catstand_call_count(nullptr)) / n,
+            static_cast<double>(w.objects) / n, catstand_call_count("GUSREA"),
+            static_cast<int>(cst_member_list_split(cst_storage_cmd_status()).size())};
+  }
+};
+
+TEST_F(ScrewGroup, WorkPerComponentIsConstant) {
+  const Work small = run_with(1000);
+  const Work large = run_with(100000);
+  EXPECT_EQ(edbupd.upd_row_count, 1);
+  EXPECT_EQ(large.lines, 1);
+  EXPECT_EQ(small.stack_reads, large.stack_reads);  // the rows only
+  EXPECT_LT(large.calls, small.calls * 1.01);
+  EXPECT_LT(large.objects, small.objects * 1.01 + 0.01);
+  EXPECT_LT(large.objects, 3.0);
 }
 
 }  // namespace
