@@ -10,6 +10,7 @@
 #include "dialogs/module_start.h"
 #include "dialogs/status_panel.h"
 #include "dialogs/update_active.h"
+#include "dialogs/update_commands.h"
 
 namespace {
 
@@ -49,6 +50,10 @@ cat_routine gii_built_routine(const char *name) {
       {"DBINIT", as_routine(&dbinit)},
       {"FUNEXI", as_routine(&funexi)},
       {"COMEXI", as_routine(&comexi)},
+      {"UPDINI", as_routine(&updini)},
+      {"DBUASS", as_routine(&dbuass)},
+      {"UPPINI", as_routine(&uppini)},
+      {"UPGINI", as_routine(&upgini)},
   };
   if (name == nullptr || *name == '\0') return nullptr;
   for (const Built &b : built)

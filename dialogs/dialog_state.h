@@ -84,6 +84,7 @@ struct edbupd_record {
   int upd_panel_built;
   int upd_last_rel_flag;
   unsigned char upd_changed;  // one-byte logical
+  int upd_type;  // the last UPDATE's type, kept for a function code naming none
 };
 
 // Model-list, part-list and DROP panels.

@@ -15,6 +15,7 @@
 #include "standins/workbench/peer_checks.h"
 #include "standins/workbench/peer_document_update.h"
 #include "standins/workbench/peer_frames.h"
+#include "standins/workbench/peer_update.h"
 
 namespace wbpeer {
 
@@ -130,6 +131,7 @@ void workbench_serve(const std::string &dir, int fd, int number) {
     std::string text = c ? c : "";
     if (text.rfind("REQUEST_", 0) == 0) verb = text.substr(8);
   }
+  if (read && verb == "ASSEMBLY_UPDATE") write_aside(base + ".update", update_marks(request));
   std::vector<std::string> problems;
   if (read) problems = check_request(verb, request);
   int own = read ? document_update_answer(dir, verb, request, base + ".answer") : 0;

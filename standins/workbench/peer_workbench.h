@@ -33,6 +33,8 @@
 //                                           silence MS wait MS ms, then reply
 //   DIR/request-<n>.obj every request's set as object-set text, n counting
 //                       connections from 1 in the order they were accepted
+//   DIR/request-<n>.update of an assembly update, the marks it carries
+//                       (peer_update.h)
 //   DIR/request-<n>.head the first string when it was not "CAX_MSG"
 //   DIR/request-<n>.bad  what the request lacks for its verb (peer_checks.h);
 //                       such a request is answered 120 "bad request"

@@ -1,0 +1,356 @@
+// UPDATE ALL, POSITION and GEOMETRY: the init routines and the update step.
+#include "dialogs/update_commands.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_set>
+
+#include "base/field.h"
+#include "catbind/catia_routines.h"
+#include "dialogs/appdata_store.h"
+#include "dialogs/dialog_internal.h"
+#include "dialogs/dialog_state.h"
+#include "dialogs/help.h"
+#include "dialogs/update_collect.h"
+#include "dialogs/update_internal.h"
+#include "dialogs/update_panel.h"
+#include "store/conf.h"
+#include "store/docfile.h"
+#include "store/docrel.h"
+#include "store/document.h"
+#include "store/dyn.h"
+#include "store/storage.h"
+#include "workbench/ctest.h"
+#include "workbench/docdesc.h"
+#include "workbench/docdesc_list.h"
+#include "workbench/edb.h"
+#include "workbench/session_models.h"
+
+namespace {
+
+using dialog_internal::field_text;
+using dialog_internal::show;
+using dialog_internal::trace;
+using update_internal::kIdWidth;
+using update_internal::kLineWidth;
+
+constexpr int kNoRoot = 20655, kNoDocument = 20960, kUnreadableEntry = 20974;
+constexpr int kNothingChanged = 20508, kNoPositionChanged = 20510, kNotAllowed = 20942;
+constexpr int kSent = 20506;
+constexpr int kMessageWidth = 35;
+
+void start_command(const char *code) {
+  std::memcpy(edbglo.function_code, code, sizeof edbglo.function_code);
+  edbsta.status_state = 0;
+  edbsta.status_lines_handle = -1;
+  edbsta.status_line_count = 0;
+  edbsta.status_show = 0;
+}
+
+void help_key(const char *key) {
+  const int length = 10;
+  hlpper(key, &length);
+}
+
+// The panel's three stacks and counts; false when CATIA could not make one
+// (its code shown).
+bool new_panel_stacks(const char *me) {
+  const struct {
+    int size;
+    int *stack;
+    const char *trace;
+  } stacks[] = {{30, &edbupd.upd_comp_stack, "COMSTK = "},
+                {170, &edbupd.upd_line_stack, "PARSTK = "},
+                {4, &edbupd.upd_select_stack, "SELSTK = "}};
+  for (const auto &s : stacks) {
+    int error = 0;
+    if (gusini(&s.size, s.stack, &error) != 0) {
+      show(error);
+      return false;
+    }
+    trace(45, me, s.trace + std::to_string(*s.stack));
+    if (s.stack == &edbupd.upd_comp_stack) edbupd.upd_row_count = 0;
+  }
+  edbupd.upd_selected_count = 0;
+  return true;
+}
+
+bool same_id(const char *a, const char *b) {
+  return std::memcmp(a, b, kIdWidth) == 0;
+}
+
+// One run of the update step. Every step answers false when the run ends;
+// ier then holds what is shown.
+class UpdateRun {
+ public:
+  int ier = 0;
+
+  ~UpdateRun() {
+    if (handle_ >= 0) dyn_ele_free_f(&handle_);
+  }
+
+  void run() {
+    type_ = edbupd.upd_type = update_internal::update_type(edbglo.function_code, edbupd.upd_type);
+    trace(45, "DBUASS", "UPDTYP =" + std::to_string(type_));
+    int error = 0;
+    stlock(&error);
+    if (error != 0) {
+      claim_failed_ = true;
+      return;
+    }
+    edbupd.upd_changed = 0;
+    edbupd.upd_row_count = 0;
+    edbupd.upd_last_rel_flag = 0;
+    if (cst_storage_rootdocdesc_f(&kIdWidth, edbglo.root_doc_id) != 0) {
+      ier = kNoRoot;
+      return;
+    }
+    count_ = docdesc_all_descid_get_f(&kIdWidth, edbglo.root_doc_id, &handle_);
+    trace(45, "DBUASS", "ASACOU=" + std::to_string(count_));
+    cst_storage_cmd_status_rm();
+    if (!first_pass()) return;
+    if ((type_ == 0 || type_ == 2) && edbupd.upd_row_count > 0 && !fill_panel()) return;
+    decide_and_send();
+  }
+
+  bool claim_failed() const { return claim_failed_; }
+
+ private:
+  int type_ = 0;
+  int handle_ = -1;
+  int count_ = 0;
+  bool not_allowed_ = false;
+  bool claim_failed_ = false;
+  unsigned char title_flag_ = 0;
+  update_internal::NotAllowed seen_;
+
+  bool document(int index, char *docid) {
+    if (docdesc_all_id_index_f(&handle_, &index, &kIdWidth, docid) != 0) {
+      ier = kUnreadableEntry;
+      return false;
+    }
+    return true;
+  }
+
+  bool first_pass() {
+    for (int i = 0; i < count_; ++i) {
+      char docid[kIdWidth];
+      if (!document(i, docid)) return false;
+      if (cst_document_tmpflag_f(&kIdWidth, docid) == 1) continue;
+      if (type_ == 0 || type_ == 2) {
+        int result = 0, error = 0;
+        update_internal::collect_rows(docid, &title_flag_, &result, &error, seen_);
+        if (error != 0) {
+          ier = error;
+          return false;
+        }
+        if (result == 1) edbupd.upd_changed = 1;
+        if (result == 2) not_allowed_ = true;
+      }
+      if (type_ != 2) positions_of(docid);
+    }
+    return true;
+  }
+
+  // A moved relation counts two or more levels below the root; a first-level
+  // sub-assembly counts through its components' placements.
+  void positions_of(const char *docid) {
+    if (!same_id(docid, edbglo.root_doc_id)) {
+      char rel[kIdWidth], parent[kIdWidth];
+      cst_document_docrel_higher_get_f(&kIdWidth, docid, &kIdWidth, rel);
+      cst_docrel_document_father_get_f(&kIdWidth, rel, &kIdWidth, parent);
+      if (!same_id(parent, edbglo.root_doc_id)) {
+        edbupd.upd_last_rel_flag = cst_docrel_updass_f(&kIdWidth, rel);
+        if (edbupd.upd_last_rel_flag != 0) edbupd.upd_changed = 1;
+      }
+    }
+    for (const std::string &comid : update_internal::components(docid)) {
+      int moved = 0;
+      cst_docfile_pos_changed_f(&kIdWidth, comid.data(), &moved);
+      if (moved != 0) edbupd.upd_changed = 1;
+    }
+  }
+
+  // The rows onto the panel, last collected first. No model counts as
+  // written for this update until the panel's OK writes it.
+  bool fill_panel() {
+    std::unordered_set<int> cleared;  // once per model group, not per member
+    for (int i = 0; i < count_; ++i) {
+      char docid[kIdWidth];
+      if (!document(i, docid)) return false;
+      for (const std::string &comid : update_internal::components(docid)) {
+        int swap = 0, numovl = 0, jmdlo = 0, jobj = 0, error = 0;
+        wasact(comid.data(), &swap, &numovl, &jmdlo, &jobj, &error);
+        if (error != 0) {
+          ier = error;
+          return false;
+        }
+        if (cleared.insert(jobj).second) {
+          const int zero = 0;
+          docdesc_was_active_set_f(&jobj, &zero);
+        }
+      }
+    }
+    if (ctest.trace_level >= 45) cst_storage_dump();
+    int partlist = 0, stoidlst = 0, selected = 0;
+    if (gmiqid("PARTLIST", &partlist, &ier) != 0 || gmoral(&partlist, &ier) != 0 ||
+        gmiqid("STOIDLST", &stoidlst, &ier) != 0 || gmoral(&stoidlst, &ier) != 0 ||
+        gmiqid("SELECTED", &selected, &ier) != 0 || gmoral(&selected, &ier) != 0)
+      return false;
+    const int one = 1;
+    for (int i = edbupd.upd_row_count; i >= 1; --i) {
+      char line[kLineWidth], comid[kIdWidth];
+      if (gusrea(&edbupd.upd_line_stack, &i, &kLineWidth, line, &ier) != 0 ||
+          gmokch(&partlist, &one, &kLineWidth, line, &ier) != 0 ||
+          gusrea(&edbupd.upd_comp_stack, &i, &kIdWidth, comid, &ier) != 0)
+        return false;
+      trace(45, "DBUASS", " COMID = " + field_text(comid, kIdWidth));
+      if (gmokch(&stoidlst, &one, &kIdWidth, comid, &ier) != 0 ||
+          gmokch(&selected, &one, &kIdWidth, comid, &ier) != 0)
+        return false;
+    }
+    updpan();
+    char name[8];
+    return gminam(&partlist, name, &ier) == 0 && hmkhlt(name, &ier) == 0;
+  }
+
+  void decide_and_send() {
+    if (count_ < 1) {
+      ier = kNoDocument;
+      return;
+    }
+    const bool geometry = type_ == 0 || type_ == 2;
+    if (geometry && !edbupd.upd_changed) {
+      ier = not_allowed_ ? kNotAllowed : kNothingChanged;
+      return;
+    }
+    // Without rows nothing is left to write: only placements go.
+    int type = edbupd.upd_row_count == 0 ? 1 : type_;
+    if (type == 1 && !edbupd.upd_changed) {
+      ier = kNoPositionChanged;
+      return;
+    }
+    if (type != 1) return;  // the panel's choices decide
+    send(type);
+  }
+
+  void send(int type) {
+    trace(45, "DBUASS", "vor edb_upd_ass_f");
+    const int result = edb_upd_ass_f(&type);
+    if (result != 0) trace(45, "DBUASS", "FEHLER IN edb_upd_ass_f  " + std::to_string(result));
+    edbsta.status_line_count = docdesc_status_lines_f(&edbsta.status_lines_handle);
+    edbsta.status_show = edbsta.status_line_count > 0 ? 1 : 0;
+    const int number = update_internal::error_number(result);
+    edbupd.upd_last_rel_flag = 0;
+    if (number == 0) {
+      for (int i = 0; i < count_; ++i) {
+        char docid[kIdWidth];
+        if (!document(i, docid)) return;
+        if (!same_id(docid, edbglo.root_doc_id)) {
+          char rel[kIdWidth];
+          cst_document_docrel_higher_get_f(&kIdWidth, docid, &kIdWidth, rel);
+          cst_docrel_updass_set_f(&edbupd.upd_last_rel_flag, &kIdWidth, rel);
+        }
+        const int zero = 0;
+        for (const std::string &comid : update_internal::components(docid))
+          cst_docfile_pos_changed_set_f(&kIdWidth, comid.data(), &zero);
+      }
+    }
+    int error = 0;
+    storwr(&error);
+    if (number == 0) {
+      ier = not_allowed_ ? kNotAllowed : kSent;
+      return;
+    }
+    if (result > 3) update_internal::point_to_workbench();
+    ier = number;
+  }
+};
+
+}  // namespace
+
+namespace update_internal {
+
+int error_number(int result) {
+  switch (result) {
+    case 1:
+      return 20760;
+    case 2:
+      return 20761;
+    case 3:
+      return 20764;
+    case 11:
+      return 20765;
+    case 12:
+      return 20762;
+    default:
+      return 0;
+  }
+}
+
+void point_to_workbench() {
+  char text[kMessageWidth];
+  std::memset(text, ' ', sizeof text);
+  const char *builtin = "Look upon your workbench !";
+  std::memcpy(text, builtin, std::strlen(builtin));
+  edbglo.message_number = 1;
+  cst_conf_message_f(&edbglo.message_number, &kMessageWidth, text);
+  dialog_internal::quietly([&] {
+    const int zero = 0;
+    int work = 0, error = 0;
+    giistp(text, &zero, &zero, &zero, &work, &error);
+  });
+}
+
+}  // namespace update_internal
+
+int updini() {
+  start_command("UPDALL");
+  const int length = 6;
+  cst_conf_function_name_opt_set_f(&length, "UPDALL");
+  edbupd.upd_panel_built = 0;
+  edbupd.upd_last_rel_flag = 0;
+  edbupd.upd_changed = 0;
+  if (new_panel_stacks("UPDINI")) help_key("UPDATE_ALL");
+  return 0;
+}
+
+int upgini() {
+  start_command("UPDGEO");
+  edbupd.upd_panel_built = 0;
+  help_key("UPDATE_GEO");
+  new_panel_stacks("UPGINI");
+  return 0;
+}
+
+int uppini() {
+  start_command("UPDPOS");
+  help_key("UPDATE_POS");
+  return 0;
+}
+
+int dbuass() {
+  trace(45, "DBUASS", "START");
+  int ier = 0;
+  const int four = 4;
+  const bool made = gusini(&four, &edbupd.upd_work_stack, &ier) == 0;
+  int newupd = 1;
+  cst_conf_update_opt_f(&newupd);
+  if (made && newupd == 0) {
+    dbuasso();
+  } else if (made) {
+    UpdateRun run;
+    run.run();
+    ier = run.ier;
+    if (!run.claim_failed()) show(ier);
+  } else {
+    show(ier);
+  }
+  // Made anew at every run, so freed at the end of every run.
+  if (made) {
+    int error = 0;
+    gusend(&edbupd.upd_work_stack, &error);
+  }
+  trace(45, "DBUASS", "END IER = " + std::to_string(ier));
+  return 0;
+}

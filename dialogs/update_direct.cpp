@@ -1,0 +1,163 @@
+// The direct update (option "newupd" 0): no panel, every changed model
+// written at once, the tree sent, the outcome shown.
+#include <string>
+
+#include "catbind/catia_routines.h"
+#include "dialogs/appdata_store.h"
+#include "dialogs/dialog_internal.h"
+#include "dialogs/dialog_state.h"
+#include "dialogs/update_collect.h"
+#include "dialogs/update_internal.h"
+#include "store/docfile.h"
+#include "store/docrel.h"
+#include "store/document.h"
+#include "store/dyn.h"
+#include "store/jobj.h"
+#include "store/storage.h"
+#include "workbench/docdesc_list.h"
+#include "workbench/edb.h"
+#include "workbench/session_models.h"
+
+namespace {
+
+using dialog_internal::show;
+using dialog_internal::trace;
+using update_internal::kIdWidth;
+
+constexpr int kNoRoot = 20655, kNoDocument = 20960, kUnreadableEntry = 20974;
+constexpr int kNothingChanged = 20508, kNoPositionChanged = 20510, kNotAllowed = 20942;
+constexpr int kSent = 20506;
+
+bool same_id(const char *a, const char *b) {
+  return std::string(a, kIdWidth) == std::string(b, kIdWidth);
+}
+
+class DirectUpdate {
+ public:
+  int ier = 0;
+
+  ~DirectUpdate() {
+    if (handle_ >= 0) dyn_ele_free_f(&handle_);
+  }
+
+  void run() {
+    type_ = edbupd.upd_type = update_internal::update_type(edbglo.function_code, edbupd.upd_type);
+    trace(45, "DBUASS", "UPDTYP =" + std::to_string(type_));
+    int error = 0;
+    stlock(&error);
+    if (error != 0) return;
+    if (cst_storage_rootdocdesc_f(&kIdWidth, edbglo.root_doc_id) != 0) return end(kNoRoot);
+    cst_storage_cmd_status_rm();
+    count_ = docdesc_all_descid_get_f(&kIdWidth, edbglo.root_doc_id, &handle_);
+    trace(45, "DBUASS", "ASACOU=" + std::to_string(count_));
+    if (!examine()) return;
+    if (count_ < 1) return end(kNoDocument);
+    if ((type_ == 0 || type_ == 2) && !changed_)
+      return end(not_allowed_ ? kNotAllowed : kNothingChanged);
+    if (type_ == 1 && !changed_) return end(kNoPositionChanged);
+    send();
+  }
+
+ private:
+  int type_ = 0;
+  int handle_ = -1;
+  int count_ = 0;
+  bool changed_ = false;
+  bool not_allowed_ = false;
+  unsigned char title_flag_ = 0;
+  update_internal::NotAllowed seen_;
+
+  void end(int number) {
+    ier = number;
+    show(number);
+  }
+
+  bool document(int index, char *docid) {
+    if (docdesc_all_id_index_f(&handle_, &index, &kIdWidth, docid) == 0) return true;
+    end(kUnreadableEntry);
+    return false;
+  }
+
+  bool examine() {
+    for (int i = 0; i < count_; ++i) {
+      char docid[kIdWidth];
+      if (!document(i, docid)) return false;
+      if (cst_document_tmpflag_f(&kIdWidth, docid) == 1) continue;
+      if (type_ == 0 || type_ == 2) {
+        int result = 0, error = 0;
+        update_internal::write_models(docid, &title_flag_, &result, &error, seen_);
+        if (error != 0) {
+          end(error);
+          return false;
+        }
+        if (result == 1) changed_ = true;
+        if (result == 2) not_allowed_ = true;
+      }
+      if (type_ == 0 || type_ == 1) positions_of(docid);
+    }
+    return true;
+  }
+
+  // A moved relation counts two or more levels below the root.
+  void positions_of(const char *docid) {
+    if (!same_id(docid, edbglo.root_doc_id)) {
+      char rel[kIdWidth], parent[kIdWidth];
+      cst_document_docrel_higher_get_f(&kIdWidth, docid, &kIdWidth, rel);
+      cst_docrel_document_father_get_f(&kIdWidth, rel, &kIdWidth, parent);
+      if (!same_id(parent, edbglo.root_doc_id) && cst_docrel_updass_f(&kIdWidth, rel) != 0)
+        changed_ = true;
+    }
+    for (const std::string &comid : update_internal::components(docid)) {
+      int moved = 0;
+      cst_docfile_pos_changed_f(&kIdWidth, comid.data(), &moved);
+      if (moved != 0) changed_ = true;
+    }
+  }
+
+  void send() {
+    trace(45, "DBUASS", "vor edb_upd_ass_f");
+    const int result = edb_upd_ass_f(&type_);
+    if (result != 0) trace(45, "DBUASS", "FEHLER IN edb_upd_ass_f  " + std::to_string(result));
+    edbsta.status_line_count = docdesc_status_lines_f(&edbsta.status_lines_handle);
+    edbsta.status_show = edbsta.status_line_count > 0 ? 1 : 0;
+    const int number = update_internal::error_number(result);
+    for (int i = 0; i < count_; ++i) {
+      char docid[kIdWidth];
+      if (!document(i, docid)) return;
+      if (number == 0 && type_ != 2 && !same_id(docid, edbglo.root_doc_id)) {
+        char rel[kIdWidth];
+        const int zero = 0;
+        cst_document_docrel_higher_get_f(&kIdWidth, docid, &kIdWidth, rel);
+        cst_docrel_updass_set_f(&zero, &kIdWidth, rel);
+      }
+      for (const std::string &comid : update_internal::components(docid)) {
+        const int zero = 0;
+        if (type_ == 0 || type_ == 2) {
+          int swap = 0, numovl = 0, jmdlo = 0, jobj = 0, error = 0;
+          wasact(comid.data(), &swap, &numovl, &jmdlo, &jobj, &error);
+          if (error == 0) cst_jobj_saved_set_f(&jobj, &zero);
+        }
+        if (number == 0 && type_ != 2) cst_docfile_pos_changed_set_f(&kIdWidth, comid.data(), &zero);
+      }
+    }
+    int error = 0;
+    storwr(&error);
+    if (number == 0) return end(not_allowed_ ? kNotAllowed : kSent);
+    if (result > 3) update_internal::point_to_workbench();
+    end(number);
+  }
+};
+
+}  // namespace
+
+int dbuasso() {
+  trace(45, "DBUASS", "START");
+  int ier = 0;
+  {
+    DirectUpdate update;
+    update.run();
+    ier = update.ier;
+  }
+  trace(45, "DBUASS", "END IER = " + std::to_string(ier));
+  return 0;
+}

@@ -1,0 +1,64 @@
+// Inside the update commands (update_collect.cpp, update_commands.cpp,
+// update_direct.cpp): what the routines share beyond dialog_state.h.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace update_internal {
+
+constexpr int kIdWidth = 30;
+constexpr int kLineWidth = 170;
+
+// The models reported not allowed to change in this run: the entries of
+// upd_work_stack, also held as a set so that the test a component makes
+// does not read the stack through (a screw used 5,000 times is tested
+// 5,000 times).
+struct NotAllowed {
+  std::unordered_set<int> objects;
+  // The set from the stack's entries; false when CATIA could not read it
+  // (its code in *error, shown).
+  bool load(int stack, int *error);
+};
+
+enum class Examination { kCollect, kWrite };
+
+// One document's examination, dbupdt2 (kCollect) or dbupdt3 (kWrite), with
+// the run's set of models not allowed to change. What is done with a
+// component taken for the update is the caller's: `take` gets it (id of 30,
+// CATIA title of 80, model group) and answers false to end the examination,
+// with the error in *error already shown.
+struct Taken {
+  const char *comid;
+  const char *title;
+  int jobj;
+};
+using TakeStep = std::function<bool(const Taken &, int *error)>;
+void examine(Examination kind, const char *docid, unsigned char *title_flag, int *result,
+             int *error, NotAllowed &seen, const TakeStep &take);
+
+// dbupdt2 with the run's set.
+void collect_rows(const char *docid, unsigned char *title_flag, int *result, int *error,
+                  NotAllowed &seen);
+
+// dbupdt3 with the run's set.
+void write_models(const char *docid, unsigned char *title_flag, int *result, int *error,
+                  NotAllowed &seen);
+
+// The update type of a function code: "UPDALL" 0, "UPDPOS" 1, "UPDGEO" 2;
+// any other code keeps `previous`.
+int update_type(const char *function_code, int previous);
+
+// The workbench's result as a module error number (0 for done and any
+// result not known), and message 1 in CATIA's message line: the user is to
+// look at the workbench.
+int error_number(int result);
+void point_to_workbench();
+
+// The components of a Document in doccoms order, each as a 30-character
+// field (the list read once, not element by element).
+std::vector<std::string> components(const char *docid);
+
+}  // namespace update_internal
