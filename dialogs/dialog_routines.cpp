@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dialogs/defaults.h"
+#include "dialogs/document_create.h"
 #include "dialogs/help.h"
 #include "dialogs/status_panel.h"
 
@@ -42,6 +43,9 @@ cat_routine gii_built_routine(const char *name) {
       {"DEFINI", as_routine(&defini)},
       {"DEFSEL", as_routine(&defsel)},
       {"HELPER", as_routine(&helper)},
+      {"DBCINI", as_routine(&dbcini)},
+      {"DBWRIT", as_routine(&dbwrit)},
+      {"DBSINI", as_routine(&dbsini)},
   };
   if (name == nullptr || *name == '\0') return nullptr;
   for (const Built &b : built)
