@@ -167,9 +167,9 @@ bool prepare(Run &r, bool &shown) {
   int replace = 0;
   cst_conf_replace_model_f(&replace);
   if (blank(r.comid, kIdWidth) && replace == 1) r.reread = 0;
-  trace(45, "DBWRIT", " COMID = " + field_text(r.comid, kIdWidth) +
-                          " JMDLO = " + std::to_string(r.jmdlo) +
-                          " REREAD = " + std::to_string(r.reread));
+  trace(45, "DBWRIT",
+        " COMID = " + field_text(r.comid, kIdWidth) + " JMDLO = " + std::to_string(r.jmdlo) +
+            " REREAD = " + std::to_string(r.reread));
 
   const int one = 1;
   char unused_dd[kDdWidth], name[kTitleWidth];
@@ -237,11 +237,8 @@ bool fill_title_blocks(Run &r) {
   int ier = 0;
   unsigned char detected = 0;
   strfrm(&ier, &detected);
-  if (ier != 0) {
-    show(ier);
-    return true;
-  }
-  if (!detected) return true;
+  // strfrm has shown its error; the document stands, so the command goes on.
+  if (ier != 0 || !detected) return true;
   const int one = 1;
   cst_docfile_was_active_set_f(&kIdWidth, r.comid, &one);
   // TODO(i36): modwrt, then the document update.
