@@ -120,6 +120,9 @@ enum Routine {
   G7MMAT,
   G7MMOV,
   GICWWF,
+  GIRCSA,
+  GICCAX,
+  GIRENV,
   ROUTINES
 };
 
@@ -175,6 +178,7 @@ Binding bindings[ROUTINES] = {
     {"GISWAD", nullptr}, {"GISEND", nullptr},
     {"G7MSWA", nullptr}, {"G7MLSO", nullptr}, {"G7MMAT", nullptr}, {"G7MMOV", nullptr},
     {"GICWWF", nullptr},
+    {"GIRCSA", nullptr}, {"GICCAX", nullptr}, {"GIRENV", nullptr},
 };
 
 // The routine as the stub's own type; null while it cannot be bound.
@@ -728,4 +732,16 @@ int g7mmov(const int *handle, const int *current, const double *placement, const
 
 int gicwwf(const int *kind, const int *zero, int *error) {
   return call<decltype(&gicwwf)>(GICWWF, error, kind, zero, error);
+}
+
+int gircsa(const int *mode, int *value, int *error) {
+  return call<decltype(&gircsa)>(GIRCSA, error, mode, value, error);
+}
+
+int giccax(const int *mode, const int *value, int *error) {
+  return call<decltype(&giccax)>(GICCAX, error, mode, value, error);
+}
+
+int girenv(int *creation, int *axis, int *environment, int *error) {
+  return call<decltype(&girenv)>(GIRENV, error, creation, axis, environment, error);
 }

@@ -110,7 +110,10 @@ int gifdyn(const char *type, int *stack, int *count, int *error);
 // --- Declarations and session values ----------------------------------------------
 // ("CATIA" in a field of 27, declaration name field of 64, "STRING" in a
 // field of 64, value length, value field out, 0, error): the text value of a
-// declaration; an error when it is not declared.
+// declaration; an error when it is not declared. With the type "INTEGER"
+// the value argument is an integer (4 bytes) and with "LOGICAL" a one-byte
+// logical, each written at the value field's address; the length is then
+// not read.
 void g7aquv(const char *owner, const char *name, const char *type, const int *len, char *value,
             const int *zero, int *error);
 // (0, unit out, error): the session's length unit.
@@ -411,3 +414,13 @@ int g7mmov(const int *handle, const int *current, const double *placement, const
            int *error);
 // (1, 0, error): CATIA refreshes its windows.
 int gicwwf(const int *kind, const int *zero, int *error);
+
+// --- Session settings ---------------------------------------------------------------
+// (1, value out, error): CATIA's current axis-system setting, a value only
+// CATIA interprets; giccax (1, value, error) sets it again.
+int gircsa(const int *mode, int *value, int *error);
+int giccax(const int *mode, const int *value, int *error);
+// (temporary creation mode out (no 0, next is active 1, yes 2), axis mode
+// out (current 1, absolute 0), environment out (non interactive 0, GII 1,
+// IUA 2), error): CATIA's environment flags.
+int girenv(int *creation, int *axis, int *environment, int *error);

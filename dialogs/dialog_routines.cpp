@@ -8,7 +8,9 @@
 #include "dialogs/defaults.h"
 #include "dialogs/document_create.h"
 #include "dialogs/help.h"
+#include "dialogs/module_start.h"
 #include "dialogs/status_panel.h"
+#include "dialogs/update_active.h"
 
 namespace {
 
@@ -46,6 +48,11 @@ cat_routine gii_built_routine(const char *name) {
       {"DBCINI", as_routine(&dbcini)},
       {"DBWRIT", as_routine(&dbwrit)},
       {"DBSINI", as_routine(&dbsini)},
+      {"DBUINI", as_routine(&dbuini)},
+      {"DBUPDT", as_routine(&dbupdt)},
+      {"DBINIT", as_routine(&dbinit)},
+      {"FUNEXI", as_routine(&funexi)},
+      {"COMEXI", as_routine(&comexi)},
   };
   if (name == nullptr || *name == '\0') return nullptr;
   for (const Built &b : built)

@@ -65,6 +65,10 @@ void catstand_active_set(int handle);
 // A text declaration ("CATIA", name, "STRING"), as g7aquv reads it.
 void catstand_declare(const char *name, const char *value);
 void catstand_unit_set(double unit);
+// CATIA's axis-system setting, as gircsa reads it and giccax sets it (0
+// after the reset).
+void catstand_axis_system_set(int value);
+int catstand_axis_system();
 // The next `times` calls of the routine (upper case) fail with the code,
 // every call when times is below 0: a routine with an error argument sets
 // it and leaves its other outputs alone; one without does nothing.

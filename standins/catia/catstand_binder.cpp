@@ -100,6 +100,7 @@ const Entry table[] = {
     KX_STANDIN("G7MMAT", g7mmat),
     KX_STANDIN("G7MMOV", g7mmov),
     KX_STANDIN("GICWWF", gicwwf),
+    KX_STANDIN("GIRCSA", gircsa), KX_STANDIN("GICCAX", giccax), KX_STANDIN("GIRENV", girenv),
 };
 
 #undef KX_STANDIN

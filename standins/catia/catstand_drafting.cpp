@@ -61,6 +61,7 @@ bool is_text(const DraftElement &e) {
 }
 
 constexpr int kDitto = 40;
+constexpr int kAxisSystem = 19;
 
 // The elements a mask selects; false for a mask the stand-in does not know.
 bool matches(const std::string &mask, const DraftElement &e, bool *known) {
@@ -69,6 +70,7 @@ bool matches(const std::string &mask, const DraftElement &e, bool *known) {
   if (mask == "*TXTD") return is_text(e);
   if (mask == "*TXTN") return is_text(e) && current && e.view == current;
   if (mask == "*DITD") return e.type == kDitto && current && e.view == current;
+  if (mask == "*AXS") return e.type == kAxisSystem;
   *known = false;
   return false;
 }
@@ -551,6 +553,17 @@ int catstand_text_erased(int element) {
   auto &all = session().drafting;
   auto it = all.find(element);
   return it == all.end() ? -1 : it->second.erased ? 1 : 0;
+}
+
+int catstand_axis_add(int handle, int number) {
+  auto &all = session().drafting;
+  if (!catstand_internal::model(handle) || number <= 0 || all.count(number)) return 0;
+  DraftElement e;
+  e.handle = handle;
+  e.type = kAxisSystem;
+  all[number] = e;
+  if (number >= session().next_drafting) session().next_drafting = number + 1;
+  return number;
 }
 
 int catstand_text_show(int element) {

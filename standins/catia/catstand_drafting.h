@@ -4,9 +4,10 @@
 // gieras leaves every selection but keeps its record for tests to read.
 //
 // Selection masks gumsel knows: "*TXTD", every text of the model; "*TXTN",
-// the texts of the current view, and "*DITD", the dittos of the current
-// view (the view whose plane gicbpl made current). So a second frame view of
-// a draft keeps the texts just drawn in the first. Any other mask is a
+// the texts of the current view, "*DITD", the dittos of the current view
+// (the view whose plane gicbpl made current), and "*AXS", the model's axis
+// systems. So a second frame view of a draft keeps the texts just drawn in
+// the first. Any other mask is a
 // pattern of element names and selects the model's geometry
 // (catstand_geometry.h). A selection of nothing answers error 188 with stack
 // 0. Failures are injected as for every routine (catstand_fail): the
@@ -41,6 +42,10 @@ int catstand_text_add(int handle, int type, double x, double y, const char *text
 std::vector<int> catstand_texts(int handle);
 // 1 when the element was erased, 0 when not, -1 when there is no such text.
 int catstand_text_erased(int element);
+// An axis system of the model under the element number (mask "*AXS", as
+// CATIA numbers them also below the texts' 101); the number, 0 when no such
+// model is loaded or the number is taken.
+int catstand_axis_add(int handle, int number);
 // The show mode gicsho set last for the element; -1 when none.
 int catstand_text_show(int element);
 

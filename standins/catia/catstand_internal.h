@@ -131,6 +131,7 @@ struct Session {
   catstand_screen screen;
   std::vector<catstand_sheet> sheets;
   std::vector<catstand_read> reads;  // g7mrea's calls (catstand_models.h)
+  int axis_system = 0;  // gircsa's value, as giccax set it last
 };
 
 Session &session();
@@ -312,4 +313,7 @@ int g7mmat(const int *handle, double *placement, int *error);
 int g7mmov(const int *handle, const int *current, const double *placement, const int *mode,
            int *error);
 int gicwwf(const int *kind, const int *zero, int *error);
+int gircsa(const int *mode, int *value, int *error);
+int giccax(const int *mode, const int *value, int *error);
+int girenv(int *creation, int *axis, int *environment, int *error);
 }  // namespace catstand_routines

@@ -1,7 +1,10 @@
 // The stand-in's CATIA routines: what the system's calls rely on, no more.
 // Each logs its call first and takes an injected failure before acting.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "standins/catia/catstand_internal.h"
@@ -175,17 +178,31 @@ void g7aquv(const char *owner, const char *name, const char *type, const int *le
     set(error, code);
     return;
   }
-  if (value(len) <= 0) {
+  if (value(len) <= 0 && text_of(type, 64) == "STRING") {
     set(error, CATSTAND_ERR_ARGUMENT);
     return;
   }
   const auto &declarations = session().declarations;
   auto it = declarations.find(key);
-  if (text_of(owner, 27) != "CATIA" || text_of(type, 64) != "STRING" || it == declarations.end()) {
+  const std::string kind = text_of(type, 64);
+  const bool typed = kind == "INTEGER" || kind == "LOGICAL";
+  if (text_of(owner, 27) != "CATIA" || (kind != "STRING" && !typed) ||
+      it == declarations.end()) {
     set(error, CATSTAND_ERR_NOT_DECLARED);
     return;
   }
-  put(out, value(len), it->second.empty() ? "" : it->second.front());
+  const std::string text = it->second.empty() ? "" : it->second.front();
+  if (kind == "INTEGER") {
+    // An integer value's argument is an integer, whatever the field.
+    int number = std::atoi(text.c_str());
+    if (out) std::memcpy(out, &number, sizeof number);
+  } else if (kind == "LOGICAL") {
+    std::string upper = text;
+    for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (out) *out = (upper == "TRUE" || upper == ".TRUE." || std::atoi(text.c_str()) != 0) ? 1 : 0;
+  } else {
+    put(out, value(len), text);
+  }
   set(error, 0);
 }
 

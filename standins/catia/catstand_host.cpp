@@ -1,0 +1,331 @@
+// The stand-in host program's engine: a script of plain lines run against
+// a loaded module.
+#include "standins/catia/catstand_host.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "standins/catia/catstand_engine.h"
+#include "standins/catia/catstand_internal.h"
+#include "standins/catia/catstand_loader.h"
+#include "standins/catia/catstand_models.h"
+
+struct catstand_host {
+  std::string path;
+  FILE *out = nullptr;
+  bool loaded = false;
+  catstand_module module;
+  size_t messages = 0, line = 0, routines = 0;  // what was told already
+};
+
+namespace {
+
+// The words of a line: blank-separated, double quotes keep blanks.
+bool split(const std::string &line, std::vector<std::string> *words) {
+  std::string word;
+  bool quoted = false, any = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if (c == ' ' && !quoted) {
+      if (any) words->push_back(word);
+      word.clear();
+      any = false;
+    } else {
+      word += c;
+      any = true;
+    }
+  }
+  if (any) words->push_back(word);
+  return !quoted;
+}
+
+bool number(const std::string &text, int *value) {
+  if (text.empty()) return false;
+  char *end = nullptr;
+  long v = std::strtol(text.c_str(), &end, 10);
+  if (*end != '\0' || v < -2147483647L || v > 2147483647L) return false;
+  *value = static_cast<int>(v);
+  return true;
+}
+
+bool real(const std::string &text, double *value) {
+  if (text.empty()) return false;
+  char *end = nullptr;
+  *value = std::strtod(text.c_str(), &end);
+  return *end == '\0';
+}
+
+// One item of the scripted user; false when the word is none.
+bool item(const std::string &word, catstand_item *it) {
+  using namespace catstand_user;
+  auto rest = [&](size_t from) { return word.substr(from); };
+  if (word == "yes") {
+    *it = Yes();
+  } else if (word.rfind("yes@", 0) == 0) {
+    *it = Yes(rest(4));
+  } else if (word == "no") {
+    *it = No();
+  } else if (word.rfind("pick:", 0) == 0) {
+    int n = 0;
+    if (!number(rest(5), &n)) return false;
+    *it = Pick(n);
+  } else if (word.rfind("key:", 0) == 0) {
+    *it = Key(rest(4));
+  } else if (word.rfind("button:", 0) == 0) {
+    *it = Button(rest(7));
+  } else if (word.rfind("choose:", 0) == 0) {
+    size_t eq = word.find('=');
+    if (eq == std::string::npos) return false;
+    *it = Choose(word.substr(7, eq - 7), word.substr(eq + 1));
+  } else if (word.rfind("select:", 0) == 0) {
+    size_t eq = word.find('=');
+    if (eq == std::string::npos) return false;
+    std::vector<int> rows;
+    std::stringstream list(word.substr(eq + 1));
+    std::string row;
+    while (std::getline(list, row, ',')) {
+      int n = 0;
+      if (!number(row, &n)) return false;
+      rows.push_back(n);
+    }
+    *it = Select(rows, word.substr(7, eq - 7));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool items(const std::vector<std::string> &words, size_t from, catstand_script *script,
+           std::string *failure) {
+  for (size_t i = from; i < words.size(); ++i) {
+    catstand_item it;
+    if (!item(words[i], &it)) {
+      *failure = "not an item of the user: " + words[i];
+      return false;
+    }
+    script->push_back(it);
+  }
+  return true;
+}
+
+// The panels on screen: visible top-level objects CATIA made, with their
+// title and the lines of their lists.
+void tell_panels(FILE *out) {
+  const auto &objects = catstand_internal::session().objects;
+  for (const auto &[id, o] : objects) {
+    if (o.parent != 0 || !o.visible || !o.created) continue;
+    std::fprintf(out, "  panel %s (%s)%s%s\n", o.name.c_str(), o.type.c_str(),
+                 o.title.empty() ? "" : ": ", o.title.c_str());
+    for (const auto &[cid, child] : objects) {
+      if (child.parent != id) continue;
+      if (!child.title.empty())
+        std::fprintf(out, "    %s: %s\n", child.name.c_str(), child.title.c_str());
+      for (const catstand_line &l : child.lines)
+        std::fprintf(out, "    %s| %s%s\n", child.name.c_str(), l.text.c_str(),
+                     l.selected ? "  (selected)" : "");
+    }
+  }
+}
+
+// What the user saw since the last account.
+void tell(catstand_host *h) {
+  const auto &trace = catstand_engine_trace();
+  if (h->routines > trace.size()) h->routines = 0;
+  if (h->routines < trace.size()) {
+    std::fprintf(h->out, "  routines:");
+    for (size_t i = h->routines; i < trace.size(); ++i)
+      std::fprintf(h->out, " %s", trace[i].c_str());
+    std::fprintf(h->out, "\n");
+    h->routines = trace.size();
+  }
+  const auto &line = catstand_message_line();
+  if (h->line > line.size()) h->line = 0;
+  for (; h->line < line.size(); ++h->line)
+    std::fprintf(h->out, "  message line: %s\n", line[h->line].c_str());
+  const auto &messages = catstand_messages();
+  if (h->messages > messages.size()) h->messages = 0;
+  for (; h->messages < messages.size(); ++h->messages) {
+    const catstand_message &m = messages[h->messages];
+    std::fprintf(h->out, "  message %d", m.number);
+    for (int v : m.ints) std::fprintf(h->out, " [%d]", v);
+    for (double v : m.reals) std::fprintf(h->out, " [%g]", v);
+    for (const std::string &t : m.texts) std::fprintf(h->out, " [%s]", t.c_str());
+    std::fprintf(h->out, "\n");
+  }
+  tell_panels(h->out);
+  std::fflush(h->out);
+}
+
+bool load(catstand_host *h, std::string *failure) {
+  if (h->loaded) return true;
+  std::string message;
+  std::fflush(h->out);
+  if (!catstand_load(h->path.c_str(), &h->module, &message)) {
+    *failure = "module " + h->path + " refused: " + message;
+    return false;
+  }
+  h->loaded = true;
+  std::fprintf(h->out, "  module %s loaded\n", h->path.c_str());
+  return true;
+}
+
+// A set-up line; false with *failure when its words do not fit.
+bool setup(const std::vector<std::string> &w, std::string *failure) {
+  const std::string &verb = w[0];
+  int a = 0, b = 0, c = 0;
+  auto bad = [&] {
+    *failure = "bad line: " + verb;
+    return false;
+  };
+  if (verb == "env") {
+    if (w.size() != 3) return bad();
+    setenv(w[1].c_str(), w[2].c_str(), 1);
+  } else if (verb == "model") {
+    if (w.size() < 4 || w.size() > 6 || !number(w[1], &a) || !number(w[2], &b) ||
+        !number(w[3], &c) || !catstand_model_add(a, b, c))
+      return bad();
+    if (w.size() > 4)
+      catstand_model_names_set(a, w[4].c_str(), w.size() > 5 ? w[5].c_str() : "");
+  } else if (verb == "active") {
+    if (w.size() != 2 || !number(w[1], &a)) return bad();
+    catstand_active_set(a);
+  } else if (verb == "placement") {
+    if (w.size() != 14 || !number(w[1], &a)) return bad();
+    catstand_internal::Model *m = catstand_internal::model(a);
+    if (!m) return bad();
+    double p[12];
+    for (int i = 0; i < 12; ++i)
+      if (!real(w[static_cast<size_t>(i) + 2], &p[i])) return bad();
+    std::memcpy(m->placement, p, sizeof p);
+  } else if (verb == "declare") {
+    if (w.size() < 3) return bad();
+    catstand_declare_values(w[1].c_str(), std::vector<std::string>(w.begin() + 2, w.end()));
+  } else if (verb == "dd") {
+    if (w.size() != 4) return bad();
+    catstand_dd_add(w[1].c_str(), w[2].c_str(), w[3].c_str(), 1);
+  } else if (verb == "file") {
+    if (w.size() != 3 || !catstand_model_file_make(w[1].c_str(), w[2].c_str(), 4, 512))
+      return bad();
+  } else if (verb == "fail") {
+    if (w.size() < 3 || w.size() > 4 || !number(w[2], &a)) return bad();
+    if (w.size() == 4 && !number(w[3], &b)) return bad();
+    catstand_fail(w[1].c_str(), a, w.size() == 4 ? b : 1);
+  } else {
+    *failure = "unknown line: " + verb;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+catstand_host *catstand_host_create(const char *module_path, FILE *out) {
+  auto *h = new catstand_host;
+  h->path = module_path ? module_path : "";
+  h->out = out ? out : stdout;
+  return h;
+}
+
+void catstand_host_free(catstand_host *host) {
+  delete host;
+}
+
+int catstand_host_line(catstand_host *h, const std::string &line, std::string *failure) {
+  std::string ignored;
+  if (!failure) failure = &ignored;
+  std::vector<std::string> w;
+  if (!split(line, &w)) {
+    *failure = "unbalanced quote";
+    return 0;
+  }
+  if (w.empty() || w[0][0] == '#') return 1;
+  const std::string &verb = w[0];
+  if (verb == "say") {
+    std::string text;
+    for (size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i];
+    std::fprintf(h->out, "%s\n", text.c_str());
+    return 1;
+  }
+  if (verb != "start" && verb != "end" && verb != "command" && verb != "menu")
+    return setup(w, failure) ? 1 : 0;
+
+  std::fprintf(h->out, "> %s\n", line.c_str());
+  std::fflush(h->out);
+  if (!load(h, failure)) return 0;
+  int ok = 0;
+  if (verb == "start" || verb == "end") {
+    if (w.size() != 1) {
+      *failure = "bad line: " + verb;
+      return 0;
+    }
+    ok = verb == "start" ? catstand_engine_start(failure) : catstand_engine_end(failure);
+  } else {
+    if (w.size() < 2) {
+      *failure = "bad line: " + verb;
+      return 0;
+    }
+    catstand_script script;
+    if (!items(w, 2, &script, failure)) return 0;
+    if (verb == "command") {
+      ok = catstand_engine_command(w[1], script, failure);
+    } else {
+      std::vector<std::string> path;
+      std::stringstream keys(w[1]);
+      std::string key;
+      while (std::getline(keys, key, '/')) path.push_back(key);
+      ok = catstand_engine_menu(path, script, failure);
+    }
+  }
+  std::fflush(stdout);
+  tell(h);
+  return ok;
+}
+
+int catstand_host_script(catstand_host *h, const std::string &script) {
+  std::stringstream lines(script);
+  std::string line;
+  int failed = 0, number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string failure;
+    if (!catstand_host_line(h, line, &failure)) {
+      std::fprintf(h->out, "  line %d failed: %s\n", number, failure.c_str());
+      ++failed;
+    }
+  }
+  std::fflush(h->out);
+  return failed;
+}
+
+const char *catstand_host_usage() {
+  return "usage: catiahost MODULE [SCRIPT]\n"
+         "Loads the CATIA module file MODULE into the stand-in CATIA host and runs the\n"
+         "script (a file, or standard input when none is given), telling after each\n"
+         "action what the user would see: the routines the dialog called, the message\n"
+         "line, the module messages with their parameters, and the panels on screen.\n"
+         "\n"
+         "Script: one line each; words separated by blanks, \"double quotes\" keep\n"
+         "blanks; lines starting with # are comments. Set-up lines (before the module\n"
+         "is loaded, at the first action, so that its configuration sees them):\n"
+         "  env NAME VALUE                   an environment variable\n"
+         "  model HANDLE OBJECT OVERLAY [DDNAME [TITLE]]   a model in the session\n"
+         "  active HANDLE                    the active model (0: none)\n"
+         "  placement HANDLE N1 ... N12      where a model sits\n"
+         "  declare NAME VALUE...            a CATIA declaration and its values\n"
+         "  dd DDNAME DATASET TYPE           a DD name allocated to a data set\n"
+         "  file DDNAME TITLE                a model file under a DD name\n"
+         "  fail ROUTINE CODE [TIMES]        the routine's next calls fail\n"
+         "Actions:\n"
+         "  start                            module start\n"
+         "  end                              application exit\n"
+         "  command CODE [ITEM...]           the command of that code\n"
+         "  menu KEY[/KEY...] [ITEM...]      the command of the menu path\n"
+         "  say TEXT                         prints the text\n"
+         "Items: yes, yes@TEXT, no, pick:N, key:TEXT, button:NAME,\n"
+         "       choose:GROUP=CHOICE, select:LIST=1,2,...\n"
+         "Exit status: 0 when every line went as written, 1 otherwise, 2 for bad usage.\n";
+}

@@ -1,0 +1,358 @@
+// The model write for update against the stand-in CATIA session, with the
+// test build of the customer exit library.
+#include "dialogs/model_update.h"
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/strlist.h"
+#include "dialogs/dialog_state.h"
+#include "exit_harness.h"
+#include "standins/catia/catstand.h"
+#include "standins/catia/catstand_drafting.h"
+#include "standins/catia/catstand_models.h"
+#include "store/conf.h"
+#include "store/docfile.h"
+#include "store/dialog_field.h"
+#include "store/docfile_info.h"
+#include "store/document.h"
+#include "store/model_info.h"
+#include "store/storage.h"
+#include "tests/support/appdata_image.h"
+#include "tests/support/capture.h"
+#include "tests/support/model_info_fixture.h"
+
+namespace {
+
+std::string pad(const std::string &text, size_t width) {
+  std::string t = text.substr(0, width);
+  return t + std::string(width - t.size(), ' ');
+}
+
+std::string or_none(const char *text) {
+  return text ? text : "<none>";
+}
+
+constexpr int kActive = 1, kModel = 5;
+
+class ModelUpdate : public ModelInfoTest {
+ protected:
+  void SetUp() override {
+    ModelInfoTest::SetUp();
+    ASSERT_TRUE(kxexit::connect()) << "the exit library loaded is not the test build";
+    prepare();
+  }
+  void TearDown() override {
+    control.reset();
+    ModelInfoTest::TearDown();
+  }
+
+  // An empty session with the active model (handle 1), the component's
+  // model (handle 5) and the exchange directory under DD name "EXCH"; every
+  // collection option off, the exit asked only by attribute.
+  void prepare() {
+    control.reset();
+    reset();
+    control = std::make_unique<kxexit::Control>();
+    exchange = catstand_directory("exchange");
+    catstand_dd_add("EXCH", exchange.c_str(), "MODEL", 0);
+    cst_conf_edbexmap_opt_set(exchange.c_str());
+    const int eight = 8;
+    cst_conf_exmap_ddname_set_f(&eight, "EXCH    ");
+    catstand_model_add(kActive, 10, 1);
+    catstand_model_add(kModel, 50, 2);
+    catstand_active_set(kActive);
+    for (const char *option : {"smd-weight-support", "comment-support", "qel-custom-update"})
+      cst_conf_edb_opt_set(option, "0");
+    cst_conf_edb_opt_set("newupd", "1");
+    com = component("/vault/W-PART.model", "W-PART", "the part");
+  }
+
+  static std::string component(const std::string &exloc, const std::string &wbid,
+                               const std::string &description) {
+    char doc[CST_ID_BUFLEN], id[CST_ID_BUFLEN];
+    cst_document_create(doc);
+    cst_docfile_create(doc, id);
+    cst_document_docfile_add(doc, id);
+    cst_docfile_exlocation_set(id, exloc.c_str());
+    cst_docfile_set(id, "ID", wbid.c_str());
+    cst_docfile_set(id, "DESCRIPTION", description.c_str());
+    cst_docfile_jmdlo_set(id, kModel);
+    return id;
+  }
+  void attribute(const char *value) {
+    cst_docfile_set(com.c_str(), "CUSTOM_ATTRS", "{qel-custom-update}");
+    cst_docfile_set(com.c_str(), "CUSTOM_VALS", (std::string("{") + value + "}").c_str());
+  }
+
+  struct Outcome {
+    int error;
+    int updated;
+  };
+  Outcome write() {
+    std::string id = pad(com, 30);
+    unsigned char updated = 7;
+    int error = -1;
+    EXPECT_EQ(0, modwrt(id.data(), &updated, &error));
+    return {error, updated};
+  }
+  bool written(const std::string &name = "W-PART") const {
+    return access((exchange + "/" + name + ".model").c_str(), F_OK) == 0;
+  }
+  std::string info(const char *slot) const {
+    char record[CST_ID_BUFLEN] = "";
+    cst_docfile_info_get(com.c_str(), record);
+    return *record ? or_none(cst_model_info_get(record, slot)) : "<no record>";
+  }
+  static std::vector<std::string> status_lines() {
+    std::vector<std::string> lines;
+    int argc = 0;
+    char **argv = nullptr;
+    const char *list = cst_storage_cmd_status();
+    if (list && sys_strlist_split(list, &argc, &argv)) {
+      for (int i = 0; i < argc; ++i) lines.emplace_back(argv[i] ? argv[i] : "");
+      sys_strlist_split_free(argc, argv);
+    }
+    return lines;
+  }
+
+  std::unique_ptr<kxexit::Control> control;
+  std::string exchange, com;
+};
+
+TEST_F(ModelUpdate, ExitIsAskedAsNewupdOptionAndAttributeSay) {
+  const char *attributes[] = {nullptr, "0", "1"};
+  for (int newupd : {0, 1})
+    for (int option : {-1, 0, 1, 2, 3, 5})
+      for (const char *attr : attributes) {
+        SCOPED_TRACE("newupd " + std::to_string(newupd) + " option " + std::to_string(option) +
+                     " attribute " + or_none(attr));
+        prepare();
+        cst_conf_edb_opt_set("newupd", std::to_string(newupd).c_str());
+        cst_conf_edb_opt_set("qel-custom-update", std::to_string(option).c_str());
+        if (attr) attribute(attr);
+        const bool by_option = option == 1 || option == 2 || option == 5;
+        const bool by_attribute = (option == 0 || option == 3) && attr && *attr == '1';
+        const int asked = newupd != 0 && (by_option || by_attribute) ? 1 : 0;
+        Outcome o = write();
+        EXPECT_EQ(asked, control->calls("update"));
+        EXPECT_EQ(0, o.error);
+        EXPECT_EQ(1, o.updated);
+        EXPECT_TRUE(written());
+        // The model is current only while the exit and the collection run.
+        EXPECT_EQ(asked, catstand_call_count("GUMSEL"));
+        EXPECT_EQ(kActive, catstand_active());
+      }
+}
+
+TEST_F(ModelUpdate, NothingToCollectWritesAtOnceWithTheProject) {
+  struct Case {
+    const char *project;
+    const char *stored;  // PROJECT of the component and of its record
+  } cases[] = {{"P-42", "P-42"}, {"UNKNOWN", "<none>"}, {"", "<none>"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.project);
+    prepare();
+    cst_conf_project_opt_set(c.project);
+    cst_docfile_info_project_set(com.c_str(), "OLD");
+    Outcome o = write();
+    EXPECT_EQ(0, o.error);
+    EXPECT_EQ(1, o.updated);
+    EXPECT_TRUE(written());
+    EXPECT_EQ(0, catstand_call_count("GUMSEL") + catstand_call_count("G7MSWA"));
+    EXPECT_EQ(c.stored, or_none(cst_docfile_get(com.c_str(), "PROJECT")));
+    // The record is new: the old project is gone, the sizes are the write's.
+    EXPECT_EQ(c.stored, info("PROJECT"));
+    EXPECT_EQ("5", info("MODEL_SIZE_INDEX"));  // a header and four elements of 128
+    // Written under the file title, given its description back.
+    EXPECT_EQ("the part", catstand_model_title(kModel));
+  }
+}
+
+TEST_F(ModelUpdate, RefusalKeepsModelAndInformation) {
+  cst_conf_edb_opt_set("qel-custom-update", "1");
+  control->say("update refuse 7\n");
+  const std::string description(80, 'D');
+  cst_docfile_set(com.c_str(), "DESCRIPTION", description.c_str());
+  cst_docfile_info_project_set(com.c_str(), "OLD");
+  catstand_axis_add(kActive, 50);
+  catstand_axis_add(kActive, 150);
+  cst_conf_edb_opt_set("smd-weight-support", "1");
+
+  Outcome o = write();
+  EXPECT_EQ(0, o.error);
+  EXPECT_EQ(0, o.updated);
+  EXPECT_FALSE(written());
+  EXPECT_EQ(101, edbglo.message_number);
+  std::string line = "ERROR in qel_custom_update. Not Updated :" + description;
+  EXPECT_EQ(std::vector<std::string>{line.substr(0, 120)}, status_lines());
+  EXPECT_EQ("OLD", info("PROJECT"));
+  EXPECT_EQ("<none>", info("SMD_CWEIGHT_DATA"));
+  EXPECT_EQ(0, catstand_call_count("G7MWRI"));
+  // The previous model current again; its axis systems above 100 hidden.
+  EXPECT_EQ(kActive, catstand_active());
+  EXPECT_EQ(0, catstand_text_show(150));
+  EXPECT_EQ(-1, catstand_text_show(50));
+  EXPECT_EQ(0, edbglo.sel_stack_id);
+  EXPECT_TRUE(catstand_shown().empty());
+}
+
+TEST_F(ModelUpdate, ExitSeesTheStoreAndItsRewriteIsReloadedBeforeTheWrite) {
+  cst_conf_edb_opt_set("qel-custom-update", "2");
+  cst_docfile_set(com.c_str(), "MARK", "from the exit");
+  const std::string rewritten = kxtest::image_of_store();
+  cst_docfile_set(com.c_str(), "MARK", "ours");
+  const std::string before = kxtest::image_of_store();
+  control->say("update custolib " + control->file("custolib", rewritten) + "\n");
+  std::string mark_at_write;
+  catstand_on_call("G7MWRI",
+                   [&] { mark_at_write = or_none(cst_docfile_get(com.c_str(), "MARK")); });
+
+  Outcome o = write();
+  EXPECT_EQ(0, o.error);
+  EXPECT_EQ(1, o.updated);
+  EXPECT_EQ(before, control->image("update"));
+  EXPECT_EQ("from the exit", mark_at_write);
+  EXPECT_TRUE(written());
+}
+
+TEST_F(ModelUpdate, ModelThatCannotBeMadeCurrent) {
+  struct Case {
+    const char *what;
+    const char *option;  // "qel-custom-update"
+    int error, updated;
+    bool written;
+    const char *weight;  // as the record holds it
+  } cases[] = {
+      {"exit to be asked: not written", "1", 4711, 0, false, "<no record>"},
+      {"no exit: written without information", "0", 0, 1, true, "<none>"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    prepare();
+    cst_conf_edb_opt_set("qel-custom-update", c.option);
+    cst_conf_edb_opt_set("smd-weight-support", "1");
+    catstand_axis_add(kActive, 150);
+    catstand_fail("G7MSWA", 4711);
+    Outcome o = write();
+    EXPECT_EQ(c.error, o.error);
+    EXPECT_EQ(c.updated, o.updated);
+    EXPECT_EQ(c.written, written());
+    EXPECT_EQ(0, control->calls("update"));
+    EXPECT_EQ(kActive, catstand_active());
+    EXPECT_EQ(c.weight, info("SMD_CWEIGHT_DATA"));
+    EXPECT_EQ(c.error ? std::vector<int>{c.error} : std::vector<int>{}, catstand_shown());
+  }
+}
+
+TEST_F(ModelUpdate, WeightWithoutPointsShowsItsMessageAndTheWriteGoesOn) {
+  cst_conf_edb_opt_set("smd-weight-support", "1");
+  Outcome o = write();
+  EXPECT_EQ(0, o.error);
+  EXPECT_EQ(83, edbglo.message_number);  // 84 + the reader's -1
+  EXPECT_EQ(1, catstand_call_count("GIISTP"));
+  EXPECT_EQ("<none>", info("SMD_CWEIGHT_DATA"));
+  EXPECT_TRUE(written());
+}
+
+TEST_F(ModelUpdate, BadInput) {
+  struct Case {
+    const char *what;
+    int jmdlo;
+    const char *fail;
+    int error;
+  } cases[] = {
+      {"no model handle", 0, nullptr, 20654},
+      {"handle unknown to CATIA", kModel, "G7MCJO", 4712},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    prepare();
+    cst_docfile_info_project_set(com.c_str(), "OLD");
+    if (c.jmdlo == 0) cst_docfile_jmdlo_rm(com.c_str());
+    if (c.fail) catstand_fail(c.fail, c.error);
+    Outcome o = write();
+    EXPECT_EQ(c.error, o.error);
+    EXPECT_FALSE(written());
+    EXPECT_EQ(std::vector<int>{c.error}, catstand_shown());
+    EXPECT_EQ("OLD", info("PROJECT"));
+  }
+}
+
+TEST_F(ModelUpdate, ReadOnlyTargetIsMadeWritable) {
+  const std::string path = exchange + "/W-PART.model";
+  { FILE *f = std::fopen(path.c_str(), "w"); if (f) std::fclose(f); }
+  chmod(path.c_str(), 0444);
+  Outcome o = write();
+  EXPECT_EQ(0, o.error);
+  struct stat st {};
+  ASSERT_EQ(0, stat(path.c_str(), &st));
+  EXPECT_GT(st.st_size, 0);
+}
+
+// Neither made writable nor removed: a user that owns neither the file nor
+// the directory (as root, a child that has become "nobody").
+TEST_F(ModelUpdate, TargetThatCanNeitherBeMadeWritableNorRemoved) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  const passwd *nobody = getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody";
+  const std::string path = exchange + "/W-PART.model";
+  { FILE *f = std::fopen(path.c_str(), "w"); if (f) std::fclose(f); }
+  chmod(path.c_str(), 0444);
+  chmod(exchange.c_str(), 0755);
+  chmod(exchange.substr(0, exchange.rfind('/')).c_str(), 0711);  // the session's own folder
+  const uid_t uid = nobody->pw_uid;
+  kxtest::ChildResult child = kxtest::run_in_child([&] {
+    if (setuid(uid) != 0) return;
+    Outcome o = write();
+    std::printf("error %d shown %d writes %d\n", o.error,
+                catstand_shown().empty() ? 0 : catstand_shown().back(),
+                catstand_call_count("G7MWRI"));
+  });
+  EXPECT_NE(child.out.find("error 20653 shown 20653 writes 0\n"), std::string::npos) << child.out;
+}
+
+TEST_F(ModelUpdate, FileNamesByModule) {
+  // S_QEL1 exporting: the transfer map's DD name and the workbench id.
+  const std::string transfer = catstand_directory("transfer");
+  catstand_dd_add("TRANS", transfer.c_str(), "MODEL", 0);
+  const int eight = 8;
+  cst_conf_transmap_ddname_set_f(&eight, "TRANS   ");
+  cst_conf_module_name_opt_set("S_QEL1");
+  std::memcpy(edbglo.function_code, "EXPALL", 6);
+  cst_docfile_exlocation_set(com.c_str(), "/vault/other-name.model");
+  EXPECT_EQ(0, write().error);
+  EXPECT_EQ(0, access((transfer + "/W-PART.model").c_str(), F_OK));
+  EXPECT_FALSE(written("other-name"));
+
+  // VYX_GII with a blank DDNAME: the DD name of the DL name's allocation,
+  // and the location reduced to its base name.
+  prepare();
+  const std::string vyx = catstand_directory("vyx");
+  catstand_dd_add("VYXDD", "VYX.MODELS", "MODEL", 1);
+  catstand_declare("CATIA.MODEL", (vyx + " VYX.MODELS").c_str());
+  cst_conf_module_name_opt_set("VYX_GII");
+  cst_docfile_set(com.c_str(), "DLNAME", "VYX.MODELS");
+  EXPECT_EQ(0, write().error);
+  EXPECT_EQ("VYXDD", or_none(cst_docfile_get(com.c_str(), "DDNAME")));
+  EXPECT_EQ("W-PART", or_none(cst_docfile_get(com.c_str(), "EXTERNAL_LOCATION")));
+  EXPECT_EQ(0, access((vyx + "/W-PART.model").c_str(), F_OK));
+}
+
+TEST_F(ModelUpdate, FailedWriteOfACatpartIsShownTwice) {
+  cst_docfile_exlocation_set(com.c_str(), "/vault/W-PART.CATPart");
+  catstand_fail("G7MWRI", 4713);
+  Outcome o = write();
+  EXPECT_EQ(4713, o.error);
+  EXPECT_EQ((std::vector<int>{4713, 4713}), catstand_shown());
+}
+
+}  // namespace
