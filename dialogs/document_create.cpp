@@ -12,6 +12,7 @@
 #include "dialogs/help.h"
 #include "dialogs/info_record.h"
 #include "dialogs/model_read.h"
+#include "dialogs/model_update.h"
 #include "dialogs/model_write.h"
 #include "store/catu.h"
 #include "store/conf.h"
@@ -228,7 +229,7 @@ bool bind_model(Run &r) {
 
 // The title blocks of the model's drawings, and the document update that
 // carries them to the workbench. False when the model write for the update
-// failed (error set); every other outcome is shown here and the command
+// failed (error set); every other outcome has been shown and the command
 // goes on.
 bool fill_title_blocks(Run &r) {
   int redraw = 0;
@@ -241,7 +242,10 @@ bool fill_title_blocks(Run &r) {
   if (ier != 0 || !detected) return true;
   const int one = 1;
   cst_docfile_was_active_set_f(&kIdWidth, r.comid, &one);
-  // TODO(i36): modwrt, then the document update.
+  // Written again with its title blocks, for the update.
+  unsigned char updated = 0;
+  modwrt(r.comid, &updated, &r.error);
+  if (r.error != 0) return false;
   int result = edb_upd_doc_f(&kIdWidth, r.comid);
   show(result == 0 ? kUpdated : kUpdateFailed);
   return true;

@@ -388,6 +388,8 @@ struct FrameCase {
   bool application;  // the model carries the frames' application
   std::vector<int> shown;
   std::vector<std::string> requests;
+  int writes;  // of the model, the write for the update included
+  void (*make)() = nullptr;
 };
 class TitleBlocks : public DocumentCreate, public ::testing::WithParamInterface<FrameCase> {
  protected:
@@ -414,6 +416,7 @@ TEST_P(TitleBlocks, FilledAndUpdatedBeforeTheCommandGoesOn) {
   const FrameCase &c = GetParam();
   cst_conf_frame_opt_set("redraw-default", c.redraw);
   if (c.application) catstand_applications_set({"KALVEXAP"});
+  if (c.make) c.make();
   reply("DOCUMENT_CREATE", 100, created("W-NEW"));
   reply("DOCUMENT_ATTRS", 100, "@ROOT\n{DRAWNO} 4711\n\n");
   reply("DOCUMENT_UPDATE", 100);
@@ -425,10 +428,11 @@ TEST_P(TitleBlocks, FilledAndUpdatedBeforeTheCommandGoesOn) {
   ASSERT_FALSE(fresh.empty());
   int was_active = 0;
   cst_docfile_was_active(fresh.c_str(), &was_active);
-  EXPECT_EQ(was_active, c.requests.size() == 3 ? 1 : 0);
+  EXPECT_EQ(was_active, c.requests.size() == 1 ? 0 : 1);
   bool drawn = false;
   for (int t : catstand_view_texts(view_)) drawn = drawn || catstand_text_string(t) == "No. 4711";
-  EXPECT_EQ(drawn, c.requests.size() == 3);
+  EXPECT_EQ(drawn, c.requests.size() != 1);
+  EXPECT_EQ(catstand_call_count("G7MWRI"), c.writes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -437,14 +441,29 @@ INSTANTIATE_TEST_SUITE_P(
                                 "yes",
                                 true,
                                 {20503, 20502},
-                                {"DOCUMENT_CREATE", "DOCUMENT_ATTRS", "DOCUMENT_UPDATE"}},
+                                {"DOCUMENT_CREATE", "DOCUMENT_ATTRS", "DOCUMENT_UPDATE"},
+                                2},
                       FrameCase{
-                          "ALL fills nothing here", "ALL", true, {20502}, {"DOCUMENT_CREATE"}},
+                          "ALL fills nothing here", "ALL", true, {20502}, {"DOCUMENT_CREATE"}, 1},
                       FrameCase{"a failing fill is shown and the command goes on",
                                 "yes",
                                 false,
                                 {CATSTAND_ERR_NO_APPLICATION, 20502},
-                                {"DOCUMENT_CREATE"}}),
+                                {"DOCUMENT_CREATE"},
+                                1},
+                      // Shown by the write, then by the command, which ends: no update.
+                      FrameCase{"the write for the update fails",
+                                "yes",
+                                true,
+                                {4714, 4714},
+                                {"DOCUMENT_CREATE", "DOCUMENT_ATTRS"},
+                                2,
+                                [] {
+                                  catstand_on_call("G7MWRI", [] {
+                                    catstand_on_call("G7MWRI",
+                                                     [] { catstand_fail("G7MWRI", 4714); });
+                                  });
+                                }}),
     ByWhat());
 
 TEST_F(DocumentCreate, ReplyWithoutComponentFails) {
