@@ -214,8 +214,10 @@ int register_model(Registered &m, bool *quiet, int *list) {
   cst_docrel_nha_id_set(first.relation.c_str(), first.relation.c_str());
   cst_document_set(first.document.c_str(), "edesc_id", first.document.c_str());
   cst_docfile_id_set(first.component.c_str(), first.component.c_str());
+  // The absolute placement goes on the relation above the document.
+  const std::string doc_field = padded(first.document, kIdWidth);
   const std::string rel_field = padded(first.relation, kIdWidth);
-  docdesc_abs_matrix_set_f(&kIdWidth, rel_field.data(), placement);
+  docdesc_abs_matrix_set_f(&kIdWidth, doc_field.data(), placement);
   docdesc_matrix_calc_by_abs_f(&kIdWidth, rel_field.data());
   cst_docfile_jmdlo_set(first.component.c_str(), m.handle);
   cst_docfile_jobj_set(first.component.c_str(), m.object);

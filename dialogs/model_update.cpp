@@ -285,6 +285,9 @@ int modwrt(const char *comid, unsigned char *updated, int *error) {
   char description[kTitleWidth], ddname[kDdWidth], title[kTitleWidth];
   std::memset(description, ' ', sizeof description);
   *error = 0;
+  // Not cleared until the model is looked at: a caller that reads the flag
+  // after an early error never takes the model for written.
+  *updated = 0;
   cst_conf_module_name_opt_f(&kDdWidth, edbglo.module_name);
   names_for(comid, ddname, title);
   cst_docfile_desc_f(&kIdWidth, comid, &kTitleWidth, description);

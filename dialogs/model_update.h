@@ -8,12 +8,14 @@
 
 // (component id (30), update flag out (one-byte logical), error out).
 //
-// The update flag is true when the model was cleared for the update. The
-// exit is asked when option "newupd" is not 0 and "qel-custom-update" is 1,
-// 2 or above 3, or is 0 or 3 and the component's customer attribute
-// "qel-custom-update" is above 0. A refusal: flag false, error 0, message
-// 101 with the description appended to the store's command status lines;
-// the model is not written and keeps the model information it had.
+// The update flag is false until the model's handle is known to CATIA and
+// true from then on, unless the exit refuses or the model cannot be made
+// current for it. The exit is asked when option "newupd" is not 0 and
+// "qel-custom-update" is 1, 2 or above 3, or is 0 or 3 and the component's
+// customer attribute "qel-custom-update" is above 0. A refusal: flag false,
+// error 0, message 101 with the description appended to the store's command
+// status lines; the model is not written and keeps the model information it
+// had.
 //
 // Errors, each shown here with gueror unless noted: 20654 no model handle;
 // 20653 the exchange file could not be made writable nor removed; CATIA's

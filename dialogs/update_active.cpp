@@ -70,14 +70,16 @@ int update_active() {
   trace(45, "COMID=" + field_text(comid, kIdWidth));
   if (lastcr(comid, kIdWidth) == 0) return kNoComponent;
 
-  int stack = 0, models = 0;
+  // Only the number of models counts: the walk's stack goes back at once.
+  int stack = 0, models = 0, walk = 0;
   {
     QuietErrors quiet;
-    err = 0;
-    g7mlso(&stack, &models, &err);
+    g7mlso(&stack, &models, &walk);
   }
   int released = 0;
-  if (gusend(&stack, &released) != 0 || released != 0) return released != 0 ? released : err;
+  const int unreleased = gusend(&stack, &released);
+  if (walk != 0) return walk;
+  if (unreleased != 0 || released != 0) return released;
   if (models < 1) return kNoModels;
 
   int added = 0;

@@ -194,12 +194,11 @@ bool setup(const std::vector<std::string> &w, std::string *failure) {
     catstand_active_set(a);
   } else if (verb == "placement") {
     if (w.size() != 14 || !number(w[1], &a)) return bad();
-    catstand_internal::Model *m = catstand_internal::model(a);
-    if (!m) return bad();
+    if (!catstand_model_loaded(a)) return bad();
     double p[12];
     for (int i = 0; i < 12; ++i)
       if (!real(w[static_cast<size_t>(i) + 2], &p[i])) return bad();
-    std::memcpy(m->placement, p, sizeof p);
+    catstand_model_placement_set(a, p);
   } else if (verb == "declare") {
     if (w.size() < 3) return bad();
     catstand_declare_values(w[1].c_str(), std::vector<std::string>(w.begin() + 2, w.end()));

@@ -1,5 +1,8 @@
 // Session settings: the axis-system value and the environment flags.
+#include <cstring>
+
 #include "standins/catia/catstand_internal.h"
+#include "standins/catia/catstand_models.h"
 
 namespace {
 
@@ -46,4 +49,9 @@ void catstand_axis_system_set(int setting) {
 
 int catstand_axis_system() {
   return session().axis_system;
+}
+
+void catstand_model_placement_set(int handle, const double *placement) {
+  if (catstand_internal::Model *m = catstand_internal::model(handle))
+    if (placement) std::memcpy(m->placement, placement, sizeof m->placement);
 }

@@ -13,6 +13,7 @@
 #include "base/objset.h"
 #include "base/objset_file.h"
 #include "standins/workbench/peer_checks.h"
+#include "standins/workbench/peer_document_update.h"
 #include "standins/workbench/peer_frames.h"
 
 namespace wbpeer {
@@ -131,6 +132,7 @@ void workbench_serve(const std::string &dir, int fd, int number) {
   }
   std::vector<std::string> problems;
   if (read) problems = check_request(verb, request);
+  int own = read ? document_update_answer(dir, verb, request, base + ".answer") : 0;
   sys_objset_rm(&request);
   if (!read) {
     close(fd);
@@ -138,6 +140,11 @@ void workbench_serve(const std::string &dir, int fd, int number) {
   }
 
   Reply r = load_reply(dir, verb);
+  if (own) {
+    r = Reply();
+    r.code = own;
+    r.set = base + ".answer";
+  }
   if (!problems.empty()) {
     std::string lines;
     for (const auto &p : problems) lines += p + "\n";

@@ -25,7 +25,9 @@ TEST_F(ModuleTest, ModuleStartRunsHmkmotThenTheStartRoutine) {
   std::string out = kxtest::capture_stdout([&] { EXPECT_EQ(catstand_engine_start(&failure), 1); });
   EXPECT_EQ(catstand_engine_trace(), (Trace{"HMKMOT", "DBINIT"}));
   EXPECT_EQ(catstand_dialog_started(), 1);  // CATIA's own, through the table
-  EXPECT_EQ(out, " DBINIT: not in this module yet\n");
+  // The start routine is built: it prints the module's banner.
+  EXPECT_NE(out.find("RHVModule:"), std::string::npos) << out;
+  EXPECT_EQ(out.find("not in this module yet"), std::string::npos) << out;
 }
 
 TEST_F(ModuleTest, ReadRunsItsStepsInOrder) {

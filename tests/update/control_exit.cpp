@@ -19,7 +19,7 @@
 #include <sstream>
 #include <string>
 
-#include "control_exit.h"
+#include "tests/update/control_exit.h"
 
 namespace {
 

@@ -15,9 +15,10 @@
 
 #include "base/strlist.h"
 #include "dialogs/dialog_state.h"
-#include "exit_harness.h"
+#include "tests/update/exit_test_util.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_drafting.h"
+#include "standins/catia/catstand_geometry.h"
 #include "standins/catia/catstand_models.h"
 #include "store/conf.h"
 #include "store/docfile.h"
@@ -253,14 +254,38 @@ TEST_F(ModelUpdate, ModelThatCannotBeMadeCurrent) {
   }
 }
 
-TEST_F(ModelUpdate, WeightWithoutPointsShowsItsMessageAndTheWriteGoesOn) {
-  cst_conf_edb_opt_set("smd-weight-support", "1");
-  Outcome o = write();
-  EXPECT_EQ(0, o.error);
-  EXPECT_EQ(83, edbglo.message_number);  // 84 + the reader's -1
-  EXPECT_EQ(1, catstand_call_count("GIISTP"));
-  EXPECT_EQ("<none>", info("SMD_CWEIGHT_DATA"));
-  EXPECT_TRUE(written());
+// The weight reader's texts as fields (leading blanks kept); a blank weight
+// text becomes "-"; message 84 + the reader's result either way.
+TEST_F(ModelUpdate, WeightAsTheReaderFindsIt) {
+  struct Case {
+    const char *what;
+    bool sum_point;
+    int message;
+    const char *weight, *cstoff, *cog_y;
+  } cases[] = {
+      {"no point", false, 83, "<none>", "<none>", "<none>"},
+      {"a sum point", true, 85, "  12.500", "-", " 0.0000000000000000E+00"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    prepare();
+    cst_conf_edb_opt_set("smd-weight-support", "1");
+    catstand_applications_set({"QWTAP001"});
+    if (c.sum_point) {
+      const int e = catstand_element_add(0, "PT");
+      catstand_element_values_set(e, {12.5, 0, 0});
+      catstand_element_descriptor_set(e, "QWTAP001", 17398, {}, {}, {12500}, "");
+    }
+    Outcome o = write();
+    EXPECT_EQ(0, o.error);
+    EXPECT_EQ(c.message, edbglo.message_number);
+    EXPECT_EQ(1, catstand_call_count("GIISTP"));
+    EXPECT_EQ(c.weight, info("SMD_CWEIGHT_DATA"));
+    EXPECT_EQ(c.cstoff, info("SMD_CSTOFF_DATA"));
+    EXPECT_EQ(c.cstoff, info("SMD_LSTOFF_DATA"));
+    EXPECT_EQ(c.cog_y, info("SMD_COG_POINT_Y"));
+    EXPECT_TRUE(written());
+  }
 }
 
 TEST_F(ModelUpdate, BadInput) {

@@ -1,0 +1,115 @@
+// The registration of the session's models that every module start runs
+// (nmofnd), on a store of 1,000, 10,000 and 100,000 components each holding
+// a model loaded in the stand-in session: the walk over CATIA's model
+// objects, one lookup per model handle, and the removal check. The closing
+// lines give the cost per component at each size, beside the cost per
+// component of building the loaded-model list alone (the store walk every
+// registration starts with), measured in the same run; a flat column shows
+// linear cost.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "bench/bench_util.h"
+#include "dialogs/model_register.h"
+#include "standins/catia/catstand.h"
+#include "store/dialog_field.h"
+#include "store/docfile.h"
+#include "store/document.h"
+#include "store/jobj.h"
+#include "store/storage.h"
+#include "workbench/docdesc_jmdlo_list.h"
+
+namespace {
+
+int g_components = 0;
+
+// A root document with n components, component i holding model i of
+// group i, loaded and swapped in.
+void prepare(int components) {
+  if (g_components == components) return;
+  catstand_reset();
+  catstand_install();
+  cst_storage_clear();
+  char root[CST_ID_BUFLEN];
+  cst_document_create(root);
+  cst_document_set(root, "edesc_id", "ROOT");
+  cst_storage_rootdocdesc_set(root);
+  for (int i = 1; i <= components; ++i) {
+    char com[CST_ID_BUFLEN];
+    cst_docfile_create(root, com);
+    cst_document_docfile_add(root, com);
+    cst_docfile_jmdlo_set(com, i);
+    cst_docfile_jobj_set(com, i);
+    cst_jobj_jmdlo_append(i, com);
+    catstand_model_add(i, i, i);
+    catstand_model_swap_set(i, 1);
+  }
+  g_components = components;
+}
+
+void BM_Registration(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  prepare(n);
+  for (auto _ : state) {
+    int error = 0;
+    nmofnd(&error);
+    if (error != 0) state.SkipWithError("registration failed");
+    state.PauseTiming();
+    catstand_log_clear();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_LoadedModelList(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  prepare(n);
+  for (auto _ : state) {
+    docdesc_jmdlo_list_create();
+    docdesc_jmdlo_list_rm();
+    state.PauseTiming();
+    catstand_log_clear();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void register_sizes() {
+  for (int n : {1000, 10000, 100000}) {
+    if (kxbench::smoke() && n > 1000) break;
+    benchmark::RegisterBenchmark("BM_Registration", BM_Registration)
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(kxbench::min_time(0.5));
+    benchmark::RegisterBenchmark("BM_LoadedModelList", BM_LoadedModelList)
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(kxbench::min_time(0.5));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  register_sizes();
+  benchmark::Initialize(&argc, argv);
+  kxbench::RateReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n%10s %22s %22s %8s\n", "components", "registration us/comp", "list alone us/comp",
+              "ratio");
+  for (int n : {1000, 10000, 100000}) {
+    const std::string arg = "/" + std::to_string(n);
+    auto it = reporter.seconds.find("BM_Registration" + arg);
+    auto ref = reporter.seconds.find("BM_LoadedModelList" + arg);
+    if (it == reporter.seconds.end() || ref == reporter.seconds.end()) continue;
+    const double per = it->second / n * 1e6, ref_per = ref->second / n * 1e6;
+    std::printf("%10d %22.3f %22.3f %8.2f\n", n, per, ref_per, ref_per > 0 ? per / ref_per : 0.0);
+  }
+  catstand_reset();
+  cst_storage_rm();
+  benchmark::Shutdown();
+  return 0;
+}
