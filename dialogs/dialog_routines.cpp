@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dialogs/defaults.h"
+#include "dialogs/document_create.h"
 #include "dialogs/help.h"
 #include "dialogs/module_start.h"
 #include "dialogs/status_panel.h"
@@ -45,6 +46,9 @@ cat_routine gii_built_routine(const char *name) {
       {"DEFINI", as_routine(&defini)},
       {"DEFSEL", as_routine(&defsel)},
       {"HELPER", as_routine(&helper)},
+      {"DBCINI", as_routine(&dbcini)},
+      {"DBWRIT", as_routine(&dbwrit)},
+      {"DBSINI", as_routine(&dbsini)},
       {"DBUINI", as_routine(&dbuini)},
       {"DBUPDT", as_routine(&dbupdt)},
       {"DBINIT", as_routine(&dbinit)},
