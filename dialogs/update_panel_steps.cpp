@@ -173,22 +173,23 @@ enum class Unmarked {
 // the error when an entry could not be marked.
 bool mark_offered(const char *me, Documents &docs, Unmarked unmarked, int *error) {
   int first = 0;
-  for (int i = 0; i < docs.count() && first == 0; ++i) {
+  for (int i = 0; i < docs.count(); ++i) {
     char docid[kIdWidth];
-    if (!docs.id(i, docid, &first)) break;
+    int unreadable = 0;
+    if (!docs.id(i, docid, &unreadable)) {
+      if (first == 0) first = unreadable;
+      break;
+    }
     for (const std::string &comid : update_internal::components(docid)) {
       int group = 0, failed = 0;
-      if (!group_of(me, comid.data(), &group, &failed)) {
-        if (unmarked == Unmarked::kStoredGroup && failed != kNoModel &&
-            cst_docfile_jobj_f(&kIdWidth, comid.data(), &group) == 0) {
-          // Found through the store; nothing to report.
-        } else if (unmarked == Unmarked::kPassOver) {
-          if (first == 0) first = failed;
-          continue;
-        } else {
-          first = failed;
-          break;
-        }
+      bool found = group_of(me, comid.data(), &group, &failed);
+      if (!found && unmarked == Unmarked::kStoredGroup && failed != kNoModel)
+        found = cst_docfile_jobj_f(&kIdWidth, comid.data(), &group) == 0;
+      if (!found) {
+        if (first == 0) first = failed;
+        if (unmarked == Unmarked::kPassOver) continue;
+        *error = first;
+        return false;
       }
       int listed = 0;
       cst_jobj_listed_f(&group, &listed);

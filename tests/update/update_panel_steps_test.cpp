@@ -420,12 +420,27 @@ TEST_F(Panel, BadInput) {
   // A selected component without model handle.
   again();
   offer();
-  select({1});
+  select({3});  // c1
   cst_docfile_jmdlo_set(c1.c_str(), 0);
   updok();
   ASSERT_FALSE(catstand_shown().empty());
   EXPECT_EQ(catstand_shown().back(), 20650);
   EXPECT_EQ(written_back(), "");
+
+  // The same on CANCEL: CATIA's last interface error, then the number; the
+  // exit still clears the other groups.
+  again();
+  offer();
+  select({3});  // c1
+  cst_docfile_jmdlo_set(c1.c_str(), 0);
+  updcan();
+  EXPECT_EQ(catstand_shown(), Shown{20650});
+  EXPECT_EQ(catstand_call_count("GILERR"), 1);
+  catstand_log_clear();
+  updexi();
+  EXPECT_EQ(catstand_shown(), Shown{20650});
+  EXPECT_EQ(was_active(c2), 1);
+  EXPECT_EQ(cst_jobj_listed(20), 0);
 }
 
 // CATIA loses a model while the workbench has the user: the failure shown,
