@@ -12,6 +12,7 @@
 #include "dialogs/status_panel.h"
 #include "dialogs/update_active.h"
 #include "dialogs/update_commands.h"
+#include "dialogs/update_panel_steps.h"
 
 namespace {
 
@@ -58,6 +59,10 @@ cat_routine gii_built_routine(const char *name) {
       {"DBUASS", as_routine(&dbuass)},
       {"UPPINI", as_routine(&uppini)},
       {"UPGINI", as_routine(&upgini)},
+      {"UPDEXI", as_routine(&updexi)},
+      {"UPDLIST", as_routine(&updlist)},
+      {"UPDCAN", as_routine(&updcan)},
+      {"UPDOK", as_routine(&updok)},
   };
   if (name == nullptr || *name == '\0') return nullptr;
   for (const Built &b : built)
