@@ -5,8 +5,10 @@
 
 #include <cstring>
 
+#include "dialogs/assembly_load.h"
 #include "dialogs/defaults.h"
 #include "dialogs/help.h"
+#include "dialogs/read_command.h"
 #include "dialogs/status_panel.h"
 
 namespace {
@@ -42,6 +44,8 @@ cat_routine gii_built_routine(const char *name) {
       {"DEFINI", as_routine(&defini)},
       {"DEFSEL", as_routine(&defsel)},
       {"HELPER", as_routine(&helper)},
+      {"DBRAKT", as_routine(&dbrakt)},
+      {"DBRASS", as_routine(&dbrass)},
   };
   if (name == nullptr || *name == '\0') return nullptr;
   for (const Built &b : built)
