@@ -5,10 +5,12 @@
 
 #include <cstring>
 
+#include "dialogs/assembly_load.h"
 #include "dialogs/defaults.h"
 #include "dialogs/document_create.h"
 #include "dialogs/help.h"
 #include "dialogs/module_start.h"
+#include "dialogs/read_command.h"
 #include "dialogs/status_panel.h"
 #include "dialogs/update_active.h"
 #include "dialogs/update_commands.h"
@@ -63,6 +65,8 @@ cat_routine gii_built_routine(const char *name) {
       {"UPDLIST", as_routine(&updlist)},
       {"UPDCAN", as_routine(&updcan)},
       {"UPDOK", as_routine(&updok)},
+      {"DBRAKT", as_routine(&dbrakt)},
+      {"DBRASS", as_routine(&dbrass)},
   };
   if (name == nullptr || *name == '\0') return nullptr;
   for (const Built &b : built)

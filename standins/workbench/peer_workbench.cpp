@@ -14,6 +14,7 @@
 #include "base/objset_file.h"
 #include "standins/workbench/peer_checks.h"
 #include "standins/workbench/peer_document_update.h"
+#include "standins/workbench/peer_deliver.h"
 #include "standins/workbench/peer_frames.h"
 #include "standins/workbench/peer_update.h"
 
@@ -48,6 +49,7 @@ struct Reply {
   std::string misbehave;
   int silence_ms = 0;
   long limit = -1;  // bytes of the reply sent before closing; -1 all
+  std::vector<std::string> deliver;  // files copied into the exchange directory
 };
 
 Reply load_reply(const std::string &dir, const std::string &verb) {
@@ -69,6 +71,8 @@ Reply load_reply(const std::string &dir, const std::string &verb) {
     } else if (word == "misbehave") {
       std::istringstream words(rest);
       words >> r.misbehave >> r.silence_ms;
+    } else if (word == "deliver") {
+      r.deliver.push_back(rest);
     }
   }
   return r;
@@ -135,6 +139,7 @@ void workbench_serve(const std::string &dir, int fd, int number) {
   std::vector<std::string> problems;
   if (read) problems = check_request(verb, request);
   int own = read ? document_update_answer(dir, verb, request, base + ".answer") : 0;
+  const std::string exchange = request_exchange_dir(request);
   sys_objset_rm(&request);
   if (!read) {
     close(fd);
@@ -147,6 +152,7 @@ void workbench_serve(const std::string &dir, int fd, int number) {
     r.code = own;
     r.set = base + ".answer";
   }
+  if (problems.empty()) deliver_files(dir, exchange, r.deliver);
   if (!problems.empty()) {
     std::string lines;
     for (const auto &p : problems) lines += p + "\n";
