@@ -7,6 +7,7 @@
 
 #include "dialogs/defaults.h"
 #include "dialogs/help.h"
+#include "dialogs/reread_command.h"
 #include "dialogs/status_panel.h"
 
 namespace {
@@ -42,6 +43,11 @@ cat_routine gii_built_routine(const char *name) {
       {"DEFINI", as_routine(&defini)},
       {"DEFSEL", as_routine(&defsel)},
       {"HELPER", as_routine(&helper)},
+      {"RRAINI", as_routine(&rraini)},
+      {"DBRRAS", as_routine(&dbrras)},
+      {"RRGINI", as_routine(&rrgini)},
+      {"RRPINI", as_routine(&rrpini)},
+      {"RRSINI", as_routine(&rrsini)},
   };
   if (name == nullptr || *name == '\0') return nullptr;
   for (const Built &b : built)
