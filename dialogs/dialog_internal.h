@@ -78,4 +78,9 @@ inline void show(int number) {
   gueror(&number);
 }
 
+// The command status line of a model that could not be loaded (the
+// description a field of 80): "<error>: <message 61> <description>", cut
+// and blank-padded to 100; sets message_number. In model_read.cpp.
+std::string failed_model_line(int error, const char *description);
+
 }  // namespace dialog_internal

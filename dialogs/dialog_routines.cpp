@@ -5,8 +5,10 @@
 
 #include <cstring>
 
+#include "dialogs/assembly_load.h"
 #include "dialogs/defaults.h"
 #include "dialogs/help.h"
+#include "dialogs/read_command.h"
 #include "dialogs/reread_command.h"
 #include "dialogs/status_panel.h"
 
@@ -43,6 +45,8 @@ cat_routine gii_built_routine(const char *name) {
       {"DEFINI", as_routine(&defini)},
       {"DEFSEL", as_routine(&defsel)},
       {"HELPER", as_routine(&helper)},
+      {"DBRAKT", as_routine(&dbrakt)},
+      {"DBRASS", as_routine(&dbrass)},
       {"RRAINI", as_routine(&rraini)},
       {"DBRRAS", as_routine(&dbrras)},
       {"RRGINI", as_routine(&rrgini)},

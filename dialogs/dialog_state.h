@@ -63,6 +63,7 @@ struct edbglo_record {
   int multi_position;
   int trafo_defined;
   int sel_stack_id;
+  int read_failed;  // READ's request step failed: its load step loads nothing
 };
 
 // Status panel.

@@ -254,8 +254,9 @@ int read_component(const char *comid, int *read_mode, const int *image, const do
   return 0;
 }
 
-// "<error>: <message 61> <description>" in a field of 100.
-std::string status_line(int error, const char *description) {
+}  // namespace
+
+std::string dialog_internal::failed_model_line(int error, const char *description) {
   char message[kStatusWidth];
   std::memset(message, ' ', sizeof message);
   const char builtin[] = "failed to load model";
@@ -266,8 +267,6 @@ std::string status_line(int error, const char *description) {
                      field_text(description, kTitleWidth);
   return padded(line, kStatusWidth);
 }
-
-}  // namespace
 
 int comrea(const char *comid, int *read_mode, const int *image, const double *placement,
            const unsigned char *swap_mode, unsigned char *size_flag, int *error) {
@@ -338,7 +337,7 @@ int assadd(const char *docid, int *error) {
       if (count < kMaxReported) std::memcpy(reported[count], description, kTitleWidth);
       ++count;
       pending = kNotLoaded;
-      const std::string line = status_line(err, description);
+      const std::string line = dialog_internal::failed_model_line(err, description);
       cst_storage_cmd_status_append_f(&kStatusWidth, line.data());
       failed.push_back(comid);
     }
