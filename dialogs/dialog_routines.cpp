@@ -48,6 +48,7 @@ cat_routine gii_built_routine(const char *name) {
       {"DBRAKT", as_routine(&dbrakt)},
       {"DBRASS", as_routine(&dbrass)},
       {"RRAINI", as_routine(&rraini)},
+      {"DBSASS", as_routine(&dbsass)},
       {"DBRRAS", as_routine(&dbrras)},
       {"RRGINI", as_routine(&rrgini)},
       {"RRPINI", as_routine(&rrpini)},
