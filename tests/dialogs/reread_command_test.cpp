@@ -10,11 +10,13 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "catbind/catbind_state.h"
+#include "catbind/catia_routines.h"
 #include "dialogs/dialog_state.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_models.h"
+#include "standins/catia/catstand_reads.h"
 #include "store/docfile.h"
 #include "store/document.h"
 #include "store/storage.h"
@@ -115,6 +117,18 @@ class RereadStep : public kxentry::EntrySession {
  protected:
   void SetUp() override {
     EntrySession::SetUp();
+    session();
+  }
+
+  // The session before the command, afresh.
+  void session() {
+    kxtree::Tree::reset();
+    catbind_state_reset();
+    catstand_reset();
+    catstand_install();
+    cst_conf_edbexmap_opt_set(exchange_.c_str());
+    cst_conf_edbconnect_opt_set("catiacomm");
+    cst_conf_framedefredraw_opt_set(0);  // the frames are the load's own business
     // The store and session steps for real; the window moves only noted.
     static const edb_frame_steps steps = {
         [] {
@@ -139,8 +153,8 @@ class RereadStep : public kxentry::EntrySession {
         [](int) { return 1; },
         [](int) { return 1; },
     };
-    at_request() = {};
     edb_frame_steps_set(&steps);
+    at_request() = {};
     dialog_state_reset();
     ctest.trace_unit = 6;
     ctest.trace_level = 0;
@@ -287,6 +301,76 @@ TEST_F(RereadStep, AStoreThatCannotBeClaimedAsksNothing) {
   EXPECT_EQ(catstand_call_count("G7MREN"), 0);
   EXPECT_EQ(kxentry::take_frame(), "");
   EXPECT_FALSE(received(1));
+}
+
+// The reply's tree: the root's W1 and W4 (at the workbench's position G4),
+// and below a relation moved by (100, 0, 0) the sub-assembly's W2.
+const char *const kReply =
+    "@ROOT\n{EDESC_ID} ER\n{DOCCOMS} {K1} {K4}\n{SUBASSRELATIONS} {L1}\n\n"
+    "@K1\n{ID} W1\n{DESCRIPTION} Root part new\n\n"
+    "@K4\n{ID} W4\n{DOCREL_ID} G4\n{DESCRIPTION} Moved part new\n\n"
+    "@L1\n{NHA_ID} N1\n{MATRIX_INDEX} 1\n{SUBASSRELATIONS} {A1}\n"
+    "{MATRIX} 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 100.0 0.0 0.0 1.0\n\n"
+    "@A1\n{EDESC_ID} EA\n{DOCCOMS} {K2}\n\n"
+    "@K2\n{ID} W2\n{DESCRIPTION} Sub part new\n\n";
+
+// The merge the workbench's reply went through tells the mode: POSITION
+// and RESYNC take over the model CATIA shows (W1's 11), GEOMETRY and
+// RESYNC carry the position changed in CATIA (W4's UPDPOS).
+TEST_F(RereadStep, EachCommandAsksForItsMergeMode) {
+  struct Case {
+    int (*init)();
+    const char *merged;
+  } cases[] = {
+      {rraini, "W1:-:0 W4:13:0"},
+      {rrgini, "W1:-:0 W4:13:1"},
+      {rrpini, "W1:11:0 W4:13:0"},
+      {rrsini, "W1:11:0 W4:13:1"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.merged);
+    session();
+    reply("ASSEMBLY_REREAD", 100, kReply);
+    run(c.init);
+    EXPECT_EQ(at_request().merged, c.merged);
+  }
+}
+
+// A warning is loaded as success; the models still loaded are moved, none
+// is read; each gets the reply's title.
+TEST_F(RereadStep, AWarningReplyIsLoadedByMovingTheLoadedModels) {
+  reply("ASSEMBLY_REREAD", 103, kReply);
+  catstand_log_clear();
+  run(rrpini);
+  EXPECT_EQ(catstand_shown(), std::vector<int>{20504});
+  EXPECT_TRUE(catstand_reads().empty());
+  EXPECT_EQ(catstand_call_count("G7MMOV"), 3);
+  double at[12] = {};
+  int handle = 12, error = 0;
+  g7mmat(&handle, at, &error);
+  EXPECT_EQ(at[9], 100.0);
+  EXPECT_EQ(at_request().titles, "w1|w2");
+  EXPECT_EQ(titles(), "Root part new|Sub part new");
+  EXPECT_EQ(catstand_model_title(13), "Moved part new");
+  char root[CST_ID_BUFLEN];
+  cst_storage_rootdocdesc(root);
+  EXPECT_EQ(std::string(edbglo.root_doc_id, 30), std::string(root) + std::string(30 - std::strlen(root), ' '));
+  EXPECT_NE(std::string(root), R);
+  EXPECT_EQ(cst_storage_cmd_status(), nullptr);  // nothing failed: no panel
+  // Written back for the other modules.
+  std::string image;
+  EXPECT_TRUE(catstand_area("EDMSTORA", &image));
+}
+
+// A reply without a tree changes nothing; with no tree in the session
+// either, the load has no root to start from.
+TEST_F(RereadStep, NoTreeOnEitherSideGives20655) {
+  cst_storage_rm();
+  wb_.write("ASSEMBLY_REREAD.reply", "code 105\n");
+  std::string out = run(rrsini);
+  EXPECT_EQ(catstand_shown(), std::vector<int>{20655});
+  // No swap model: the warning here and again in the load.
+  EXPECT_NE(out.find("DBSASS WARNING: No swap model found"), std::string::npos) << out;
 }
 
 }  // namespace
