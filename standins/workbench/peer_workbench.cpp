@@ -13,6 +13,7 @@
 #include "base/objset.h"
 #include "base/objset_file.h"
 #include "standins/workbench/peer_checks.h"
+#include "standins/workbench/peer_deliver.h"
 #include "standins/workbench/peer_frames.h"
 
 namespace wbpeer {
@@ -46,6 +47,7 @@ struct Reply {
   std::string misbehave;
   int silence_ms = 0;
   long limit = -1;  // bytes of the reply sent before closing; -1 all
+  std::vector<std::string> deliver;  // files copied into the exchange directory
 };
 
 Reply load_reply(const std::string &dir, const std::string &verb) {
@@ -67,6 +69,8 @@ Reply load_reply(const std::string &dir, const std::string &verb) {
     } else if (word == "misbehave") {
       std::istringstream words(rest);
       words >> r.misbehave >> r.silence_ms;
+    } else if (word == "deliver") {
+      r.deliver.push_back(rest);
     }
   }
   return r;
@@ -131,6 +135,7 @@ void workbench_serve(const std::string &dir, int fd, int number) {
   }
   std::vector<std::string> problems;
   if (read) problems = check_request(verb, request);
+  const std::string exchange = request_exchange_dir(request);
   sys_objset_rm(&request);
   if (!read) {
     close(fd);
@@ -138,6 +143,7 @@ void workbench_serve(const std::string &dir, int fd, int number) {
   }
 
   Reply r = load_reply(dir, verb);
+  if (problems.empty()) deliver_files(dir, exchange, r.deliver);
   if (!problems.empty()) {
     std::string lines;
     for (const auto &p : problems) lines += p + "\n";

@@ -29,6 +29,9 @@
 //                                                      (also after 105 and the
 //                                                      other codes without set)
 //                                           silence MS wait MS ms, then reply
+//                         deliver FILE      copy DIR/FILE into the request's
+//                                           exchange directory first
+//                                           (peer_deliver.h)
 //   DIR/request-<n>.obj every request's set as object-set text, n counting
 //                       connections from 1 in the order they were accepted
 //   DIR/request-<n>.head the first string when it was not "CAX_MSG"
