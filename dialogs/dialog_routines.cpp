@@ -11,6 +11,7 @@
 #include "dialogs/help.h"
 #include "dialogs/module_start.h"
 #include "dialogs/read_command.h"
+#include "dialogs/reread_command.h"
 #include "dialogs/status_panel.h"
 #include "dialogs/update_active.h"
 #include "dialogs/update_commands.h"
@@ -67,6 +68,12 @@ cat_routine gii_built_routine(const char *name) {
       {"UPDOK", as_routine(&updok)},
       {"DBRAKT", as_routine(&dbrakt)},
       {"DBRASS", as_routine(&dbrass)},
+      {"RRAINI", as_routine(&rraini)},
+      {"DBSASS", as_routine(&dbsass)},
+      {"DBRRAS", as_routine(&dbrras)},
+      {"RRGINI", as_routine(&rrgini)},
+      {"RRPINI", as_routine(&rrpini)},
+      {"RRSINI", as_routine(&rrsini)},
   };
   if (name == nullptr || *name == '\0') return nullptr;
   for (const Built &b : built)
