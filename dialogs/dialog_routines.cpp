@@ -8,6 +8,7 @@
 #include "dialogs/defaults.h"
 #include "dialogs/help.h"
 #include "dialogs/module_start.h"
+#include "dialogs/multi_create.h"
 #include "dialogs/status_panel.h"
 #include "dialogs/update_active.h"
 #include "dialogs/update_commands.h"
@@ -54,6 +55,12 @@ cat_routine gii_built_routine(const char *name) {
       {"DBUASS", as_routine(&dbuass)},
       {"UPPINI", as_routine(&uppini)},
       {"UPGINI", as_routine(&upgini)},
+      {"MUCINI", as_routine(&mucini)},
+      {"MUCEXI", as_routine(&mucexi)},
+      {"MULCRE", as_routine(&mulcre)},
+      {"MUSELA", as_routine(&musela)},
+      {"MUCCAN", as_routine(&muccan)},
+      {"MUCROK", as_routine(&mucrok)},
   };
   if (name == nullptr || *name == '\0') return nullptr;
   for (const Built &b : built)
