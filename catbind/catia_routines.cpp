@@ -123,6 +123,7 @@ enum Routine {
   GIRCSA,
   GICCAX,
   GIRENV,
+  GIONUM,
   ROUTINES
 };
 
@@ -179,6 +180,7 @@ Binding bindings[ROUTINES] = {
     {"G7MSWA", nullptr}, {"G7MLSO", nullptr}, {"G7MMAT", nullptr}, {"G7MMOV", nullptr},
     {"GICWWF", nullptr},
     {"GIRCSA", nullptr}, {"GICCAX", nullptr}, {"GIRENV", nullptr},
+    {"GIONUM", nullptr},
 };
 
 // The routine as the stub's own type; null while it cannot be bound.
@@ -744,4 +746,8 @@ int giccax(const int *mode, const int *value, int *error) {
 
 int girenv(int *creation, int *axis, int *environment, int *error) {
   return call<decltype(&girenv)>(GIRENV, error, creation, axis, environment, error);
+}
+
+int gionum(const int *kind, int *count, int *error) {
+  return call<decltype(&gionum)>(GIONUM, error, kind, count, error);
 }

@@ -41,7 +41,8 @@ int giistp(const char *text, const int *a, const int *b, const int *c, int *work
 // --- Session models ---------------------------------------------------------------
 // (1, 0, handle, element out, error): the element standing for a loaded
 // model, its overlay number, 0 for the active model. (1, 1, handle out,
-// element unused, error): the handle of the session's active model.
+// model number, error): the handle of the model with that number (gionum),
+// number 0 the session's active model.
 // Failure: result 1 and the error set, as for g7mcjo.
 int g7mcjn(const int *kind, const int *direction, int *handle, int *element, int *error);
 // The model's object number, the number of its model group; an error when
@@ -55,7 +56,7 @@ void giodrp(const int *kind, const int *overlay, int *error);
 // The loaded models of a group as a stack of handles and their count.
 void g7mlom(const int *group, int *stack, int *count, int *error);
 // (1, element, DD name field of 8 out, title field of 80 out, integer out,
-// error): the names of a model.
+// error): the names of a model; element 0 is the active model.
 int gionam(const int *kind, const int *element, char *ddname, char *title, int *value, int *error);
 // (group, "FILE" in a field of 4, length, new name, error): renames the
 // group's model in the session; the name is the DD name (8) and the title.
@@ -424,3 +425,6 @@ int giccax(const int *mode, const int *value, int *error);
 // out (current 1, absolute 0), environment out (non interactive 0, GII 1,
 // IUA 2), error): CATIA's environment flags.
 int girenv(int *creation, int *axis, int *environment, int *error);
+// (1, count out, error): the number of the session's models (model kind
+// 1); a model's number runs from 1 to it, 0 names the active model.
+int gionum(const int *kind, int *count, int *error);

@@ -12,6 +12,7 @@
 #include "dialogs/module_start.h"
 #include "dialogs/read_command.h"
 #include "dialogs/reread_command.h"
+#include "dialogs/multi_create.h"
 #include "dialogs/status_panel.h"
 #include "dialogs/update_active.h"
 #include "dialogs/update_commands.h"
@@ -74,6 +75,12 @@ cat_routine gii_built_routine(const char *name) {
       {"RRGINI", as_routine(&rrgini)},
       {"RRPINI", as_routine(&rrpini)},
       {"RRSINI", as_routine(&rrsini)},
+      {"MUCINI", as_routine(&mucini)},
+      {"MUCEXI", as_routine(&mucexi)},
+      {"MULCRE", as_routine(&mulcre)},
+      {"MUSELA", as_routine(&musela)},
+      {"MUCCAN", as_routine(&muccan)},
+      {"MUCROK", as_routine(&mucrok)},
   };
   if (name == nullptr || *name == '\0') return nullptr;
   for (const Built &b : built)

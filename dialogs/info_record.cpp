@@ -326,17 +326,11 @@ void info_comment_create_f(const int *len, const char *id) {
   info_comment_create(id_of(len, id).c_str());
 }
 
-void info(const char *id_field, const int *index_size, const int *data_size) {
+namespace {
+
+// The collection after the sizes; "INFO" traces it.
+void describe(const std::string &id, bool dash_blank_cog) {
   using dialog_internal::trace;
-  int thirty = 30;
-  std::string id = id_of(&thirty, id_field);
-  int time_word = 0, name_length = 4;
-  trace(45, "INFO", "START");
-  if (ctest.trace_level == 87) timediff(&time_word, "INFO", &name_length);
-
-  cst_storage_cmd_status_rm();
-  cst_model_info_size_set(id.c_str(), index_size ? *index_size : 0, data_size ? *data_size : 0);
-
   int result = 0;
   if (cst_conf_smdweight_support_opt() > 0) {
     char weight[8], thick[8], code[16], name[72], x[23], y[23], z[23], message[35];
@@ -354,7 +348,10 @@ void info(const char *id_field, const int *index_size, const int *data_size) {
       };
       cst_model_info_smd_weight_set(id.c_str(), text(weight, 8).c_str(), text(thick, 8).c_str(),
                                     text(code, 16).c_str(), text(name, 72).c_str());
-      std::string sx = trimmed(x, 23), sy = trimmed(y, 23), sz = trimmed(z, 23);
+      auto coordinate = [&](const char *field) {
+        return dash_blank_cog ? text(field, 23) : trimmed(field, 23);
+      };
+      std::string sx = coordinate(x), sy = coordinate(y), sz = coordinate(z);
       cst_model_info_smd_cog_set(id.c_str(), sx.c_str(), sy.c_str(), sz.c_str());
       trace(45, "INFO", "SPNTX = " + sx);
       trace(45, "INFO", "SPNTY = " + sy);
@@ -362,7 +359,6 @@ void info(const char *id_field, const int *index_size, const int *data_size) {
     }
     edbglo.message_number = 84 + result;
     show_message(message);
-    result = 0;
   }
   if (cst_conf_comment_support_opt() > 0) info_infoid_comment_create(id.c_str());
   int bbox_support = cst_conf_bbox_support_opt();
@@ -378,6 +374,26 @@ void info(const char *id_field, const int *index_size, const int *data_size) {
   sys_string_free(&elements);
   trace(45, "INFO", "DESCSUPP = " + std::to_string(element_count));
   if (element_count > 0) info_by_infoid_descr_set(id.c_str());
-  trace(45, "INFO", "END IER = " + std::to_string(result));
+}
+
+}  // namespace
+
+void info(const char *id_field, const int *index_size, const int *data_size) {
+  using dialog_internal::trace;
+  int thirty = 30;
+  std::string id = id_of(&thirty, id_field);
+  int time_word = 0, name_length = 4;
+  trace(45, "INFO", "START");
   if (ctest.trace_level == 87) timediff(&time_word, "INFO", &name_length);
+
+  cst_storage_cmd_status_rm();
+  cst_model_info_size_set(id.c_str(), index_size ? *index_size : 0, data_size ? *data_size : 0);
+  describe(id, false);
+  trace(45, "INFO", "END IER = 0");
+  if (ctest.trace_level == 87) timediff(&time_word, "INFO", &name_length);
+}
+
+void info_describe(const char *id_field) {
+  int thirty = 30;
+  describe(id_of(&thirty, id_field), true);
 }

@@ -13,6 +13,11 @@
 // CATIA's message line), the comment export ("comment-support" > 0), the
 // box ("bbox-support" 1 or 3) and the descriptors ("desc-info-elements").
 void info(const char *id, const int *index_size, const int *data_size);
+// (ModelInfo id (30)): what info collects of the current model besides the
+// sizes, for the multi-creation: status lines and sizes are left alone, and
+// a centre-of-gravity text that came back blank is stored as "-", as a
+// blank weight text is.
+void info_describe(const char *id);
 
 // Descriptor slots "%s_%s_%d_<KIND>_%d" (element name, application,
 // descriptor, count) into the record; the component form first finds or

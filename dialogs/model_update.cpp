@@ -7,6 +7,7 @@
 #include "catbind/catia_routines.h"
 #include "dialogs/appdata_store.h"
 #include "dialogs/bbox.h"
+#include "dialogs/current_model.h"
 #include "dialogs/declarations.h"
 #include "dialogs/dialog_internal.h"
 #include "dialogs/dialog_state.h"
@@ -35,7 +36,6 @@ constexpr int kIdWidth = 30, kDdWidth = 8, kTitleWidth = 80, kDlWidth = 44;
 constexpr int kRefusalWidth = 120, kMessageWidth = 35;
 constexpr int kNoModel = 20654, kNotWritable = 20653;
 constexpr int kRefusedMessage = 101, kWeightMessage = 84;
-constexpr int kAxisShown = 100;  // axis systems numbered above this are hidden again
 
 void trace(const std::string &text) {
   dialog_internal::trace(45, kMe, text);
@@ -227,27 +227,6 @@ void information_into(const char *comid, const Collect &c) {
   }
 }
 
-// The model that was current before, current again, and the axis systems
-// selected then shown as they were.
-void previous_model_back(int active) {
-  QuietErrors quiet;
-  const int one = 1, zero = 0;
-  int err = 0;
-  g7mswa(&one, &active, &one, &zero, &err);
-  if (edbglo.sel_stack_id == 0) return;
-  for (;;) {
-    int element = 0, end = 0;
-    err = 0;
-    if (guspop(&edbglo.sel_stack_id, &element, &end, &err) != 0 || err != 0 || end != 0) break;
-    if (element > kAxisShown) {
-      const int mode = 0;
-      int count = 0;
-      gicsho(&one, &element, &mode, &count);
-    }
-  }
-  edbglo.sel_stack_id = 0;
-}
-
 // Renames, writes and renames back; the error result as the caller sees it.
 int write_model(const char *comid, const char *ddname, char *title, const char *description,
                 int object) {
@@ -321,13 +300,7 @@ int modwrt(const char *comid, unsigned char *updated, int *error) {
       return finish(err);
     }
     trace("JMDLOActive = " + std::to_string(active));
-    edbglo.sel_stack_id = 0;
-    {
-      QuietErrors quiet;
-      const int len = 4, a = 5, b = 2, zero = 0;
-      int count = 0;
-      gumsel(&one, &len, "*AXS", &a, &b, &zero, &zero, &edbglo.sel_stack_id, &count);
-    }
+    axis_systems_keep();
     int swapped = 0;
     {
       QuietErrors quiet;
@@ -340,7 +313,7 @@ int modwrt(const char *comid, unsigned char *updated, int *error) {
       *updated = 0;
       const int code = err;
       show(code);
-      previous_model_back(active);
+      current_model_back(active, 0);
       return finish(code);
     }
     if (swapped) {
@@ -350,7 +323,7 @@ int modwrt(const char *comid, unsigned char *updated, int *error) {
         if (collect.weight > 0) weight_into(comid);
         information_into(comid, collect);
       }
-      previous_model_back(active);
+      current_model_back(active, 0);
     } else {
       information_restart(comid);
     }

@@ -101,6 +101,7 @@ const Entry table[] = {
     KX_STANDIN("G7MMOV", g7mmov),
     KX_STANDIN("GICWWF", gicwwf),
     KX_STANDIN("GIRCSA", gircsa), KX_STANDIN("GICCAX", giccax), KX_STANDIN("GIRENV", girenv),
+    KX_STANDIN("GIONUM", gionum),
 };
 
 #undef KX_STANDIN

@@ -185,7 +185,9 @@ int gmokey(const int *id, const int *one, const int *kind, const int *v, int *wo
   catstand_object *o = by_id(value(id));
   if (!o) return fail(error, CATSTAND_ERR_NO_OBJECT_NAME);
   if (value(kind) != 2) return fail(error, CATSTAND_ERR_ARGUMENT);
-  o->lines.push_back({"", value(v), 0});
+  // A multi-selection list's value holds the index values of its selected
+  // rows: a value written into a list is a selected one.
+  o->lines.push_back({"", value(v), 1});
   set(work1, 0);
   set(work2, 0);
   return done(error);

@@ -7,7 +7,9 @@
 // a title (gmopro), lines with a text, an integer and a selected mark, a
 // pointer (a line number from 1, 0 for none), a choice text and a value.
 // An object of type "SWITCH" is a switch: gmokch selects a choice on it
-// instead of adding a line.
+// instead of adding a line. gmokey adds a line holding an integer, marked
+// selected (a multi-selection list's value is its selected index values);
+// gmikey reads the integer at the pointer.
 //
 // Names are declared (as the module's dialog declaration makes them known to
 // CATIA) or created with hmkcre; gmiqid finds both.

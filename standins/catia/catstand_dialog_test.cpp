@@ -174,6 +174,8 @@ TEST_F(Dialog, ButtonsChoicesAndKeys) {
   gmoptr(&ids, &two, &error);
   EXPECT_EQ(0, gmikey(&ids, &one, &two, &v, &len, &w1, text, &error, &one));
   EXPECT_EQ(42, v);
+  gmiqva(&ids, &v, &error);  // a value written into a list is a selected one
+  EXPECT_EQ(1, v);
   // As text: a switch's chosen value and its length.
   catstand_dialog_choose("SAVE", "NO", 0);
   EXPECT_EQ(0, gmikey(&save, &one, &one, &v, &len, &w1, text, &error, &one));

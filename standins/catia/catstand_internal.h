@@ -316,4 +316,5 @@ int gicwwf(const int *kind, const int *zero, int *error);
 int gircsa(const int *mode, int *value, int *error);
 int giccax(const int *mode, const int *value, int *error);
 int girenv(int *creation, int *axis, int *environment, int *error);
+int gionum(const int *kind, int *count, int *error);
 }  // namespace catstand_routines

@@ -44,10 +44,17 @@ int g7mcjn(const int *kind, const int *direction, int *handle, int *element, int
     else
       err = CATSTAND_ERR_NO_MODEL;
   } else if (value(direction) == 1) {
-    if (session().active)
-      set(handle, session().active);
-    else
-      err = CATSTAND_ERR_NO_ACTIVE;
+    // The model of that number; 0 is the active one.
+    if (value(element) == 0) {
+      if (session().active)
+        set(handle, session().active);
+      else
+        err = CATSTAND_ERR_NO_ACTIVE;
+    } else if (const Model *m = catstand_internal::element(value(element))) {
+      set(handle, m->handle);
+    } else {
+      err = CATSTAND_ERR_NO_ELEMENT;
+    }
   } else {
     err = CATSTAND_ERR_ARGUMENT;
   }

@@ -1,5 +1,6 @@
 // The session's models as a whole: which is active, where each sits, the
 // list of model objects, and the window refresh.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -63,6 +64,17 @@ int g7mmov(const int *handle, const int *current, const double *placement, const
 int gicwwf(const int *kind, const int *zero, int *error) {
   if (int code = enter("GICWWF", args({value(kind), value(zero)}))) return fail(error, code);
   if (value(kind) != 1) return fail(error, CATSTAND_ERR_ARGUMENT);
+  return done(error);
+}
+
+// The highest overlay number of a loaded model: their number, as CATIA
+// numbers the session's models from 1 without gaps.
+int gionum(const int *kind, int *count, int *error) {
+  if (int code = enter("GIONUM", args({value(kind)}))) return fail(error, code);
+  if (value(kind) != 1) return fail(error, CATSTAND_ERR_ARGUMENT);
+  int top = 0;
+  for (const auto &entry : session().models) top = std::max(top, entry.second.overlay);
+  set(count, top);
   return done(error);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "catbind/catbind_state.h"
@@ -49,6 +50,33 @@ TEST_F(Standin, StubsBindOnceEach) {
   EXPECT_EQ(2, catstand_binder_asked());
   EXPECT_EQ(200, catstand_call_count("G7MCJO"));
   EXPECT_EQ(400, catstand_call_count(nullptr));
+}
+
+// Models by number: 0 the active one, else a model's overlay number, which
+// the active model does not answer to.
+TEST_F(Standin, ModelNumbers) {
+  catstand_model_add(5, 50, 1);
+  catstand_model_add(6, 60, 2);
+  catstand_model_add(9, 90, 3);
+  catstand_active_set(6);
+  int one = 1, count = 0, error = -1;
+  EXPECT_EQ(0, gionum(&one, &count, &error));
+  EXPECT_EQ(3, count);
+  struct Case {
+    int number, handle;  // 0: error expected
+    const char *title;
+  } cases[] = {{0, 6, "six"}, {1, 5, "five"}, {2, 0, ""}, {3, 9, "nine"}, {4, 0, ""}};
+  catstand_model_names_set(5, "DD", "five");
+  catstand_model_names_set(6, "DD", "six");
+  catstand_model_names_set(9, "DD", "nine");
+  for (const Case &c : cases) {
+    int number = c.number, handle = -1, value = 0;
+    char ddname[8], title[80];
+    EXPECT_EQ(c.handle ? 0 : 1, g7mcjn(&one, &one, &handle, &number, &error)) << c.number;
+    EXPECT_EQ(c.handle ? c.handle : -1, handle) << c.number;
+    EXPECT_EQ(c.handle ? 0 : 1, gionam(&one, &number, ddname, title, &value, &error));
+    if (c.handle) EXPECT_EQ(c.title, std::string(title, std::strlen(c.title))) << c.number;
+  }
 }
 
 TEST_F(Standin, ModelQueries) {

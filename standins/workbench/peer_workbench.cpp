@@ -16,6 +16,7 @@
 #include "standins/workbench/peer_document_update.h"
 #include "standins/workbench/peer_deliver.h"
 #include "standins/workbench/peer_frames.h"
+#include "standins/workbench/peer_multicreate.h"
 #include "standins/workbench/peer_update.h"
 
 namespace wbpeer {
@@ -140,6 +141,7 @@ void workbench_serve(const std::string &dir, int fd, int number) {
   if (read) problems = check_request(verb, request);
   int own = read ? document_update_answer(dir, verb, request, base + ".answer") : 0;
   const std::string exchange = request_exchange_dir(request);
+  if (read && !own) own = multicreate_answer(dir, verb, request, base + ".answer");
   sys_objset_rm(&request);
   if (!read) {
     close(fd);

@@ -4,8 +4,9 @@
 // Everything lives in one directory DIR:
 //   DIR/<VERB>.reply    how to answer a request whose object "COMMAND" has
 //                       slot COMMAND "REQUEST_<VERB>" (default.reply when
-//                       there is no file for the verb; DOCUMENT_UPDATE has
-//                       an answer of its own then, peer_document_update.h),
+//                       there is no file for the verb; DOCUMENT_UPDATE and
+//                       DOCUMENT_MULTICREATE have an answer of their own
+//                       then, peer_document_update.h, peer_multicreate.h),
 //                       one command a line:
 //                         code N            the reply code (default 100)
 //                         text TEXT         the reply text (default ""); a
