@@ -259,8 +259,11 @@ int write_model(const char *comid, const char *ddname, char *title, const char *
 
 }  // namespace
 
-int modwrt(const char *comid, unsigned char *updated, int *error) {
+int modwrt(const char *component, unsigned char *updated, int *error) {
   trace("START");
+  // The id may stand in the store itself, which the exit's image replaces.
+  char comid[kIdWidth];
+  std::memcpy(comid, component, kIdWidth);
   char description[kTitleWidth], ddname[kDdWidth], title[kTitleWidth];
   std::memset(description, ' ', sizeof description);
   *error = 0;
