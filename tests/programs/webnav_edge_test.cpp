@@ -107,10 +107,12 @@ TEST(WebnavReplies, LinesInPiecesOrWithoutNewlineAreRead) {
       {"carriage return", {{0, "200 ready\r\n"}}, {{0, "210 ok\r\n"}}},
       {"long greeting", {{0, "200 " + std::string(100 * 1024, 'x') + "\n"}}, {{0, "210 ok\n"}}},
   };
+  // A generous timeout: the long greeting is read slowly in the sanitizer
+  // build on a loaded machine, and no case here is about the timeout.
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     ScriptedPeer peer(c.greeting, c.reply);
-    EXPECT_EQ(mosaic_url_show("localhost", peer.port(), "http://h/a", 3), 1);
+    EXPECT_EQ(mosaic_url_show("localhost", peer.port(), "http://h/a", 30), 1);
     EXPECT_EQ(peer.received(), "GET URL <http://h/a> output current\n");
   }
 }
