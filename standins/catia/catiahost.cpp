@@ -2,6 +2,7 @@
 // it and runs commands from a script through the stand-in's dialog engine
 // and scripted user (catstand_host.h; the usage text gives the script).
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -18,8 +19,11 @@ int main(int argc, char **argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::stringstream script;
   if (argc == 3) {
+    // A directory opens as a stream but reads as nothing: the script
+    // would seem to have run.
+    std::error_code ec;
     std::ifstream in(argv[2]);
-    if (!in) {
+    if (!in || std::filesystem::is_directory(argv[2], ec)) {
       std::fprintf(stderr, "catiahost: cannot read %s\n", argv[2]);
       return 2;
     }

@@ -181,8 +181,8 @@ bool setup(const std::vector<std::string> &w, std::string *failure) {
     return false;
   };
   if (verb == "env") {
-    if (w.size() != 3) return bad();
-    setenv(w[1].c_str(), w[2].c_str(), 1);
+    // A name the environment refuses would leave the line undone.
+    if (w.size() != 3 || setenv(w[1].c_str(), w[2].c_str(), 1) != 0) return bad();
   } else if (verb == "model") {
     if (w.size() < 4 || w.size() > 6 || !number(w[1], &a) || !number(w[2], &b) ||
         !number(w[3], &c) || !catstand_model_add(a, b, c))
@@ -203,7 +203,9 @@ bool setup(const std::vector<std::string> &w, std::string *failure) {
     if (w.size() < 3) return bad();
     catstand_declare_values(w[1].c_str(), std::vector<std::string>(w.begin() + 2, w.end()));
   } else if (verb == "dd") {
-    if (w.size() != 4) return bad();
+    // The stand-in drops a DD name it cannot hold without a word.
+    if (w.size() != 4 || w[1].empty() || w[1].size() > 8 || w[1].find(' ') != std::string::npos)
+      return bad();
     catstand_dd_add(w[1].c_str(), w[2].c_str(), w[3].c_str(), 1);
   } else if (verb == "file") {
     if (w.size() != 3 || !catstand_model_file_make(w[1].c_str(), w[2].c_str(), 4, 512))

@@ -1,0 +1,55 @@
+// The host's script lines that do not fit: each is refused with a reason,
+// none is taken as done when nothing was set up.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "standins/catia/catstand.h"
+#include "standins/catia/catstand_host.h"
+#include "standins/catia/catstand_models.h"
+
+namespace {
+
+TEST(CatstandHostEdges, MalformedLinesAreRefused) {
+  struct Case {
+    std::string line;
+    int ok;
+    const char *reason;  // part of the failure text
+  } cases[] = {
+      {"env BAD=NAME value", 0, "bad line: env"},
+      {"env \"\" value", 0, "bad line: env"},
+      {"env KX_HOST_EDGE value", 1, ""},
+      {"dd TOOLONGDD /tmp MODEL", 0, "bad line: dd"},
+      {"dd \"\" /tmp MODEL", 0, "bad line: dd"},
+      {"dd EXDD /tmp MODEL", 1, ""},
+      {"say \"unbalanced", 0, "unbalanced quote"},
+      {"model 1 1", 0, "bad line: model"},
+      {"model 2147483648 1 1", 0, "bad line: model"},
+      {"placement 77 1 0 0 0 1 0 0 0 1 0 0 0", 0, "bad line: placement"},
+      {"fail GUSEND x", 0, "bad line: fail"},
+      {"\"\" start", 0, "unknown line"},
+      {std::string(100000, 'x'), 0, "unknown line"},
+      {"say " + std::string(100000, 'y'), 1, ""},
+      {"   ", 1, ""},
+      {"# start", 1, ""},
+  };
+  catstand_reset();
+  catstand_host *host = catstand_host_create("/nonexistent/module.so", nullptr);
+  FILE *sink = std::tmpfile();
+  ASSERT_NE(sink, nullptr);
+  catstand_host_free(host);
+  host = catstand_host_create("/nonexistent/module.so", sink);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line.substr(0, 40));
+    std::string failure;
+    EXPECT_EQ(catstand_host_line(host, c.line, &failure), c.ok);
+    EXPECT_NE(failure.find(c.reason), std::string::npos) << failure.substr(0, 80);
+  }
+  EXPECT_EQ(catstand_dd_dataset("EXDD"), "/tmp");
+  catstand_host_free(host);
+  std::fclose(sink);
+  catstand_reset();
+}
+
+}  // namespace
