@@ -118,4 +118,35 @@ TEST_F(UpdateEdges, StatusStepFreesTheListOfTheSend) {
   }
 }
 
+// A second UPDATE after the first makes its stacks anew and frees the ones
+// the first command made; the work stack lives for one step only.
+TEST_F(UpdateEdges, RepeatedCommandsLeaveNoStacks) {
+  for (int (*init)() : {updini, upgini}) {
+    init();
+    const int made[] = {edbupd.upd_comp_stack, edbupd.upd_line_stack, edbupd.upd_select_stack};
+    dbuass();
+    EXPECT_EQ(catstand_stack_count(edbupd.upd_work_stack), -1);
+    uppini();  // POSITION makes none and frees none
+    for (int stack : made) EXPECT_GE(catstand_stack_count(stack), 0) << stack;
+    init();
+    for (int stack : made) EXPECT_EQ(catstand_stack_count(stack), -1) << stack;
+    EXPECT_EQ(catstand_stack_count(edbupd.upd_comp_stack), 0);
+    EXPECT_EQ(edbupd.upd_row_count, 0);
+    EXPECT_EQ(catstand_stack_count(edbupd.upd_select_stack), 0);
+  }
+}
+
+// An earlier stack that CATIA no longer knows is no reason to stop the
+// command's set-up.
+TEST_F(UpdateEdges, StaleStackIdsDoNotStopTheInit) {
+  edbupd.upd_comp_stack = 4711;
+  edbupd.upd_line_stack = 4712;
+  edbupd.upd_select_stack = 4713;
+  updini();
+  EXPECT_EQ(catstand_shown(), std::vector<int>{});
+  EXPECT_EQ(catstand_stack_count(edbupd.upd_comp_stack), 0);
+  EXPECT_EQ(catstand_stack_count(edbupd.upd_line_stack), 0);
+  EXPECT_EQ(catstand_stack_count(edbupd.upd_select_stack), 0);
+}
+
 }  // namespace
