@@ -149,4 +149,35 @@ TEST_F(UpdateEdges, StaleStackIdsDoNotStopTheInit) {
   EXPECT_EQ(catstand_stack_count(edbupd.upd_select_stack), 0);
 }
 
+// A CATIA call failing while the rows are collected or put on the lists
+// ends the step with CATIA's code: no panel, and the work stack still freed.
+TEST_F(UpdateEdges, FailingCatiaCallEndsTheStep) {
+  for (const char *routine : {"GUSPUS", "GUSREA", "GMOKCH", "GMORAL", "GUSINI"}) {
+    SCOPED_TRACE(routine);
+    again();
+    catstand_model_swap_set(3, 1);
+    updini();
+    catstand_log_clear();
+    catstand_fail(routine, 7777);
+    dbuass();
+    const std::vector<int> shown = catstand_shown();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), 7777), shown.end());
+    const catstand_object *panel = catstand_dialog_object("PANEL");
+    EXPECT_TRUE(panel == nullptr || panel->created == 0);
+    EXPECT_EQ(catstand_stack_count(edbupd.upd_work_stack), -1);
+  }
+}
+
+// A CATIA title that differs from the description by trailing blanks only
+// is the same title: nothing to write.
+TEST_F(UpdateEdges, TrailingBlanksDoNotRenameAModel) {
+  catstand_model_names_set(3, kDd, "screw     ");
+  cst_docfile_desc_set(r1.c_str(), "root part  ");
+  updini();
+  catstand_log_clear();
+  dbuass();
+  EXPECT_EQ(catstand_shown(), std::vector<int>{20508});
+  EXPECT_EQ(edbupd.upd_row_count, 0);
+}
+
 }  // namespace
