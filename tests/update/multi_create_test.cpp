@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -20,6 +22,7 @@
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_dialog.h"
+#include "standins/catia/catstand_engine.h"
 #include "standins/catia/catstand_models.h"
 #include "store/catu.h"
 #include "store/conf.h"
@@ -29,9 +32,12 @@
 #include "store/jobj.h"
 #include "store/member_list.h"
 #include "store/storage.h"
+#include "tests/module/module_test_util.h"
 #include "tests/support/appdata_image.h"
+#include "tests/support/capture.h"
 #include "tests/support/model_info_fixture.h"
 #include "tests/support/objset_content.h"
+#include "tests/support/scoped_env.h"
 #include "tests/update/exit_test_util.h"
 #include "tests/workbench/standin_workbench.h"
 
@@ -520,6 +526,79 @@ TEST_F(MultiCreate, CallsPerModelStayConstant) {
   };
   const int c500 = calls(500), c1000 = calls(1000), c2000 = calls(2000);
   EXPECT_EQ(c2000 - c1000, 2 * (c1000 - c500));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace catstand_user;
+
+// The command through the dialog catalogue of the loaded module, started as
+// in CATIA, against the stand-in workbench.
+class MultiCreateCommand : public kxtest::ModuleTest {
+ protected:
+  void SetUp() override {
+    ModuleTest::SetUp();
+    ASSERT_NE(wb_.start(), 0) << "the stand-in workbench did not come up";
+    exchange_ = dir_ + "/exchange";
+    std::filesystem::create_directory(exchange_);
+    std::string comm = wb_.read("catiacomm");
+    comm.pop_back();
+    env("CATIACOMM", comm.c_str());
+    env("KALVEX_CONN", "catiacomm");
+    env("KALVEX_EXCHANGEMAP", exchange_.c_str());
+    env("KALVEX_RCFILE", (dir_ + "/no-personal.obj").c_str());
+    env("KALVEX_EXMAPDLNAME", nullptr);
+    env("KALVEX_DEBUG", nullptr);
+    env("CATIADEBUG", nullptr);
+    catstand_install();
+  }
+  void TearDown() override {
+    wb_.stop();
+    envs_.clear();
+    ModuleTest::TearDown();
+  }
+  void env(const char *name, const char *value) {
+    envs_.push_back(std::make_unique<kxtest::ScopedEnv>(name, value));
+  }
+
+  kxtest::StandinWorkbench wb_;
+  std::string exchange_;
+  std::vector<std::unique_ptr<kxtest::ScopedEnv>> envs_;
+};
+
+TEST_F(MultiCreateCommand, SelectAllAndCreate) {
+  catstand_model_add(1, 10, 1);
+  catstand_model_names_set(1, "", "active part");
+  catstand_model_add(2, 20, 2);
+  catstand_model_names_set(2, "", "loose part");
+  catstand_active_set(1);
+  load_copy("wbsync_mc.so", menu_dir("data", nullptr));
+  std::string failure;
+  kxtest::capture_stdout([&] { ASSERT_EQ(1, catstand_engine_start(&failure)) << failure; });
+  catstand_log_clear();
+  kxtest::capture_stdout([&] {
+    EXPECT_EQ(1, catstand_engine_command("DBMCRE", {Yes(), Button("SELALL"), Button("SAVE")},
+                                         &failure))
+        << failure;
+  });
+  EXPECT_EQ(Shown{20998}, catstand_shown());
+  const std::vector<std::string> want = {"MUCINI", "MULCRE", "MUSELA", "MUCROK", "ISSTAT",
+                                         "MUCEXI"};
+  std::vector<std::string> called;
+  for (const std::string &r : catstand_engine_trace())
+    if (std::find(want.begin(), want.end(), r) != want.end()) called.push_back(r);
+  EXPECT_EQ(want, called);
+  const std::string request = wb_.read("request-1.obj");
+  EXPECT_NE(std::string::npos, request.find("REQUEST_DOCUMENT_MULTICREATE"));
+  EXPECT_NE(std::string::npos, request.find("active part"));
+  EXPECT_NE(std::string::npos, request.find("loose part"));
+  // Both files went to the workbench's names.
+  int moved = 0;
+  for (const auto &e : std::filesystem::directory_iterator(exchange_))
+    moved += e.path().filename().string().rfind("MC", 0) == 0;
+  EXPECT_EQ(2, moved);
 }
 
 }  // namespace

@@ -602,6 +602,7 @@ TEST_F(MultiCreate, TheSessionStoreComesBackWhenNothingIsCreated) {
 TEST_F(MultiCreate, TheStoreDumpReplacesAPlantedLink) {
   wb_.write("victim", "keep");
   ASSERT_EQ(symlink(wb_.path("victim").c_str(), wb_.path("storage.dmp").c_str()), 0);
+  reply("DOCUMENT_MULTICREATE", 105);  // not the stand-in's own answer
   working_store();
   EXPECT_EQ(run([] { return commRequestDocumentMultiCreate(); }), 10);
   EXPECT_EQ(kxtest::slurp(wb_.path("victim")), "keep");
