@@ -1,0 +1,127 @@
+// Loading a tree into the stand-in CATIA session where it goes wrong late:
+// the frame pass's stack, failed components listed twice, and the cost of
+// taking many failed components out of one large document.
+#include "dialogs/assembly_load.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/obj.h"
+#include "catbind/catbind_state.h"
+#include "catbind/catia_routines.h"
+#include "dialogs/dialog_state.h"
+#include "standins/catia/catstand.h"
+#include "standins/catia/catstand_areas.h"
+#include "standins/catia/catstand_dialog.h"
+#include "standins/catia/catstand_geometry.h"
+#include "standins/catia/catstand_models.h"
+#include "store/conf.h"
+#include "store/custom.h"
+#include "store/dialog_field.h"
+#include "store/docfile.h"
+#include "store/document.h"
+#include "store/storage.h"
+#include "workbench/ctest.h"
+#include "tests/support/capture.h"
+#include "tests/support/state_reset.h"
+
+namespace {
+
+int count_of(const std::string &text, const std::string &what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The n-th next call of the routine (1: the next) fails with the code.
+void fail_call(const char *routine, int n, int code) {
+  const std::string name = routine;
+  // The hook runs inside the call it is set for, before its failure test.
+  catstand_on_call(routine, [name, n, code] {
+    if (n <= 1)
+      catstand_fail(name.c_str(), code);
+    else
+      fail_call(name.c_str(), n - 1, code);
+  });
+}
+
+class AssemblyLoadEdges : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (auto reset : kxtest::kStateResets) reset();
+    catbind_state_reset();
+    catstand_reset();
+    catstand_install();
+    dir_ = catstand_directory("models");
+    ASSERT_FALSE(dir_.empty());
+    catstand_dd_add("MODELS", dir_.c_str(), "MODEL", 0);
+    cst_conf_edbexmap_opt_set(dir_.c_str());
+    cst_conf_exmap_ddname_set("MODELS");
+    cst_conf_tmp_axis_opt_set("0");
+    ctest.trace_unit = 6;
+    catstand_model_add(99, 990, 99);
+    catstand_active_set(99);
+    catstand_applications_set({"KALVEXAP"});
+    cst_conf_framedefredraw_opt_set(0);
+    char id[CST_ID_BUFLEN];
+    cst_document_create(id);
+    root_ = id;
+    cst_storage_rootdocdesc_set(root_.c_str());
+  }
+  void TearDown() override {
+    catbind_state_reset();
+    catstand_reset();
+  }
+
+  // A component of the document; its model file exists when `file`.
+  std::string component(const std::string &doc, const std::string &name, bool file) {
+    char com[CST_ID_BUFLEN];
+    cst_docfile_create(doc.c_str(), com);
+    cst_document_docfile_add(doc.c_str(), com);
+    cst_docfile_exlocation_set(com, (dir_ + "/" + name).c_str());
+    cst_docfile_ddname_set(com, "MODELS");
+    cst_docfile_desc_set(com, ("desc " + name).c_str());
+    cst_docfile_changeable_set(com, 1);
+    if (file) {
+      EXPECT_EQ(1, catstand_model_file_make("MODELS", name.substr(0, name.rfind('.')).c_str(), 2, 100));
+    }
+    return com;
+  }
+
+  static std::string run() {
+    return kxtest::capture_stdout([] { EXPECT_EQ(0, dbrass()); });
+  }
+
+  std::string dir_, root_;
+};
+
+// The frame pass cannot make its stack: the load ends there with CATIA's
+// error, without titles or a write-back that would report 20504.
+TEST_F(AssemblyLoadEdges, FramePassStackFailureEndsTheRoad) {
+  auto prepare = [&] {
+    SetUp();
+    sys_obj_slot_set(cst_conf_frame_options_get(), "redraw-default", "ALL");
+    component(root_, "R.model", true);
+  };
+  prepare();
+  run();
+  ASSERT_EQ(std::vector<int>{20504}, catstand_shown());
+  const int stacks = catstand_call_count("GUSINI");
+  ASSERT_GE(stacks, 2);  // the failed-component stack, then the frame pass's
+  TearDown();
+
+  prepare();
+  fail_call("GUSINI", stacks, 4713);
+  run();
+  EXPECT_EQ(std::vector<int>{4713}, catstand_shown());
+  EXPECT_EQ(0, catstand_call_count("G7MREN"));
+  std::string image;
+  EXPECT_EQ(0, catstand_area("EDMSTORA", &image));
+  EXPECT_EQ(stacks - 1, catstand_call_count("GUSEND"));
+  TearDown();
+}
+
+}  // namespace
