@@ -17,6 +17,7 @@
 #include "dialogs/model_write.h"
 #include "store/conf.h"
 #include "store/docfile.h"
+#include "store/dialog_field.h"
 #include "store/docrel.h"
 #include "store/document.h"
 #include "store/dyn.h"
@@ -324,12 +325,16 @@ void Load::fail(const std::string &comid, int error) {
 }
 
 void Load::remove_failed() {
+  // Taken out together: one component at a time would rewrite a large
+  // document's component list once per failed component.
+  std::vector<std::string> failed;
   for (;;) {
     char comid[kIdWidth];
     int end = 0, error = 0;
     if (guspop(&failed_stack_, comid, &end, &error) == 1 || end != 0) break;
-    cst_docfile_remove_f(&kIdWidth, comid);
+    failed.push_back(cst_field_id(&kIdWidth, comid));
   }
+  cst_docfile_remove_many(failed);
   int active = 0;
   if (cst_storage_active_model_f(&active) == 1 && fallback_ != 0)
     cst_storage_active_model_set_f(&fallback_);

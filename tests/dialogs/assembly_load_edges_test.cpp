@@ -23,6 +23,7 @@
 #include "store/dialog_field.h"
 #include "store/docfile.h"
 #include "store/document.h"
+#include "store/member_list.h"
 #include "store/storage.h"
 #include "workbench/ctest.h"
 #include "tests/support/capture.h"
@@ -95,6 +96,10 @@ class AssemblyLoadEdges : public ::testing::Test {
     return kxtest::capture_stdout([] { EXPECT_EQ(0, dbrass()); });
   }
 
+  std::vector<std::string> listed(const std::string &doc) {
+    return cst_member_list_split(cst_document_get(doc.c_str(), "doccoms"));
+  }
+
   std::string dir_, root_;
 };
 
@@ -122,6 +127,46 @@ TEST_F(AssemblyLoadEdges, FramePassStackFailureEndsTheRoad) {
   EXPECT_EQ(0, catstand_area("EDMSTORA", &image));
   EXPECT_EQ(stacks - 1, catstand_call_count("GUSEND"));
   TearDown();
+}
+
+// A failed component listed twice in its document (or in two documents'
+// lists): no entry naming the removed component is left behind, and the
+// others keep their order.
+TEST_F(AssemblyLoadEdges, FailedComponentListedTwiceLeavesNoEntry) {
+  const std::string a = component(root_, "A.model", true);
+  const std::string bad = component(root_, "Missing.model", false);
+  const std::string b = component(root_, "B.model", true);
+  cst_document_docfile_add(root_.c_str(), bad.c_str());
+  run();
+  EXPECT_EQ(std::vector<int>{20641}, catstand_shown());
+  EXPECT_EQ(nullptr, cst_docfile_desc(bad.c_str()));
+  EXPECT_EQ((std::vector<std::string>{a, b}), listed(root_));
+  // Titles were given to existing components only.
+  EXPECT_EQ(2, catstand_call_count("G7MREN"));
+}
+
+// Taking k failed components out of one document of n rewrites its list
+// once, not k times (each rewrite costs the whole list); the store's debug
+// trace shows every rewrite with the list it starts from.
+TEST_F(AssemblyLoadEdges, FailedComponentsLeaveALargeDocumentInOneRewrite) {
+  for (int n : {200, 800}) {
+    SCOPED_TRACE(n);
+    SetUp();
+    EXPECT_EQ(1, catstand_model_file_make("MODELS", "Shared", 2, 100));
+    std::vector<std::string> kept;
+    for (int i = 0; i < n; ++i) {
+      const bool fails = i % 2 == 1;
+      const std::string c = component(root_, fails ? "Missing.model" : "Shared.model", false);
+      if (!fails) kept.push_back(c);
+    }
+    cst_conf_debug_opt_set(46);
+    const std::string out = run();
+    cst_conf_debug_opt_set(0);
+    EXPECT_EQ(1, count_of(out, "vCompList: "));
+    EXPECT_EQ(kept, listed(root_));
+    EXPECT_EQ(std::vector<int>{20641}, catstand_shown());
+    TearDown();
+  }
 }
 
 }  // namespace
