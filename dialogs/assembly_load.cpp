@@ -194,6 +194,9 @@ bool Load::document(const std::string &doc) {
     const std::string id = field(doc);
     cst_document_docrel_higher_get_f(&kIdWidth, id.data(), &kIdWidth, higher);
     trace(45, kMe, " RELID = " + field_text(higher, kIdWidth));
+    // A relation without a readable matrix has no absolute one either: its
+    // document is not placed where the one walked before it was.
+    std::memcpy(relation_, kIdentity, sizeof relation_);
     cst_docrel_abs_matrix_get_f(&kIdWidth, higher, relation_);
     cst_storage_mulpos_opt_set_f(&kIdWidth, higher);
   }

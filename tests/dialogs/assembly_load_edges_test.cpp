@@ -1,6 +1,7 @@
-// Loading a tree into the stand-in CATIA session where it goes wrong late:
-// the frame pass's stack, failed components listed twice, and the cost of
-// taking many failed components out of one large document.
+// Loading a tree into the stand-in CATIA session where it goes wrong: the
+// frame pass's stack, failed components listed twice, the cost of taking
+// many failed components out of one large document, relations without a
+// usable matrix.
 #include "dialogs/assembly_load.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "store/custom.h"
 #include "store/dialog_field.h"
 #include "store/docfile.h"
+#include "store/docrel.h"
 #include "store/document.h"
 #include "store/member_list.h"
 #include "store/storage.h"
@@ -90,6 +92,19 @@ class AssemblyLoadEdges : public ::testing::Test {
       EXPECT_EQ(1, catstand_model_file_make("MODELS", name.substr(0, name.rfind('.')).c_str(), 2, 100));
     }
     return com;
+  }
+
+  // A Document below the root through a relation whose "matrix" slot is
+  // the text given (none for null).
+  std::string document(const char *matrix) {
+    char id[CST_ID_BUFLEN], rel[CST_ID_BUFLEN];
+    cst_document_create(id);
+    cst_docrel_create(rel);
+    if (matrix) cst_docrel_set(rel, "matrix", matrix);
+    cst_document_docrel_add(root_.c_str(), rel);
+    cst_docrel_set(rel, "lower", id);
+    cst_document_set(id, "higher", rel);
+    return id;
   }
 
   static std::string run() {
@@ -165,6 +180,29 @@ TEST_F(AssemblyLoadEdges, FailedComponentsLeaveALargeDocumentInOneRewrite) {
     EXPECT_EQ(1, count_of(out, "vCompList: "));
     EXPECT_EQ(kept, listed(root_));
     EXPECT_EQ(std::vector<int>{20641}, catstand_shown());
+    TearDown();
+  }
+}
+
+// A relation whose matrix cannot be read has no absolute placement: its
+// document's models must not take the placement of the document walked
+// before it.
+TEST_F(AssemblyLoadEdges, RelationWithoutUsableMatrixTakesNoOtherPlacement) {
+  const char *shifted = "1 0 0 0  0 1 0 0  0 0 1 0  100 0 0 1";
+  struct Case {
+    const char *what;
+    const char *matrix;
+  } cases[] = {{"no matrix", nullptr}, {"15 numbers", "1 0 0 0  0 1 0 0  0 0 1 0  0 0 0"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    component(document(shifted), "A.model", true);
+    component(document(c.matrix), "B.model", true);
+    run();
+    ASSERT_EQ(2u, catstand_reads().size());
+    EXPECT_EQ(100, catstand_reads()[0].placement[9]);  // the good relation holds
+    const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(identity[i], catstand_reads()[1].placement[i]) << i;
     TearDown();
   }
 }
