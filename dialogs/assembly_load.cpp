@@ -17,6 +17,7 @@
 #include "dialogs/model_write.h"
 #include "store/conf.h"
 #include "store/docfile.h"
+#include "store/dialog_field.h"
 #include "store/docrel.h"
 #include "store/document.h"
 #include "store/dyn.h"
@@ -71,8 +72,8 @@ class Load {
   bool move(const std::string &comid, int handle, int swap, const double *relation);
   void fail(const std::string &comid, int error);
   void remove_failed();
-  void frames();
-  void every_model();
+  bool frames();
+  bool every_model();
   void active_model_only();
   void redraw(const char *where);
   void titles();
@@ -111,8 +112,7 @@ void Load::run() {
     stack_made_ = true;
     if (prepare() && walk()) {
       remove_failed();
-      frames();
-      titles();
+      if (frames()) titles();
     }
   }
   end();
@@ -194,6 +194,9 @@ bool Load::document(const std::string &doc) {
     const std::string id = field(doc);
     cst_document_docrel_higher_get_f(&kIdWidth, id.data(), &kIdWidth, higher);
     trace(45, kMe, " RELID = " + field_text(higher, kIdWidth));
+    // A relation without a readable matrix has no absolute one either: its
+    // document is not placed where the one walked before it was.
+    std::memcpy(relation_, kIdentity, sizeof relation_);
     cst_docrel_abs_matrix_get_f(&kIdWidth, higher, relation_);
     cst_storage_mulpos_opt_set_f(&kIdWidth, higher);
   }
@@ -325,26 +328,30 @@ void Load::fail(const std::string &comid, int error) {
 }
 
 void Load::remove_failed() {
+  // Taken out together: one component at a time would rewrite a large
+  // document's component list once per failed component.
+  std::vector<std::string> failed;
   for (;;) {
     char comid[kIdWidth];
     int end = 0, error = 0;
     if (guspop(&failed_stack_, comid, &end, &error) == 1 || end != 0) break;
-    cst_docfile_remove_f(&kIdWidth, comid);
+    failed.push_back(cst_field_id(&kIdWidth, comid));
   }
+  cst_docfile_remove_many(failed);
   int active = 0;
   if (cst_storage_active_model_f(&active) == 1 && fallback_ != 0)
     cst_storage_active_model_set_f(&fallback_);
 }
 
-void Load::frames() {
+// False when the frame pass could not make its stack: the run ends there.
+bool Load::frames() {
   cst_conf_module_name_opt_f(&kDdWidth, edbglo.module_name);
-  if (std::memcmp(edbglo.module_name, "VYX_GII ", kDdWidth) == 0) return;
+  if (std::memcmp(edbglo.module_name, "VYX_GII ", kDdWidth) == 0) return true;
   int redraw = 0;
   cst_conf_framedefredraw_opt_f(&redraw);
-  if (redraw == kRedrawAll || customer_drawing_)
-    every_model();
-  else if (redraw == kRedrawActive)
-    active_model_only();
+  if (redraw == kRedrawAll || customer_drawing_) return every_model();
+  if (redraw == kRedrawActive) active_model_only();
+  return true;
 }
 
 // The frames of the current model; an error is shown at once and the load
@@ -359,10 +366,10 @@ void Load::redraw(const char *where) {
 
 // Every changeable, swappable model of the tree once (by its model object),
 // those whose component asks for it by "QEL_DRAWING" or all of them.
-void Load::every_model() {
+bool Load::every_model() {
   int objects = 0;
   const int entry = kObjectEntry;
-  if (gusini(&entry, &objects, &error_) == 1) return;
+  if (gusini(&entry, &objects, &error_) == 1) return false;
   int redraw_option = 0;
   cst_conf_framedefredraw_opt_f(&redraw_option);
   // strfrm records each model it works on as the store's active model: the
@@ -402,6 +409,7 @@ void Load::every_model() {
   const int one = 1, zero = 0;
   quietly([&] { g7mswa(&one, &active, &zero, &zero, &ignored); });
   error_ = 0;
+  return true;
 }
 
 void Load::active_model_only() {

@@ -4,10 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "base/obj.h"
 #include "base/objset.h"
 #include "base/strlist.h"
+#include "base/strlist_builder.h"
 #include "store/conf.h"
 #include "store/dialog_field.h"
 #include "store/jobj.h"
@@ -107,6 +111,47 @@ void cst_docfile_remove(const char *id) {
     if (!rest.empty()) set(doc.c_str(), "doccoms", rest.c_str());
   }
   cst_docfile_delete(key.c_str());
+}
+
+void cst_docfile_remove_many(const std::vector<std::string> &ids) {
+  // The ids by their father, each Document in the order first met.
+  std::vector<std::string> docs;
+  std::unordered_map<std::string, std::unordered_set<std::string>> by_doc;
+  std::vector<std::string> present;
+  for (const std::string &id : ids) {
+    if (!find(id.c_str())) continue;
+    const char *father = get(id.c_str(), "father");
+    const std::string doc = father ? father : "";
+    auto [at, added] = by_doc.try_emplace(doc);
+    if (added) docs.push_back(doc);
+    if (at->second.insert(id).second) present.push_back(id);
+  }
+  for (const std::string &doc : docs) {
+    const char *list = get(doc.c_str(), "doccoms");
+    if (cst_conf_debug_opt() > 45) std::printf("vCompList: %s\n", list ? list : "");
+    if (!list) continue;
+    const std::vector<std::string> members = cst_member_list_split(list);
+    if (members.empty()) {
+      // Not a list the split reads: one member at a time, as a single
+      // removal does.
+      std::string rest;
+      for (const std::string &id : present) {
+        const char *now = get(doc.c_str(), "doccoms");
+        if (!now || cst_member_list_rm(now, id.c_str(), rest) < 0) continue;
+        rec::rm_slot(doc.c_str(), "doccoms");
+        if (!rest.empty()) set(doc.c_str(), "doccoms", rest.c_str());
+      }
+      continue;
+    }
+    const std::unordered_set<std::string> &gone = by_doc[doc];
+    sys_strlist_builder *kept = sys_strlist_builder_create(nullptr);
+    for (const std::string &m : members)
+      if (!gone.count(m)) sys_strlist_builder_item_append(kept, m.c_str());
+    char *rest = sys_strlist_builder_finish(&kept);
+    rec::rm_slot(doc.c_str(), "doccoms");
+    if (rest && *rest) set(doc.c_str(), "doccoms", rest);
+  }
+  for (const std::string &id : present) cst_docfile_delete(id.c_str());
 }
 
 // --- Generic access ----------------------------------------------------------------

@@ -39,6 +39,9 @@
 // record itself: model_info.h.
 #pragma once
 
+#include <string>
+#include <vector>
+
 struct sys_obj;
 
 // --- Creation, update, removal ---------------------------------------------------
@@ -60,6 +63,11 @@ void cst_docfile_delete(const char *id);
 // "debug" above 45), then deletes the component. Its record, plot files and
 // group membership are the caller's.
 void cst_docfile_remove(const char *id);
+// cst_docfile_remove for many ids at once: each father's doccoms is
+// rewritten once, without every entry naming a removed id; ids not in the
+// store are skipped. One "vCompList: %s\n" per father at option "debug"
+// above 45.
+void cst_docfile_remove_many(const std::vector<std::string> &ids);
 
 // --- Generic access ----------------------------------------------------------------
 void cst_docfile_set(const char *id, const char *slot, const char *text);  // any store object
