@@ -20,6 +20,8 @@
 #include "dialogs/document_create.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
+#include "standins/catia/catstand_drafting.h"
+#include "standins/catia/catstand_geometry.h"
 #include "standins/catia/catstand_models.h"
 #include "store/conf.h"
 #include "store/docfile.h"
@@ -415,6 +417,74 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const std::string &) {
                         sys_objset_obj_rm(cst_storage(), cst_storage_cusinfo_infoid(), 1);
                       }}),
+    [](const auto &info) { return std::to_string(info.index); });
+
+}  // namespace
+
+namespace {
+
+// Title blocks after the creation, the document update's outcome and a
+// customer update exit that hands back its store in the middle of it.
+struct UpdateCase {
+  const char *what;
+  int update_code;  // the workbench's answer to the update
+  bool exit;        // the update exit runs and rewrites the store
+  std::vector<int> shown;
+};
+class UpdateAfterCreate : public CreateEdges, public ::testing::WithParamInterface<UpdateCase> {
+ protected:
+  void SetUp() override {
+    CreateEdges::SetUp();
+    std::string data = in_exchange("../data");
+    mkdir(data.c_str(), 0755);
+    std::ofstream(data + "/rhvdrawingframe.sh")
+        << "#!/bin/sh\necho '{string {No. @DRAWNO}} {xpos 300} {ypos 20}'\n";
+    chmod((data + "/rhvdrawingframe.sh").c_str(), 0755);
+    std::ofstream(data + "/cleanbox.conf") << "@CLEANBOX\n\n";
+    cst_conf_datadir_opt_set(data.c_str());
+    cst_conf_framefrnames_opt_set("{ZR DIN A3 Q}");
+    cst_conf_frameupdpubmod_opt_set(1);
+    cst_conf_plottyp_opt_set("IBM-GL");
+    cst_conf_plotmap_ddname_set("PLOTMAP");
+    int view = catstand_view_add(catstand_draft_add(1, "BLATT 1"), "RAHMEN A", 0, 0);
+    catstand_ditto_add(view, catstand_detail_add(1, "ZR DIN A3 Q"));
+    cst_conf_frame_opt_set("redraw-default", "yes");
+    catstand_applications_set({"KALVEXAP"});
+  }
+};
+
+TEST_P(UpdateAfterCreate, ShownAndTheCommandGoesOn) {
+  const UpdateCase &c = GetParam();
+  kxtest::ScopedEnv steplib{"STEPLIB", KX_CATSYMB_DIR};
+  if (c.exit) {
+    cst_conf_edb_opt_set("newupd", "1");
+    cst_conf_edb_opt_set("qel-custom-update", "2");  // the update exit only
+    catstand_on_call("GIMPLA", [] {
+      const std::string image = kxtest::image_of_store();
+      cst_storage_clear();
+      catstand_area_set("MODULEID", "CUSTOLIB");
+      catstand_area_set("STORDLEN", kxtest::length_bytes(static_cast<int>(image.size())));
+      catstand_area_set("EDMSTORA", image);
+    });
+  }
+  reply("DOCUMENT_CREATE", 100, created("W-NEW", "bracket B"));
+  reply("DOCUMENT_ATTRS", 100, "@ROOT\n{DRAWNO} 4711\n\n");
+  reply("DOCUMENT_UPDATE", c.update_code);
+  EXPECT_EQ(run(), c.shown);
+  EXPECT_EQ(request(3)["COMMAND"]["COMMAND"], "REQUEST_DOCUMENT_UPDATE");
+  EXPECT_EQ(catstand_call_count("GIMPLA"), c.exit ? 1 : 0);
+  // Named after the document after the update all the same.
+  const std::string fresh = made("W-NEW");
+  ASSERT_FALSE(fresh.empty());
+  EXPECT_EQ(or_empty(cst_docfile_desc(fresh.c_str())), "bracket B");
+  EXPECT_EQ(catstand_model_title(1), "bracket B");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdateAfterCreate,
+    ::testing::Values(UpdateCase{"updated", 100, false, {20503, 20502}},
+                      UpdateCase{"update refused", 120, false, {20648, 20502}},
+                      UpdateCase{"exit reloads the store", 100, true, {20503, 20502}}),
     [](const auto &info) { return std::to_string(info.index); });
 
 }  // namespace
