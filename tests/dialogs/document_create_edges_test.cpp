@@ -229,6 +229,17 @@ TEST_F(CreateEdges, SecondCreateInARow) {
   EXPECT_FALSE(exists(in_exchange("QELMODELNAME.model")));
 }
 
+// CATIA names the unknown model with blanks only: no title to create a
+// document from, a failure with the store as before.
+TEST_F(CreateEdges, BlankTitleOfAnUnknownModel) {
+  catstand_model_names_set(1, "EXMAP", "");
+  kxtest::Content before = kxtest::content(cst_storage());
+  reply("DOCUMENT_CREATE", 100, created("W-NEW"));
+  EXPECT_EQ(run(), std::vector<int>{20644});
+  EXPECT_FALSE(received(1));
+  EXPECT_EQ(store_but_info(), before);
+}
+
 // SAVE AS of a model that stands in the root Document twice: the copy is a
 // document of its own; the original's instances and file stay as they were.
 TEST_F(CreateEdges, SaveAsLeavesTheOriginalsInstances) {
@@ -276,6 +287,8 @@ TEST_F(CreateEdges, OddReplies) {
       {"DOCCOMS names none", "@ROOT\n{DOCCOMS} {}\n\n", 20644, false},
       {"an empty set", "", 20644, false},
       {"DOCCOMS names one twice", "@ROOT\n{DOCCOMS} {1 1}\n\n@1\n{ID} W-D\n", -1, false},
+      {"an id that climbs out of the directory", "@ROOT\n{DOCCOMS} {1}\n\n@1\n{ID} ../W-M\n",
+       20644, false},
       {"no STATS", "@ROOT\n{DOCCOMS} {1}\n\n@1\n{ID} W-S\n", 20502, true},
   };
   for (const Case &c : cases) {
@@ -289,6 +302,7 @@ TEST_F(CreateEdges, OddReplies) {
     if (shown[0] != 20502) {
       EXPECT_EQ(store_but_info(), before);
       EXPECT_FALSE(exists(in_exchange("W-M.model")));
+      EXPECT_FALSE(exists(in_exchange("../W-M.model")));
     }
     if (c.made) {
       EXPECT_FALSE(made("W-S").empty());
