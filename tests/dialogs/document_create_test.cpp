@@ -189,13 +189,11 @@ TEST_F(DocumentCreate, KnownModelReplacesEveryInstance) {
   ASSERT_FALSE(fresh.empty());
   std::vector<catstand_read> reads = reads_of("W1");
   ASSERT_EQ(reads.size(), 4u);
-  EXPECT_EQ(reads[0].mode, 1);
-  EXPECT_EQ(reads[0].handle, jmdlo(fresh));
-  std::vector<std::string> order = {active_, second_, deep_};
-  for (size_t i = 1; i < 4; ++i) {
+  std::vector<std::string> order = {fresh, active_, second_, deep_};
+  for (size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(reads[i].mode, 2);
-    EXPECT_EQ(reads[i].handle, jmdlo(order[i - 1]));
+    EXPECT_EQ(reads[i].mode, i == 0 ? 1 : 2);
+    EXPECT_EQ(reads[i].handle, jmdlo(order[i]));
     const double *want = i == 3 ? kDeep : kIdentity;
     for (int k = 0; k < 12; ++k) EXPECT_EQ(reads[i].placement[k], want[k]) << k;
   }
