@@ -163,6 +163,10 @@ bool fill() {
 
 void statli_steps() {
   if (edbsta.status_state == 1 && (!show(kPanel, 0) || !clear_lines(kPanel))) return;
+  // The step before may have taken the lines already (the update's send):
+  // its list is freed before the lines are taken again.
+  if (edbsta.status_lines_handle >= 0) dyn_ele_free_f(&edbsta.status_lines_handle);
+  edbsta.status_lines_handle = -1;
   edbsta.status_line_count = docdesc_status_lines_f(&edbsta.status_lines_handle);
   trace(45, "STATLI", " status lines: " + std::to_string(edbsta.status_line_count));
   if (edbsta.status_line_count <= 0) {

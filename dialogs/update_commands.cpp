@@ -64,6 +64,15 @@ bool new_panel_stacks(const char *me) {
                 {4, &edbupd.upd_select_stack, "SELSTK = "}};
   for (const auto &s : stacks) {
     int error = 0;
+    // The stack the previous command made here is not used again: freed,
+    // quietly, since CATIA may no longer know it.
+    if (*s.stack != 0) {
+      dialog_internal::quietly([&] {
+        int ignored = 0;
+        gusend(s.stack, &ignored);
+      });
+      *s.stack = 0;
+    }
     if (gusini(&s.size, s.stack, &error) != 0) {
       show(error);
       return false;

@@ -346,6 +346,47 @@ TEST_F(Update, NotAllowedOncePerModelGroup) {
   EXPECT_EQ(status_lines(), Lines{});
 }
 
+TEST_F(Update, InitRoutinesStartTheCommand) {
+  struct Case {
+    int (*init)();
+    const char *code, *help;
+    int stacks;         // made
+    const char *fails;  // GUSINI fails at once; null: never
+    bool help_kept;     // the help key recorded
+  } cases[] = {
+      {updini, "UPDALL", "UPDATE_ALL", 3, nullptr, true},
+      {upgini, "UPDGEO", "UPDATE_GEO", 3, nullptr, true},
+      {uppini, "UPDPOS", "UPDATE_POS", 0, nullptr, true},
+      {updini, "UPDALL", "UPDATE_ALL", 0, "GUSINI", false},  // the rest skipped
+      {upgini, "UPDGEO", "UPDATE_GEO", 0, "GUSINI", true},   // its key came first
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.code + std::string(c.fails ? " failing" : ""));
+    again();
+    edbsta.status_show = 1;
+    edbsta.status_state = 1;
+    edbupd.upd_panel_built = 1;
+    edbupd.upd_row_count = 9;
+    cst_conf_function_name_opt_set("OLD");
+    if (c.fails) catstand_fail(c.fails, 4711);
+    catstand_log_clear();
+    c.init();
+    EXPECT_EQ(std::string(edbglo.function_code, 6), c.code);
+    EXPECT_EQ(edbsta.status_show, 0);
+    EXPECT_EQ(edbsta.status_state, 0);
+    EXPECT_EQ(edbsta.status_lines_handle, -1);
+    EXPECT_EQ(catstand_call_count("GUSINI"), c.fails ? 1 : c.stacks);
+    EXPECT_EQ(catstand_shown(), c.fails ? std::vector<int>{4711} : std::vector<int>{});
+    std::string key;
+    EXPECT_EQ(catstand_area("HELP_QEL", &key), c.help_kept ? 1 : 0);
+    if (c.help_kept) EXPECT_EQ(key, c.help);
+    const bool panel = c.init != uppini;
+    EXPECT_EQ(edbupd.upd_panel_built, panel ? 0 : 1);
+    EXPECT_EQ(edbupd.upd_row_count, panel && !c.fails ? 0 : 9);
+    EXPECT_EQ(std::string(cst_conf_function_name_opt()), c.init == updini ? "UPDALL" : "OLD");
+  }
+}
+
 // Called on its own, the collection takes the models already reported from
 // the work stack.
 TEST_F(Update, CollectionAloneReadsTheWorkStack) {
