@@ -401,8 +401,11 @@ int updlist() {
   int ier = 0;
   [&] {
     if (edbupd.upd_select_stack != 0 && gusend(&edbupd.upd_select_stack, &ier) != 0) return;
-    if (gusini(&kSelectSize, &edbupd.upd_select_stack, &ier) != 0) return;
+    // Freed: not kept when no new one comes, or every later event would
+    // free it again and fail, and OK would read a selection that is gone.
+    edbupd.upd_select_stack = 0;
     edbupd.upd_selected_count = 0;
+    if (gusini(&kSelectSize, &edbupd.upd_select_stack, &ier) != 0) return;
     int list = 0, pointer = 0, lines = 0;
     if (gmiqid("SELECTED", &list, &ier) != 0 || gmiptr(&list, &pointer, &lines, &ier) != 0)
       return;
