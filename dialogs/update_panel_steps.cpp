@@ -265,9 +265,10 @@ class OkStep {
   int type_ = 0;
   int number_ = 0;
   bool written_ = false;
-  // Selected rows not written because CATIA no longer holds their model:
-  // they stay offered.
-  std::unordered_set<std::string> kept_;
+  // The rows written. Only they count as sent: a row the session no longer
+  // holds stays offered, and one a failed selection event left on the stack
+  // beyond the selected count was never written.
+  std::unordered_set<std::string> written_ids_;
   Documents docs_;
 
   bool close() {
@@ -297,7 +298,6 @@ class OkStep {
       if (error != 0) {
         // wasact keeps quiet only about a handle CATIA no longer knows.
         if (jmdlo > 0 && jobj == -1) show_catia(error);
-        kept_.insert(std::string(comid, kIdWidth));
         continue;
       }
       const int one = 1;
@@ -328,6 +328,7 @@ class OkStep {
       }
       flag_group(cst_jobj_listed_set_f, jobj, 0);
       written_ = true;
+      written_ids_.insert(std::string(comid, kIdWidth));
       const int mark = updated ? 1 : 0;
       docdesc_was_active_set_f(&jobj, &mark);
       flag_group(cst_jobj_saved_set_f, jobj, mark);
@@ -341,7 +342,7 @@ class OkStep {
     char comid[kIdWidth];
     int error = 0;
     while (next_selected(comid, &error)) {
-      if (kept_.count(std::string(comid, kIdWidth)) != 0) continue;
+      if (written_ids_.count(std::string(comid, kIdWidth)) == 0) continue;
       int handle = 0;
       if (cst_docfile_jmdlo_f(&kIdWidth, comid, &handle) != 0) {
         trace(kTrace, kMe, "JMDLO zu COMID=" + field_text(comid, kIdWidth) + " existiert nicht");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -278,6 +279,59 @@ TEST_F(PanelEdges, ExitWithoutPanel) {
   updexi();
   EXPECT_EQ(catstand_shown(), Shown{});
   for (const std::string &id : {c1, c2, c3, a1}) EXPECT_EQ(was_active(id), 0) << id;
+}
+
+// A CATIA call of the OK step failing before the send: its code shown,
+// nothing sent or written back; the exit afterwards still clears the panel.
+TEST_F(PanelEdges, OkCallFailsBeforeTheSend) {
+  for (const char *routine : {"GMIQID", "GMORAL", "HMKHLT", "GUSPOP", "GMIQVA", "GMIKCH",
+                              "GMORAZ", "HMKOBV", "GUSREA", "GIONAM"}) {
+    SCOPED_TRACE(routine);
+    cst_conf_edb_opt_set("bbox-support", "2");
+    offer();
+    catstand_dialog_choose("SAVE", "YES", 1);
+    select({1, 3});
+    catstand_fail(routine, 4802);
+    updok();
+    EXPECT_EQ(catstand_shown(), Shown{4802});
+    EXPECT_EQ(sent(), 0);
+    EXPECT_EQ(written_back(), "");
+    catstand_log_clear();
+    updexi();
+    EXPECT_EQ(catstand_shown(), Shown{});
+    for (const std::string &id : {c1, c2, c3}) EXPECT_EQ(was_active(id), 1) << id;
+    for (int group : {10, 20, 30}) EXPECT_EQ(cst_jobj_listed(group), 0) << group;
+    for (int stack :
+         {edbupd.upd_select_stack, edbupd.upd_comp_stack, edbupd.upd_line_stack})
+      EXPECT_EQ(catstand_stack_count(stack), 0) << stack;
+    again();
+  }
+}
+
+// A selection event that failed half-way leaves no selection behind: OK
+// then writes nothing, and the model it did not write keeps its marks and
+// is offered again by the next update.
+TEST_F(PanelEdges, SelectionFailedHalfWay) {
+  cst_jobj_swaped_set(10);
+  cst_docfile_sqel_geo_set(c1.c_str(), 1);
+  offer();
+  catstand_on_call("GMIKCH", [] {
+    catstand_on_call("GMIKCH", [] { catstand_fail("GMIKCH", 4803); });
+  });
+  select({1, 3});  // c1 read, c3 fails
+  ASSERT_EQ(catstand_call_count("GMIKCH"), 2);
+  EXPECT_EQ(catstand_shown(), Shown{4803});
+  EXPECT_EQ(edbupd.upd_selected_count, 0);
+  updok();
+  EXPECT_EQ(catstand_shown().back(), 20506);
+  EXPECT_EQ(catstand_call_count("G7MWRI"), 0);
+  EXPECT_EQ(cst_jobj_swaped(10), 1);
+  EXPECT_EQ(cst_docfile_act_in_sqel(c1.c_str()), 1);
+  EXPECT_EQ(was_active(c1), 1);
+  updexi();
+  offer();
+  const Lines offered = lines_of("STOIDLST");
+  EXPECT_NE(std::find(offered.begin(), offered.end(), c1), offered.end());
 }
 
 }  // namespace
