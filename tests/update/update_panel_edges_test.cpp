@@ -27,9 +27,12 @@
 #include "store/jobj.h"
 #include "store/storage.h"
 #include "tests/catia/catia_test_util.h"
+#include "tests/support/appdata_image.h"
+#include "tests/support/capture.h"
 #include "tests/update/exit_test_util.h"
 #include "tests/workbench/standin_workbench.h"
 #include "workbench/comm.h"
+#include "workbench/ctest.h"
 
 namespace {
 
@@ -332,6 +335,44 @@ TEST_F(PanelEdges, SelectionFailedHalfWay) {
   offer();
   const Lines offered = lines_of("STOIDLST");
   EXPECT_NE(std::find(offered.begin(), offered.end(), c1), offered.end());
+}
+
+// The exit replaces the store during the write (reloaded under "CUSTOLIB"):
+// the OK step keeps nothing of the store it had before and goes on.
+TEST_F(PanelEdges, ExitRewritesTheStoreDuringTheWrite) {
+  cst_conf_edb_opt_set("qel-custom-update", "2");
+  offer();
+  select({3});  // c1
+  cst_docfile_set(c2.c_str(), "MARK", "from the exit");
+  const std::string rewritten = kxtest::image_of_store();
+  control_->say("update custolib " + control_->file("custolib", rewritten) + "\n");
+  updok();
+  EXPECT_EQ(control_->calls("update"), 1);
+  EXPECT_EQ(catstand_shown(), Shown{20506});
+  EXPECT_TRUE(written("W-C1"));
+  EXPECT_EQ(sent(), 1);
+  EXPECT_EQ(was_active(c1), 0);
+  EXPECT_EQ(was_active(c2), 1);
+  EXPECT_STREQ(cst_docfile_get(c2.c_str(), "MARK"), "from the exit");
+}
+
+// At trace level 45 the store goes to "storage3.dump" in the exchange
+// directory after each popped row, nowhere else; the steps run as without
+// trace.
+TEST_F(PanelEdges, TraceLevelDumpsIntoTheExchangeDirectory) {
+  ctest.trace_level = 45;
+  kxtest::capture_stdout([&] {
+    offer();
+    select({1, 3});
+    updok();
+    updexi();
+  });
+  ctest.trace_level = 0;
+  EXPECT_EQ(access((exchange_ + "/storage3.dump").c_str(), F_OK), 0);
+  EXPECT_NE(access("storage3.dump", F_OK), 0);
+  EXPECT_EQ(catstand_shown(), Shown{20506});
+  EXPECT_TRUE(written("W-C1"));
+  EXPECT_EQ(was_active(c1), 0);
 }
 
 }  // namespace
