@@ -375,4 +375,31 @@ TEST_F(PanelEdges, TraceLevelDumpsIntoTheExchangeDirectory) {
   EXPECT_EQ(was_active(c1), 0);
 }
 
+// A model used in two documents (one group): offered once; once written and
+// sent, both components count as sent and both take the new DLNAME.
+TEST_F(PanelEdges, GroupSpanningDocuments) {
+  const std::string twin = model(A, 1, 10, "W-C1B", "first");
+  cst_conf_edbexmap_dln_opt_set("EXLIB");
+  catstand_model_names_set(1, kDd, "renamed");
+  cst_docfile_sqel_geo_set(twin.c_str(), 1);
+  offer();
+  ASSERT_EQ(lines_of("STOIDLST").size(), 3u);
+  const Lines offered = lines_of("STOIDLST");
+  const int row = static_cast<int>(std::find(offered.begin(), offered.end(), c1) -
+                                   offered.begin()) + 1;
+  select({row});
+  updok();
+  EXPECT_EQ(catstand_shown(), Shown{20506});
+  EXPECT_EQ(catstand_call_count("G7MWRI"), 1);
+  for (const std::string &id : {c1, twin}) {
+    EXPECT_EQ(was_active(id), 0) << id;
+    EXPECT_STREQ(cst_docfile_dlname(id.c_str()), "EXLIB") << id;
+    EXPECT_EQ(cst_docfile_act_in_sqel(id.c_str()), 0) << id;
+  }
+  EXPECT_STREQ(cst_docfile_desc(c1.c_str()), "renamed");
+  EXPECT_EQ(cst_jobj_listed(10), 0);
+  EXPECT_EQ(cst_jobj_swaped(10), 0);
+  EXPECT_EQ(was_active(c2), 1);
+}
+
 }  // namespace
