@@ -478,6 +478,10 @@ int updexi() {
   }
   show(ier);
   dyn_vlist_all_rm();
+  // The status lines OK read went with the lists: a kept handle would name
+  // whatever list is made next under that number.
+  edbsta.status_lines_handle = -1;
+  edbsta.status_line_count = 0;
   trace(kTrace, "UPDEXI", "END, IER = " + std::to_string(ier));
   return 0;
 }

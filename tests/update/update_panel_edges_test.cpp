@@ -15,6 +15,7 @@
 #include "dialogs/appdata_store.h"
 #include "dialogs/dialog_state.h"
 #include "dialogs/update_commands.h"
+#include "dialogs/status_panel.h"
 #include "dialogs/update_panel.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
@@ -23,6 +24,7 @@
 #include "store/conf.h"
 #include "store/docfile.h"
 #include "store/docrel.h"
+#include "store/dyn.h"
 #include "store/document.h"
 #include "store/jobj.h"
 #include "store/storage.h"
@@ -400,6 +402,23 @@ TEST_F(PanelEdges, GroupSpanningDocuments) {
   EXPECT_EQ(cst_jobj_listed(10), 0);
   EXPECT_EQ(cst_jobj_swaped(10), 0);
   EXPECT_EQ(was_active(c2), 1);
+}
+
+// The exit frees every dynamic list, the reply's status lines among them:
+// the handle OK kept must not outlive it, or the next status step frees
+// whatever list now has that number.
+TEST_F(PanelEdges, ExitLeavesNoStaleStatusLines) {
+  offer();
+  select({3});
+  updok();
+  ASSERT_GE(edbsta.status_lines_handle, 0);
+  const int stale = edbsta.status_lines_handle;
+  updexi();
+  int reused = -1;
+  for (int i = 0; i <= stale; ++i) reused = dyn_databl_register(4, "kept");
+  ASSERT_EQ(reused, stale);
+  kxtest::capture_stdout([] { statli(); });
+  EXPECT_NE(dyn_databl_stamp(reused), 0u);
 }
 
 }  // namespace
