@@ -421,4 +421,22 @@ TEST_F(PanelEdges, ExitLeavesNoStaleStatusLines) {
   EXPECT_NE(dyn_databl_stamp(reused), 0u);
 }
 
+// A CATIA call failing in the exit: its code shown, the other passes done.
+TEST_F(PanelEdges, ExitCallFails) {
+  for (const char *routine : {"GUSPOP", "G7MCJO"}) {
+    SCOPED_TRACE(routine);
+    offer();
+    select({2});
+    catstand_fail(routine, 4804);
+    updexi();
+    ASSERT_FALSE(catstand_shown().empty());
+    EXPECT_EQ(catstand_shown().back(), 4804);
+    for (const std::string &id : {c1, c3}) EXPECT_EQ(was_active(id), 1) << id;
+    for (int group : {10, 20, 30}) EXPECT_EQ(cst_jobj_listed(group), 0) << group;
+    for (int stack : {edbupd.upd_comp_stack, edbupd.upd_line_stack})
+      EXPECT_EQ(catstand_stack_count(stack), 0) << stack;
+    again();
+  }
+}
+
 }  // namespace
