@@ -67,10 +67,10 @@ int was_active(const std::string &id) {
   return v;
 }
 
-// The session as the panel tests build it: root R with c1, c2, c3 (models 1, 2, 3 in groups 10, 20, 30,
-// each changed in CATIA) and, below relation N1, A with a1 (model 4, group
-// 40, unchanged). Titles are the descriptions, DD names the exchange map's.
-// The panel offers c3, c2, c1 (last collected first).
+// The session as the panel tests build it: root R with c1, c2, c3 (models 1, 2, 3 in groups 10, 20,
+// 30, each changed in CATIA) and, below relation N1, A with a1 (model 4, group 40, unchanged).
+// Titles are the descriptions, DD names the exchange map's. The panel offers c3, c2, c1 (last
+// collected first).
 class PanelEdges : public kxcatia::Session {
  protected:
   void SetUp() override {
@@ -160,9 +160,7 @@ class PanelEdges : public kxcatia::Session {
     return n;
   }
   int sent() const { return requests() - requests_before_; }
-  std::string wire() const {
-    return wb_.read("request-" + std::to_string(requests()) + ".update");
-  }
+  std::string wire() const { return wb_.read("request-" + std::to_string(requests()) + ".update"); }
   bool written(const char *wbid) const {
     return access((exchange_ + "/" + wbid + ".model").c_str(), F_OK) == 0;
   }
@@ -215,7 +213,7 @@ TEST_F(PanelEdges, IndexTextsBlankAndFull) {
   auto *index = const_cast<catstand_object *>(catstand_dialog_object("STOIDLST"));
   ASSERT_NE(index, nullptr);
   ASSERT_EQ(index->lines.size(), 3u);
-  index->lines[0].text = full;              // row 1 (c3)
+  index->lines[0].text = full;                  // row 1 (c3)
   index->lines[1].text = std::string(30, ' ');  // row 2 (c2)
   select({1, 2, 3});
   EXPECT_EQ(selection(), (Lines{c1, "", full}));
@@ -259,8 +257,10 @@ TEST_F(PanelEdges, RepliesAfterRowsWereWritten) {
                {120, 20765, 1, 1}, {130, 20762, 1, 1}, {0, 20764, 1, 1}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.reply);
-    if (c.reply != 0) reply(c.reply);
-    else cst_conf_edbconnfile_opt_set((exchange_ + "/nobody.inf").c_str());
+    if (c.reply != 0)
+      reply(c.reply);
+    else
+      cst_conf_edbconnfile_opt_set((exchange_ + "/nobody.inf").c_str());
     offer();
     select({3});  // c1
     updok();
@@ -289,8 +289,8 @@ TEST_F(PanelEdges, ExitWithoutPanel) {
 // A CATIA call of the OK step failing before the send: its code shown,
 // nothing sent or written back; the exit afterwards still clears the panel.
 TEST_F(PanelEdges, OkCallFailsBeforeTheSend) {
-  for (const char *routine : {"GMIQID", "GMORAL", "HMKHLT", "GUSPOP", "GMIQVA", "GMIKCH",
-                              "GMORAZ", "HMKOBV", "GUSREA", "GIONAM"}) {
+  for (const char *routine : {"GMIQID", "GMORAL", "HMKHLT", "GUSPOP", "GMIQVA", "GMIKCH", "GMORAZ",
+                              "HMKOBV", "GUSREA", "GIONAM"}) {
     SCOPED_TRACE(routine);
     cst_conf_edb_opt_set("bbox-support", "2");
     offer();
@@ -306,8 +306,7 @@ TEST_F(PanelEdges, OkCallFailsBeforeTheSend) {
     EXPECT_EQ(catstand_shown(), Shown{});
     for (const std::string &id : {c1, c2, c3}) EXPECT_EQ(was_active(id), 1) << id;
     for (int group : {10, 20, 30}) EXPECT_EQ(cst_jobj_listed(group), 0) << group;
-    for (int stack :
-         {edbupd.upd_select_stack, edbupd.upd_comp_stack, edbupd.upd_line_stack})
+    for (int stack : {edbupd.upd_select_stack, edbupd.upd_comp_stack, edbupd.upd_line_stack})
       EXPECT_EQ(catstand_stack_count(stack), 0) << stack;
     again();
   }
@@ -320,9 +319,8 @@ TEST_F(PanelEdges, SelectionFailedHalfWay) {
   cst_jobj_swaped_set(10);
   cst_docfile_sqel_geo_set(c1.c_str(), 1);
   offer();
-  catstand_on_call("GMIKCH", [] {
-    catstand_on_call("GMIKCH", [] { catstand_fail("GMIKCH", 4803); });
-  });
+  catstand_on_call("GMIKCH",
+                   [] { catstand_on_call("GMIKCH", [] { catstand_fail("GMIKCH", 4803); }); });
   select({1, 3});  // c1 read, c3 fails
   ASSERT_EQ(catstand_call_count("GMIKCH"), 2);
   EXPECT_EQ(catstand_shown(), Shown{4803});
@@ -387,8 +385,8 @@ TEST_F(PanelEdges, GroupSpanningDocuments) {
   offer();
   ASSERT_EQ(lines_of("STOIDLST").size(), 3u);
   const Lines offered = lines_of("STOIDLST");
-  const int row = static_cast<int>(std::find(offered.begin(), offered.end(), c1) -
-                                   offered.begin()) + 1;
+  const int row =
+      static_cast<int>(std::find(offered.begin(), offered.end(), c1) - offered.begin()) + 1;
   select({row});
   updok();
   EXPECT_EQ(catstand_shown(), Shown{20506});
