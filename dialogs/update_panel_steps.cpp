@@ -265,9 +265,10 @@ class OkStep {
   int type_ = 0;
   int number_ = 0;
   bool written_ = false;
-  // Selected rows not written because CATIA no longer holds their model:
-  // they stay offered.
-  std::unordered_set<std::string> kept_;
+  // The rows written. Only they count as sent: a row the session no longer
+  // holds stays offered, and one a failed selection event left on the stack
+  // beyond the selected count was never written.
+  std::unordered_set<std::string> written_ids_;
   Documents docs_;
 
   bool close() {
@@ -297,7 +298,6 @@ class OkStep {
       if (error != 0) {
         // wasact keeps quiet only about a handle CATIA no longer knows.
         if (jmdlo > 0 && jobj == -1) show_catia(error);
-        kept_.insert(std::string(comid, kIdWidth));
         continue;
       }
       const int one = 1;
@@ -328,6 +328,7 @@ class OkStep {
       }
       flag_group(cst_jobj_listed_set_f, jobj, 0);
       written_ = true;
+      written_ids_.insert(std::string(comid, kIdWidth));
       const int mark = updated ? 1 : 0;
       docdesc_was_active_set_f(&jobj, &mark);
       flag_group(cst_jobj_saved_set_f, jobj, mark);
@@ -341,7 +342,7 @@ class OkStep {
     char comid[kIdWidth];
     int error = 0;
     while (next_selected(comid, &error)) {
-      if (kept_.count(std::string(comid, kIdWidth)) != 0) continue;
+      if (written_ids_.count(std::string(comid, kIdWidth)) == 0) continue;
       int handle = 0;
       if (cst_docfile_jmdlo_f(&kIdWidth, comid, &handle) != 0) {
         trace(kTrace, kMe, "JMDLO zu COMID=" + field_text(comid, kIdWidth) + " existiert nicht");
@@ -401,8 +402,11 @@ int updlist() {
   int ier = 0;
   [&] {
     if (edbupd.upd_select_stack != 0 && gusend(&edbupd.upd_select_stack, &ier) != 0) return;
-    if (gusini(&kSelectSize, &edbupd.upd_select_stack, &ier) != 0) return;
+    // Freed: not kept when no new one comes, or every later event would
+    // free it again and fail, and OK would read a selection that is gone.
+    edbupd.upd_select_stack = 0;
     edbupd.upd_selected_count = 0;
+    if (gusini(&kSelectSize, &edbupd.upd_select_stack, &ier) != 0) return;
     int list = 0, pointer = 0, lines = 0;
     if (gmiqid("SELECTED", &list, &ier) != 0 || gmiptr(&list, &pointer, &lines, &ier) != 0)
       return;
@@ -474,6 +478,10 @@ int updexi() {
   }
   show(ier);
   dyn_vlist_all_rm();
+  // The status lines OK read went with the lists: a kept handle would name
+  // whatever list is made next under that number.
+  edbsta.status_lines_handle = -1;
+  edbsta.status_line_count = 0;
   trace(kTrace, "UPDEXI", "END, IER = " + std::to_string(ier));
   return 0;
 }
