@@ -207,7 +207,13 @@ TEST_F(MultiCreateEdges, TitlesStayInsideTheExchangeDirectory) {
   const std::string full(80, 'T');
   struct Case {
     const char *active, *loose;
-  } cases[] = {{"../up", "a/b/../../c"}, {"..", "."}, {full.c_str(), "/abs"}};
+    Shown shown = {20998};
+    size_t made = 2;
+  } cases[] = {{"../up", "a/b/../../c"},
+               {"..", "."},
+               {full.c_str(), "/abs"},
+               // A blank title is no model name: its write fails, the other goes on.
+               {"", "x", {7001, 20998}, 1}};
   int requests = 0;
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.active) + " | " + c.loose);
@@ -217,10 +223,10 @@ TEST_F(MultiCreateEdges, TitlesStayInsideTheExchangeDirectory) {
     for (auto &e : std::filesystem::directory_iterator(parent)) (void)e, ++outside;
     offer_all();
     save();
-    EXPECT_EQ(Shown{20998}, catstand_shown());
+    EXPECT_EQ(c.shown, catstand_shown());
     kxtest::Content sent = request(++requests);
     Lines made = cst_member_list_split(sent["ROOT"]["DOCCOMS"].c_str());
-    EXPECT_EQ(2u, made.size());
+    EXPECT_EQ(c.made, made.size());
     for (const std::string &k : made) {
       int paths = 0;
       for (const auto &[name, location] : sent[k]) {
@@ -267,6 +273,52 @@ TEST_F(MultiCreateEdges, SecondRunStartsClean) {
   mulcre();
   EXPECT_EQ(std::vector<int>{}, keys("STOIDLST"));
   EXPECT_EQ(Lines{"No Models to Create"}, catstand_message_line());
+}
+
+// CATIA failing while the rows are gathered, and while a model is made
+// current with the weight asked but no exit.
+TEST_F(MultiCreateEdges, CatiaFailingAroundTheRows) {
+  struct Case {
+    const char *what;
+    std::function<void()> before_offer, before_save;
+    Shown shown;
+    std::vector<int> offered;
+    Lines created;
+  } cases[] = {
+      {"no model count", [] { catstand_fail("GIONUM", 71); }, [] {}, {71}, {}, {}},
+      // The active model is number 0 only.
+      {"the active model unnamed", [] { catstand_fail("GIONAM", 72); }, [] {}, {}, {20},
+       {"loose part"}},
+      {"no axis systems", [] {}, [] { catstand_fail("GUMSEL", 73, -1); }, {}, {10, 20},
+       {"active part", "loose part"}},
+      {"the first model not found", [] {}, [] { catstand_fail("G7MLOM", 74); }, {}, {10, 20},
+       {"active part", "loose part"}},
+  };
+  int requests = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    session();
+    cst_conf_edb_opt_set("smd-weight-support", "1");
+    c.before_offer();
+    mucini();
+    mulcre();
+    EXPECT_EQ(c.offered, keys("STOIDLST"));
+    if (c.offered.empty()) {
+      EXPECT_EQ(c.shown, catstand_shown());
+      continue;
+    }
+    musela();
+    c.before_save();
+    save();
+    EXPECT_EQ(Shown{20998}, catstand_shown());
+    EXPECT_EQ(kActive, catstand_active());
+    EXPECT_EQ(0, edbglo.sel_stack_id);
+    kxtest::Content sent = request(++requests);
+    Lines titles;
+    for (const std::string &k : cst_member_list_split(sent["ROOT"]["DOCCOMS"].c_str()))
+      titles.push_back(sent[k]["DESCRIPTION"]);
+    EXPECT_EQ(c.created, titles);
+  }
 }
 
 }  // namespace
