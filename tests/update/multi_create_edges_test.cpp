@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,32 @@ TEST_F(MultiCreateEdges, CatiaFailingAroundTheRows) {
     for (const std::string &k : cst_member_list_split(sent["ROOT"]["DOCCOMS"].c_str()))
       titles.push_back(sent[k]["DESCRIPTION"]);
     EXPECT_EQ(c.created, titles);
+  }
+}
+
+// A model whose object is 0 is a model like any other: offered, created,
+// and the session store kept.
+TEST_F(MultiCreateEdges, ModelObjectZero) {
+  for (bool exit : {false, true}) {
+    SCOPED_TRACE(exit ? "exit on" : "exit off");
+    session();
+    catstand_model_add(5, 0, 5);
+    catstand_model_names_set(5, "EXCH", "zero part");
+    if (exit) exit_on();
+    cst_storage_cmd_status_rm();
+    offer_all();
+    EXPECT_EQ((std::vector<int>{10, 20, 0}), keys("STOIDLST"));
+    save();
+    EXPECT_EQ(Shown{20998}, catstand_shown());
+    EXPECT_EQ(kActive, catstand_active());
+    const std::string image = kxtest::area("EDMSTORA");
+    if (exit) EXPECT_NE(std::string::npos, image.find("W-KNOWN"));
+    char root[CST_ID_BUFLEN];
+    cst_storage_rootdocdesc(root);
+    std::set<std::string> made;
+    for (const std::string &k : cst_member_list_split(cst_document_get(root, "doccoms")))
+      if (const char *d = cst_docfile_get(k.c_str(), "DESCRIPTION")) made.insert(d);
+    EXPECT_EQ((std::set<std::string>{"active part", "loose part", "zero part"}), made);
   }
 }
 
