@@ -171,6 +171,11 @@ TEST_F(MultiCreateEdges, SessionStoreComesBackOnEveryPath) {
          image.resize(image.size() / 2);
          t.control_->say("create custolib " + t.control_->file("cut", image) + "\n");
        }, {20998}, true},
+      {"every model refused", [](MultiCreateEdges &t) {
+         t.control_->say("create refuse 5\n");
+       }, {20998}, false},
+      // Last: the workbench stays down.
+      {"no connection", [](MultiCreateEdges &t) { t.wb_.stop(); }, {20764}, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
