@@ -17,6 +17,7 @@
 #include "dialogs/multi_create.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
+#include "standins/catia/catstand_drafting.h"
 #include "standins/catia/catstand_models.h"
 #include "store/conf.h"
 #include "store/dialog_field.h"
@@ -351,6 +352,21 @@ TEST_F(MultiCreateEdges, ModelObjectZero) {
       if (const char *d = cst_docfile_get(k.c_str(), "DESCRIPTION")) made.insert(d);
     EXPECT_EQ((std::set<std::string>{"active part", "loose part", "zero part"}), made);
   }
+}
+
+// The last model cannot be made current and, with no exit, is written
+// undescribed: the axis systems collected before are not left on a stack.
+TEST_F(MultiCreateEdges, AxisStackNotLeftBehind) {
+  cst_conf_edb_opt_set("smd-weight-support", "1");
+  catstand_axis_add(kActive, 150);
+  offer_all();
+  // The second model's swap: after the first's and its way back.
+  at_call("G7MSWA", 3, [] { catstand_fail("G7MSWA", 81); });
+  save();
+  EXPECT_EQ(Shown{20998}, catstand_shown());
+  EXPECT_EQ(kActive, catstand_active());
+  EXPECT_EQ(0, edbglo.sel_stack_id);
+  EXPECT_EQ(2u, cst_member_list_split(request(1)["ROOT"]["DOCCOMS"].c_str()).size());
 }
 
 }  // namespace
