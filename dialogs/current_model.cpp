@@ -37,3 +37,12 @@ void current_model_back(int handle, int last) {
   }
   edbglo.sel_stack_id = 0;
 }
+
+void axis_systems_drop() {
+  dialog_internal::QuietErrors quiet;
+  while (edbglo.sel_stack_id != 0) {
+    int element = 0, end = 0, err = 0;
+    if (guspop(&edbglo.sel_stack_id, &element, &end, &err) != 0 || err != 0 || end != 0) break;
+  }
+  edbglo.sel_stack_id = 0;
+}

@@ -15,3 +15,8 @@ void axis_systems_keep();
 // is not 0, its stack popped to the end with every element numbered above
 // 100 given show mode 0 (gicsho), and sel_stack_id := 0.
 void current_model_back(int handle, int last);
+
+// The axis-system stack of axis_systems_keep popped to the end with no show
+// mode set, and sel_stack_id := 0: for a model that never became current,
+// so that its stack is not left behind.
+void axis_systems_drop();

@@ -316,7 +316,12 @@ class Creation {
     int err = 0;
     if (!current(object, &err)) {
       trace_line("MODEL NOT CURRENT, IER = " + std::to_string(err));
-      if (options.exit == 0) return true;  // written as it is, undescribed
+      if (options.exit == 0) {
+        // Written as it is, undescribed; nothing changed on the screen, but
+        // the axis stack would stay behind in sel_stack_id.
+        axis_systems_drop();
+        return true;
+      }
       // The exit cannot judge a model it does not see: not created.
       show(err);
       current_model_back(previous, kOne);
