@@ -11,6 +11,7 @@
 #include "dialogs/dialog_internal.h"
 #include "dialogs/dialog_state.h"
 #include "dialogs/help.h"
+#include "dialogs/read_command.h"
 #include "dialogs/update_collect.h"
 #include "dialogs/update_internal.h"
 #include "dialogs/update_panel.h"
@@ -37,7 +38,6 @@ using update_internal::kLineWidth;
 constexpr int kNoRoot = 20655, kNoDocument = 20960, kUnreadableEntry = 20974;
 constexpr int kNothingChanged = 20508, kNoPositionChanged = 20510, kNotAllowed = 20942;
 constexpr int kSent = 20506;
-constexpr int kMessageWidth = 35;
 
 void start_command(const char *code) {
   std::memcpy(edbglo.function_code, code, sizeof edbglo.function_code);
@@ -84,9 +84,7 @@ bool new_panel_stacks(const char *me) {
   return true;
 }
 
-bool same_id(const char *a, const char *b) {
-  return std::memcmp(a, b, kIdWidth) == 0;
-}
+using update_internal::same_id;
 
 // One run of the update step. Every step answers false when the run ends;
 // ier then holds what is shown.
@@ -271,7 +269,7 @@ class UpdateRun {
       ier = not_allowed_ ? kNotAllowed : kSent;
       return;
     }
-    if (result > 3) update_internal::point_to_workbench();
+    if (result > 3) show_look_upon_workbench();
     ier = number;
   }
 };
@@ -281,34 +279,11 @@ class UpdateRun {
 namespace update_internal {
 
 int error_number(int result) {
-  switch (result) {
-    case 1:
-      return 20760;
-    case 2:
-      return 20761;
-    case 3:
-      return 20764;
-    case 11:
-      return 20765;
-    case 12:
-      return 20762;
-    default:
-      return 0;
-  }
+  return result == 12 ? 20762 : request_error_number(result, 0);
 }
 
-void point_to_workbench() {
-  char text[kMessageWidth];
-  std::memset(text, ' ', sizeof text);
-  const char *builtin = "Look upon your workbench !";
-  std::memcpy(text, builtin, std::strlen(builtin));
-  edbglo.message_number = 1;
-  cst_conf_message_f(&edbglo.message_number, &kMessageWidth, text);
-  dialog_internal::quietly([&] {
-    const int zero = 0;
-    int work = 0, error = 0;
-    giistp(text, &zero, &zero, &zero, &work, &error);
-  });
+bool same_id(const char *a, const char *b) {
+  return std::memcmp(a, b, kIdWidth) == 0;
 }
 
 }  // namespace update_internal

@@ -6,6 +6,7 @@
 #include "dialogs/appdata_store.h"
 #include "dialogs/dialog_internal.h"
 #include "dialogs/dialog_state.h"
+#include "dialogs/read_command.h"
 #include "dialogs/update_collect.h"
 #include "dialogs/update_internal.h"
 #include "store/docfile.h"
@@ -28,9 +29,7 @@ constexpr int kNoRoot = 20655, kNoDocument = 20960, kUnreadableEntry = 20974;
 constexpr int kNothingChanged = 20508, kNoPositionChanged = 20510, kNotAllowed = 20942;
 constexpr int kSent = 20506;
 
-bool same_id(const char *a, const char *b) {
-  return std::string(a, kIdWidth) == std::string(b, kIdWidth);
-}
+using update_internal::same_id;
 
 class DirectUpdate {
  public:
@@ -143,7 +142,7 @@ class DirectUpdate {
     int error = 0;
     storwr(&error);
     if (number == 0) return end(not_allowed_ ? kNotAllowed : kSent);
-    if (result > 3) update_internal::point_to_workbench();
+    if (result > 3) show_look_upon_workbench();
     end(number);
   }
 };

@@ -52,10 +52,12 @@ void write_models(const char *docid, unsigned char *title_flag, int *result, int
 int update_type(const char *function_code, int previous);
 
 // The workbench's result as a module error number (0 for done and any
-// result not known), and message 1 in CATIA's message line: the user is to
-// look at the workbench.
+// result not known): the request's table with the warning 12 as 20762.
+// Message 1 before it is show_look_upon_workbench (read_command.h).
 int error_number(int result);
-void point_to_workbench();
+
+// Two 30-character ids are the same.
+bool same_id(const char *a, const char *b);
 
 // The components of a Document in doccoms order, each as a 30-character
 // field (the list read once, not element by element).

@@ -9,6 +9,7 @@
 #include "dialogs/appdata_store.h"
 #include "dialogs/dialog_internal.h"
 #include "dialogs/dialog_state.h"
+#include "dialogs/read_command.h"
 #include "dialogs/model_update.h"
 #include "dialogs/update_internal.h"
 #include "store/conf.h"
@@ -256,7 +257,7 @@ class OkStep {
     if (!clear_flags()) return;
     int error = 0;
     storwr(&error);
-    if (number_ != 0 && result > 3) update_internal::point_to_workbench();
+    if (number_ != 0 && result > 3) show_look_upon_workbench();
     ier = number_ != 0 ? number_ : kSent;
   }
 
