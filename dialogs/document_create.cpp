@@ -14,6 +14,7 @@
 #include "dialogs/model_read.h"
 #include "dialogs/model_update.h"
 #include "dialogs/model_write.h"
+#include "dialogs/status_panel.h"
 #include "store/catu.h"
 #include "store/conf.h"
 #include "store/docfile.h"
@@ -56,10 +57,7 @@ void init(const char *key, const char *code) {
   const int length = kKeyWidth;
   hlpper(key, &length);
   std::memcpy(edbglo.function_code, code, sizeof edbglo.function_code);
-  edbsta.status_state = 0;
-  edbsta.status_lines_handle = -1;
-  edbsta.status_line_count = 0;
-  edbsta.status_show = 0;
+  status_record_reset();
 }
 
 bool blank(const char *field, int width) {

@@ -8,6 +8,7 @@
 #include "catbind/catia_routines.h"
 #include "dialogs/dialog_internal.h"
 #include "dialogs/dialog_state.h"
+#include "dialogs/status_panel.h"
 #include "store/conf.h"
 #include "workbench/help_show.h"
 
@@ -56,11 +57,8 @@ int hlpper(const char *key, const int *length) {
 }
 
 int reaini() {
-  edbsta.status_lines_handle = -1;
-  edbsta.status_line_count = 0;
   std::memcpy(edbglo.function_code, "RREALL", sizeof edbglo.function_code);
-  edbsta.status_state = 0;
-  edbsta.status_show = 0;
+  status_record_reset();
   record("READ__MAIN");
   return 0;
 }

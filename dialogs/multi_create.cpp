@@ -452,10 +452,7 @@ int mucini() {
     std::memcpy(edbglo.function_code, "MULCRE", sizeof edbglo.function_code);
     edbupd.upd_last_rel_flag = 0;
     edbupd.upd_panel_built = 0;
-    edbsta.status_state = 0;
-    edbsta.status_lines_handle = -1;
-    edbsta.status_line_count = 0;
-    edbsta.status_show = 0;
+    status_record_reset();
     const int length = 10;
     hlpper("MULT_CREAT", &length);
     edbupd.upd_changed = 0;

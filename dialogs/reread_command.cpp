@@ -13,6 +13,7 @@
 #include "dialogs/help.h"
 #include "dialogs/model_write.h"
 #include "dialogs/read_command.h"
+#include "dialogs/status_panel.h"
 #include "store/storage.h"
 #include "workbench/edb.h"
 #include "workbench/session_models.h"
@@ -43,11 +44,8 @@ constexpr Reread kRereads[] = {
 };
 
 int start(const Reread &r) {
-  edbsta.status_lines_handle = -1;
-  edbsta.status_line_count = 0;
   std::memcpy(edbglo.function_code, r.code, sizeof edbglo.function_code);
-  edbsta.status_state = 0;
-  edbsta.status_show = 0;
+  status_record_reset();
   hlpper(r.help_key, &kKeyWidth);
   return 0;
 }

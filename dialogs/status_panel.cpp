@@ -185,6 +185,13 @@ void statli_steps() {
 
 }  // namespace
 
+void status_record_reset() {
+  edbsta.status_state = 0;
+  edbsta.status_lines_handle = -1;
+  edbsta.status_line_count = 0;
+  edbsta.status_show = 0;
+}
+
 int statli() {
   trace(45, "STATLI", " AAAA START");
   statli_steps();

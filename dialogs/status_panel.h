@@ -18,3 +18,7 @@ int isstat();
 int statcn();
 // The NO answer to the command's prompt: hides a panel this command built.
 int statno();
+
+// A command's start: the panel's record emptied (not built, no lines, nothing
+// to show). The list a handle named is the command exit's to free.
+void status_record_reset();

@@ -11,6 +11,7 @@
 #include "dialogs/dialog_state.h"
 #include "dialogs/help.h"
 #include "dialogs/model_update.h"
+#include "dialogs/status_panel.h"
 #include "store/docfile.h"
 #include "store/fieldutil.h"
 #include "store/jobj.h"
@@ -130,10 +131,7 @@ int dbuini() {
   std::memcpy(edbglo.function_code, "DBUINI", sizeof edbglo.function_code);
   int error = 0;
   stlock(&error);
-  edbsta.status_state = 0;
-  edbsta.status_lines_handle = -1;
-  edbsta.status_line_count = 0;
-  edbsta.status_show = 0;
+  status_record_reset();
   const int length = 10;
   hlpper("UPDATE_ACT", &length);
   return 0;

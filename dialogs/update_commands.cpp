@@ -15,6 +15,7 @@
 #include "dialogs/update_collect.h"
 #include "dialogs/update_internal.h"
 #include "dialogs/update_panel.h"
+#include "dialogs/status_panel.h"
 #include "store/conf.h"
 #include "store/docfile.h"
 #include "store/docrel.h"
@@ -41,10 +42,7 @@ constexpr int kSent = 20506;
 
 void start_command(const char *code) {
   std::memcpy(edbglo.function_code, code, sizeof edbglo.function_code);
-  edbsta.status_state = 0;
-  edbsta.status_lines_handle = -1;
-  edbsta.status_line_count = 0;
-  edbsta.status_show = 0;
+  status_record_reset();
 }
 
 void help_key(const char *key) {
