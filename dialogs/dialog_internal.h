@@ -83,4 +83,12 @@ inline void show(int number) {
 // and blank-padded to 100; sets message_number. In model_read.cpp.
 std::string failed_model_line(int error, const char *description);
 
+// A numbered message's text in a field of the width: the message file's, or
+// the built-in text where it has none; sets message_number. In
+// read_command.cpp.
+std::string message_field(int number, const char *builtin, int width);
+// The field in CATIA's message line, CATIA's own error display off; giistp's
+// error goes to *error when given.
+void message_line(const std::string &field, int *error = nullptr);
+
 }  // namespace dialog_internal

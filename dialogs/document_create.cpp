@@ -33,6 +33,8 @@
 namespace {
 
 using dialog_internal::field_text;
+using dialog_internal::message_field;
+using dialog_internal::message_line;
 using dialog_internal::padded;
 using dialog_internal::quietly;
 using dialog_internal::show;
@@ -89,13 +91,8 @@ bool create_exit_wanted() {
 
 // Message 102 in CATIA's message line; `error` is giistp's error argument.
 void show_exit_refusal(int *error) {
-  char text[kMessageWidth];
-  std::memcpy(text, padded("ERROR in qel_custom_update.", kMessageWidth).data(), kMessageWidth);
-  edbglo.message_number = kExitRefusedMessage;
-  cst_conf_message_f(&edbglo.message_number, &kMessageWidth, text);
-  const int zero = 0;
-  int work = 0;
-  quietly([&] { giistp(text, &zero, &zero, &zero, &work, error); });
+  message_line(message_field(kExitRefusedMessage, "ERROR in qel_custom_update.", kMessageWidth),
+               error);
 }
 
 // The placement of a component's instance: the identity in the root

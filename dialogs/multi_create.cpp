@@ -32,6 +32,8 @@
 namespace {
 
 using dialog_internal::field_text;
+using dialog_internal::message_field;
+using dialog_internal::message_line;
 using dialog_internal::padded;
 using dialog_internal::QuietErrors;
 using dialog_internal::show;
@@ -106,21 +108,6 @@ bool selection_emptied(int *error) {
     if (guspop(&edbupd.upd_select_stack, &entry, &end, error) != 0 || *error != 0) return false;
     if (end != 0) return true;
   }
-}
-
-// A numbered message's text (its built-in text where the message file has
-// none) in a field of the width.
-std::string message(int number, const char *builtin, int width) {
-  std::string field = padded(builtin, width);
-  edbglo.message_number = number;
-  cst_conf_message_f(&edbglo.message_number, &width, field.data());
-  return field;
-}
-
-void message_line(const std::string &text) {
-  int work = 0, error = 0;
-  QuietErrors quiet;
-  giistp(text.data(), &kZero, &kZero, &kZero, &work, &error);
 }
 
 // Pieces appended after the last non-blank, cut where the line ends.
@@ -365,9 +352,10 @@ class Creation {
     stlock(&ignored);
     if (refused == 0) return true;
     trace_line("qel_custom_create refused: " + std::to_string(refused));
-    const std::string shown = message(kRefusedMessage, "ERROR in qel_custom_update.", kLineWidth);
+    const std::string shown =
+        message_field(kRefusedMessage, "ERROR in qel_custom_update.", kLineWidth);
     message_line(shown);
-    const std::string piece = message(kNotUpdatedMessage, "Not Updated", kLineWidth);
+    const std::string piece = message_field(kNotUpdatedMessage, "Not Updated", kLineWidth);
     status_line(shown, field_text(piece.data(), kLineWidth), " :" + field_text(title, kTitleWidth));
     return false;
   }
@@ -511,7 +499,7 @@ int mulcre() {
     }
     edbupd.upd_row_count = edbupd.upd_selected_count;
     if (edbupd.upd_row_count == 0) {
-      message_line(message(kNoModelsMessage, "No Models to Create", kMessageWidth));
+      message_line(message_field(kNoModelsMessage, "No Models to Create", kMessageWidth));
       return true;
     }
     return panel_shown(l, &ier);

@@ -17,6 +17,9 @@
 namespace {
 
 using dialog_internal::field_text;
+using dialog_internal::message_field;
+using dialog_internal::message_line;
+using dialog_internal::padded;
 using dialog_internal::quietly;
 using dialog_internal::trace;
 
@@ -86,16 +89,21 @@ int request() {
 
 }  // namespace
 
-void show_look_upon_workbench() {
-  char field[kMessageWidth];
-  blank(field, kMessageWidth);
-  const char text[] = "Look upon your workbench !";
-  std::memcpy(field, text, sizeof text - 1);
-  edbglo.message_number = 1;
-  cst_conf_message_f(&edbglo.message_number, &kMessageWidth, field);
+std::string dialog_internal::message_field(int number, const char *builtin, int width) {
+  std::string field = padded(builtin, width);
+  edbglo.message_number = number;
+  cst_conf_message_f(&edbglo.message_number, &width, field.data());
+  return field;
+}
+
+void dialog_internal::message_line(const std::string &field, int *error) {
   const int zero = 0;
-  int work = 0, error = 0;
-  quietly([&] { giistp(field, &zero, &zero, &zero, &work, &error); });
+  int work = 0, ignored = 0;
+  quietly([&] { giistp(field.data(), &zero, &zero, &zero, &work, error ? error : &ignored); });
+}
+
+void show_look_upon_workbench() {
+  message_line(message_field(1, "Look upon your workbench !", kMessageWidth));
 }
 
 int request_error_number(int result, int other) {
