@@ -38,6 +38,7 @@
 #include "tests/support/model_info_fixture.h"
 #include "tests/support/objset_content.h"
 #include "tests/support/scoped_env.h"
+#include "tests/update/command_fixture.h"
 #include "tests/update/exit_test_util.h"
 #include "tests/workbench/standin_workbench.h"
 
@@ -536,36 +537,9 @@ using namespace catstand_user;
 
 // The command through the dialog catalogue of the loaded module, started as
 // in CATIA, against the stand-in workbench.
-class MultiCreateCommand : public kxtest::ModuleTest {
+class MultiCreateCommand : public kxupdate::CommandSession {
  protected:
-  void SetUp() override {
-    ModuleTest::SetUp();
-    ASSERT_NE(wb_.start(), 0) << "the stand-in workbench did not come up";
-    exchange_ = dir_ + "/exchange";
-    std::filesystem::create_directory(exchange_);
-    std::string comm = wb_.read("catiacomm");
-    comm.pop_back();
-    env("CATIACOMM", comm.c_str());
-    env("KALVEX_CONN", "catiacomm");
-    env("KALVEX_EXCHANGEMAP", exchange_.c_str());
-    env("KALVEX_RCFILE", (dir_ + "/no-personal.obj").c_str());
-    env("KALVEX_EXMAPDLNAME", nullptr);
-    env("KALVEX_DEBUG", nullptr);
-    env("CATIADEBUG", nullptr);
-    catstand_install();
-  }
-  void TearDown() override {
-    wb_.stop();
-    envs_.clear();
-    ModuleTest::TearDown();
-  }
-  void env(const char *name, const char *value) {
-    envs_.push_back(std::make_unique<kxtest::ScopedEnv>(name, value));
-  }
-
-  kxtest::StandinWorkbench wb_;
-  std::string exchange_;
-  std::vector<std::unique_ptr<kxtest::ScopedEnv>> envs_;
+  MultiCreateCommand() : CommandSession(false) {}
 };
 
 TEST_F(MultiCreateCommand, SelectAllAndCreate) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dialogs/dialog_state.h"
+#include "tests/update/command_fixture.h"
 #include "tests/update/exit_test_util.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
@@ -118,36 +119,8 @@ TEST_F(UpdateActiveStates, NoComponentOrNoWalk) {
 
 // The built module, started as in CATIA, with the session store of the test
 // handed over in application data as another module would leave it.
-class UpdateActiveCommand : public kxtest::ModuleTest {
+class UpdateActiveCommand : public kxupdate::CommandSession {
  protected:
-  void SetUp() override {
-    ModuleTest::SetUp();
-    ASSERT_TRUE(kxexit::connect()) << "the exit library loaded is not the test build";
-    control_ = std::make_unique<kxexit::Control>();
-    ASSERT_NE(wb_.start(), 0) << "the stand-in workbench did not come up";
-    exchange_ = dir_ + "/exchange";
-    std::filesystem::create_directory(exchange_);
-    std::string comm = wb_.read("catiacomm");
-    comm.pop_back();
-    env("CATIACOMM", comm.c_str());
-    env("KALVEX_CONN", "catiacomm");
-    env("KALVEX_EXCHANGEMAP", exchange_.c_str());
-    env("KALVEX_RCFILE", (dir_ + "/no-personal.obj").c_str());
-    env("KALVEX_EXMAPDLNAME", nullptr);
-    env("KALVEX_DEBUG", nullptr);
-    env("CATIADEBUG", nullptr);
-    catstand_install();
-  }
-  void TearDown() override {
-    wb_.stop();
-    control_.reset();
-    envs_.clear();
-    ModuleTest::TearDown();
-  }
-  void env(const char *name, const char *value) {
-    envs_.push_back(std::make_unique<kxtest::ScopedEnv>(name, value));
-  }
-
   // Loads and starts the module with the active model swapped, then hands
   // it the store holding the model's component.
   void start(int swap = 1, void (*adjust)(const std::string &component) = nullptr) {
@@ -185,10 +158,6 @@ class UpdateActiveCommand : public kxtest::ModuleTest {
   }
   bool written() const { return access((exchange_ + "/W-ACT.model").c_str(), F_OK) == 0; }
 
-  kxtest::StandinWorkbench wb_;
-  std::unique_ptr<kxexit::Control> control_;
-  std::string exchange_;
-  std::vector<std::unique_ptr<kxtest::ScopedEnv>> envs_;
   int copies_ = 0;
 };
 

@@ -36,6 +36,7 @@
 #include "tests/support/appdata_image.h"
 #include "tests/support/capture.h"
 #include "tests/support/scoped_env.h"
+#include "tests/update/command_fixture.h"
 #include "tests/update/exit_test_util.h"
 #include "tests/update/panel_fixture.h"
 #include "tests/workbench/standin_workbench.h"
@@ -355,36 +356,8 @@ using namespace catstand_user;
 
 // UPDATE ALL in the built module, started as in CATIA, with the session
 // store handed over in application data as another module would leave it.
-class UpdateAllCommand : public kxtest::ModuleTest {
+class UpdateAllCommand : public kxupdate::CommandSession {
  protected:
-  void SetUp() override {
-    ModuleTest::SetUp();
-    ASSERT_TRUE(kxexit::connect()) << "the exit library loaded is not the test build";
-    control_ = std::make_unique<kxexit::Control>();
-    ASSERT_NE(wb_.start(), 0) << "the stand-in workbench did not come up";
-    exchange_ = dir_ + "/exchange";
-    std::filesystem::create_directory(exchange_);
-    std::string comm = wb_.read("catiacomm");
-    comm.pop_back();
-    env("CATIACOMM", comm.c_str());
-    env("KALVEX_CONN", "catiacomm");
-    env("KALVEX_EXCHANGEMAP", exchange_.c_str());
-    env("KALVEX_RCFILE", (dir_ + "/no-personal.obj").c_str());
-    env("KALVEX_EXMAPDLNAME", nullptr);
-    env("KALVEX_DEBUG", nullptr);
-    env("CATIADEBUG", nullptr);
-    catstand_install();
-  }
-  void TearDown() override {
-    wb_.stop();
-    control_.reset();
-    envs_.clear();
-    ModuleTest::TearDown();
-  }
-  void env(const char *name, const char *value) {
-    envs_.push_back(std::make_unique<kxtest::ScopedEnv>(name, value));
-  }
-
   // A component of the root with its model loaded and changed in CATIA.
   static std::string changed(const char *doc, int handle, const char *wbid, const char *title) {
     char com[CST_ID_BUFLEN];
@@ -437,10 +410,6 @@ class UpdateAllCommand : public kxtest::ModuleTest {
     return access((exchange_ + "/" + wbid + ".model").c_str(), F_OK) == 0;
   }
 
-  kxtest::StandinWorkbench wb_;
-  std::unique_ptr<kxexit::Control> control_;
-  std::string exchange_;
-  std::vector<std::unique_ptr<kxtest::ScopedEnv>> envs_;
   std::string c1, c2, c3;
 };
 
