@@ -26,93 +26,21 @@
 #include "tests/support/appdata_image.h"
 #include "tests/support/model_info_fixture.h"
 #include "tests/update/exit_test_util.h"
+#include "tests/update/model_update_fixture.h"
 
 namespace {
 
-constexpr int kActive = 1, kModel = 5;
+using namespace kxupdate;
 
-std::string pad(const std::string &text, size_t width) {
-  std::string t = text.substr(0, width);
-  return t + std::string(width - t.size(), ' ');
-}
-
-std::string or_none(const char *text) {
-  return text ? text : "<none>";
-}
-
-class ModelUpdateEdges : public ModelInfoTest {
+class ModelUpdateEdges : public ModelUpdateSession {
  protected:
-  void SetUp() override {
-    ModelInfoTest::SetUp();
-    ASSERT_TRUE(kxexit::connect()) << "the exit library loaded is not the test build";
-    prepare();
-  }
-  void TearDown() override {
-    control.reset();
-    ModelInfoTest::TearDown();
-  }
-
-  // The active model 1, the component's model 5 with an axis system above
-  // 100 in the active model, the exit asked for every model.
-  void prepare() {
-    control.reset();
-    reset();
-    control = std::make_unique<kxexit::Control>();
-    exchange = catstand_directory("exchange");
-    catstand_dd_add("EXCH", exchange.c_str(), "MODEL", 0);
-    cst_conf_edbexmap_opt_set(exchange.c_str());
-    const int eight = 8;
-    cst_conf_exmap_ddname_set_f(&eight, "EXCH    ");
-    catstand_model_add(kActive, 10, 1);
-    catstand_model_add(kModel, 50, 2);
-    catstand_active_set(kActive);
+  // The write's session with an axis system above 100 in the active model,
+  // the exit asked for every model.
+  void prepare() override {
+    ModelUpdateSession::prepare();
     catstand_axis_add(kActive, 150);
-    for (const char *option : {"smd-weight-support", "comment-support"})
-      cst_conf_edb_opt_set(option, "0");
     cst_conf_edb_opt_set("qel-custom-update", "1");
-    cst_conf_edb_opt_set("newupd", "1");
-    char doc[CST_ID_BUFLEN], id[CST_ID_BUFLEN];
-    cst_document_create(doc);
-    cst_docfile_create(doc, id);
-    cst_document_docfile_add(doc, id);
-    cst_docfile_exlocation_set(id, "/vault/W-PART.model");
-    cst_docfile_set(id, "ID", "W-PART");
-    cst_docfile_set(id, "DESCRIPTION", "the part");
-    cst_docfile_jmdlo_set(id, kModel);
-    com = id;
   }
-
-  struct Outcome {
-    int error;
-    int updated;
-  };
-  Outcome write(const char *id) {
-    unsigned char updated = 7;
-    int error = -1;
-    EXPECT_EQ(0, modwrt(id, &updated, &error));
-    return {error, updated};
-  }
-  Outcome write() { return write(pad(com, 30).c_str()); }
-  bool written() const { return access((exchange + "/W-PART.model").c_str(), F_OK) == 0; }
-  std::string info(const char *slot) const {
-    char record[CST_ID_BUFLEN] = "";
-    cst_docfile_info_get(com.c_str(), record);
-    return *record ? or_none(cst_model_info_get(record, slot)) : "<no record>";
-  }
-  static std::vector<std::string> status_lines() {
-    std::vector<std::string> lines;
-    int argc = 0;
-    char **argv = nullptr;
-    const char *list = cst_storage_cmd_status();
-    if (list && sys_strlist_split(list, &argc, &argv)) {
-      for (int i = 0; i < argc; ++i) lines.emplace_back(argv[i] ? argv[i] : "");
-      sys_strlist_split_free(argc, argv);
-    }
-    return lines;
-  }
-
-  std::unique_ptr<kxexit::Control> control;
-  std::string exchange, com;
 };
 
 // A caller may hand the component id as it stands in the store; the exit's
