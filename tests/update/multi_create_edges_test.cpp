@@ -30,110 +30,39 @@
 #include "tests/support/model_info_fixture.h"
 #include "tests/support/objset_content.h"
 #include "tests/update/exit_test_util.h"
+#include "tests/update/multi_create_fixture.h"
 #include "tests/workbench/standin_workbench.h"
 
 namespace {
 
-using Shown = std::vector<int>;
-using Lines = std::vector<std::string>;
+using namespace kxupdate;
 
-constexpr int kActive = 1, kLoose = 2, kKnown = 3;
-
-class MultiCreateEdges : public ModelInfoTest {
+class MultiCreateEdges : public MultiCreateSession {
  protected:
   void SetUp() override {
-    ModelInfoTest::SetUp();
-    ASSERT_TRUE(kxexit::connect()) << "the exit library loaded is not the test build";
-    ASSERT_NE(wb_.start(), 0) << "the stand-in workbench did not come up";
+    MultiCreateSession::SetUp();
+    if (HasFatalFailure()) return;
     session();
   }
   void TearDown() override {
-    control_.reset();
+    MultiCreateSession::TearDown();
     std::remove(wb_.path("DOCUMENT_MULTICREATE.reply").c_str());
-    ModelInfoTest::TearDown();
   }
 
   // The active model and one more unknown to the store, and a known one.
   void session(const char *active = "active part", const char *loose = "loose part") {
-    control_.reset();
-    reset();
-    control_ = std::make_unique<kxexit::Control>();
-    exchange_ = catstand_directory("exchange");
-    catstand_dd_add("EXCH", exchange_.c_str(), "MODEL", 0);
-    cst_conf_edbexmap_opt_set(exchange_.c_str());
-    cst_conf_exmap_ddname_set("EXCH");
-    cst_conf_edbconnfile_opt_set(wb_.path("qellis.inf").c_str());
-    cst_conf_edbconnect_opt_set("file");
-    for (const char *option : {"smd-weight-support", "comment-support", "qel-custom-update",
-                               "normpart-support", "bbox-support"})
-      cst_conf_edb_opt_set(option, "0");
-    cst_conf_edb_opt_set("newupd", "1");
-    for (const char *name : {"PANEL", "SELECTED", "PARTLIST", "STOIDLST", "UPD_CMD", "SAVE",
-                             "CANCEL", "SELALL", "UPDOPT", "BBOXCHK", "STATPAN", "STATLST",
-                             "STATCOL", "COMMAND", "STATCNL"})
-      catstand_dialog_declare(name, "");
-    char doc[CST_ID_BUFLEN], com[CST_ID_BUFLEN];
-    cst_document_create(doc);
-    cst_docfile_create(doc, com);
-    cst_document_docfile_add(doc, com);
-    cst_storage_rootdocdesc_set(doc);
-    cst_docfile_set(com, "ID", "W-KNOWN");
-    cst_docfile_jmdlo_set(com, kKnown);
-    cst_docfile_jobj_set(com, 30);
-    cst_jobj_jmdlo_append(30, com);
-    cst_storage_swap_model_set(0);
+    open_session(nullptr);
     model(kActive, 10, 1, active);
     model(kLoose, 20, 2, loose);
     model(kKnown, 30, 3, "known part");
     catstand_active_set(kActive);
   }
-  static void model(int handle, int object, int overlay, const char *title) {
-    catstand_model_add(handle, object, overlay);
-    catstand_model_names_set(handle, "EXCH", title);
-  }
-  void exit_on() { cst_conf_edb_opt_set("qel-custom-update", "1"); }
 
   static void offer_all() {
     mucini();
     mulcre();
     musela();
   }
-  static void save() {
-    catstand_log_clear();
-    mucrok();
-  }
-  static void at_call(const char *routine, int n, std::function<void()> action) {
-    if (n <= 1) {
-      catstand_on_call(routine, std::move(action));
-      return;
-    }
-    catstand_on_call(routine, [routine, n, action] { at_call(routine, n - 1, action); });
-  }
-  static std::vector<int> keys(const char *name) {
-    std::vector<int> out;
-    if (const catstand_object *o = catstand_dialog_object(name))
-      for (const catstand_line &l : o->lines) out.push_back(l.key);
-    return out;
-  }
-  static Lines lines(const char *name) {
-    Lines out;
-    if (const catstand_object *o = catstand_dialog_object(name))
-      for (const catstand_line &l : o->lines) out.push_back(l.text);
-    return out;
-  }
-  kxtest::Content request(int n) const {
-    sys_objset *set = sys_objset_create();
-    sys_objset_file_read1(set, wb_.path("request-" + std::to_string(n) + ".obj").c_str());
-    kxtest::Content c = kxtest::content(set);
-    sys_objset_rm(&set);
-    return c;
-  }
-
-
- public:
-  kxtest::StandinWorkbench wb_;
-  std::unique_ptr<kxexit::Control> control_;
-  std::string exchange_;
 };
 
 // Whatever ends SAVE after the store was emptied, the session store is

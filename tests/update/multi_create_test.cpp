@@ -40,67 +40,24 @@
 #include "tests/support/scoped_env.h"
 #include "tests/update/command_fixture.h"
 #include "tests/update/exit_test_util.h"
+#include "tests/update/multi_create_fixture.h"
 #include "tests/workbench/standin_workbench.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
-using Shown = std::vector<int>;
+using namespace kxupdate;
 
-// The session: the active model and one more that the store does not know,
-// a model the store holds, and the temporary axis model.
-constexpr int kActive = 1, kLoose = 2, kKnown = 3, kAxis = 4;
-
-class MultiCreate : public ModelInfoTest {
- public:
-  void exit_on() { cst_conf_edb_opt_set("qel-custom-update", "1"); }
-
+class MultiCreate : public MultiCreateSession {
  protected:
   void SetUp() override {
-    ModelInfoTest::SetUp();
-    ASSERT_TRUE(kxexit::connect()) << "the exit library loaded is not the test build";
-    ASSERT_NE(wb_.start(), 0) << "the stand-in workbench did not come up";
+    MultiCreateSession::SetUp();
+    if (HasFatalFailure()) return;
     session();
-  }
-  void TearDown() override {
-    control_.reset();
-    ModelInfoTest::TearDown();
   }
 
   // A fresh stand-in session, store and options; the workbench stays.
   void session(bool models = true) {
-    control_.reset();
-    reset();
-    control_ = std::make_unique<kxexit::Control>();
-    exchange_ = catstand_directory("exchange");
-    catstand_dd_add("EXCH", exchange_.c_str(), "MODEL", 0);
-    cst_conf_edbexmap_opt_set(exchange_.c_str());
-    cst_conf_exmap_ddname_set("EXCH");
-    cst_conf_edbconnfile_opt_set(wb_.path("qellis.inf").c_str());
-    cst_conf_edbconnect_opt_set("file");
-    for (const char *option : {"smd-weight-support", "comment-support", "qel-custom-update",
-                               "normpart-support", "bbox-support"})
-      cst_conf_edb_opt_set(option, "0");
-    cst_conf_edb_opt_set("newupd", "1");
-    for (const char *name : {"PANEL", "SELECTED", "PARTLIST", "STOIDLST", "UPD_CMD", "SAVE",
-                             "CANCEL", "SELALL", "UPDOPT", "BBOXCHK", "STATPAN", "STATLST",
-                             "STATCOL", "COMMAND", "STATCNL"})
-      catstand_dialog_declare(name, "");
-    char doc[CST_ID_BUFLEN], com[CST_ID_BUFLEN];
-    cst_document_create(doc);
-    cst_docfile_create(doc, com);
-    cst_document_docfile_add(doc, com);
-    cst_storage_rootdocdesc_set(doc);
-    cst_docfile_set(com, "ID", "W-KNOWN");
-    cst_docfile_set(com, "DESCRIPTION", "known part");
-    cst_docfile_jmdlo_set(com, kKnown);
-    cst_docfile_jobj_set(com, 30);
-    cst_jobj_jmdlo_append(30, com);
-    root_ = doc;
-    known_ = com;
-    // As the last registration leaves it, so that the one after the
-    // command changes nothing.
-    cst_storage_swap_model_set(0);
+    open_session("known part");
     if (!models) return;
     model(kActive, 10, 1, "active part");
     model(kLoose, 20, 2, "loose part");
@@ -108,34 +65,10 @@ class MultiCreate : public ModelInfoTest {
     model(kAxis, 40, 4, "TMPAXIS");
     catstand_active_set(kActive);
   }
-  static void model(int handle, int object, int overlay, const char *title) {
-    catstand_model_add(handle, object, overlay);
-    catstand_model_names_set(handle, "EXCH", title);
-  }
 
   static void offer() {
     mucini();
     mulcre();
-  }
-  static void save() {
-    catstand_log_clear();
-    mucrok();
-  }
-
-  static const catstand_object &object(const char *name) {
-    static const catstand_object none;
-    const catstand_object *o = catstand_dialog_object(name);
-    return o ? *o : none;
-  }
-  static Lines lines(const char *name) {
-    Lines out;
-    for (const catstand_line &l : object(name).lines) out.push_back(l.text);
-    return out;
-  }
-  static std::vector<int> keys(const char *name) {
-    std::vector<int> out;
-    for (const catstand_line &l : object(name).lines) out.push_back(l.key);
-    return out;
   }
 
   // The root's components, in order.
@@ -153,28 +86,6 @@ class MultiCreate : public ModelInfoTest {
     return exchange_ + "/" + catu_filename_create_from_title(title.c_str());
   }
   bool exists(const std::string &path) const { return access(path.c_str(), F_OK) == 0; }
-
-  // The request the stand-in workbench received, as key -> slots.
-  kxtest::Content request(int n = 1) const {
-    sys_objset *set = sys_objset_create();
-    sys_objset_file_read1(set, wb_.path("request-" + std::to_string(n) + ".obj").c_str());
-    kxtest::Content c = kxtest::content(set);
-    sys_objset_rm(&set);
-    return c;
-  }
-
-  // The action at the n-th call of the routine (n from 1).
-  static void at_call(const char *routine, int n, std::function<void()> action) {
-    if (n <= 1) {
-      catstand_on_call(routine, std::move(action));
-      return;
-    }
-    catstand_on_call(routine, [routine, n, action] { at_call(routine, n - 1, action); });
-  }
-
-  kxtest::StandinWorkbench wb_;
-  std::unique_ptr<kxexit::Control> control_;
-  std::string exchange_, root_, known_;
 };
 
 TEST_F(MultiCreate, OffersUnknownModelsActiveFirstAndSelectsAll) {
