@@ -10,6 +10,7 @@
 #include "base/objset.h"
 #include "dialogs/dialog_state.h"
 #include "dialogs/model_register.h"
+#include "tests/dialogs/model_register_fixture.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_models.h"
@@ -22,11 +23,7 @@
 
 namespace {
 
-using Shown = std::vector<int>;
-
-std::string text(const char *s) {
-  return s ? s : "";
-}
+using namespace kxregister;
 
 int jmdlo(const std::string &com) {
   int value = 0;
@@ -34,66 +31,12 @@ int jmdlo(const std::string &com) {
   return value;
 }
 
-class RegistrationEdges : public ::testing::Test {
+class RegistrationEdges : public RegistrationSession {
  protected:
   void SetUp() override {
-    catstand_reset();
-    catstand_install();
-    cst_storage_clear();
-    dir_ = catstand_directory("models");
-    ASSERT_FALSE(dir_.empty());
-    catstand_dd_add("MODELS", dir_.c_str(), "MODEL", 0);
-    catstand_declare_values("CATIA.MODEL", {"\"" + dir_ + "\" \"MODELS.LIB\""});
-    std::memcpy(edbglo.tmp_axis_name, (std::string("TMPAXIS") + std::string(73, ' ')).data(), 80);
-    root_ = document("ROOT", "");
-    cst_storage_rootdocdesc_set(root_.c_str());
+    RegistrationSession::SetUp();
     cst_conf_normpart_support_opt_set("1");
   }
-  void TearDown() override { catstand_reset(); }
-
-  std::string document(const char *edesc, const std::string &parent, double shift = 0.0) {
-    char id[CST_ID_BUFLEN];
-    cst_document_create(id);
-    cst_document_set(id, "edesc_id", edesc);
-    if (!parent.empty()) {
-      char rel[CST_ID_BUFLEN];
-      cst_docrel_create(rel);
-      cst_docrel_nha_id_set(rel, "N");
-      const double m[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, shift, 0, 0};
-      cst_docrel_D12matrix_set(rel, m);
-      cst_docrel_D12abs_matrix_set(rel, m);
-      cst_document_docrel_add(parent.c_str(), rel);
-      cst_docrel_set(rel, "upper", parent.c_str());
-      cst_docrel_set(rel, "lower", id);
-      cst_document_set(id, "higher", rel);
-    }
-    return id;
-  }
-  // A model the user loaded through CATIA; with_file: its file exists.
-  void user_model(int handle, int group, const char *title, bool with_file = true) {
-    catstand_model_add(handle, group, handle);
-    catstand_model_names_set(handle, "MODELS", title);
-    if (with_file) catstand_model_file_make("MODELS", title, 2, 100);
-  }
-  Shown run() {
-    catstand_log_clear();
-    int error = -1;
-    nmofnd(&error);
-    return catstand_shown();
-  }
-  static std::vector<std::string> components_with(const char *slot, const std::string &value) {
-    std::vector<std::string> found;
-    sys_objset_cursor *c = nullptr;
-    while (sys_objset_cursor_next(cst_storage(), &c)) {
-      const sys_obj *o = sys_objset_obj_cget(c);
-      if (text(sys_obj_slotvalue_get(o, "type")) != "DocComponent") continue;
-      const std::string id = sys_objset_key_cget(c);
-      if (text(cst_docfile_get(id.c_str(), slot)) == value) found.push_back(id);
-    }
-    return found;
-  }
-
-  std::string dir_, root_;
 };
 
 // A CATIA call of regmdl that fails is shown with CATIA's code; the model

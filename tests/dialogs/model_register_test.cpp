@@ -2,6 +2,7 @@
 // registration of models the user loaded, renames, the forgotten swap
 // model and the removal of components whose model is gone.
 #include "dialogs/model_register.h"
+#include "tests/dialogs/model_register_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,90 +29,16 @@
 
 namespace {
 
-using Shown = std::vector<int>;
+using namespace kxregister;
 
-std::string text(const char *s) {
-  return s ? s : "";
-}
-
-class Registration : public ::testing::Test {
+class Registration : public RegistrationSession {
  protected:
-  void SetUp() override {
-    catstand_reset();
-    catstand_install();
-    dir_ = catstand_directory("models");
-    ASSERT_FALSE(dir_.empty());
-    catstand_dd_add("MODELS", dir_.c_str(), "MODEL", 0);
-    catstand_declare_values("CATIA.MODEL", {"\"" + dir_ + "\" \"MODELS.LIB\""});
-    std::memcpy(edbglo.tmp_axis_name, (std::string("TMPAXIS") + std::string(73, ' ')).data(), 80);
-    root_ = document("ROOT", "");
-    cst_storage_rootdocdesc_set(root_.c_str());
-  }
-  void TearDown() override { catstand_reset(); }
-
-  // A Document with the edesc_id, below the parent (none: "") at the shift.
-  std::string document(const char *edesc, const std::string &parent, double shift = 0.0) {
-    char id[CST_ID_BUFLEN];
-    cst_document_create(id);
-    cst_document_set(id, "edesc_id", edesc);
-    if (!parent.empty()) {
-      char rel[CST_ID_BUFLEN];
-      cst_docrel_create(rel);
-      cst_docrel_nha_id_set(rel, "N");
-      const double m[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, shift, 0, 0};
-      cst_docrel_D12matrix_set(rel, m);
-      cst_docrel_D12abs_matrix_set(rel, m);
-      cst_document_docrel_add(parent.c_str(), rel);
-      cst_docrel_set(rel, "upper", parent.c_str());
-      cst_docrel_set(rel, "lower", id);
-      cst_document_set(id, "higher", rel);
-    }
-    return id;
-  }
-  // A component of the document holding the session model (handle, group);
-  // loaded: CATIA reports it swapped in.
-  std::string component(const std::string &doc, int handle, int group, const char *desc = "") {
-    char com[CST_ID_BUFLEN];
-    cst_docfile_create(doc.c_str(), com);
-    cst_document_docfile_add(doc.c_str(), com);
-    cst_docfile_desc_set(com, desc);
-    cst_docfile_jmdlo_set(com, handle);
-    cst_docfile_jobj_set(com, group);
-    cst_jobj_jmdlo_append(group, com);
-    return com;
-  }
-  // A model the user loaded through CATIA, with its file in the models
-  // directory.
-  void user_model(int handle, int group, const char *title) {
-    catstand_model_add(handle, group, handle);
-    catstand_model_names_set(handle, "MODELS", title);
-    catstand_model_file_make("MODELS", title, 2, 100);
-  }
+  // Every path leaves CATIA's error display as it was.
   Shown run() {
-    catstand_log_clear();
-    int error = -1;
-    nmofnd(&error);
+    Shown shown = RegistrationSession::run();
     EXPECT_EQ(catstand_error_mode(), 1);
-    return catstand_shown();
+    return shown;
   }
-  // The components holding the text in the slot, in store order.
-  static std::vector<std::string> components_with(const char *slot, const std::string &value) {
-    std::vector<std::string> found;
-    for (const std::string &id : all_components())
-      if (text(cst_docfile_get(id.c_str(), slot)) == value) found.push_back(id);
-    return found;
-  }
-  static std::vector<std::string> all_components() {
-    std::vector<std::string> ids;
-    sys_objset_cursor *c = nullptr;
-    while (sys_objset_cursor_next(cst_storage(), &c)) {
-      if (text(sys_obj_slotvalue_get(sys_objset_obj_cget(c), "type")) == "DocComponent")
-        ids.push_back(sys_objset_key_cget(c));
-    }
-    return ids;
-  }
-
-  std::string dir_, root_;
 };
 
 TEST_F(Registration, UnknownModelsAreRegisteredOnlyWithNormpartSupport) {
