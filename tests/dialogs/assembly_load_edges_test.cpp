@@ -3,6 +3,7 @@
 // many failed components out of one large document, relations without a
 // usable matrix.
 #include "dialogs/assembly_load.h"
+#include "tests/dialogs/assembly_load_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,11 +34,7 @@
 
 namespace {
 
-int count_of(const std::string &text, const std::string &what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
+using namespace kxload;
 
 // The n-th next call of the routine (1: the next) fails with the code.
 void fail_call(const char *routine, int n, int code) {
@@ -51,49 +48,8 @@ void fail_call(const char *routine, int n, int code) {
   });
 }
 
-class AssemblyLoadEdges : public ::testing::Test {
+class AssemblyLoadEdges : public kxload::AssemblySession {
  protected:
-  void SetUp() override {
-    for (auto reset : kxtest::kStateResets) reset();
-    catbind_state_reset();
-    catstand_reset();
-    catstand_install();
-    dir_ = catstand_directory("models");
-    ASSERT_FALSE(dir_.empty());
-    catstand_dd_add("MODELS", dir_.c_str(), "MODEL", 0);
-    cst_conf_edbexmap_opt_set(dir_.c_str());
-    cst_conf_exmap_ddname_set("MODELS");
-    cst_conf_tmp_axis_opt_set("0");
-    ctest.trace_unit = 6;
-    catstand_model_add(99, 990, 99);
-    catstand_active_set(99);
-    catstand_applications_set({"KALVEXAP"});
-    cst_conf_framedefredraw_opt_set(0);
-    char id[CST_ID_BUFLEN];
-    cst_document_create(id);
-    root_ = id;
-    cst_storage_rootdocdesc_set(root_.c_str());
-  }
-  void TearDown() override {
-    catbind_state_reset();
-    catstand_reset();
-  }
-
-  // A component of the document; its model file exists when `file`.
-  std::string component(const std::string &doc, const std::string &name, bool file) {
-    char com[CST_ID_BUFLEN];
-    cst_docfile_create(doc.c_str(), com);
-    cst_document_docfile_add(doc.c_str(), com);
-    cst_docfile_exlocation_set(com, (dir_ + "/" + name).c_str());
-    cst_docfile_ddname_set(com, "MODELS");
-    cst_docfile_desc_set(com, ("desc " + name).c_str());
-    cst_docfile_changeable_set(com, 1);
-    if (file) {
-      EXPECT_EQ(1, catstand_model_file_make("MODELS", name.substr(0, name.rfind('.')).c_str(), 2, 100));
-    }
-    return com;
-  }
-
   // A Document below the root through a relation whose "matrix" slot is
   // the text given (none for null).
   std::string document(const char *matrix) {
@@ -107,15 +63,9 @@ class AssemblyLoadEdges : public ::testing::Test {
     return id;
   }
 
-  static std::string run() {
-    return kxtest::capture_stdout([] { EXPECT_EQ(0, dbrass()); });
-  }
-
   std::vector<std::string> listed(const std::string &doc) {
     return cst_member_list_split(cst_document_get(doc.c_str(), "doccoms"));
   }
-
-  std::string dir_, root_;
 };
 
 // The frame pass cannot make its stack: the load ends there with CATIA's

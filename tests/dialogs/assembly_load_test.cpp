@@ -2,6 +2,7 @@
 // load modes handed to CATIA, the swap and active models, moves of models
 // still loaded, failed models, frames, titles and the write-back.
 #include "dialogs/assembly_load.h"
+#include "tests/dialogs/assembly_load_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,15 +32,11 @@
 
 namespace {
 
+using namespace kxload;
+
 using Ints = std::vector<int>;
 
 const double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-
-int count_of(const std::string &text, const std::string &what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 std::string status_lines() {
   const char *s = cst_storage_cmd_status();
@@ -69,35 +66,8 @@ std::vector<std::string> calls(const char *routine) {
   return out;
 }
 
-class AssemblyLoad : public ::testing::Test {
+class AssemblyLoad : public kxload::AssemblySession {
  protected:
-  // Also between the cases of a table: the state a fresh module has.
-  void SetUp() override {
-    for (auto reset : kxtest::kStateResets) reset();
-    catbind_state_reset();
-    catstand_reset();
-    catstand_install();
-    dir_ = catstand_directory("models");
-    ASSERT_FALSE(dir_.empty());
-    catstand_dd_add("MODELS", dir_.c_str(), "MODEL", 0);
-    // The exchange directory, where the temporary axis model is written.
-    cst_conf_edbexmap_opt_set(dir_.c_str());
-    cst_conf_exmap_ddname_set("MODELS");
-    cst_conf_tmp_axis_opt_set("0");
-    ctest.trace_unit = 6;
-    // CATIA always has a current model.
-    catstand_model_add(99, 990, 99);
-    catstand_active_set(99);
-    catstand_applications_set({"KALVEXAP"});  // where frame texts are marked
-    cst_conf_framedefredraw_opt_set(0);
-    root_ = document("", kIdentity);
-    cst_storage_rootdocdesc_set(root_.c_str());
-  }
-  void TearDown() override {
-    catbind_state_reset();
-    catstand_reset();
-  }
-
   // A Document placed by the relation matrix below the parent ("" for none).
   std::string document(const std::string &parent, const double *m12) {
     char id[CST_ID_BUFLEN];
@@ -113,34 +83,12 @@ class AssemblyLoad : public ::testing::Test {
     return id;
   }
 
-  // A component of the Document for the file name; its model file is made
-  // for a ".model" name unless `file` is false.
-  std::string component(const std::string &doc, const std::string &name, bool file = true) {
-    char com[CST_ID_BUFLEN];
-    cst_docfile_create(doc.c_str(), com);
-    cst_document_docfile_add(doc.c_str(), com);
-    cst_docfile_exlocation_set(com, (dir_ + "/" + name).c_str());
-    cst_docfile_ddname_set(com, "MODELS");
-    cst_docfile_desc_set(com, ("desc " + name).c_str());
-    cst_docfile_changeable_set(com, 1);
-    const std::string title = name.substr(0, name.rfind('.'));
-    if (file && name.size() > 6 && name.substr(name.size() - 6) == ".model") {
-      EXPECT_EQ(1, catstand_model_file_make("MODELS", title.c_str(), 2, 100));
-    }
-    return com;
-  }
-
   // A component whose model is loaded already, as a reread leaves it.
   std::string loaded(const std::string &doc, const std::string &name, int handle) {
     std::string com = component(doc, name);
     if (!catstand_model_loaded(handle)) catstand_model_add(handle, handle * 10, handle);
     cst_docfile_jmdlo_set(com.c_str(), handle);
     return com;
-  }
-
-  // dbrass, its output kept from the test's.
-  static std::string run() {
-    return kxtest::capture_stdout([] { EXPECT_EQ(0, dbrass()); });
   }
 
   // The load modes of the model reads of components (storage "FILE").
@@ -151,7 +99,6 @@ class AssemblyLoad : public ::testing::Test {
     return out;
   }
 
-  std::string dir_, root_;
 };
 
 // The first load mode and the modes after it, the swap and the active
