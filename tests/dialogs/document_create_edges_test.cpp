@@ -18,6 +18,7 @@
 #include "base/objset.h"
 #include "dialogs/dialog_state.h"
 #include "dialogs/document_create.h"
+#include "tests/dialogs/document_create_fixture.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_drafting.h"
@@ -35,16 +36,7 @@
 
 namespace {
 
-std::string or_empty(const char *t) {
-  return t ? t : "";
-}
-
-std::string created(const std::string &wbid, const std::string &description = "") {
-  std::string set = "@ROOT\n{DOCCOMS} {1}\n{STATS} {{STATS document " + wbid + " created}}\n\n";
-  set += "@1\n{ID} " + wbid + "\n";
-  if (!description.empty()) set += "{DESCRIPTION} " + description + "\n";
-  return set;
-}
+using namespace kxcreate;
 
 std::set<std::string> entries(const std::string &dir) {
   std::set<std::string> out;
@@ -55,68 +47,9 @@ std::set<std::string> entries(const std::string &dir) {
   return out;
 }
 
-class CreateEdges : public kxentry::EntrySession {
+class CreateEdges : public kxcreate::CreateSession {
  protected:
-  void SetUp() override {
-    EntrySession::SetUp();
-    catstand_dd_add("EXMAP", exchange_.c_str(), "MODEL", 0);
-    cst_conf_exmap_ddname_set("EXMAP");
-    root_ = doc("ER");
-    cst_storage_rootdocdesc_set(root_.c_str());
-    catstand_model_add(1, 1, 1);
-    catstand_model_names_set(1, "EXMAP", "bracket");
-    catstand_active_set(1);
-    cst_storage_active_model_set(1);
-    cst_conf_framedefredraw_opt_set(0);
-    dialog_state_reset();
-  }
-
-  // The active model known to the store as W1, with one more instance in
-  // the root Document.
-  void known_model() {
-    active_ = instance(1);
-    second_ = instance(2);
-    ASSERT_EQ(catstand_model_file_make("EXMAP", "W1", 1, 100), 1);
-  }
-  std::string instance(int handle) {
-    std::string id = loaded(root_, handle, handle, handle, "W1");
-    cst_docfile_exlocation_set(id.c_str(), in_exchange("W1.model").c_str());
-    cst_docfile_ddname_set(id.c_str(), "EXMAP");
-    cst_docfile_desc_set(id.c_str(), "bracket");
-    if (handle != 1) catstand_model_names_set(handle, "EXMAP", "bracket");
-    return id;
-  }
-
-  std::vector<int> run(bool save_as = false) {
-    save_as ? dbsini() : dbcini();
-    catstand_log_clear();
-    kxtest::capture_stdout([] { dbwrit(); });
-    return catstand_shown();
-  }
-
-  // The root's components holding the workbench id, in order.
-  std::vector<std::string> holding(const std::string &wbid) const {
-    std::vector<std::string> out;
-    for (int i = 0; i < cst_document_docfile_count_get(root_.c_str()); ++i) {
-      char id[CST_ID_BUFLEN];
-      cst_document_docfile_get(root_.c_str(), i, id);
-      if (or_empty(cst_docfile_id(id)) == wbid) out.push_back(id);
-    }
-    return out;
-  }
-  std::string made(const std::string &wbid) const {
-    for (const std::string &id : holding(wbid))
-      if (id != active_ && id != second_) return id;
-    return "";
-  }
-  static kxtest::Content store_but_info() {
-    kxtest::Content c = kxtest::content(cst_storage());
-    c.erase(or_empty(cst_storage_cusinfo_infoid()));
-    c["ROOT"].erase("CUSTOM_INFO_ID");
-    return c;
-  }
-
-  std::string root_, active_, second_;
+  void known_model() { known_pair(); }
 };
 
 // Titles CATIA may report, linked for an unknown model: the link stands in

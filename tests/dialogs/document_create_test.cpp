@@ -2,6 +2,7 @@
 // stand-in workbench (a process of its own): the model written under its
 // temporary title, the request, and the new document bound to the session.
 #include "dialogs/document_create.h"
+#include "tests/dialogs/document_create_fixture.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -38,6 +39,7 @@
 namespace {
 
 using namespace catstand_user;
+using namespace kxcreate;
 
 const double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 // Turned a quarter about z and shifted.
@@ -46,19 +48,6 @@ const double kDeep[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 10, 20, 30};
 std::string pad(const std::string &text, size_t width) {
   std::string t = text.substr(0, width);
   return t + std::string(width - t.size(), ' ');
-}
-
-std::string or_empty(const char *t) {
-  return t ? t : "";
-}
-
-// The creation reply: one component with the workbench id and, when given,
-// its description, and one status line.
-std::string created(const std::string &wbid, const std::string &description = "") {
-  std::string set = "@ROOT\n{DOCCOMS} {1}\n{STATS} {{STATS document " + wbid + " created}}\n\n";
-  set += "@1\n{ID} " + wbid + "\n";
-  if (!description.empty()) set += "{DESCRIPTION} " + description + "\n";
-  return set;
 }
 
 // A case's test name from its description.
@@ -72,63 +61,20 @@ struct ByWhat {
   }
 };
 
-class DocumentCreate : public kxentry::EntrySession {
+class DocumentCreate : public kxcreate::CreateSession {
  protected:
-  void SetUp() override {
-    EntrySession::SetUp();
-    catstand_dd_add("EXMAP", exchange_.c_str(), "MODEL", 0);
-    cst_conf_exmap_ddname_set("EXMAP");
-    root_ = doc("ER");
-    cst_storage_rootdocdesc_set(root_.c_str());
-    // The model the user made in CATIA, active.
-    catstand_model_add(1, 1, 1);
-    catstand_model_names_set(1, "EXMAP", "bracket");
-    catstand_active_set(1);
-    cst_storage_active_model_set(1);
-    cst_conf_framedefredraw_opt_set(0);  // no drawings here
-    dialog_state_reset();
-  }
-
   // The active model known to the store as W1, with two more instances:
   // one in the root Document, one a level deeper at kDeep. An old model
   // file of W1 lies in the exchange directory.
   void known_model() {
-    active_ = instance(root_, 1);
-    second_ = instance(root_, 2);
+    known_pair();
     std::string sub = doc("ES");
     std::string rel = link(root_, sub, "N1");
     cst_docrel_D12abs_matrix_set(rel.c_str(), kDeep);
     deep_ = instance(sub, 3);
-    ASSERT_EQ(catstand_model_file_make("EXMAP", "W1", 1, 100), 1);
     old_file_ = kxtest::slurp(in_exchange("W1.model"));
   }
-  std::string instance(const std::string &document, int handle) {
-    std::string id = loaded(document, handle, handle, handle, "W1");
-    cst_docfile_exlocation_set(id.c_str(), in_exchange("W1.model").c_str());
-    cst_docfile_ddname_set(id.c_str(), "EXMAP");
-    cst_docfile_desc_set(id.c_str(), "bracket");
-    if (handle != 1) catstand_model_names_set(handle, "EXMAP", "bracket");
-    return id;
-  }
 
-  // Runs the step as CREATE (or SAVE AS) does; what gueror showed.
-  std::vector<int> run(bool save_as = false) {
-    save_as ? dbsini() : dbcini();
-    catstand_log_clear();
-    kxtest::capture_stdout([] { dbwrit(); });
-    return catstand_shown();
-  }
-
-  // The component the creation made: the root's component holding the
-  // workbench id that is not one of the fixture's.
-  std::string made(const std::string &wbid) const {
-    for (int i = 0; i < cst_document_docfile_count_get(root_.c_str()); ++i) {
-      char id[CST_ID_BUFLEN];
-      cst_document_docfile_get(root_.c_str(), i, id);
-      if (or_empty(cst_docfile_id(id)) == wbid && id != active_ && id != second_) return id;
-    }
-    return "";
-  }
   static int jmdlo(const std::string &comid) {
     int h = 0;
     cst_docfile_jmdlo(comid.c_str(), &h);
@@ -147,17 +93,9 @@ class DocumentCreate : public kxentry::EntrySession {
       if (r.reference == pad("EXMAP", 8) + pad(title, 80)) out.push_back(r);
     return out;
   }
-  // The store as text without what every run leaves: the new ModelInfo and
-  // its key in ROOT.
-  static kxtest::Content store_but_info() {
-    kxtest::Content c = kxtest::content(cst_storage());
-    c.erase(or_empty(cst_storage_cusinfo_infoid()));
-    c["ROOT"].erase("CUSTOM_INFO_ID");
-    return c;
-  }
   static kxtest::Content store() { return kxtest::content(cst_storage()); }
 
-  std::string root_, active_, second_, deep_, old_file_;
+  std::string deep_, old_file_;
 };
 
 TEST_F(DocumentCreate, KnownModelReplacesEveryInstance) {
