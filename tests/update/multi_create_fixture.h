@@ -18,6 +18,7 @@
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_models.h"
 #include "store/conf.h"
+#include "store/dialog_field.h"
 #include "store/docfile.h"
 #include "store/document.h"
 #include "store/jobj.h"
