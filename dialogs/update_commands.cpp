@@ -7,7 +7,6 @@
 
 #include "base/field.h"
 #include "catbind/catia_routines.h"
-#include "dialogs/appdata_store.h"
 #include "dialogs/dialog_internal.h"
 #include "dialogs/dialog_state.h"
 #include "dialogs/help.h"
@@ -20,11 +19,9 @@
 #include "store/docfile.h"
 #include "store/docrel.h"
 #include "store/document.h"
-#include "store/dyn.h"
 #include "store/storage.h"
 #include "workbench/ctest.h"
 #include "workbench/docdesc.h"
-#include "workbench/docdesc_list.h"
 #include "workbench/edb.h"
 #include "workbench/session_models.h"
 
@@ -36,9 +33,12 @@ using dialog_internal::trace;
 using update_internal::kIdWidth;
 using update_internal::kLineWidth;
 
-constexpr int kNoRoot = 20655, kNoDocument = 20960, kUnreadableEntry = 20974;
-constexpr int kNothingChanged = 20508, kNoPositionChanged = 20510, kNotAllowed = 20942;
-constexpr int kSent = 20506;
+using update_internal::kNoDocument;
+using update_internal::kNoPositionChanged;
+using update_internal::kNoRoot;
+using update_internal::kNotAllowed;
+using update_internal::kNothingChanged;
+using update_internal::kUnreadableEntry;
 
 void start_command(const char *code) {
   std::memcpy(edbglo.function_code, code, sizeof edbglo.function_code);
@@ -84,35 +84,25 @@ bool new_panel_stacks(const char *me) {
 
 using update_internal::same_id;
 
-// One run of the update step. Every step answers false when the run ends;
-// ier then holds what is shown.
-class UpdateRun {
+// One run of the update step with the panel. Every step answers false when
+// the run ends; ier then holds what is shown.
+class PanelRun : update_internal::UpdateRun {
  public:
   int ier = 0;
 
-  ~UpdateRun() {
-    if (handle_ >= 0) dyn_ele_free_f(&handle_);
-  }
-
   void run() {
-    type_ = edbupd.upd_type = update_internal::update_type(edbglo.function_code, edbupd.upd_type);
-    trace(45, "DBUASS", "UPDTYP =" + std::to_string(type_));
-    int error = 0;
-    stlock(&error);
-    if (error != 0) {
+    const Opened opened = open();
+    if (opened == Opened::kNotClaimed) {
       claim_failed_ = true;
       return;
     }
     edbupd.upd_changed = 0;
     edbupd.upd_row_count = 0;
     edbupd.upd_last_rel_flag = 0;
-    if (cst_storage_rootdocdesc_f(&kIdWidth, edbglo.root_doc_id) != 0) {
+    if (opened == Opened::kNoRoot) {
       ier = kNoRoot;
       return;
     }
-    count_ = docdesc_all_descid_get_f(&kIdWidth, edbglo.root_doc_id, &handle_);
-    trace(45, "DBUASS", "ASACOU=" + std::to_string(count_));
-    cst_storage_cmd_status_rm();
     if (!first_pass()) return;
     if ((type_ == 0 || type_ == 2) && edbupd.upd_row_count > 0 && !fill_panel()) return;
     decide_and_send();
@@ -121,20 +111,12 @@ class UpdateRun {
   bool claim_failed() const { return claim_failed_; }
 
  private:
-  int type_ = 0;
-  int handle_ = -1;
-  int count_ = 0;
-  bool not_allowed_ = false;
   bool claim_failed_ = false;
-  unsigned char title_flag_ = 0;
-  update_internal::NotAllowed seen_;
 
   bool document(int index, char *docid) {
-    if (docdesc_all_id_index_f(&handle_, &index, &kIdWidth, docid) != 0) {
-      ier = kUnreadableEntry;
-      return false;
-    }
-    return true;
+    if (UpdateRun::document(index, docid)) return true;
+    ier = kUnreadableEntry;
+    return false;
   }
 
   bool first_pass() {
@@ -240,12 +222,8 @@ class UpdateRun {
   }
 
   void send(int type) {
-    trace(45, "DBUASS", "vor edb_upd_ass_f");
-    const int result = edb_upd_ass_f(&type);
-    if (result != 0) trace(45, "DBUASS", "FEHLER IN edb_upd_ass_f  " + std::to_string(result));
-    edbsta.status_line_count = docdesc_status_lines_f(&edbsta.status_lines_handle);
-    edbsta.status_show = edbsta.status_line_count > 0 ? 1 : 0;
-    const int number = update_internal::error_number(result);
+    int number = 0;
+    const int result = send_request(type, &number);
     edbupd.upd_last_rel_flag = 0;
     if (number == 0) {
       for (int i = 0; i < count_; ++i) {
@@ -261,14 +239,7 @@ class UpdateRun {
           cst_docfile_pos_changed_set_f(&kIdWidth, comid.data(), &zero);
       }
     }
-    int error = 0;
-    storwr(&error);
-    if (number == 0) {
-      ier = not_allowed_ ? kNotAllowed : kSent;
-      return;
-    }
-    if (result > 3) show_look_upon_workbench();
-    ier = number;
+    ier = outcome(result, number);
   }
 };
 
@@ -321,7 +292,7 @@ int dbuass() {
   if (made && newupd == 0) {
     dbuasso();
   } else if (made) {
-    UpdateRun run;
+    PanelRun run;
     run.run();
     ier = run.ier;
     if (!run.claim_failed()) show(ier);

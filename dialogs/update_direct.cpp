@@ -3,19 +3,15 @@
 #include <string>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/appdata_store.h"
 #include "dialogs/dialog_internal.h"
 #include "dialogs/dialog_state.h"
-#include "dialogs/read_command.h"
 #include "dialogs/update_collect.h"
 #include "dialogs/update_internal.h"
 #include "store/docfile.h"
 #include "store/docrel.h"
 #include "store/document.h"
-#include "store/dyn.h"
 #include "store/jobj.h"
 #include "store/storage.h"
-#include "workbench/docdesc_list.h"
 #include "workbench/edb.h"
 #include "workbench/session_models.h"
 
@@ -24,31 +20,23 @@ namespace {
 using dialog_internal::show;
 using dialog_internal::trace;
 using update_internal::kIdWidth;
-
-constexpr int kNoRoot = 20655, kNoDocument = 20960, kUnreadableEntry = 20974;
-constexpr int kNothingChanged = 20508, kNoPositionChanged = 20510, kNotAllowed = 20942;
-constexpr int kSent = 20506;
+using update_internal::kNoDocument;
+using update_internal::kNoPositionChanged;
+using update_internal::kNoRoot;
+using update_internal::kNotAllowed;
+using update_internal::kNothingChanged;
+using update_internal::kUnreadableEntry;
 
 using update_internal::same_id;
 
-class DirectUpdate {
+class DirectUpdate : update_internal::UpdateRun {
  public:
   int ier = 0;
 
-  ~DirectUpdate() {
-    if (handle_ >= 0) dyn_ele_free_f(&handle_);
-  }
-
   void run() {
-    type_ = edbupd.upd_type = update_internal::update_type(edbglo.function_code, edbupd.upd_type);
-    trace(45, "DBUASS", "UPDTYP =" + std::to_string(type_));
-    int error = 0;
-    stlock(&error);
-    if (error != 0) return;
-    if (cst_storage_rootdocdesc_f(&kIdWidth, edbglo.root_doc_id) != 0) return end(kNoRoot);
-    cst_storage_cmd_status_rm();
-    count_ = docdesc_all_descid_get_f(&kIdWidth, edbglo.root_doc_id, &handle_);
-    trace(45, "DBUASS", "ASACOU=" + std::to_string(count_));
+    const Opened opened = open();
+    if (opened == Opened::kNotClaimed) return;
+    if (opened == Opened::kNoRoot) return end(kNoRoot);
     if (!examine()) return;
     if (count_ < 1) return end(kNoDocument);
     if ((type_ == 0 || type_ == 2) && !changed_)
@@ -58,13 +46,7 @@ class DirectUpdate {
   }
 
  private:
-  int type_ = 0;
-  int handle_ = -1;
-  int count_ = 0;
   bool changed_ = false;
-  bool not_allowed_ = false;
-  unsigned char title_flag_ = 0;
-  update_internal::NotAllowed seen_;
 
   void end(int number) {
     ier = number;
@@ -72,7 +54,7 @@ class DirectUpdate {
   }
 
   bool document(int index, char *docid) {
-    if (docdesc_all_id_index_f(&handle_, &index, &kIdWidth, docid) == 0) return true;
+    if (UpdateRun::document(index, docid)) return true;
     end(kUnreadableEntry);
     return false;
   }
@@ -114,12 +96,8 @@ class DirectUpdate {
   }
 
   void send() {
-    trace(45, "DBUASS", "vor edb_upd_ass_f");
-    const int result = edb_upd_ass_f(&type_);
-    if (result != 0) trace(45, "DBUASS", "FEHLER IN edb_upd_ass_f  " + std::to_string(result));
-    edbsta.status_line_count = docdesc_status_lines_f(&edbsta.status_lines_handle);
-    edbsta.status_show = edbsta.status_line_count > 0 ? 1 : 0;
-    const int number = update_internal::error_number(result);
+    int number = 0;
+    const int result = send_request(type_, &number);
     for (int i = 0; i < count_; ++i) {
       char docid[kIdWidth];
       if (!document(i, docid)) return;
@@ -139,11 +117,7 @@ class DirectUpdate {
         if (number == 0 && type_ != 2) cst_docfile_pos_changed_set_f(&kIdWidth, comid.data(), &zero);
       }
     }
-    int error = 0;
-    storwr(&error);
-    if (number == 0) return end(not_allowed_ ? kNotAllowed : kSent);
-    if (result > 3) show_look_upon_workbench();
-    end(number);
+    end(outcome(result, number));
   }
 };
 

@@ -1,5 +1,6 @@
 // Inside the update commands (update_collect.cpp, update_commands.cpp,
-// update_direct.cpp): what the routines share beyond dialog_state.h.
+// update_direct.cpp, update_run.cpp): what the routines share beyond
+// dialog_state.h.
 #pragma once
 
 #include <functional>
@@ -11,6 +12,11 @@ namespace update_internal {
 
 constexpr int kIdWidth = 30;
 constexpr int kLineWidth = 170;
+
+// The numbers an update run ends with.
+constexpr int kNoRoot = 20655, kNoDocument = 20960, kUnreadableEntry = 20974;
+constexpr int kNothingChanged = 20508, kNoPositionChanged = 20510, kNotAllowed = 20942;
+constexpr int kSent = 20506;
 
 // The models reported not allowed to change in this run: the entries of
 // upd_work_stack, also held as a set so that the test a component makes
@@ -62,5 +68,59 @@ bool same_id(const char *a, const char *b);
 // The components of a Document in doccoms order, each as a 30-character
 // field (the list read once, not element by element).
 std::vector<std::string> components(const char *docid);
+
+// The Documents of the session's tree, root first, with the root's id read
+// into edbglo.root_doc_id; the list freed at the end.
+class Documents {
+ public:
+  Documents() = default;
+  Documents(const Documents &) = delete;
+  Documents &operator=(const Documents &) = delete;
+  ~Documents();
+  // false with kNoRoot when the store has no root (only when it must have
+  // one).
+  bool open(bool root_needed, int *error);
+  int count() const { return count_; }
+  // The Document at the index (from 0), 30 characters; false with
+  // kUnreadableEntry when the list cannot be read.
+  bool id(int index, char *docid, int *error) const;
+  bool is_root(const char *docid) const;
+
+ private:
+  int handle_ = -1;
+  int count_ = 0;
+};
+
+// What the two update runs (the panel's in update_commands.cpp, the direct
+// one in update_direct.cpp) share: how they open, the list of the root's
+// Documents they walk, the request and what follows it.
+class UpdateRun {
+ protected:
+  enum class Opened { kOpen, kNotClaimed, kNoRoot };
+  // The update type from the function code (into edbupd too), the session
+  // store claimed, the root Document read and the list of all Documents
+  // below it made (count_); the last status lines dropped.
+  Opened open();
+  // The list's Document at the index (from 0), 30 characters; false when
+  // the list cannot be read.
+  bool document(int index, char *docid) const;
+  // The tree sent as an update of the type, the workbench's status lines
+  // taken for the panel; the result, with its module error number (0 for
+  // done) in *number.
+  static int send_request(int type, int *number);
+  // After the request: the store written back to CATIA; the number to show
+  // (sent, or not allowed when a model was), with the message to look upon
+  // the workbench before it for a result above 3.
+  int outcome(int result, int number) const;
+
+  int type_ = 0;
+  int count_ = 0;
+  bool not_allowed_ = false;
+  unsigned char title_flag_ = 0;
+  NotAllowed seen_;
+
+ private:
+  Documents docs_;
+};
 
 }  // namespace update_internal
