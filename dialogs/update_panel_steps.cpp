@@ -35,8 +35,8 @@ using dialog_internal::trace;
 using update_internal::kIdWidth;
 
 constexpr int kTextWidth = 80, kDdWidth = 8, kDlWidth = 24, kNameWidth = 8;
-constexpr int kNoModel = 20650, kUnreadableEntry = 20974, kNoRoot = 20655;
-constexpr int kSent = 20506, kCancelled = 20760;
+constexpr int kNoModel = 20650, kCancelled = 20760;
+using update_internal::kSent;
 constexpr int kSelectSize = 4;
 // Room for any entry the panel's stacks hold (ids of 30, lines of 170):
 // guspop hands back the bytes as pushed.
@@ -131,36 +131,7 @@ void show_catia(int code) {
   show(code);
 }
 
-// The documents of the session's tree, root first; the handle freed at the
-// end.
-class Documents {
- public:
-  ~Documents() {
-    if (handle_ >= 0) dyn_ele_free_f(&handle_);
-  }
-  // false with 20655 when the store has no root (only when it must have one).
-  bool open(bool root_needed, int *error) {
-    if (cst_storage_rootdocdesc_f(&kIdWidth, edbglo.root_doc_id) != 0 && root_needed) {
-      *error = kNoRoot;
-      return false;
-    }
-    count_ = docdesc_all_descid_get_f(&kIdWidth, edbglo.root_doc_id, &handle_);
-    return true;
-  }
-  int count() const { return count_; }
-  bool id(int index, char *docid, int *error) {
-    if (docdesc_all_id_index_f(&handle_, &index, &kIdWidth, docid) == 0) return true;
-    *error = kUnreadableEntry;
-    return false;
-  }
-  bool is_root(const char *docid) const {
-    return std::memcmp(docid, edbglo.root_doc_id, kIdWidth) == 0;
-  }
-
- private:
-  int handle_ = -1;
-  int count_ = 0;
-};
+using update_internal::Documents;
 
 // How a pass over the model groups takes an entry it cannot mark.
 enum class Unmarked {
