@@ -2,6 +2,7 @@
 // stand-in workbench: what changed in the session, what the user sees, what
 // goes on the wire and what the store keeps.
 #include "dialogs/update_commands.h"
+#include "tests/dialogs/update_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr const char *kDd = "EXCHANGE";
+using namespace kxupdatecmd;
 
 // The session:
 //
@@ -44,35 +45,11 @@ constexpr const char *kDd = "EXCHANGE";
 //
 // Every model as it was read: its CATIA title is its description, its DD
 // name the exchange map's, every component changeable.
-class Update : public kxcatia::Session {
+class Update : public UpdateSession {
  protected:
-  void SetUp() override {
-    Session::SetUp();
-    ASSERT_NE(wb_.start(), 0) << "the stand-in workbench did not come up";
-    build();
-  }
-  void TearDown() override {
-    commEnd();
-    Session::TearDown();
-  }
-  // A fresh session, store and configuration for the next case, with the
-  // same stand-in workbench.
-  void again() {
-    TearDown();
-    Session::SetUp();
-    build();
-  }
-  void build() {
-    dialog_state_reset();
-    cst_conf_edbconnfile_opt_set(wb_.path("qellis.inf").c_str());
-    cst_conf_edbconnect_opt_set("file");
-    cst_conf_edbexmap_opt_set(wb_.dir().c_str());
-    cst_conf_exmap_ddname_set(kDd);
-    reply(105);
+  void build() override {
+    open_session();
     earlier_ = all_requests();
-    for (const char *name : {"PANEL", "SELECTED", "PARTLIST", "STOIDLST", "UPD_CMD", "SAVE",
-                             "CANCEL", "UPDOPT", "BBOXCHK"})
-      catstand_dialog_declare(name, "");
     R = doc("ER");
     A = doc("EA");
     B = doc("EB");
@@ -88,25 +65,6 @@ class Update : public kxcatia::Session {
     b2 = model(B, 3, 30, "W-B2", "screw");
     b3 = model(B, 5, 50, "W-B3", "nut");
     t1 = model(T, 4, 40, "W-T1", "temporary");
-  }
-
-  // A component whose loaded model is as read.
-  static std::string model(const std::string &document, int handle, int group,
-                           const std::string &wbid, const std::string &title) {
-    std::string id = loaded(document, handle, group, handle, wbid);
-    cst_docfile_exlocation_set(id.c_str(), ("/wb/" + wbid + ".model").c_str());
-    cst_docfile_desc_set(id.c_str(), title.c_str());
-    cst_docfile_changeable_set(id.c_str(), 1);
-    cst_docfile_was_active_set(0, id.c_str());
-    cst_docfile_pos_changed_set(id.c_str(), 0);
-    catstand_model_names_set(handle, kDd, title.c_str());
-    return id;
-  }
-
-  // The workbench's answer to the update: a code, or 0 for none at all.
-  void reply(int code) {
-    wb_.write("ASSEMBLY_UPDATE.reply",
-              code == 0 ? "misbehave close\n" : "code " + std::to_string(code) + "\n");
   }
 
   // The command run: its init routine, then the update step.
@@ -165,7 +123,6 @@ class Update : public kxcatia::Session {
   }
   static int updpos(const std::string &id) { return cst_docfile_pos_changed(id.c_str()); }
 
-  kxtest::StandinWorkbench wb_;
   int earlier_ = 0;
 
  public:

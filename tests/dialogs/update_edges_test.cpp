@@ -12,6 +12,7 @@
 #include "dialogs/dialog_state.h"
 #include "dialogs/status_panel.h"
 #include "dialogs/update_commands.h"
+#include "tests/dialogs/update_fixture.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_models.h"
@@ -27,37 +28,15 @@
 
 namespace {
 
-constexpr const char *kDd = "EXCHANGE";
+using namespace kxupdatecmd;
 
 // R  r1 (model 1)
 // +- rA  A  a1 (model 2, not changeable)
 //    +- rB  B  b1 (model 3)
-class UpdateEdges : public kxcatia::Session {
+class UpdateEdges : public UpdateSession {
  protected:
-  void SetUp() override {
-    Session::SetUp();
-    ASSERT_NE(wb_.start(), 0) << "the stand-in workbench did not come up";
-    build();
-  }
-  void TearDown() override {
-    commEnd();
-    Session::TearDown();
-  }
-  void again() {
-    TearDown();
-    Session::SetUp();
-    build();
-  }
-  void build() {
-    dialog_state_reset();
-    cst_conf_edbconnfile_opt_set(wb_.path("qellis.inf").c_str());
-    cst_conf_edbconnect_opt_set("file");
-    cst_conf_edbexmap_opt_set(wb_.dir().c_str());
-    cst_conf_exmap_ddname_set(kDd);
-    reply(105);
-    for (const char *name : {"PANEL", "SELECTED", "PARTLIST", "STOIDLST", "UPD_CMD", "SAVE",
-                             "CANCEL", "UPDOPT", "BBOXCHK"})
-      catstand_dialog_declare(name, "");
+  void build() override {
+    open_session();
     R = doc("ER");
     A = doc("EA");
     B = doc("EB");
@@ -69,29 +48,12 @@ class UpdateEdges : public kxcatia::Session {
     b1 = model(B, 3, 30, "W-B1", "screw");
     cst_docfile_changeable_set(a1.c_str(), 0);
   }
-  static std::string model(const std::string &document, int handle, int group,
-                           const std::string &wbid, const std::string &title) {
-    std::string id = loaded(document, handle, group, handle, wbid);
-    cst_docfile_exlocation_set(id.c_str(), ("/wb/" + wbid + ".model").c_str());
-    cst_docfile_desc_set(id.c_str(), title.c_str());
-    cst_docfile_changeable_set(id.c_str(), 1);
-    cst_docfile_was_active_set(0, id.c_str());
-    cst_docfile_pos_changed_set(id.c_str(), 0);
-    catstand_model_names_set(handle, kDd, title.c_str());
-    return id;
-  }
-  void reply(int code) {
-    wb_.write("ASSEMBLY_UPDATE.reply",
-              code == 0 ? "misbehave close\n" : "code " + std::to_string(code) + "\n");
-  }
   // A change that is sent at once: a not-changeable model swapped (its
   // "NOT ALLOWED" status line) and a moved component.
   void sendable_change() {
     catstand_model_swap_set(2, 1);
     cst_docfile_pos_changed_set(b1.c_str(), 1);
   }
-
-  kxtest::StandinWorkbench wb_;
 
  public:
   std::string R, A, B, rA, rB, r1, a1, b1;
