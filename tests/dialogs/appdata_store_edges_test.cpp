@@ -16,6 +16,7 @@
 #include "standins/catia/catstand_areas.h"
 #include "store/conf.h"
 #include "store/storage.h"
+#include "tests/dialogs/catia_fixture.h"
 #include "tests/support/appdata_image.h"
 #include "tests/support/capture.h"
 #include "tests/support/objset_content.h"
@@ -27,12 +28,10 @@ using kxtest::area;
 using kxtest::image_of_store;
 using kxtest::length_bytes;
 
-class AppDataEdges : public ::testing::Test {
+class AppDataEdges : public kxdialogs::CatiaSession {
  protected:
   void SetUp() override {
-    catbind_state_reset();
-    catstand_reset();
-    catstand_install();
+    CatiaSession::SetUp();
     cst_conf_module_name_opt_set("GIIMOD01");
     cst_storage_clear();
     add_object("DOC1", "name", "theirs");
@@ -42,10 +41,6 @@ class AppDataEdges : public ::testing::Test {
     theirs_ = kxtest::content(cst_storage());
     own_store();
     own_ = kxtest::content(cst_storage());
-  }
-  void TearDown() override {
-    catbind_state_reset();
-    catstand_reset();
   }
   static void own_store() {
     cst_storage_clear();

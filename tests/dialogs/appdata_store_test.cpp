@@ -20,6 +20,7 @@
 #include "standins/catia/catstand_areas.h"
 #include "store/conf.h"
 #include "store/storage.h"
+#include "tests/dialogs/catia_fixture.h"
 #include "tests/support/appdata_image.h"
 #include "tests/support/capture.h"
 #include "tests/support/objset_content.h"
@@ -36,12 +37,10 @@ bool has(const char *key) {
   return sys_objset_obj_exists(cst_storage(), key) == 1;
 }
 
-class AppData : public ::testing::Test {
+class AppData : public kxdialogs::CatiaSession {
  protected:
   void SetUp() override {
-    catbind_state_reset();
-    catstand_reset();
-    catstand_install();
+    CatiaSession::SetUp();
     cst_conf_module_name_opt_set("GIIMOD01");
     // Another module's store: one document, workplane mode 3.
     add_object("DOC1", "name", "theirs");
@@ -54,10 +53,6 @@ class AppData : public ::testing::Test {
     add_object("OWN", "name", "ours");
     cst_conf_wp_modus_opt_set(1);
     cst_conf_edb_opt_set("wpmodus", "2");
-  }
-  void TearDown() override {
-    catbind_state_reset();
-    catstand_reset();
   }
 
   void another_module_wrote(const char *name, const std::string &image) {

@@ -11,6 +11,7 @@
 #include "standins/catia/catstand_models.h"
 #include "store/conf.h"
 #include "store/storage.h"
+#include "tests/dialogs/catia_fixture.h"
 
 namespace {
 
@@ -18,12 +19,10 @@ std::string option(const char *value) {
   return value ? value : "";
 }
 
-class AxisModelEdges : public ::testing::Test {
+class AxisModelEdges : public kxdialogs::CatiaSession {
  protected:
   void SetUp() override {
-    catbind_state_reset();
-    catstand_reset();
-    catstand_install();
+    CatiaSession::SetUp();
     exchange = catstand_directory("exchange");
     axis = catstand_directory("axis");
     ASSERT_FALSE(exchange.empty() || axis.empty());
@@ -34,10 +33,6 @@ class AxisModelEdges : public ::testing::Test {
     cst_conf_edb_opt_set("tmpaxis-dsname", "");  // the path setter skips ""
     cst_conf_edbtmpax_name_opt_set("");
     cst_storage_swap_model_set(0);
-  }
-  void TearDown() override {
-    catbind_state_reset();
-    catstand_reset();
   }
   std::string exchange, axis;
 };

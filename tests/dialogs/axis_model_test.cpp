@@ -14,6 +14,7 @@
 #include "standins/catia/catstand_models.h"
 #include "store/conf.h"
 #include "store/storage.h"
+#include "tests/dialogs/catia_fixture.h"
 #include "tests/support/capture.h"
 #include "workbench/ctest.h"
 
@@ -28,21 +29,15 @@ std::string option(const char *value) {
   return value ? value : "";
 }
 
-class AxisModel : public ::testing::Test {
+class AxisModel : public kxdialogs::CatiaSession {
  protected:
   void SetUp() override {
-    catbind_state_reset();
-    catstand_reset();
-    catstand_install();
+    CatiaSession::SetUp();
     exchange = catstand_directory("exchange");
     axis = catstand_directory("axis");
     ASSERT_FALSE(exchange.empty() || axis.empty());
     catstand_dd_add("EXMAP", exchange.c_str(), "MODEL", 0);
     cst_conf_exmap_ddname_set("EXMAP");
-  }
-  void TearDown() override {
-    catbind_state_reset();
-    catstand_reset();
   }
   int swap_model() {
     int handle = 0;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/dialogs/catia_fixture.h"
 #include "tests/support/capture.h"
 #include "catbind/catbind_state.h"
 #include "standins/catia/catstand.h"
@@ -27,18 +28,8 @@ std::string trimmed(std::string field) {
   return field;
 }
 
-class Declarations : public ::testing::Test {
+class Declarations : public kxdialogs::CatiaSession {
  protected:
-  void SetUp() override {
-    catbind_state_reset();
-    catstand_reset();
-    catstand_install();
-  }
-  void TearDown() override {
-    catbind_state_reset();
-    catstand_reset();
-  }
-
   struct Lookup {
     std::string directory, dlname;
     int error;

@@ -14,24 +14,19 @@
 #include "standins/catia/catstand_engine.h"
 #include "store/conf.h"
 #include "store/storage.h"
+#include "tests/dialogs/catia_fixture.h"
 #include "tests/support/capture.h"
 
 namespace {
 
 using namespace catstand_user;
 
-class Default : public ::testing::Test {
+class Default : public kxdialogs::CatiaSession {
  protected:
   void SetUp() override {
-    catbind_state_reset();
-    catstand_reset();
-    catstand_install();
+    CatiaSession::SetUp();
     kxtest::capture_stdout([] { mtgii(); });
     ASSERT_EQ(catstand_engine_refusal(), "");
-  }
-  void TearDown() override {
-    catbind_state_reset();
-    catstand_reset();
   }
 
   // Runs DEFAULT; the user picks the choice, or leaves the panel when none.

@@ -14,21 +14,11 @@
 #include "dialogs/module_image.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_engine.h"
+#include "tests/dialogs/catia_fixture.h"
 
 namespace {
 
-class Catalogue : public ::testing::Test {
- protected:
-  void SetUp() override {
-    catbind_state_reset();
-    catstand_reset();
-    catstand_install();
-  }
-  void TearDown() override {
-    catbind_state_reset();
-    catstand_reset();
-  }
-};
+class Catalogue : public kxdialogs::CatiaSession {};
 
 std::string trimmed(const std::string &s) {
   size_t end = s.find_last_not_of(' ');

@@ -11,24 +11,14 @@
 #include "standins/catia/catstand_engine.h"
 #include "store/conf.h"
 #include "store/storage.h"
+#include "tests/dialogs/catia_fixture.h"
 #include "tests/support/capture.h"
 
 namespace {
 
 using namespace catstand_user;
 
-class OddValues : public ::testing::Test {
- protected:
-  void SetUp() override {
-    catbind_state_reset();
-    catstand_reset();
-    catstand_install();
-  }
-  void TearDown() override {
-    catbind_state_reset();
-    catstand_reset();
-  }
-};
+class OddValues : public kxdialogs::CatiaSession {};
 
 std::string help_area() {
   std::string bytes;

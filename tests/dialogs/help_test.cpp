@@ -10,23 +10,13 @@
 #include "dialogs/help.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
+#include "tests/dialogs/catia_fixture.h"
 #include "tests/support/capture.h"
 #include "workbench/ctest.h"
 
 namespace {
 
-class HelpKey : public ::testing::Test {
- protected:
-  void SetUp() override {
-    catbind_state_reset();
-    catstand_reset();
-    catstand_install();
-  }
-  void TearDown() override {
-    catbind_state_reset();
-    catstand_reset();
-  }
-};
+class HelpKey : public kxdialogs::CatiaSession {};
 
 std::string help_area() {
   std::string bytes;

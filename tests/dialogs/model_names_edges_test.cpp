@@ -19,6 +19,7 @@
 #include "store/conf.h"
 #include "store/docfile.h"
 #include "store/document.h"
+#include "tests/dialogs/catia_fixture.h"
 #include "tests/support/capture.h"
 #include "tests/support/doc_tree.h"
 #include "workbench/ctest.h"
@@ -40,19 +41,13 @@ bool exists(const std::string &path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-class ModelEdges : public ::testing::Test {
+class ModelEdges : public kxdialogs::CatiaSession {
  protected:
   void SetUp() override {
-    catbind_state_reset();
-    catstand_reset();
-    catstand_install();
+    CatiaSession::SetUp();
     dir = catstand_directory("models");
     ASSERT_FALSE(dir.empty());
     catstand_dd_add("MODELS", dir.c_str(), "MODEL", 0);
-  }
-  void TearDown() override {
-    catbind_state_reset();
-    catstand_reset();
   }
 
   std::string component(const std::string &exloc, int jmdlo = 0) {

@@ -18,6 +18,7 @@
 #include "store/document.h"
 #include "store/docrel.h"
 #include "store/storage.h"
+#include "tests/dialogs/catia_fixture.h"
 #include "workbench/docdesc.h"
 
 namespace {
@@ -29,22 +30,16 @@ std::string pad(const std::string &text, size_t width) {
 
 const double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 
-class ModelReadEdges : public ::testing::Test {
+class ModelReadEdges : public kxdialogs::CatiaSession {
  protected:
   void SetUp() override {
-    catbind_state_reset();
-    catstand_reset();
-    catstand_install();
+    CatiaSession::SetUp();
     dir = catstand_directory("models");
     ASSERT_FALSE(dir.empty());
     catstand_dd_add("MODELS", dir.c_str(), "MODEL", 0);
     char id[CST_ID_BUFLEN];
     cst_document_create(id);
     doc = id;
-  }
-  void TearDown() override {
-    catbind_state_reset();
-    catstand_reset();
   }
   std::string component(const std::string &location) {
     char com[CST_ID_BUFLEN];

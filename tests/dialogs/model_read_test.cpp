@@ -22,6 +22,7 @@
 #include "store/document.h"
 #include "store/jobj.h"
 #include "store/storage.h"
+#include "tests/dialogs/catia_fixture.h"
 
 namespace {
 
@@ -38,22 +39,16 @@ int count_of(const std::string &text, const std::string &what) {
   return n;
 }
 
-class ModelRead : public ::testing::Test {
+class ModelRead : public kxdialogs::CatiaSession {
  protected:
   void SetUp() override {
-    catbind_state_reset();
-    catstand_reset();
-    catstand_install();
+    CatiaSession::SetUp();
     dir = catstand_directory("models");
     ASSERT_FALSE(dir.empty());
     catstand_dd_add("MODELS", dir.c_str(), "MODEL", 0);
     char id[CST_ID_BUFLEN];
     cst_document_create(id);
     doc = id;
-  }
-  void TearDown() override {
-    catbind_state_reset();
-    catstand_reset();
   }
 
   // A component of the document at the file name in the models directory;

@@ -18,6 +18,7 @@
 #include "store/docfile.h"
 #include "store/document.h"
 #include "store/storage.h"
+#include "tests/dialogs/catia_fixture.h"
 #include "tests/support/capture.h"
 #include "tests/support/doc_tree.h"
 #include "workbench/ctest.h"
@@ -29,19 +30,13 @@ std::string pad(const std::string &text, size_t width) {
   return t + std::string(width - t.size(), ' ');
 }
 
-class ModelNames : public ::testing::Test {
+class ModelNames : public kxdialogs::CatiaSession {
  protected:
   void SetUp() override {
-    catbind_state_reset();
-    catstand_reset();
-    catstand_install();
+    CatiaSession::SetUp();
     dir = catstand_directory("models");
     ASSERT_FALSE(dir.empty());
     catstand_dd_add("MODELS", dir.c_str(), "MODEL", 0);
-  }
-  void TearDown() override {
-    catbind_state_reset();
-    catstand_reset();
   }
 
   // A component of a new Document with the external location, the model

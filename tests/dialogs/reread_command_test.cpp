@@ -20,6 +20,7 @@
 #include "store/docfile.h"
 #include "store/document.h"
 #include "store/storage.h"
+#include "tests/dialogs/catia_fixture.h"
 #include "tests/scenario/entry_test_util.h"
 #include "tests/support/capture.h"
 #include "workbench/ctest.h"
@@ -31,18 +32,7 @@ std::string help_area() {
   return catstand_area("HELP_QEL", &bytes) ? bytes : "<none>";
 }
 
-class RereadInit : public ::testing::Test {
- protected:
-  void SetUp() override {
-    catbind_state_reset();
-    catstand_reset();
-    catstand_install();
-  }
-  void TearDown() override {
-    catbind_state_reset();
-    catstand_reset();
-  }
-};
+class RereadInit : public kxdialogs::CatiaSession {};
 
 TEST_F(RereadInit, EachCommandSetsItsCodeAndHelpKeyAndEmptiesThePanel) {
   struct Case {

@@ -9,21 +9,11 @@
 #include "dialogs/diagnostics.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
+#include "tests/dialogs/catia_fixture.h"
 
 namespace {
 
-class Vgiler : public ::testing::Test {
- protected:
-  void SetUp() override {
-    catbind_state_reset();
-    catstand_reset();
-    catstand_install();
-  }
-  void TearDown() override {
-    catbind_state_reset();
-    catstand_reset();
-  }
-};
+class Vgiler : public kxdialogs::CatiaSession {};
 
 // n texts of the width, "T1", "T2", ... each blank-padded.
 std::string texts(int n, int width) {
