@@ -3,7 +3,6 @@
 // many failed components out of one large document, relations without a
 // usable matrix.
 #include "dialogs/assembly_load.h"
-#include "tests/dialogs/assembly_load_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +27,7 @@
 #include "store/document.h"
 #include "store/member_list.h"
 #include "store/storage.h"
+#include "tests/dialogs/assembly_load_fixture.h"
 #include "workbench/ctest.h"
 #include "tests/support/capture.h"
 #include "tests/support/state_reset.h"

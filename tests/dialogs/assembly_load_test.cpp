@@ -2,7 +2,6 @@
 // load modes handed to CATIA, the swap and active models, moves of models
 // still loaded, failed models, frames, titles and the write-back.
 #include "dialogs/assembly_load.h"
-#include "tests/dialogs/assembly_load_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +25,7 @@
 #include "store/docrel.h"
 #include "store/document.h"
 #include "store/storage.h"
+#include "tests/dialogs/assembly_load_fixture.h"
 #include "workbench/ctest.h"
 #include "tests/support/capture.h"
 #include "tests/support/state_reset.h"

@@ -2,7 +2,6 @@
 // stand-in workbench (a process of its own): the model written under its
 // temporary title, the request, and the new document bound to the session.
 #include "dialogs/document_create.h"
-#include "tests/dialogs/document_create_fixture.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -32,6 +31,7 @@
 #include "store/docrel.h"
 #include "store/model_info.h"
 #include "store/storage.h"
+#include "tests/dialogs/document_create_fixture.h"
 #include "tests/scenario/entry_test_util.h"
 #include "tests/support/capture.h"
 #include "tests/support/scoped_env.h"

@@ -10,7 +10,6 @@
 #include "base/objset.h"
 #include "dialogs/dialog_state.h"
 #include "dialogs/model_register.h"
-#include "tests/dialogs/model_register_fixture.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_models.h"
@@ -19,6 +18,7 @@
 #include "store/docrel.h"
 #include "store/document.h"
 #include "store/storage.h"
+#include "tests/dialogs/model_register_fixture.h"
 #include "workbench/docdesc_jmdlo_list.h"
 
 namespace {

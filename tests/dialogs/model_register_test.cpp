@@ -2,7 +2,6 @@
 // registration of models the user loaded, renames, the forgotten swap
 // model and the removal of components whose model is gone.
 #include "dialogs/model_register.h"
-#include "tests/dialogs/model_register_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +23,7 @@
 #include "store/jobj.h"
 #include "store/storage.h"
 #include "store/storage_added_id.h"
+#include "tests/dialogs/model_register_fixture.h"
 #include "workbench/docdesc_free_models_list.h"
 #include "workbench/docdesc_jmdlo_list.h"
 

@@ -2,7 +2,6 @@
 // stand-in workbench: what changed in the session, what the user sees, what
 // goes on the wire and what the store keeps.
 #include "dialogs/update_commands.h"
-#include "tests/dialogs/update_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +24,7 @@
 #include "store/member_list.h"
 #include "store/storage.h"
 #include "tests/catia/catia_test_util.h"
+#include "tests/dialogs/update_fixture.h"
 #include "tests/workbench/standin_workbench.h"
 #include "workbench/comm.h"
 #include "workbench/docdesc_state.h"

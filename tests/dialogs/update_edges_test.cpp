@@ -12,7 +12,6 @@
 #include "dialogs/dialog_state.h"
 #include "dialogs/status_panel.h"
 #include "dialogs/update_commands.h"
-#include "tests/dialogs/update_fixture.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_models.h"
@@ -23,6 +22,7 @@
 #include "store/dyn.h"
 #include "store/storage.h"
 #include "tests/catia/catia_test_util.h"
+#include "tests/dialogs/update_fixture.h"
 #include "tests/workbench/standin_workbench.h"
 #include "workbench/comm.h"
 

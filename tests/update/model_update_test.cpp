@@ -16,7 +16,6 @@
 #include "base/strlist.h"
 #include "dialogs/dialog_state.h"
 #include "tests/update/exit_test_util.h"
-#include "tests/update/model_update_fixture.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_drafting.h"
 #include "standins/catia/catstand_geometry.h"
@@ -31,6 +30,7 @@
 #include "tests/support/appdata_image.h"
 #include "tests/support/capture.h"
 #include "tests/support/model_info_fixture.h"
+#include "tests/update/model_update_fixture.h"
 
 namespace {
 
