@@ -103,7 +103,7 @@ class PanelRun : update_internal::UpdateRun {
       ier = kNoRoot;
       return;
     }
-    if (!first_pass()) return;
+    if (!examine_documents(update_internal::Examination::kCollect, &ier)) return;
     if ((type_ == 0 || type_ == 2) && edbupd.upd_row_count > 0 && !fill_panel()) return;
     decide_and_send();
   }
@@ -119,29 +119,11 @@ class PanelRun : update_internal::UpdateRun {
     return false;
   }
 
-  bool first_pass() {
-    for (int i = 0; i < count_; ++i) {
-      char docid[kIdWidth];
-      if (!document(i, docid)) return false;
-      if (cst_document_tmpflag_f(&kIdWidth, docid) == 1) continue;
-      if (type_ == 0 || type_ == 2) {
-        int result = 0, error = 0;
-        update_internal::collect_rows(docid, &title_flag_, &result, &error, seen_);
-        if (error != 0) {
-          ier = error;
-          return false;
-        }
-        if (result == 1) edbupd.upd_changed = 1;
-        if (result == 2) not_allowed_ = true;
-      }
-      if (type_ != 2) positions_of(docid);
-    }
-    return true;
-  }
+  void changed() override { edbupd.upd_changed = 1; }
 
   // A moved relation counts two or more levels below the root; a first-level
   // sub-assembly counts through its components' placements.
-  void positions_of(const char *docid) {
+  void positions_of(const char *docid) override {
     if (!same_id(docid, edbglo.root_doc_id)) {
       char rel[kIdWidth], parent[kIdWidth];
       cst_document_docrel_higher_get_f(&kIdWidth, docid, &kIdWidth, rel);

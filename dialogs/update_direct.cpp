@@ -60,27 +60,15 @@ class DirectUpdate : update_internal::UpdateRun {
   }
 
   bool examine() {
-    for (int i = 0; i < count_; ++i) {
-      char docid[kIdWidth];
-      if (!document(i, docid)) return false;
-      if (cst_document_tmpflag_f(&kIdWidth, docid) == 1) continue;
-      if (type_ == 0 || type_ == 2) {
-        int result = 0, error = 0;
-        update_internal::write_models(docid, &title_flag_, &result, &error, seen_);
-        if (error != 0) {
-          end(error);
-          return false;
-        }
-        if (result == 1) changed_ = true;
-        if (result == 2) not_allowed_ = true;
-      }
-      if (type_ == 0 || type_ == 1) positions_of(docid);
-    }
-    return true;
+    int error = 0;
+    if (examine_documents(update_internal::Examination::kWrite, &error)) return true;
+    end(error);
+    return false;
   }
+  void changed() override { changed_ = true; }
 
   // A moved relation counts two or more levels below the root.
-  void positions_of(const char *docid) {
+  void positions_of(const char *docid) override {
     if (!same_id(docid, edbglo.root_doc_id)) {
       char rel[kIdWidth], parent[kIdWidth];
       cst_document_docrel_higher_get_f(&kIdWidth, docid, &kIdWidth, rel);

@@ -95,6 +95,9 @@ class Documents {
 // one in update_direct.cpp) share: how they open, the list of the root's
 // Documents they walk, the request and what follows it.
 class UpdateRun {
+ public:
+  virtual ~UpdateRun() = default;
+
  protected:
   enum class Opened { kOpen, kNotClaimed, kNoRoot };
   // The update type from the function code (into edbupd too), the session
@@ -104,6 +107,14 @@ class UpdateRun {
   // The list's Document at the index (from 0), 30 characters; false when
   // the list cannot be read.
   bool document(int index, char *docid) const;
+  // The Documents walked once, temporary ones passed over: for ALL and
+  // GEOMETRY their models examined (kind), for ALL and POSITION their
+  // placements (positions_of); a model to update marked through changed().
+  // false with the number to show in *error when a Document's entry or a
+  // model cannot be read.
+  bool examine_documents(Examination kind, int *error);
+  virtual void changed() = 0;
+  virtual void positions_of(const char *docid) = 0;
   // The tree sent as an update of the type, the workbench's status lines
   // taken for the panel; the result, with its module error number (0 for
   // done) in *number.

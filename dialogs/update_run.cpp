@@ -8,6 +8,7 @@
 #include "dialogs/dialog_state.h"
 #include "dialogs/read_command.h"
 #include "dialogs/update_internal.h"
+#include "store/document.h"
 #include "store/dyn.h"
 #include "store/storage.h"
 #include "workbench/docdesc_list.h"
@@ -56,6 +57,26 @@ UpdateRun::Opened UpdateRun::open() {
 bool UpdateRun::document(int index, char *docid) const {
   int error = 0;
   return docs_.id(index, docid, &error);
+}
+
+bool UpdateRun::examine_documents(Examination kind, int *error) {
+  for (int i = 0; i < count_; ++i) {
+    char docid[kIdWidth];
+    if (!docs_.id(i, docid, error)) return false;
+    if (cst_document_tmpflag_f(&kIdWidth, docid) == 1) continue;
+    if (type_ == 0 || type_ == 2) {
+      int result = 0;
+      if (kind == Examination::kCollect)
+        collect_rows(docid, &title_flag_, &result, error, seen_);
+      else
+        write_models(docid, &title_flag_, &result, error, seen_);
+      if (*error != 0) return false;
+      if (result == 1) changed();
+      if (result == 2) not_allowed_ = true;
+    }
+    if (type_ == 0 || type_ == 1) positions_of(docid);
+  }
+  return true;
 }
 
 int UpdateRun::send_request(int type, int *number) {
