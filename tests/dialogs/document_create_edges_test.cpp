@@ -382,19 +382,7 @@ class UpdateAfterCreate : public CreateEdges, public ::testing::WithParamInterfa
  protected:
   void SetUp() override {
     CreateEdges::SetUp();
-    std::string data = in_exchange("../data");
-    mkdir(data.c_str(), 0755);
-    std::ofstream(data + "/rhvdrawingframe.sh")
-        << "#!/bin/sh\necho '{string {No. @DRAWNO}} {xpos 300} {ypos 20}'\n";
-    chmod((data + "/rhvdrawingframe.sh").c_str(), 0755);
-    std::ofstream(data + "/cleanbox.conf") << "@CLEANBOX\n\n";
-    cst_conf_datadir_opt_set(data.c_str());
-    cst_conf_framefrnames_opt_set("{ZR DIN A3 Q}");
-    cst_conf_frameupdpubmod_opt_set(1);
-    cst_conf_plottyp_opt_set("IBM-GL");
-    cst_conf_plotmap_ddname_set("PLOTMAP");
-    int view = catstand_view_add(catstand_draft_add(1, "BLATT 1"), "RAHMEN A", 0, 0);
-    catstand_ditto_add(view, catstand_detail_add(1, "ZR DIN A3 Q"));
+    framed_drawing();
     cst_conf_frame_opt_set("redraw-default", "yes");
     catstand_applications_set({"KALVEXAP"});
   }

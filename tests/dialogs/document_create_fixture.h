@@ -4,13 +4,16 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "dialogs/dialog_state.h"
 #include "dialogs/document_create.h"
 #include "standins/catia/catstand.h"
+#include "standins/catia/catstand_drafting.h"
 #include "standins/catia/catstand_models.h"
 #include "store/conf.h"
 #include "store/dialog_field.h"
@@ -67,6 +70,26 @@ class CreateSession : public kxentry::EntrySession {
     cst_docfile_desc_set(id.c_str(), "bracket");
     if (handle != 1) catstand_model_names_set(handle, "EXMAP", "bracket");
     return id;
+  }
+
+  // A drawing sheet framed "ZR DIN A3 Q", its title block filled by the data
+  // directory's frame script with the drawing number, plots as IBM-GL under
+  // DD name PLOTMAP; the frame's view.
+  int framed_drawing() {
+    std::string data = in_exchange("../data");
+    mkdir(data.c_str(), 0755);
+    std::ofstream(data + "/rhvdrawingframe.sh")
+        << "#!/bin/sh\necho '{string {No. @DRAWNO}} {xpos 300} {ypos 20}'\n";
+    chmod((data + "/rhvdrawingframe.sh").c_str(), 0755);
+    std::ofstream(data + "/cleanbox.conf") << "@CLEANBOX\n\n";
+    cst_conf_datadir_opt_set(data.c_str());
+    cst_conf_framefrnames_opt_set("{ZR DIN A3 Q}");
+    cst_conf_frameupdpubmod_opt_set(1);
+    cst_conf_plottyp_opt_set("IBM-GL");
+    cst_conf_plotmap_ddname_set("PLOTMAP");
+    const int view = catstand_view_add(catstand_draft_add(1, "BLATT 1"), "RAHMEN A", 0, 0);
+    catstand_ditto_add(view, catstand_detail_add(1, "ZR DIN A3 Q"));
+    return view;
   }
 
   // Runs the step as CREATE (or SAVE AS) does; what gueror showed.
