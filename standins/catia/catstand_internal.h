@@ -132,6 +132,10 @@ struct Session {
   std::vector<catstand_sheet> sheets;
   std::vector<catstand_read> reads;  // g7mrea's calls (catstand_models.h)
   int axis_system = 0;  // gircsa's value, as giccax set it last
+  // Calls per routine and of all, kept whether the log is or not.
+  std::unordered_map<std::string, long> routine_calls;
+  long all_calls = 0;
+  bool keep_log = true;  // calls and reads recorded one by one
 };
 
 Session &session();

@@ -182,7 +182,8 @@ int g7mrea(const int *kind, const char *storage, const int *len, const char *ref
   read.draw = value(draw);
   read.mode = value(mode);
   read.image = value(image);
-  session().reads.push_back(read);
+  const bool kept = session().keep_log;
+  if (kept) session().reads.push_back(read);
   if (int code = enter("G7MREA", numbers({value(kind), value(len), value(mode), value(image)}) +
                                      " " + type + (shown.empty() ? "" : " " + shown)))
     return fail(error, code);
@@ -226,7 +227,7 @@ int g7mrea(const int *kind, const char *storage, const int *len, const char *ref
   int was = s.active;
   if (value(mode) != 2) s.active = h;
   if (value(mode) == 3 && was != 0 && was != h) catstand_internal::drop(was);
-  s.reads.back().handle = h;
+  if (kept) s.reads.back().handle = h;
   set(handle, h);
   set(number, 0);
   files::put(text, 80, m.title);
@@ -337,7 +338,11 @@ std::string catstand_model_path(const char *ddname, const char *title) {
 
 int catstand_model_file_make(const char *ddname, const char *title, int count, int bytes) {
   std::string path = catstand_model_path(ddname, title);
-  if (path.empty()) return 0;
+  return path.empty() ? 0 : catstand_model_file_write(path.c_str(), count, bytes);
+}
+
+int catstand_model_file_write(const char *path, int count, int bytes) {
+  if (!path || !*path) return 0;
   Contents c;
   c.elements.assign(static_cast<size_t>(std::max(count, 0)), std::max(bytes, 0));
   return write_file(path, c) == 0 ? 1 : 0;

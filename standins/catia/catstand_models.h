@@ -55,6 +55,9 @@ std::string catstand_model_path(const char *ddname, const char *title);
 // Writes a model file of `count` elements of `bytes` each (0: an empty
 // model) for the title under the DD name; 1 when written.
 int catstand_model_file_make(const char *ddname, const char *title, int count, int bytes);
+// The same at a path of the caller's (a generated assembly's exchange
+// directory); 1 when written.
+int catstand_model_file_write(const char *path, int count, int bytes);
 
 // A DD name for the data set, of the file type (blank-padded to 8 here);
 // dynamic: listed by gifdyn. A DD name set again is replaced.
