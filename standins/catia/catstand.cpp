@@ -77,6 +77,7 @@ void drop(int handle) {
   forget(s.groups, m->object, handle);
   forget(s.overlays, m->overlay, handle);
   if (s.active == handle) s.active = 0;
+  s.handles.erase(handle);
   s.models.erase(handle);
 }
 
@@ -125,6 +126,7 @@ int catstand_model_add(int handle, int object, int overlay) {
   m.object = object;
   m.overlay = overlay;
   session().models.emplace(handle, m);
+  session().handles.insert(handle);
   session().groups[object].push_back(handle);
   session().overlays[overlay].push_back(handle);
   return 1;

@@ -75,3 +75,8 @@ std::vector<std::string> catstand_declare_values_of(const char *name);
 // fail with the code (every call when times is below 0). G7ADEC takes it:
 // a failure that still returns the DD name it allocated.
 void catstand_fail_late(const char *routine, int code, int times = 1);
+
+// Models and DD names visited by the listings of the whole session (g7mlso,
+// gifdyn) since the reset: every other routine looks its model up, so this
+// stays put however many calls of those at however large a session.
+long catstand_models_walked();
