@@ -40,6 +40,7 @@
 #include "base/objset.h"
 #include "base/objset_file.h"
 #include "bench/bench_util.h"
+#include "bench/reread_request.h"
 #include "catbind/catbind_state.h"
 #include "standins/catia/catstand.h"
 #include "standins/workbench/asmgen.h"
@@ -186,17 +187,7 @@ void BM_Receive(benchmark::State &state) {
   prepare(static_cast<int>(state.range(0)));
   double total = 0;
   for (auto _ : state) {
-    sys_objset *set = sys_objset_create();
-    sys_obj *command = nullptr;
-    sys_objset_obj_create(set, "COMMAND", &command);
-    sys_obj_slot_set(command, "COMMAND", "REQUEST_ASSEMBLY_REREAD");
-    sys_obj_slot_set(command, "QELVERSION", "93");
-    sys_obj_slot_set(command, "EXMAP", g_wb->dir().c_str());
-    sys_obj_slot_set(command, "SESSION_MANAGER_KBYTES", "4096");
-    sys_obj_slot_set(command, "MAX_ACTIVE_INDEX", "300");
-    sys_obj_slot_set(command, "MAX_ACTIVE_DATA", "2000");
-    sys_obj_slot_set(command, "GLOBAL_EXTENDED_DATA", "7");
-    sys_obj_slot_set(command, "TOTAL_OVERLAY_INDEX", "-12");
+    sys_objset *set = kxbench::assembly_reread_request(g_wb->dir().c_str());
     auto start = Clock::now();
     int code = 0;
     sys_objset *reply = nullptr;
