@@ -15,11 +15,13 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "base/message.h"
 #include "base/objset.h"
 #include "bench/bench_util.h"
 #include "bench/loaded_session.h"
+#include "bench/sizes_apart.h"
 #include "catbind/catbind_state.h"
 #include "dialogs/dialog_state.h"
 #include "dialogs/multi_create.h"
@@ -51,8 +53,8 @@ int g_docs = -1;
 sys_objset *g_tree = nullptr;
 
 // Seconds per command of each step and size; CATIA calls of the command.
-std::map<std::string, std::map<int, double>> g_seconds;
-std::map<int, long> g_catia;
+kxbench::Figures g_seconds;
+constexpr const char *kCatia = "CATIA calls";
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -143,7 +145,7 @@ void BM_MultiCreate(benchmark::State &state) {
       state.SkipWithError("the models were not created as the user asked");
       return;
     }
-    g_catia[g_docs] = catstand_call_count(nullptr);
+    g_seconds[kCatia][g_docs] = catstand_call_count(nullptr);
   }
   g_seconds["READ merge (reference)"][g_docs] = merge / rounds;
   g_seconds["offer (mulcre)"][g_docs] = offer / rounds;
@@ -175,12 +177,40 @@ void print_table() {
       std::printf("\n");
     }
   }
-  std::printf("%-24s", "CATIA calls");
+  std::printf("%-24s", kCatia);
   for (int docs : kSizes) {
-    auto it = g_catia.find(docs);
-    it == g_catia.end() ? std::printf("%12s", "-") : std::printf("%12ld", it->second);
+    auto it = g_seconds[kCatia].find(docs);
+    it == g_seconds[kCatia].end() ? std::printf("%12s", "-") : std::printf("%12.0f", it->second);
   }
   std::printf("   (per command)\n");
+}
+
+// One size, in a process of its own (sizes_apart.h).
+void run_size(int docs, int *argc, char **argv) {
+  kxtest::StandinWorkbench wb;
+  if (wb.start() == 0) {
+    std::printf("ERROR OCCURRED: the stand-in workbench did not come up\n");
+    return;
+  }
+  g_wb = &wb;
+  static const edb_frame_steps steps = {nullptr, nullptr, nullptr, nullptr, [](int) { return 1; },
+                                        [](int) { return 1; }};
+  edb_frame_steps_set(&steps);
+  const int rounds = kxbench::smoke() ? 1 : docs >= 100000 ? 1 : 3;
+  benchmark::RegisterBenchmark("BM_MultiCreate", BM_MultiCreate)
+      ->Arg(docs)
+      ->Iterations(rounds)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  commEnd();
+  sys_objset_rm(&g_tree);
+  cst_storage_clear();
+  catstand_reset();
+  cst_storage_rm();
+  g_wb = nullptr;
 }
 
 }  // namespace
@@ -188,33 +218,10 @@ void print_table() {
 int main(int argc, char **argv) {
   sys_err_message_output_set(0);
   sys_err_logfile_set(nullptr);
-  kxtest::StandinWorkbench wb;
-  if (wb.start() == 0) {
-    std::fprintf(stderr, "ERROR OCCURRED: the stand-in workbench did not come up\n");
-    return 1;
-  }
-  g_wb = &wb;
-  static const edb_frame_steps steps = {nullptr, nullptr, nullptr, nullptr, [](int) { return 1; },
-                                        [](int) { return 1; }};
-  edb_frame_steps_set(&steps);
-  for (int docs : kSizes) {
-    if (kxbench::smoke() && docs > 1000) break;
-    const int rounds = kxbench::smoke() ? 1 : docs >= 100000 ? 1 : 3;
-    benchmark::RegisterBenchmark("BM_MultiCreate", BM_MultiCreate)
-        ->Arg(docs)
-        ->Iterations(rounds)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  std::vector<int> sizes;
+  for (int docs : kSizes)
+    if (!kxbench::smoke() || docs == kSizes[0]) sizes.push_back(docs);
+  g_seconds = kxbench::run_sizes_apart(sizes, argc, argv, run_size, g_seconds);
   print_table();
-  commEnd();
-  sys_objset_rm(&g_tree);
-  cst_storage_clear();
-  catstand_reset();
-  cst_storage_rm();
-  g_wb = nullptr;
-  benchmark::Shutdown();
   return 0;
 }

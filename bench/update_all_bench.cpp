@@ -29,6 +29,7 @@
 #include "base/objset_file.h"
 #include "bench/bench_util.h"
 #include "bench/loaded_session.h"
+#include "bench/sizes_apart.h"
 #include "catbind/catbind_state.h"
 #include "dialogs/dialog_state.h"
 #include "dialogs/update_commands.h"
@@ -60,9 +61,8 @@ sys_objset *g_tree = nullptr;
 
 // Seconds per 1,000 Documents of each step and size; rows offered; CATIA
 // calls of the command per 1,000 Documents.
-std::map<std::string, std::map<int, double>> g_per_k;
-std::map<int, int> g_rows;
-std::map<int, double> g_catia_per_k;
+kxbench::Figures g_per_k;
+constexpr const char *kRows = "rows offered", *kCatia = "CATIA calls";
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -154,8 +154,8 @@ void BM_UpdateAll(benchmark::State &state) {
       state.SkipWithError("the update did not go as the user asked");
       return;
     }
-    g_rows[g_docs] = rows;
-    g_catia_per_k[g_docs] = catstand_call_count(nullptr) / (g_docs / 1000.0);
+    g_per_k[kRows][g_docs] = rows;
+    g_per_k[kCatia][g_docs] = catstand_call_count(nullptr) / (g_docs / 1000.0);
   }
   record("READ merge (reference)", merge, rounds);
   record("offer (dbuass)", offer, rounds);
@@ -185,14 +185,39 @@ void print_table() {
     for (int docs : kSizes) cell(g_per_k[row], docs, "%12.4f");
     std::printf("\n");
   }
-  std::printf("%-24s", "rows offered");
-  for (int docs : kSizes) {
-    auto it = g_rows.find(docs);
-    it == g_rows.end() ? std::printf("%12s", "-") : std::printf("%12d", it->second);
-  }
-  std::printf("\n%-24s", "CATIA calls");
-  for (int docs : kSizes) cell(g_catia_per_k, docs, "%12.0f");
+  std::printf("%-24s", kRows);
+  for (int docs : kSizes) cell(g_per_k[kRows], docs, "%12.0f");
+  std::printf("\n%-24s", kCatia);
+  for (int docs : kSizes) cell(g_per_k[kCatia], docs, "%12.0f");
   std::printf("   (per 1,000 Documents)\n");
+}
+
+// One size, in a process of its own (sizes_apart.h).
+void run_size(int docs, int *argc, char **argv) {
+  kxtest::StandinWorkbench wb;
+  if (wb.start() == 0) {
+    std::printf("ERROR OCCURRED: the stand-in workbench did not come up\n");
+    return;
+  }
+  g_wb = &wb;
+  static const edb_frame_steps steps = {nullptr, nullptr, nullptr, nullptr, [](int) { return 1; },
+                                        [](int) { return 1; }};
+  edb_frame_steps_set(&steps);
+  const int rounds = kxbench::smoke() ? 1 : docs >= 100000 ? 1 : docs >= 10000 ? 2 : 5;
+  benchmark::RegisterBenchmark("BM_UpdateAll", BM_UpdateAll)
+      ->Arg(docs)
+      ->Iterations(rounds)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  commEnd();
+  sys_objset_rm(&g_tree);
+  cst_storage_clear();
+  catstand_reset();
+  cst_storage_rm();
+  g_wb = nullptr;
 }
 
 }  // namespace
@@ -200,33 +225,10 @@ void print_table() {
 int main(int argc, char **argv) {
   sys_err_message_output_set(0);
   sys_err_logfile_set(nullptr);
-  kxtest::StandinWorkbench wb;
-  if (wb.start() == 0) {
-    std::fprintf(stderr, "ERROR OCCURRED: the stand-in workbench did not come up\n");
-    return 1;
-  }
-  g_wb = &wb;
-  static const edb_frame_steps steps = {nullptr, nullptr, nullptr, nullptr, [](int) { return 1; },
-                                        [](int) { return 1; }};
-  edb_frame_steps_set(&steps);
-  for (int docs : kSizes) {
-    if (kxbench::smoke() && docs > 1000) break;
-    const int rounds = kxbench::smoke() ? 1 : docs >= 100000 ? 1 : docs >= 10000 ? 2 : 5;
-    benchmark::RegisterBenchmark("BM_UpdateAll", BM_UpdateAll)
-        ->Arg(docs)
-        ->Iterations(rounds)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  std::vector<int> sizes;
+  for (int docs : kSizes)
+    if (!kxbench::smoke() || docs == kSizes[0]) sizes.push_back(docs);
+  g_per_k = kxbench::run_sizes_apart(sizes, argc, argv, run_size, g_per_k);
   print_table();
-  commEnd();
-  sys_objset_rm(&g_tree);
-  cst_storage_clear();
-  catstand_reset();
-  cst_storage_rm();
-  g_wb = nullptr;
-  benchmark::Shutdown();
   return 0;
 }
