@@ -29,7 +29,9 @@ Session &session() {
 
 int enter(const char *routine, const std::string &args) {
   Session &s = session();
-  s.calls.push_back({routine, args});
+  ++s.routine_calls[routine];
+  ++s.all_calls;
+  if (s.keep_log) s.calls.push_back({routine, args});
   auto hook = s.on_call.find(routine);
   if (hook != s.on_call.end()) {
     std::function<void()> action = std::move(hook->second);
@@ -75,6 +77,7 @@ void drop(int handle) {
   forget(s.groups, m->object, handle);
   forget(s.overlays, m->overlay, handle);
   if (s.active == handle) s.active = 0;
+  s.handles.erase(handle);
   s.models.erase(handle);
 }
 
@@ -104,6 +107,7 @@ std::string args(std::initializer_list<long> values) {
 }  // namespace catstand_internal
 
 using catstand_internal::Model;
+using catstand_internal::Session;
 using catstand_internal::session;
 
 void catstand_reset() {
@@ -122,6 +126,7 @@ int catstand_model_add(int handle, int object, int overlay) {
   m.object = object;
   m.overlay = overlay;
   session().models.emplace(handle, m);
+  session().handles.insert(handle);
   session().groups[object].push_back(handle);
   session().overlays[overlay].push_back(handle);
   return 1;
@@ -205,4 +210,17 @@ void catstand_log_clear() {
   session().shown.clear();
   session().messages.clear();
   session().message_line.clear();
+  session().routine_calls.clear();
+  session().all_calls = 0;
+}
+
+long catstand_routine_calls(const char *routine) {
+  const Session &s = session();
+  if (!routine) return s.all_calls;
+  auto it = s.routine_calls.find(routine);
+  return it == s.routine_calls.end() ? 0 : it->second;
+}
+
+void catstand_call_log_keep(bool keep) {
+  session().keep_log = keep;
 }

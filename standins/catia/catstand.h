@@ -91,8 +91,16 @@ int catstand_call_count(const char *routine);
 // The numbers gueror showed, in order (0 shows nothing and is not here).
 const std::vector<int> &catstand_shown();
 // Empties the call log, the shown numbers and messages and the message
-// line's history.
+// line's history, and zeroes the per-routine counts.
 void catstand_log_clear();
+// Calls of one routine (upper case) since the reset or catstand_log_clear,
+// whether the log is kept or not; null counts every call. Costs the same
+// however long the session has run.
+long catstand_routine_calls(const char *routine);
+// Whether each call is kept in the log (catstand_calls, catstand_call_count)
+// and each model read in catstand_reads; only the counts are kept when not.
+// A long run (a benchmark) turns it off; the reset turns it on again.
+void catstand_call_log_keep(bool keep);
 
 // --- The binder -----------------------------------------------------------------------
 // CATIA's binder routine: the stand-in's routine of that name (upper case),

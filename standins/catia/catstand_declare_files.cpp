@@ -34,6 +34,27 @@ const DdEntry *dd_entry(const std::string &ddname) {
   return it == dds.end() ? nullptr : &it->second;
 }
 
+// The key of a data set in the session's index: the type and the data set
+// in upper case, as gifddn compares them.
+std::string dataset_key(const std::string &type, const std::string &dataset) {
+  return type + " " + files::upper(dataset);
+}
+
+// Sets the DD name's entry, keeping the index by data set.
+void dd_set(const std::string &ddname, DdEntry entry) {
+  auto &s = session();
+  auto it = s.dds.find(ddname);
+  if (it != s.dds.end()) {
+    auto old = s.dds_by_dataset.find(dataset_key(it->second.type, it->second.dataset));
+    if (old != s.dds_by_dataset.end()) {
+      old->second.erase(ddname);
+      if (old->second.empty()) s.dds_by_dataset.erase(old);
+    }
+  }
+  s.dds_by_dataset[dataset_key(entry.type, entry.dataset)].insert(ddname);
+  s.dds[ddname] = std::move(entry);
+}
+
 // "<dir>" "<DL>" as a declaration value.
 std::string value_of(const std::string &directory, const std::string &dlname) {
   return "\"" + directory + "\" \"" + dlname + "\"";
@@ -119,7 +140,7 @@ int g7adec(const int *kind, const char *declaration, const char *path, const cha
   }
   if (!name[0]) return fail(error, CATSTAND_ERR_ARGUMENT);
   std::string type = files::upper(decl.substr(decl.rfind('.') + 1)).substr(0, 8);
-  s.dds[name] = {dir.empty() ? dl : dir, type, true};
+  dd_set(name, {dir.empty() ? dl : dir, type, true});
   auto &values = s.declarations[decl];
   std::string entry = value_of(dir, dl);
   if (std::find(values.begin(), values.end(), entry) == values.end()) values.push_back(entry);
@@ -181,14 +202,13 @@ int gifdsn(const char *type, const char *ddname, char *dataset, char *field, int
 int gifddn(const char *type, const char *dataset, char *ddname, char *field, int *error) {
   std::string t = files::text(type, 8), ds = files::text(dataset, 44);
   if (int code = enter("GIFDDN", t + " " + ds)) return fail(error, code);
-  for (const auto &[name, e] : session().dds)
-    if (e.type == t && files::upper(e.dataset) == files::upper(ds)) {
-      files::put(ddname, 8, name);
-      files::put(field, 6, "");
-      set(error, 0);
-      return 0;
-    }
-  return fail(error, CATSTAND_ERR_NO_DATASET);
+  const auto &index = session().dds_by_dataset;
+  auto it = index.find(dataset_key(t, ds));
+  if (it == index.end()) return fail(error, CATSTAND_ERR_NO_DATASET);
+  files::put(ddname, 8, *it->second.begin());
+  files::put(field, 6, "");
+  set(error, 0);
+  return 0;
 }
 
 // (file type (8), stack out, count out, error): the dynamic allocations of
@@ -200,6 +220,7 @@ int gifdyn(const char *type, int *stack, int *count, int *error) {
   auto &s = session();
   std::deque<std::string> entries;
   for (const auto &[name, e] : s.dds) {
+    ++s.walked;
     if (!e.dynamic || e.type != t) continue;
     std::string entry(kEntryWidth, ' ');
     entry.replace(0, std::min<size_t>(44, e.dataset.size()), files::upper(e.dataset).substr(0, 44));
@@ -224,7 +245,7 @@ int gifdyn(const char *type, int *stack, int *count, int *error) {
 void catstand_dd_add(const char *ddname, const char *dataset, const char *type, int dynamic) {
   std::string dd = trimmed(ddname);
   if (dd.empty() || dd.size() > 8) return;
-  session().dds[dd] = {trimmed(dataset), trimmed(type).substr(0, 8), dynamic != 0};
+  dd_set(dd, {trimmed(dataset), trimmed(type).substr(0, 8), dynamic != 0});
 }
 
 std::string catstand_dd_dataset(const char *ddname) {

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -81,9 +82,12 @@ struct Draft {
 };
 
 struct Session {
-  std::unordered_map<int, Model> models;               // by handle
-  std::map<int, std::vector<int>> groups;              // object number -> handles, in set-up order
-  std::unordered_map<int, std::vector<int>> overlays;  // overlay number -> handles
+  // Every per-model question is a lookup in one of these, never a walk over
+  // the session; the ordered ones also give the highest number in use.
+  std::unordered_map<int, Model> models;     // by handle
+  std::set<int> handles;                     // the handles of models, in order
+  std::map<int, std::vector<int>> groups;    // object number -> handles, in set-up order
+  std::map<int, std::vector<int>> overlays;  // overlay number -> handles
   int active = 0;
   std::map<std::string, std::vector<std::string>> declarations;  // name -> its values
   double unit = 1.0;
@@ -104,6 +108,8 @@ struct Session {
   long binder_asked = 0;
   catstand_declaration declaration;
   std::map<std::string, DdEntry> dds;                   // by DD name (no trailing blanks)
+  // "<type> <DATA SET>" -> the DD names allocated to it, as gifddn looks up.
+  std::unordered_map<std::string, std::set<std::string>> dds_by_dataset;
   std::map<std::string, Failure> late_failures;
   // catstand_on_call's actions, by routine.
   std::map<std::string, std::function<void()>> on_call;
@@ -132,6 +138,11 @@ struct Session {
   std::vector<catstand_sheet> sheets;
   std::vector<catstand_read> reads;  // g7mrea's calls (catstand_models.h)
   int axis_system = 0;  // gircsa's value, as giccax set it last
+  // Calls per routine and of all, kept whether the log is or not.
+  std::unordered_map<std::string, long> routine_calls;
+  long all_calls = 0;
+  bool keep_log = true;  // calls and reads recorded one by one
+  long walked = 0;       // models visited by walks over the whole session
 };
 
 Session &session();

@@ -122,12 +122,13 @@ void sizes_of(const std::vector<int> &elements, int *index_size, int *data_size)
   set(data_size, static_cast<int>(data));
 }
 
-// The next free number above every key.
-template <typename Index>
-int next_key(const Index &index) {
-  int top = 0;
-  for (const auto &entry : index) top = std::max(top, entry.first);
-  return top + 1;
+// The next free number above every number in use (an ordered index).
+int next_of(const std::set<int> &index) {
+  return index.empty() ? 1 : std::max(*index.rbegin(), 0) + 1;
+}
+template <typename Value>
+int next_of(const std::map<int, Value> &index) {
+  return index.empty() ? 1 : std::max(index.rbegin()->first, 0) + 1;
 }
 
 }  // namespace
@@ -182,7 +183,8 @@ int g7mrea(const int *kind, const char *storage, const int *len, const char *ref
   read.draw = value(draw);
   read.mode = value(mode);
   read.image = value(image);
-  session().reads.push_back(read);
+  const bool kept = session().keep_log;
+  if (kept) session().reads.push_back(read);
   if (int code = enter("G7MREA", numbers({value(kind), value(len), value(mode), value(image)}) +
                                      " " + type + (shown.empty() ? "" : " " + shown)))
     return fail(error, code);
@@ -212,8 +214,8 @@ int g7mrea(const int *kind, const char *storage, const int *len, const char *ref
     return fail(error, CATSTAND_ERR_ARGUMENT);
   }
   auto &s = session();
-  int h = next_key(s.models);
-  catstand_model_add(h, next_key(s.groups), next_key(s.overlays));
+  int h = next_of(s.handles);
+  catstand_model_add(h, next_of(s.groups), next_of(s.overlays));
   Model *added = catstand_internal::model(h);
   added->ddname = m.ddname;
   added->title = m.title;
@@ -226,7 +228,7 @@ int g7mrea(const int *kind, const char *storage, const int *len, const char *ref
   int was = s.active;
   if (value(mode) != 2) s.active = h;
   if (value(mode) == 3 && was != 0 && was != h) catstand_internal::drop(was);
-  s.reads.back().handle = h;
+  if (kept) s.reads.back().handle = h;
   set(handle, h);
   set(number, 0);
   files::put(text, 80, m.title);
@@ -337,8 +339,16 @@ std::string catstand_model_path(const char *ddname, const char *title) {
 
 int catstand_model_file_make(const char *ddname, const char *title, int count, int bytes) {
   std::string path = catstand_model_path(ddname, title);
-  if (path.empty()) return 0;
+  return path.empty() ? 0 : catstand_model_file_write(path.c_str(), count, bytes);
+}
+
+int catstand_model_file_write(const char *path, int count, int bytes) {
+  if (!path || !*path) return 0;
   Contents c;
   c.elements.assign(static_cast<size_t>(std::max(count, 0)), std::max(bytes, 0));
   return write_file(path, c) == 0 ? 1 : 0;
+}
+
+long catstand_models_walked() {
+  return session().walked;
 }

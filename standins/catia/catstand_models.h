@@ -55,6 +55,9 @@ std::string catstand_model_path(const char *ddname, const char *title);
 // Writes a model file of `count` elements of `bytes` each (0: an empty
 // model) for the title under the DD name; 1 when written.
 int catstand_model_file_make(const char *ddname, const char *title, int count, int bytes);
+// The same at a path of the caller's (a generated assembly's exchange
+// directory); 1 when written.
+int catstand_model_file_write(const char *path, int count, int bytes);
 
 // A DD name for the data set, of the file type (blank-padded to 8 here);
 // dynamic: listed by gifdyn. A DD name set again is replaced.
@@ -72,3 +75,8 @@ std::vector<std::string> catstand_declare_values_of(const char *name);
 // fail with the code (every call when times is below 0). G7ADEC takes it:
 // a failure that still returns the DD name it allocated.
 void catstand_fail_late(const char *routine, int code, int times = 1);
+
+// Models and DD names visited by the listings of the whole session (g7mlso,
+// gifdyn) since the reset: every other routine looks its model up, so this
+// stays put however many calls of those at however large a session.
+long catstand_models_walked();

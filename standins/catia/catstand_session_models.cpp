@@ -36,7 +36,10 @@ int g7mlso(int *stack, int *count, int *error) {
     return fail(error, code);
   }
   int id = catstand_internal::stack_new(4);
-  for (const auto &group : session().groups) catstand_internal::stack_push_int(id, group.first);
+  for (const auto &group : session().groups) {
+    catstand_internal::stack_push_int(id, group.first);
+    ++session().walked;
+  }
   set(stack, id);
   set(count, static_cast<int>(session().groups.size()));
   return done(error);
@@ -72,9 +75,8 @@ int gicwwf(const int *kind, const int *zero, int *error) {
 int gionum(const int *kind, int *count, int *error) {
   if (int code = enter("GIONUM", args({value(kind)}))) return fail(error, code);
   if (value(kind) != 1) return fail(error, CATSTAND_ERR_ARGUMENT);
-  int top = 0;
-  for (const auto &entry : session().models) top = std::max(top, entry.second.overlay);
-  set(count, top);
+  const auto &overlays = session().overlays;
+  set(count, overlays.empty() ? 0 : std::max(overlays.rbegin()->first, 0));
   return done(error);
 }
 

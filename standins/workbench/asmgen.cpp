@@ -4,6 +4,8 @@
 
 #include "base/obj.h"
 #include "base/objset.h"
+#include "base/path.h"
+#include "standins/catia/catstand_models.h"
 
 namespace {
 
@@ -82,4 +84,25 @@ sys_objset *asmgen_tree(int n) {
     if (!rels.empty()) sys_obj_slot_set(d, "SUBASSRELATIONS", rels.c_str());
   }
   return set;
+}
+
+int asmgen_write_models(const sys_objset *tree, const std::string &exchange_dir) {
+  int written = 0;
+  sys_objset_cursor *c = nullptr;
+  while (sys_objset_cursor_next(tree, &c)) {
+    const sys_obj *o = sys_objset_obj_cget(c);
+    const char *format = sys_obj_slotvalue_get(o, "SYNTACTICAL_FORMAT");
+    const char *location = sys_obj_slotvalue_get(o, "EXTERNAL_LOCATION");
+    if (!format || std::string(format) != "MODEL" || !location) continue;
+    const char *name = sys_pathfile_file_name(location);
+    // Only a plain file name lands in the directory.
+    std::string file = name ? name : "";
+    if (file.empty() || file == "." || file == ".." || file.find('/') != std::string::npos) continue;
+    if (!catstand_model_file_write((exchange_dir + "/" + file).c_str(), 2, 100)) {
+      sys_objset_cursor_rm(&c);
+      return -1;
+    }
+    ++written;
+  }
+  return written;
 }

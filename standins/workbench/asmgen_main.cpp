@@ -1,7 +1,8 @@
 // asmgen: writes a generated reply tree (asmgen.h) as an object-set text
-// file, a fixture for the stand-in workbench.
+// file, a fixture for the stand-in workbench, and with an exchange
+// directory also the model file of every component into it.
 //
-//   asmgen N FILE
+//   asmgen N FILE [EXCHANGE_DIR]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,8 +12,8 @@
 #include "standins/workbench/asmgen.h"
 
 int main(int argc, char **argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: asmgen N FILE\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: asmgen N FILE [EXCHANGE_DIR]\n");
     return 2;
   }
   char *end = nullptr;
@@ -23,9 +24,14 @@ int main(int argc, char **argv) {
   }
   sys_objset *set = asmgen_tree(static_cast<int>(n));
   int ok = sys_objset_file_write1(set, argv[2]);
+  int models = argc == 4 ? asmgen_write_models(set, argv[3]) : 0;
   sys_objset_rm(&set);
   if (!ok) {
     std::fprintf(stderr, "asmgen: cannot write %s\n", argv[2]);
+    return 1;
+  }
+  if (models < 0) {
+    std::fprintf(stderr, "asmgen: cannot write the model files into %s\n", argv[3]);
     return 1;
   }
   return 0;
