@@ -36,6 +36,7 @@ void prepare(benchmark::State &state, int docs) {
   if (g_docs != docs) {
     catstand_reset();
     catstand_install();
+    catstand_call_log_keep(false);
     cst_conf_module_name_opt_set("GIIMOD01");
     cst_storage_clear();
     docdesc_state_reset();

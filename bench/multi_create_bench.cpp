@@ -74,6 +74,7 @@ double session() {
   catbind_state_reset();
   catstand_reset();
   catstand_install();
+  catstand_call_log_keep(false);  // only the counts
   dialog_state_reset();
   cst_conf_edbconnfile_opt_set(g_wb->path("qellis.inf").c_str());
   cst_conf_edbconnect_opt_set("file");
@@ -145,7 +146,7 @@ void BM_MultiCreate(benchmark::State &state) {
       state.SkipWithError("the models were not created as the user asked");
       return;
     }
-    g_seconds[kCatia][g_docs] = catstand_call_count(nullptr);
+    g_seconds[kCatia][g_docs] = catstand_routine_calls(nullptr);
   }
   g_seconds["READ merge (reference)"][g_docs] = merge / rounds;
   g_seconds["offer (mulcre)"][g_docs] = offer / rounds;

@@ -91,6 +91,7 @@ double session() {
   catbind_state_reset();
   catstand_reset();
   catstand_install();
+  catstand_call_log_keep(false);  // only the counts
   dialog_state_reset();
   options();
   const std::string exchange = catstand_directory("exchange");
@@ -150,12 +151,12 @@ void BM_UpdateAll(benchmark::State &state) {
     ++rounds;
     const std::vector<int> &shown = catstand_shown();
     if (rows == 0 || edbupd.upd_selected_count != rows || shown.empty() ||
-        shown.back() != 20506 || catstand_call_count("G7MWRI") != rows) {
+        shown.back() != 20506 || catstand_routine_calls("G7MWRI") != rows) {
       state.SkipWithError("the update did not go as the user asked");
       return;
     }
     g_per_k[kRows][g_docs] = rows;
-    g_per_k[kCatia][g_docs] = catstand_call_count(nullptr) / (g_docs / 1000.0);
+    g_per_k[kCatia][g_docs] = catstand_routine_calls(nullptr) / (g_docs / 1000.0);
   }
   record("READ merge (reference)", merge, rounds);
   record("offer (dbuass)", offer, rounds);
