@@ -1,8 +1,11 @@
 // The session store through CATIA application data (the stand-in's areas):
-// the write-back (one serialisation, one copy into the area) and the reload
-// of a claim after another module (one copy out of the area, one rebuild),
-// for stores of 1,000, 10,000 and 100,000 placements, each rate beside a
-// memcpy of the same image measured in the same run.
+// the write-back every command ends with (storwr: one serialisation, one
+// copy into the area) and the reload of a claim after another module
+// (stlock, which runs storgt: one copy out of the area, one rebuild), for
+// the sessions of generated assemblies of 1,000, 10,000 and 100,000
+// Documents (asmgen: fan-out 30, three components a leaf, every component's
+// model loaded, as READ leaves them), each in seconds per command and as a
+// rate beside a memcpy of the same image measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,39 +16,49 @@
 #include <vector>
 
 #include "bench/bench_util.h"
-#include "bench/store_shape.h"
+#include "bench/loaded_session.h"
 #include "dialogs/appdata_store.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
+#include "standins/workbench/asmgen.h"
 #include "store/conf.h"
 #include "store/storage.h"
+#include "workbench/comm_reread.h"
+#include "workbench/docdesc_state.h"
 
 namespace {
 
-int g_placements = 0;
+int g_docs = 0;
 std::map<int, size_t> g_bytes;
 
-// The store of that size, written into the areas once.
-void prepare(benchmark::State &state, int placements) {
-  if (g_placements != placements) {
+// The session store of that size, written into the areas once.
+void prepare(benchmark::State &state, int docs) {
+  if (g_docs != docs) {
     catstand_reset();
     catstand_install();
+    catstand_call_log_keep(false);
     cst_conf_module_name_opt_set("GIIMOD01");
-    kxbench::make_store(placements);
-    g_placements = placements;
+    cst_storage_clear();
+    docdesc_state_reset();
+    sys_objset *reply = asmgen_tree(docs);
+    char root[10] = "";
+    commRereadAssembly(reply, root, 4);
+    sys_objset_rm(&reply);
+    kxbench::load_every_component("EXCH", 0);
+    g_docs = docs;
     int error = 0;
     storwr(&error);
     if (error != 0) state.SkipWithError("write-back failed");
     std::string image;
     catstand_area("EDMSTORA", &image);
-    g_bytes[placements] = image.size();
+    g_bytes[docs] = image.size();
   }
   catstand_log_clear();
 }
 
 void BM_AppDataWrite(benchmark::State &state) {
-  const int placements = static_cast<int>(state.range(0));
-  prepare(state, placements);
+  const int docs = static_cast<int>(state.range(0));
+  prepare(state, docs);
   for (auto _ : state) {
     int error = 0;
     storwr(&error);
@@ -54,12 +67,12 @@ void BM_AppDataWrite(benchmark::State &state) {
     catstand_log_clear();
     state.ResumeTiming();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bytes[placements]));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bytes[docs]));
 }
 
 void BM_AppDataClaim(benchmark::State &state) {
-  const int placements = static_cast<int>(state.range(0));
-  prepare(state, placements);
+  const int docs = static_cast<int>(state.range(0));
+  prepare(state, docs);
   for (auto _ : state) {
     state.PauseTiming();  // another module held the store meanwhile
     catstand_area_set("MODULEID", "EXTLKMOD");
@@ -69,12 +82,12 @@ void BM_AppDataClaim(benchmark::State &state) {
     stlock(&error);
     if (error != 0) state.SkipWithError("claim failed");
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bytes[placements]));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bytes[docs]));
 }
 
 void BM_Memcpy(benchmark::State &state) {
-  const int placements = static_cast<int>(state.range(0));
-  prepare(state, placements);
+  const int docs = static_cast<int>(state.range(0));
+  prepare(state, docs);
   std::string image;
   catstand_area("EDMSTORA", &image);
   std::vector<char> dst(image.size());
@@ -87,14 +100,14 @@ void BM_Memcpy(benchmark::State &state) {
 }
 
 void register_sizes() {
-  for (int placements : {1000, 10000, 100000}) {
-    if (kxbench::smoke() && placements > 1000) break;
+  for (int docs : {1000, 10000, 100000}) {
+    if (kxbench::smoke() && docs > 1000) break;
     using Fn = void (*)(benchmark::State &);
     const std::pair<const char *, Fn> kRuns[] = {{"BM_AppDataWrite", BM_AppDataWrite},
                                                  {"BM_AppDataClaim", BM_AppDataClaim},
                                                  {"BM_Memcpy", BM_Memcpy}};
     for (auto [name, fn] : kRuns)
-      benchmark::RegisterBenchmark(name, fn)->Arg(placements)->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(name, fn)->Arg(docs)->Unit(benchmark::kMillisecond);
   }
 }
 
@@ -110,12 +123,17 @@ int main(int argc, char **argv) {
     auto rate = [&](const char *name) {
       return reporter.mb_per_s[std::string(name) + "/" + std::to_string(n)];
     };
+    auto seconds = [&](const char *name) {
+      return reporter.seconds[std::string(name) + "/" + std::to_string(n)];
+    };
     double mem = rate("BM_Memcpy");
-    std::printf("%6d placements, image %.1f MB\n", n, bytes / 1e6);
-    for (const char *name : {"BM_AppDataWrite", "BM_AppDataClaim"}) {
+    std::printf("%6d Documents, image %.1f MB, memcpy %.6f s\n", n, bytes / 1e6,
+                seconds("BM_Memcpy"));
+    for (auto [name, what] : {std::pair{"BM_AppDataWrite", "storwr"},
+                              std::pair{"BM_AppDataClaim", "storgt (claim)"}}) {
       double r = rate(name);
-      std::printf("  %-18s %9.1f MB/s   memcpy %9.1f MB/s   ratio 1:%.1f\n", name, r, mem,
-                  r > 0 ? mem / r : 0.0);
+      std::printf("  %-15s %9.6f s per command %9.1f MB/s   memcpy %9.1f MB/s   ratio 1:%.1f\n",
+                  what, seconds(name), r, mem, r > 0 ? mem / r : 0.0);
     }
   }
   catstand_reset();

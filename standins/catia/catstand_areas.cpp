@@ -67,14 +67,20 @@ int giawri(const char *name, const int *length, const void *data, int *error) {
   if (n.empty() || len < 0 || (len > 0 && !data)) return fail(error, CATSTAND_ERR_ARGUMENT);
   auto &areas = session().areas;
   if (areas.count(n)) return fail(error, CATSTAND_ERR_AREA_EXISTS);
-  areas[n].assign(static_cast<const char *>(data), static_cast<size_t>(len));
+  std::string &area = areas[n];
+  area.swap(session().area_room);
+  area.assign(static_cast<const char *>(data), static_cast<size_t>(len));
   return done(error);
 }
 
 int giadel(const char *name, int *error) {
   std::string n = text_of(name, kName);
   if (int code = area_enter("GIADEL", n, "")) return fail(error, code);
-  if (session().areas.erase(n) == 0) return fail(error, CATSTAND_ERR_NO_AREA);
+  auto &areas = session().areas;
+  auto it = areas.find(n);
+  if (it == areas.end()) return fail(error, CATSTAND_ERR_NO_AREA);
+  session().area_room.swap(it->second);
+  areas.erase(it);
   return done(error);
 }
 

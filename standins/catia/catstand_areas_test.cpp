@@ -70,6 +70,24 @@ TEST_F(Areas, WriteNeedsTheOldAreaGoneAndDeleteNeedsAnArea) {
   EXPECT_EQ(bytes, binary);
 }
 
+// A write takes the room of the area deleted last: it holds its own bytes
+// only, never the rest of the longer image before it.
+TEST_F(Areas, ARewriteHoldsOnlyItsOwnBytes) {
+  int error = -1, eight = 8, three = 3;
+  ASSERT_EQ(giawri("EDMSTORA", &eight, "longlong", &error), 0);
+  ASSERT_EQ(giawri("STORDLEN", &three, "len", &error), 0);
+  ASSERT_EQ(giadel("EDMSTORA", &error), 0);
+  ASSERT_EQ(giawri("EDMSTORA", &three, "new", &error), 0);
+  ASSERT_EQ(giadel("STORDLEN", &error), 0);
+  ASSERT_EQ(giawri("MODULEID", &eight, "WBSYNC  ", &error), 0);
+  std::string bytes;
+  ASSERT_EQ(catstand_area("EDMSTORA", &bytes), 1);
+  EXPECT_EQ(bytes, "new");
+  ASSERT_EQ(catstand_area("MODULEID", &bytes), 1);
+  EXPECT_EQ(bytes, "WBSYNC  ");
+  EXPECT_EQ(catstand_area("STORDLEN", nullptr), 0);
+}
+
 TEST_F(Areas, AFailureInjectedForOneAreaHitsOnlyThatArea) {
   catstand_area_fail("GIAPER", "EDMSTORA", 4711, 2);
   int error = -1;

@@ -127,6 +127,11 @@ struct Session {
   // injected per routine and area ("GIAWRI EDMSTORA").
   std::map<std::string, std::string> areas;
   std::map<std::string, Failure> area_failures;
+  // The bytes of the area deleted last, whose room the next written area
+  // takes: a module rewrites its image (delete, write) at every command,
+  // and fresh room for an image of hundreds of MB costs a page fault per
+  // page each time, which CATIA's own pool does not.
+  std::string area_room;
   Geometry geometry;  // the current model's elements (catstand_geometry.h)
   std::vector<Draft> drafts;               // in order, every model's
   std::map<int, std::string> details;      // by element number

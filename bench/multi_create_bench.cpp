@@ -1,0 +1,228 @@
+// MULT CRE in sessions of generated assemblies of 1,000, 10,000 and 100,000
+// Documents (asmgen: fan-out 30, three components a leaf) that hold 2,000
+// models the store does not know: the panel offers them (mulcre), the user
+// selects them all (musela) and saves (mucrok), which writes each model
+// through the stand-in CATIA, sends the 2,000 new documents to the stand-in
+// workbench (a process of its own) and merges its reply into the session.
+//
+// The session as READ leaves it (every component's model loaded, each its
+// own model group), and the 2,000 new models, each its own group. Each step in seconds per command and per 1,000
+// Documents, beside the merge of the same READ reply measured in the same
+// run (the reference: it touches every object of the store once).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/message.h"
+#include "base/objset.h"
+#include "bench/bench_util.h"
+#include "bench/loaded_session.h"
+#include "bench/sizes_apart.h"
+#include "catbind/catbind_state.h"
+#include "dialogs/dialog_state.h"
+#include "dialogs/multi_create.h"
+#include "standins/catia/catstand.h"
+#include "standins/catia/catstand_dialog.h"
+#include "standins/catia/catstand_models.h"
+#include "standins/workbench/asmgen.h"
+#include "store/conf.h"
+#include "store/dialog_field.h"
+#include "store/document.h"
+#include "store/member_list.h"
+#include "store/storage.h"
+#include "tests/workbench/standin_workbench.h"
+#include "workbench/comm.h"
+#include "workbench/comm_reread.h"
+#include "workbench/docdesc_state.h"
+#include "workbench/edb.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char *kDd = "EXCH";
+constexpr int kNewModels = 2000;
+constexpr int kNewGroups = 3000000;      // the new models'
+
+kxtest::StandinWorkbench *g_wb = nullptr;
+int g_docs = -1;
+sys_objset *g_tree = nullptr;
+
+// Seconds per command of each step and size; CATIA calls of the command.
+kxbench::Figures g_seconds;
+constexpr const char *kCatia = "CATIA calls";
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void prepare(int docs) {
+  if (g_docs == docs) return;
+  sys_objset_rm(&g_tree);
+  g_tree = asmgen_tree(docs);
+  g_docs = docs;
+}
+
+// The session; answers the merge's seconds.
+double session() {
+  cst_storage_clear();
+  docdesc_state_reset();
+  catbind_state_reset();
+  catstand_reset();
+  catstand_install();
+  catstand_call_log_keep(false);  // only the counts
+  dialog_state_reset();
+  cst_conf_edbconnfile_opt_set(g_wb->path("qellis.inf").c_str());
+  cst_conf_edbconnect_opt_set("file");
+  const std::string exchange = catstand_directory("exchange");
+  catstand_dd_add(kDd, exchange.c_str(), "MODEL", 0);
+  cst_conf_edbexmap_opt_set(exchange.c_str());
+  cst_conf_exmap_ddname_set(kDd);
+  for (const char *option : {"smd-weight-support", "comment-support", "qel-custom-update",
+                             "normpart-support", "bbox-support"})
+    cst_conf_edb_opt_set(option, "0");
+  cst_conf_edb_opt_set("newupd", "1");
+  for (const char *name : {"PANEL", "SELECTED", "PARTLIST", "STOIDLST", "UPD_CMD", "SAVE",
+                           "CANCEL", "SELALL", "UPDOPT", "BBOXCHK", "STATPAN", "STATLST",
+                           "STATCOL", "COMMAND", "STATCNL"})
+    catstand_dialog_declare(name, "");
+
+  sys_objset *reply = sys_objset_copy(g_tree, 1);
+  char root[10] = "";
+  auto start = Clock::now();
+  commRereadAssembly(reply, root, 4);
+  const double merge = seconds_since(start);
+  sys_objset_rm(&reply);
+  const int first = kxbench::load_every_component(kDd, 0) + 1;  // past the loaded ones
+  for (int i = 0; i < kNewModels; ++i) {
+    const int handle = first + i;
+    catstand_model_add(handle, kNewGroups + i, handle);
+    catstand_model_names_set(handle, kDd, ("new part " + std::to_string(i)).c_str());
+  }
+  catstand_active_set(first);
+  cst_storage_swap_model_set(0);
+  catstand_log_clear();
+  return merge;
+}
+
+// The new models' components go under the session's root.
+size_t root_components() {
+  char root[CST_ID_BUFLEN];
+  if (!cst_storage_rootdocdesc(root)) return 0;
+  return cst_member_list_split(cst_document_get(root, "doccoms")).size();
+}
+
+void BM_MultiCreate(benchmark::State &state) {
+  prepare(static_cast<int>(state.range(0)));
+  double merge = 0, offer = 0, select = 0, save = 0;
+  int rounds = 0;
+  for (auto _ : state) {
+    merge += session();
+    const int documents_before = cst_storage_count_descid();
+    const size_t components_before = root_components();
+    auto start = Clock::now();
+    mucini();
+    mulcre();
+    const double offered = seconds_since(start);
+    start = Clock::now();
+    musela();
+    const double selected = seconds_since(start);
+    start = Clock::now();
+    mucrok();
+    const double saved = seconds_since(start);
+    offer += offered;
+    select += selected;
+    save += saved;
+    state.SetIterationTime(offered + selected + saved);
+    ++rounds;
+    const std::vector<int> &shown = catstand_shown();
+    if (edbupd.upd_row_count != kNewModels || shown.empty() || shown.back() != 20998 ||
+        cst_storage_count_descid() != documents_before ||
+        root_components() != components_before + kNewModels) {
+      state.SkipWithError("the models were not created as the user asked");
+      return;
+    }
+    g_seconds[kCatia][g_docs] = catstand_routine_calls(nullptr);
+  }
+  g_seconds["READ merge (reference)"][g_docs] = merge / rounds;
+  g_seconds["offer (mulcre)"][g_docs] = offer / rounds;
+  g_seconds["select all (musela)"][g_docs] = select / rounds;
+  g_seconds["SAVE (mucrok)"][g_docs] = save / rounds;
+  g_seconds["MULT CRE"][g_docs] = (offer + select + save) / rounds;
+  state.counters["s_per_command"] = g_seconds["MULT CRE"][g_docs];
+}
+
+const int kSizes[] = {1000, 10000, 100000};
+
+void print_table() {
+  const char *const rows[] = {"MULT CRE", "offer (mulcre)", "select all (musela)",
+                              "SAVE (mucrok)", "READ merge (reference)"};
+  for (bool per_k : {false, true}) {
+    std::printf("\nMULT CRE of %d new models, seconds %s\n%-24s", kNewModels,
+                per_k ? "per 1,000 Documents" : "per command", "");
+    for (int docs : kSizes) std::printf("%12d", docs);
+    std::printf("\n");
+    for (const char *row : rows) {
+      std::printf("%-24s", row);
+      for (int docs : kSizes) {
+        auto it = g_seconds[row].find(docs);
+        if (it == g_seconds[row].end())
+          std::printf("%12s", "-");
+        else
+          std::printf("%12.4f", per_k ? it->second / (docs / 1000.0) : it->second);
+      }
+      std::printf("\n");
+    }
+  }
+  std::printf("%-24s", kCatia);
+  for (int docs : kSizes) {
+    auto it = g_seconds[kCatia].find(docs);
+    it == g_seconds[kCatia].end() ? std::printf("%12s", "-") : std::printf("%12.0f", it->second);
+  }
+  std::printf("   (per command)\n");
+}
+
+// One size, in a process of its own (sizes_apart.h).
+void run_size(int docs, int *argc, char **argv) {
+  kxtest::StandinWorkbench wb;
+  if (wb.start() == 0) {
+    std::printf("ERROR OCCURRED: the stand-in workbench did not come up\n");
+    return;
+  }
+  g_wb = &wb;
+  static const edb_frame_steps steps = {nullptr, nullptr, nullptr, nullptr, [](int) { return 1; },
+                                        [](int) { return 1; }};
+  edb_frame_steps_set(&steps);
+  const int rounds = kxbench::smoke() ? 1 : docs >= 100000 ? 1 : 3;
+  benchmark::RegisterBenchmark("BM_MultiCreate", BM_MultiCreate)
+      ->Arg(docs)
+      ->Iterations(rounds)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  commEnd();
+  sys_objset_rm(&g_tree);
+  cst_storage_clear();
+  catstand_reset();
+  cst_storage_rm();
+  g_wb = nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  sys_err_message_output_set(0);
+  sys_err_logfile_set(nullptr);
+  std::vector<int> sizes;
+  for (int docs : kSizes)
+    if (!kxbench::smoke() || docs == kSizes[0]) sizes.push_back(docs);
+  g_seconds = kxbench::run_sizes_apart(sizes, argc, argv, run_size, g_seconds);
+  print_table();
+  return 0;
+}

@@ -1,0 +1,82 @@
+// Each size of a benchmark in a process of its own. Run in one process, the
+// heap left by the smaller sizes weighs on the larger ones (malloc, page
+// faults) and shows as growth that a size run alone does not have. The
+// child runs the size and hands its figures back through a file; the
+// parent sets the figures of all sizes in one table.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kxbench {
+
+// Row -> size -> value.
+using Figures = std::map<std::string, std::map<int, double>>;
+
+inline bool write_figures(const std::string &path, const Figures &figures) {
+  std::FILE *f = std::fopen(path.c_str(), "a");
+  if (f == nullptr) return false;
+  for (const auto &[row, sizes] : figures)
+    for (const auto &[size, value] : sizes)
+      std::fprintf(f, "%s\t%d\t%.9g\n", row.c_str(), size, value);
+  return std::fclose(f) == 0;
+}
+
+inline void read_figures(const std::string &path, Figures *figures) {
+  std::FILE *f = std::fopen(path.c_str(), "r");
+  if (f == nullptr) return;
+  char line[512];
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    std::string l(line);
+    size_t tab1 = l.find('\t'), tab2 = tab1 == std::string::npos ? tab1 : l.find('\t', tab1 + 1);
+    if (tab2 == std::string::npos) continue;
+    (*figures)[l.substr(0, tab1)][std::atoi(l.c_str() + tab1 + 1)] =
+        std::strtod(l.c_str() + tab2 + 1, nullptr);
+  }
+  std::fclose(f);
+}
+
+// For each size, a child process runs that size's benchmarks (`run_size`,
+// given the benchmark options of argv to initialise the library with) and
+// hands back what `figures` then holds. Answers the figures of all sizes;
+// a child that failed is reported with "ERROR OCCURRED" (the smoke test
+// fails on it) and its size left out.
+inline Figures run_sizes_apart(const std::vector<int> &sizes, int argc, char **argv,
+                               const std::function<void(int, int *, char **)> &run_size,
+                               const Figures &figures) {
+  char dir[] = "/tmp/kxbenchXXXXXX";
+  Figures all;
+  if (mkdtemp(dir) == nullptr) {
+    std::printf("ERROR OCCURRED: no folder for the figures\n");
+    return all;
+  }
+  const std::string path = std::string(dir) + "/figures";
+  for (int size : sizes) {
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+      run_size(size, &argc, argv);
+      const bool written = write_figures(path, figures);
+      std::fflush(nullptr);
+      _exit(written ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+      std::printf("ERROR OCCURRED: the run of size %d did not end well\n", size);
+  }
+  read_figures(path, &all);
+  std::remove(path.c_str());
+  rmdir(dir);
+  return all;
+}
+
+}  // namespace kxbench
