@@ -47,6 +47,7 @@
 #include "store/document.h"
 #include "store/state.h"
 #include "store/storage.h"
+#include "tests/support/objset_content.h"
 #include "tests/support/scoped_env.h"
 #include "tests/workbench/standin_workbench.h"
 
@@ -114,6 +115,7 @@ struct Outcome {
   std::vector<std::string> verbs;    // requests received, "ASSEMBLY_REREAD", ...
   std::vector<int> numbers;          // their numbers n (request-<n>.obj)
   bool image_written = false;        // the store image in application data changed
+  std::vector<catstand_read> reads;  // CATIA's reads of model files
   std::string account;               // the host's own account of the step
 };
 
@@ -242,7 +244,8 @@ class Session {
         {"MULT CRE", "makes a spacer and a washer and creates both at once",
          &Session::mult_cre, {20998}, {"DOCUMENT_MULTICREATE"}},
         {"HELP", "asks for help", &Session::help, {}, {}},
-        {"DEFAULT", "opens the preferences and picks the workplane type Multiselection",
+        {"DEFAULT",
+         "picks the workplane type Multiselection in the preferences, then opens them again",
          &Session::defaults, {}, {}},
     };
     return s;
@@ -310,7 +313,11 @@ class Session {
 
   Outcome help() { return run({"menu HELP yes"}); }
 
-  Outcome defaults() { return run({"menu DEFAULT choose:WPTYPE=TYPEMUL"}); }
+  // The pick, then the preferences opened again (and closed with NO), which
+  // preselect what was picked.
+  Outcome defaults() {
+    return run({"menu DEFAULT choose:WPTYPE=TYPEMUL", "menu DEFAULT no"});
+  }
 
   // --- Reading back -----------------------------------------------------------------
 
@@ -349,21 +356,10 @@ class Session {
   }
 
   // The request set the workbench recorded as number n.
-  std::map<std::string, std::map<std::string, std::string>> request(int n) const {
-    std::map<std::string, std::map<std::string, std::string>> out;
+  kxtest::Content request(int n) const {
     sys_objset *set = sys_objset_create();
-    if (sys_objset_file_read1(set, wb_.path("request-" + std::to_string(n) + ".obj").c_str())) {
-      sys_objset_cursor *c = nullptr;
-      while (sys_objset_cursor_next(set, &c)) {
-        auto &slots = out[sys_objset_key_cget(c)];
-        const sys_obj *o = sys_objset_obj_cget(c);
-        sys_obj_cursor *sc = nullptr;
-        while (sys_obj_slot_cursor_next(o, &sc)) {
-          const char *v = sys_obj_slotvalue_cget(sc);
-          slots[sys_obj_slotname_cget(sc)] = v ? v : "";
-        }
-      }
-    }
+    sys_objset_file_read1(set, wb_.path("request-" + std::to_string(n) + ".obj").c_str());
+    kxtest::Content out = kxtest::content(set);
     sys_objset_rm(&set);
     return out;
   }
@@ -419,6 +415,7 @@ class Session {
     const size_t told = account_size_;
     const size_t traced = catstand_engine_trace().size();
     const std::string image_before = image();
+    const size_t read_before = catstand_reads().size();
     o.ran = true;
     alarm(kStepSeconds);
     for (const std::string &line : lines) {
@@ -434,6 +431,8 @@ class Session {
     o.message_line = catstand_message_line();
     o.shown = catstand_shown();
     o.image_written = image() != image_before;
+    o.reads.assign(catstand_reads().begin() + static_cast<long>(read_before),
+                   catstand_reads().end());
     // The status panel's lines, when this step showed it: waited for its
     // OK, or left it on screen (its list keeps the lines after it closes).
     const std::vector<std::string> &trace = catstand_engine_trace();
