@@ -185,6 +185,7 @@ int main() {
   int number = 0;
   for (const Step &step : Session::steps()) {
     std::printf("\n=== %d. %s: the user %s\n", ++number, step.title, step.user);
+    if (number == 1) std::printf("CATIA's console shows the module's banner:\n");
     const Outcome o = (s.*step.run)();
     tell_catia(o);
     tell_workbench(s, o);
