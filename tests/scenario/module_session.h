@@ -59,7 +59,7 @@ constexpr unsigned kStepSeconds = 60;
 // its message catalogue's; these are the meanings the module gives them.
 inline std::string meaning(int number) {
   static const std::map<int, const char *> meanings = {
-      {20502, "document created"},
+      {20502, "document created (or the workbench has it already)"},
       {20503, "model updated in the workbench"},
       {20504, "assembly loaded"},
       {20506, "update sent and done"},
@@ -71,10 +71,11 @@ inline std::string meaning(int number) {
       {20765, "the workbench reported a failure"},
       {20970, "no help viewer configured"},
       {20971, "the help viewer could not be started"},
-      {20998, "models created in the workbench"},
+      {20998, "multiple creation done (or nothing to send)"},
   };
   auto it = meanings.find(number);
-  return it == meanings.end() ? "(a CATIA or module error)" : it->second;
+  if (it != meanings.end()) return it->second;
+  return number < 20000 ? "(CATIA's own error number)" : "(a module error number)";
 }
 
 // A component of the sample assembly: its workbench id (also its model
@@ -280,7 +281,7 @@ class Session {
   }
 
   // The user draws the bracket in CATIA's start model, with a drawing
-  // holding the frame, and makes it the active model again. The workbench
+  // holding the frame, and makes it the active model. The workbench
   // names the document, gives its drawing number and takes the model with
   // its filled title block (the stand-in answers that update itself).
   Outcome create() {
