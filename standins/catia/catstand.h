@@ -112,3 +112,10 @@ long catstand_binder_asked();
 // (standins/catia/catsymb), which finds it by this name in the process: a
 // program linking the stand-in exports it.
 extern "C" __attribute__((visibility("default"))) cat_binder catstand_session_binder();
+
+// --- The user's edits -----------------------------------------------------------------
+// The user changes the loaded model's geometry, as in CATIA: one element of
+// 128 bytes more, and the model marked changed (swap 1), so that g7mdat
+// reports it as changed to the update. 0 when no model of that handle is
+// loaded.
+int catstand_model_edit(int handle);

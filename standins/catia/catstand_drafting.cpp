@@ -81,6 +81,12 @@ Draft *find_draft(int number) {
   return nullptr;
 }
 
+bool model_has_draft(int handle) {
+  for (const Draft &d : session().drafts)
+    if (d.handle == handle) return true;
+  return false;
+}
+
 DraftView *find_view(int number, Draft **owner = nullptr) {
   for (Draft &d : session().drafts)
     for (DraftView &v : d.views)
@@ -244,6 +250,12 @@ int gicdrf(const int *model, const int *draft, int *error) {
   int code = enter("GICDRF", args({value(model), value(draft)}));
   int handle = code ? 0 : model_handle(model, &code);
   if (code) return fail(error, code);
+  // Draft 0 is what gircdr reports for a model without drafts: none current.
+  if (value(draft) == 0 && !model_has_draft(handle)) {
+    session().current_draft = 0;
+    set(error, 0);
+    return 0;
+  }
   Draft *d = find_draft(value(draft));
   if (!d || d->handle != handle) return fail(error, CATSTAND_ERR_NO_ELEMENT);
   session().current_draft = d->number;

@@ -250,6 +250,17 @@ int catstand_host_line(catstand_host *h, const std::string &line, std::string *f
     std::fprintf(h->out, "%s\n", text.c_str());
     return 1;
   }
+  if (verb == "edit") {
+    // The user's edit in CATIA: no module routine runs.
+    int handle = 0;
+    if (w.size() != 2 || !number(w[1], &handle) || !catstand_model_edit(handle)) {
+      *failure = "bad line: " + verb;
+      return 0;
+    }
+    std::fprintf(h->out, "> %s\n  model %d changed\n", line.c_str(), handle);
+    std::fflush(h->out);
+    return 1;
+  }
   if (verb != "start" && verb != "end" && verb != "command" && verb != "menu")
     return setup(w, failure) ? 1 : 0;
 
@@ -325,6 +336,7 @@ const char *catstand_host_usage() {
          "  end                              application exit\n"
          "  command CODE [ITEM...]           the command of that code\n"
          "  menu KEY[/KEY...] [ITEM...]      the command of the menu path\n"
+         "  edit HANDLE                      the user changes the model's geometry\n"
          "  say TEXT                         prints the text\n"
          "Items: yes, yes@TEXT, no, pick:N, key:TEXT, button:NAME,\n"
          "       choose:GROUP=CHOICE, select:LIST=1,2,...\n"

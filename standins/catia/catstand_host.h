@@ -20,6 +20,8 @@
 //   end                            application exit
 //   command CODE [ITEM...]         runs the command of that code
 //   menu KEY[/KEY...] [ITEM...]    runs the command of the menu path
+//   edit HANDLE                    the user changes the loaded model's
+//                                  geometry (catstand_model_edit)
 //   say TEXT                       prints the text
 // Items of the scripted user: yes, yes@TEXT (only a prompt containing
 // TEXT), no, pick:N, key:TEXT, button:NAME, choose:GROUP=CHOICE,

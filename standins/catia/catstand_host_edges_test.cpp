@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "catbind/catia_routines.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_host.h"
 #include "standins/catia/catstand_models.h"
@@ -33,6 +34,11 @@ TEST(CatstandHostEdges, MalformedLinesAreRefused) {
       {"say " + std::string(100000, 'y'), 1, ""},
       {"   ", 1, ""},
       {"# start", 1, ""},
+      {"model 5 50 5", 1, ""},
+      {"edit 5", 1, ""},
+      {"edit 6", 0, "bad line: edit"},
+      {"edit", 0, "bad line: edit"},
+      {"edit 5 5", 0, "bad line: edit"},
   };
   catstand_reset();
   catstand_host *host = catstand_host_create("/nonexistent/module.so", nullptr);
@@ -47,6 +53,13 @@ TEST(CatstandHostEdges, MalformedLinesAreRefused) {
     EXPECT_NE(failure.find(c.reason), std::string::npos) << failure.substr(0, 80);
   }
   EXPECT_EQ(catstand_dd_dataset("EXDD"), "/tmp");
+  // The edit left model 5 changed, as the update asks CATIA.
+  catstand_install();
+  int object = 50, data = -1, swap = -1, error = -1;
+  char f6[6], f8[8];
+  g7mdat(&object, &data, &swap, f6, f8, &error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(swap, 1);
   catstand_host_free(host);
   std::fclose(sink);
   catstand_reset();

@@ -419,4 +419,14 @@ TEST_F(DrawingFrames, OneTextsAttributes) {
   EXPECT_NE(out.find("STRFPNT no TEXT defined"), std::string::npos) << out;
 }
 
+// A model without any drawing: nothing found, nothing shown, and the
+// current draft CATIA reported (none) made current again.
+TEST_F(DrawingFrames, ModelWithoutDrafts) {
+  unsigned char detected = 1;
+  EXPECT_EQ(run(&detected), 0);
+  EXPECT_FALSE(detected);
+  EXPECT_EQ(catstand_shown(), std::vector<int>{});
+  EXPECT_EQ(catstand_call_count("GICDRF"), 1);
+}
+
 }  // namespace
