@@ -33,6 +33,7 @@
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_dialog.h"
+#include "standins/catia/catstand_drafting.h"
 #include "standins/catia/catstand_engine.h"
 #include "standins/catia/catstand_geometry.h"
 #include "standins/catia/catstand_loader.h"
@@ -67,6 +68,7 @@ struct Command {
   const char *verb;  // the request the stand-in answers
   std::vector<int> refused, merged;
   int reply_bytes;  // the valid reply on the wire: code and set frame
+  bool framed = false;  // CREATE of a model with a drawing frame to fill
 };
 
 // The valid replies, the exchange directory written as @X@.
@@ -90,11 +92,13 @@ std::string valid_set(Cmd c) {
 }
 
 const Command kCommands[] = {
-    {Cmd::Read, "Read", "ASSEMBLY_REREAD", {20765}, {20504}, 310},
-    {Cmd::Resync, "Resync", "ASSEMBLY_REREAD", {20765}, {20504}, 310},
+    {Cmd::Read, "Read", "ASSEMBLY_REREAD", {20765}, {20504}, 318},
+    {Cmd::Resync, "Resync", "ASSEMBLY_REREAD", {20765}, {20504}, 318},
     {Cmd::UpdateAll, "UpdateAll", "ASSEMBLY_UPDATE", {20765}, {20506}, 43},
     {Cmd::Create, "Create", "DOCUMENT_CREATE", {20644}, {20502}, 78},
     {Cmd::MultCre, "MultCre", "DOCUMENT_MULTICREATE", {20765}, {20998}, 85},
+    // Its own process: the frame options hold for the module's session.
+    {Cmd::Create, "CreateFramed", "DOCUMENT_CREATE", {20644}, {20503, 20502}, 78, true},
 };
 
 // Every path below the directory.
@@ -194,8 +198,9 @@ class Hostile : public ::testing::Test {
     char t[] = "/tmp/kxhostmodXXXXXX";
     ASSERT_TRUE(mkdtemp(t));
     top_ = t;
-    // Two levels down, so that ".." climbing out of it lands in top_.
-    exchange_ = top_ + "/a/b/exchange";
+    // Four levels down, so that the cases' ".." climbing out of it land in
+    // top_, where a new file shows.
+    exchange_ = top_ + "/a/b/c/d/exchange";
     fs::create_directories(exchange_);
     fs::create_directory(top_ + "/data");
     wb_ = new kxtest::StandinWorkbench;
@@ -230,7 +235,14 @@ class Hostile : public ::testing::Test {
   // store in application data under another module's name: a root holding
   // one component whose model (1) is loaded and changed; model 2, active,
   // is not in the store.
-  void session() {
+  void session(const Command &c) {
+    // The module allocates its DD names at its first start: the first
+    // session of the process sets up as every later one.
+    static bool started = false;
+    if (!started) {
+      started = true;
+      session(c);
+    }
     // CATIA keeps the DD names a module allocated for the session; the
     // module allocated its own at its first start and knows them since.
     std::vector<std::pair<std::string, std::string>> allocated;
@@ -242,6 +254,7 @@ class Hostile : public ::testing::Test {
     catstand_reset();
     for (const auto &[dd, dataset] : allocated) catstand_dd_add(dd.c_str(), dataset.c_str(), "MODEL", 1);
     catstand_module_enter(module_);
+    if (c.framed) frame_options();
     for (const auto &e : fs::directory_iterator(exchange_)) fs::remove_all(e.path());
     catstand_dd_add("EXMAP", exchange_.c_str(), "MODEL", 1);
     for (const char *title : {"W0", "W1"}) ASSERT_EQ(1, catstand_model_file_make("EXMAP", title, 2, 100));
@@ -252,6 +265,16 @@ class Hostile : public ::testing::Test {
     catstand_model_names_set(2, "EXMAP", "loose part");
     catstand_active_set(2);
     catstand_applications_set({"KALVEXAP"});
+    if (c.framed) {
+      // A draft of the model with the frame's view and detail; the title
+      // block's one value comes from the document's attributes.
+      const int view = catstand_view_add(catstand_draft_add(2, "BLATT 1"), "RAHMEN A", 0, 0);
+      catstand_ditto_add(view, catstand_detail_add(2, "ZR DIN A3 Q"));
+      wb_->write("DOCUMENT_ATTRS.reply", "code 100\nset attrs.set\n");
+      wb_->write("attrs.set", "@ROOT\n{DRAWNO} 4711\n\n");
+      wb_->write("DOCUMENT_UPDATE.reply", "code 100\nset update.set\n");
+      wb_->write("update.set", "@ROOT\n\n");
+    }
     std::string failure;
     kxtest::capture_stdout([&] { ASSERT_EQ(1, catstand_engine_start(&failure)) << failure; });
 
@@ -277,6 +300,20 @@ class Hostile : public ::testing::Test {
     catstand_area_set("MODULEID", "CUSTOLIB");
     catstand_log_clear();
     before_ = listing(top_);
+  }
+
+  // The frame options, read by the module at its first start: one frame
+  // whose title block shows the drawing number, public models updated.
+  static void frame_options() {
+    const std::string data = top_ + "/data";
+    std::ofstream(data + "/rhvdrawingframe.sh")
+        << "#!/bin/sh\necho '{string {No. @DRAWNO}} {xpos 300} {ypos 20}'\n";
+    fs::permissions(data + "/rhvdrawingframe.sh", fs::perms::owner_all);
+    std::ofstream(data + "/cleanbox.conf") << "@CLEANBOX\n\n";
+    std::ofstream(data + "/appdefault.obj")
+        << "@frame-option\n{frames} {ZR DIN A3 Q}\n{update-public-models} 1\n"
+           "{redraw-default} yes\n\n@plot-option\n{plotformat} IBM-GL\n\n"
+           "@general-options\n{plotmap_ddname} PLOTMAP\n\n";
   }
 
   // The reply to the command's request: the lines of VERB.reply, with the
@@ -348,11 +385,11 @@ class Hostile : public ::testing::Test {
     auto found = made.find(c.cmd);
     if (found != made.end()) return found->second;
     References r;
-    session();
+    session(c);
     reply(c, "misbehave close\n", "");
     r.none = run(c);
     EXPECT_EQ(c.refused, r.none.shown) << "no reply";
-    session();
+    session(c);
     reply(c, "code 100\nset hostile.set\n", valid_set(c.cmd));
     r.whole = run(c);
     EXPECT_EQ(c.merged, r.whole.shown) << "the valid reply";
@@ -383,7 +420,7 @@ TEST_P(CutReply, IsTheWholeReplyOrNone) {
   const int at = GetParam().at;
   if (other_command_ran(c)) GTEST_SKIP() << "one command per process";
   const References &r = references(c);
-  session();
+  session(c);
   reply(c, "code 100\nset hostile.set\nlimit " + std::to_string(at) + "\n", valid_set(c.cmd));
   EXPECT_EQ(at < c.reply_bytes ? r.none : r.whole, run(c)) << "cut at " << at;
   harmless();
@@ -393,7 +430,7 @@ TEST_P(CutReply, IsTheWholeReplyOrNone) {
 // the wire as the stand-in sends them.
 TEST(HostileTable, OffsetsCoverEachReply) {
   // The exchange path as long as the suite's.
-  const std::string exchange = "/tmp/kxhostmodXXXXXX/a/b/exchange";
+  const std::string exchange = "/tmp/kxhostmodXXXXXX/a/b/c/d/exchange";
   for (const Command &c : kCommands) {
     SCOPED_TRACE(c.name);
     const std::string path =
@@ -471,7 +508,7 @@ TEST_P(HostileTree, IsTakenOrRefusedHarmlessly) {
   const Command &c = *GetParam().command;
   const Tree &t = *GetParam().tree;
   if (other_command_ran(c)) GTEST_SKIP() << "one command per process";
-  session();
+  session(c);
   reply(c, t.lines, replaced(t.set, "@T@", top_));
   const Outcome o = run(c);
   EXPECT_EQ(t.shown.at(static_cast<size_t>(&c - kCommands)), o.shown) << o;
@@ -485,7 +522,8 @@ TEST_P(HostileTree, IsTakenOrRefusedHarmlessly) {
 std::vector<Hostility> every_tree() {
   std::vector<Hostility> out;
   for (const Command &c : kCommands)
-    for (const Tree &t : kTrees) out.push_back({&c, &t});
+    for (const Tree &t : kTrees)
+      if (!c.framed) out.push_back({&c, &t});
   return out;
 }
 
@@ -494,10 +532,51 @@ INSTANTIATE_TEST_SUITE_P(Hostile, HostileTree, ::testing::ValuesIn(every_tree())
                            return std::string(info.param.command->name) + "_" + info.param.tree->name;
                          });
 
+// --- Hostile attribute values in a drawing frame ---------------------------------------
+
+// The document's attributes fill the frame's title block after the
+// creation: values a shell would run stay text. (Braces that would add keys
+// to a text's definition are the frame texts' own tests and fuzz target.)
+struct FrameValue {
+  const char *name;
+  const char *value;  // of DRAWNO, @T@ the folder above the exchange directory
+  const char *shown;  // the title block's text as it must read
+};
+
+const FrameValue kFrameValues[] = {
+    {"ShellWords", "$(touch @T@/ran);`touch @T@/ran`'\"", "No. $(touch @T@/ran);`touch @T@/ran`'\""},
+};
+
+class HostileFrame : public Hostile, public ::testing::WithParamInterface<const FrameValue *> {};
+
+TEST_P(HostileFrame, FillsTheTitleBlockAsText) {
+  const Command &c = kCommands[5];
+  if (other_command_ran(c)) GTEST_SKIP() << "one command per process";
+  session(c);
+  reply(c, "code 100\nset hostile.set\n", valid_set(c.cmd));
+  wb_->write("attrs.set", "@ROOT\n{DRAWNO} " + replaced(GetParam()->value, "@T@", top_) + "\n\n");
+  const Outcome o = run(c);
+  EXPECT_EQ(c.merged, o.shown) << o;
+  std::vector<std::string> texts;
+  for (int e : catstand_texts(2)) texts.push_back(catstand_text_string(e));
+  EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), replaced(GetParam()->shown, "@T@", top_)))
+      << ::testing::PrintToString(texts);
+  harmless();
+}
+
+INSTANTIATE_TEST_SUITE_P(Frame, HostileFrame, ::testing::ValuesIn([] {
+                           std::vector<const FrameValue *> out;
+                           for (const FrameValue &v : kFrameValues) out.push_back(&v);
+                           return out;
+                         }()),
+                         [](const ::testing::TestParamInfo<const FrameValue *> &info) {
+                           return std::string("CreateFramed_") + info.param->name;
+                         });
+
 std::vector<Cut> every_offset() {
   std::vector<Cut> out;
   for (const Command &c : kCommands)
-    for (int at = 0; at <= c.reply_bytes; ++at) out.push_back({&c, at});
+    for (int at = 0; at <= c.reply_bytes && !c.framed; ++at) out.push_back({&c, at});
   return out;
 }
 
