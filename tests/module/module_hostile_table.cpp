@@ -67,6 +67,7 @@ struct Command {
   const char *name;
   const char *verb;  // the request the stand-in answers
   std::vector<int> refused, merged;
+  bool look;  // message 1 in the message line before the refusal's number
   int reply_bytes;  // the valid reply on the wire: code and set frame
   bool framed = false;  // CREATE of a model with a drawing frame to fill
 };
@@ -92,13 +93,13 @@ std::string valid_set(Cmd c) {
 }
 
 const Command kCommands[] = {
-    {Cmd::Read, "Read", "ASSEMBLY_REREAD", {20765}, {20504}, 318},
-    {Cmd::Resync, "Resync", "ASSEMBLY_REREAD", {20765}, {20504}, 318},
-    {Cmd::UpdateAll, "UpdateAll", "ASSEMBLY_UPDATE", {20765}, {20506}, 43},
-    {Cmd::Create, "Create", "DOCUMENT_CREATE", {20644}, {20502}, 78},
-    {Cmd::MultCre, "MultCre", "DOCUMENT_MULTICREATE", {20765}, {20998}, 85},
+    {Cmd::Read, "Read", "ASSEMBLY_REREAD", {20765}, {20504}, true, 318},
+    {Cmd::Resync, "Resync", "ASSEMBLY_REREAD", {20765}, {20504}, true, 318},
+    {Cmd::UpdateAll, "UpdateAll", "ASSEMBLY_UPDATE", {20765}, {20506}, true, 43},
+    {Cmd::Create, "Create", "DOCUMENT_CREATE", {20644}, {20502}, false, 78},
+    {Cmd::MultCre, "MultCre", "DOCUMENT_MULTICREATE", {20765}, {20998}, false, 85},
     // Its own process: the frame options hold for the module's session.
-    {Cmd::Create, "CreateFramed", "DOCUMENT_CREATE", {20644}, {20503, 20502}, 78, true},
+    {Cmd::Create, "CreateFramed", "DOCUMENT_CREATE", {20644}, {20503, 20502}, false, 78, true},
 };
 
 // Every path below the directory.
@@ -389,6 +390,8 @@ class Hostile : public ::testing::Test {
     reply(c, "misbehave close\n", "");
     r.none = run(c);
     EXPECT_EQ(c.refused, r.none.shown) << "no reply";
+    const std::vector<std::string> look = {"Look upon your workbench !"};
+    EXPECT_EQ(c.look ? look : std::vector<std::string>{}, r.none.message_line) << "no reply";
     session(c);
     reply(c, "code 100\nset hostile.set\n", valid_set(c.cmd));
     r.whole = run(c);
