@@ -72,48 +72,6 @@ std::string reply_tree(const std::string &exchange, bool with_text_file, bool wi
   return tree;
 }
 
-using Objects = std::map<std::string, std::map<std::string, std::string>>;
-
-// The objects of a store image: records of a length, a type (1 key, 2 slot
-// name, 3 value) and the text.
-Objects objects_of(const std::string &image) {
-  Objects out;
-  std::string key, name;
-  size_t at = 0;
-  while (at + 8 <= image.size()) {
-    uint32_t length = 0, type = 0;
-    std::memcpy(&length, image.data() + at, 4);
-    std::memcpy(&type, image.data() + at + 4, 4);
-    at += 8;
-    std::string text = image.substr(at, length);
-    at += length;
-    if (type == 1) {
-      key = text;
-      out[key];
-    } else if (type == 2) {
-      name = text;
-    } else {
-      out[key][name] = text;
-    }
-  }
-  EXPECT_EQ(at, image.size());
-  return out;
-}
-
-// The store image of application data, loaded into the test's own store
-// and written again.
-std::string image_read_back(const std::string &image) {
-  const char anchor = 0;
-  const int length = static_cast<int>(image.size());
-  intptr_t offset = 0;
-  cst_storage_datbl_alloc_f(&anchor, &length, &offset);
-  std::memcpy(cst_storage_datbl(nullptr), image.data(), image.size());
-  int result = -1;
-  cst_storage_create_from_datbl_f(&length, &result);
-  EXPECT_EQ(0, result);
-  return kxtest::image_of_store();
-}
-
 class ModuleRead : public kxtest::ModuleTest {
  protected:
   void SetUp() override {
@@ -226,7 +184,7 @@ TEST_F(ModuleRead, TheTreeIsLoadedAtItsPlacements) {
   EXPECT_EQ(8u, kxtest::area("MODULEID").size());
   const std::string image = kxtest::area("EDMSTORA");
   EXPECT_EQ(kxtest::length_bytes(static_cast<int>(image.size())), kxtest::area("STORDLEN"));
-  EXPECT_EQ(objects_of(image), objects_of(image_read_back(image)));
+  EXPECT_EQ(kxtest::objects_of(image), kxtest::objects_of(kxtest::image_read_back(image)));
   char found[CST_ID_BUFLEN];
   EXPECT_EQ(1, cst_storage_descid_search_by_jmdlo(r["W2"].handle, found));
   EXPECT_EQ(0, cst_storage_docfile_search_by_description("Assembly notes", found));
