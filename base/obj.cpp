@@ -56,15 +56,31 @@ struct Slot {
 constexpr size_t kNameAt = offsetof(Slot, name);
 
 struct sys_obj {
-  Slot **buckets;  // in use; the built-in ones at first
-  Slot *static_buckets[kSmallTable];
-  int32_t num_buckets;  // a power of 4
-  int32_t num_slots;
-  int32_t grow_at;
-  uint32_t mask;
+  // The built-in buckets until the first growth, then the bucket array.
+  union {
+    Slot *small[kSmallTable];
+    Slot **big;
+  } table;
   sys_pool pool;
-  alignas(16) char first[kFirstRoom];  // or more, up to kLargestFirstRoom
+  int32_t num_slots;
+  uint8_t log4;  // 4^log4 buckets
+  alignas(8) char first[kFirstRoom];  // or more, up to kLargestFirstRoom
 };
+static_assert(offsetof(sys_obj, first) == 72 && offsetof(sys_obj, first) % 8 == 0);
+
+namespace {
+
+int32_t num_buckets(const sys_obj *obj) {
+  return int32_t{1} << (2 * obj->log4);
+}
+uint32_t mask(const sys_obj *obj) {
+  return static_cast<uint32_t>(num_buckets(obj)) - 1;
+}
+Slot **buckets(const sys_obj *obj) {
+  return obj->log4 == 1 ? const_cast<Slot **>(obj->table.small) : obj->table.big;
+}
+
+}  // namespace
 
 namespace {
 
@@ -189,7 +205,7 @@ void free_slot(sys_obj *obj, Slot *s) {
 Slot *find(const sys_obj *obj, const char *key, size_t len, uint32_t hash) {
   // strncmp stops at the stored name's end: a name of the same hash may be
   // shorter than the key, and its block end before len bytes.
-  for (Slot *s = obj->buckets[hash & obj->mask]; s; s = s->next) {
+  for (Slot *s = buckets(obj)[hash & mask(obj)]; s; s = s->next) {
     if (s->name[0] == key[0] && std::strncmp(s->name, key, len) == 0 && s->name[len] == '\0')
       return s;
   }
@@ -204,25 +220,32 @@ Slot *find(const sys_obj *obj, const char *name) {
 // and every slot is pushed at the head of its new chain, as the text tables
 // do: this fixes the walk order after growth.
 void grow(sys_obj *obj) {
-  int32_t old_size = obj->num_buckets;
-  Slot **old_buckets = obj->buckets;
-  obj->num_buckets *= 4;
-  size_t bytes = sizeof(Slot *) * static_cast<size_t>(obj->num_buckets);
-  obj->buckets = static_cast<Slot **>(obj_alloc(obj, bytes));
-  std::memset(obj->buckets, 0, bytes);
-  obj->grow_at *= 4;
-  obj->mask = (obj->mask << 2) + 3;
+  int32_t old_size = num_buckets(obj);
+  // The built-in buckets share their place with the new array's pointer:
+  // they are taken out first.
+  Slot *small[kSmallTable];
+  Slot **old_buckets = buckets(obj);
+  if (obj->log4 == 1) {
+    std::copy(old_buckets, old_buckets + kSmallTable, small);
+    old_buckets = small;
+  }
+  size_t bytes = sizeof(Slot *) * static_cast<size_t>(old_size) * 4;
+  Slot **fresh = static_cast<Slot **>(obj_alloc(obj, bytes));
+  std::memset(fresh, 0, bytes);
+  obj->table.big = fresh;
+  obj->log4++;
+  uint32_t m = mask(obj);
   for (int32_t i = 0; i < old_size; i++) {
     for (Slot *s = old_buckets[i]; s;) {
       Slot *next = s->next;
       uint32_t hash = sys_htab_text_hash(s->name, std::strlen(s->name));
-      Slot **bucket = &obj->buckets[hash & obj->mask];
+      Slot **bucket = &fresh[hash & m];
       s->next = *bucket;
       *bucket = s;
       s = next;
     }
   }
-  if (old_buckets != obj->static_buckets)
+  if (old_buckets != small)
     obj_free(obj, old_buckets, sizeof(Slot *) * static_cast<size_t>(old_size));
 }
 
@@ -257,10 +280,10 @@ void set_n(sys_obj *obj, const char *name, size_t len, const char *value, size_t
     std::memcpy(first, value, vlen);
     first[vlen] = '\0';
   }
-  Slot **bucket = &obj->buckets[hash & obj->mask];
+  Slot **bucket = &buckets(obj)[hash & mask(obj)];
   s->next = *bucket;
   *bucket = s;
-  if (++obj->num_slots >= obj->grow_at) grow(obj);
+  if (++obj->num_slots >= kGrowAt * num_buckets(obj)) grow(obj);
 }
 
 void store(sys_obj *obj, const char *name, const char *value) {
@@ -276,8 +299,8 @@ Slot *slot_at(const sys_obj *obj, int i) {
   Slot *last = nullptr;
   int n = 0;
   sys_htab_walk_stats &stats = sys_htab_walk_stats_get();
-  for (int b = 0; b < obj->num_buckets; ++b) {
-    for (Slot *s = obj->buckets[b]; s; s = s->next) {
+  for (int b = 0; b < num_buckets(obj); ++b) {
+    for (Slot *s = buckets(obj)[b]; s; s = s->next) {
       stats.entries_visited++;
       if (n++ == i) return s;
       last = s;
@@ -295,8 +318,8 @@ const char *get(const sys_obj *obj, const char *name) {
 // Frees every slot's heap blocks; the pool's go with it.
 void free_heap_blocks(sys_obj *obj) {
   if (obj->pool.heap_blocks == 0) return;
-  for (int32_t b = 0; b < obj->num_buckets; b++) {
-    for (Slot *s = obj->buckets[b]; s;) {
+  for (int32_t b = 0; b < num_buckets(obj); b++) {
+    for (Slot *s = buckets(obj)[b]; s;) {
       Slot *next = s->next;
       size_t nlen = std::strlen(s->name);
       if (s->info & kOwnValue) {
@@ -307,8 +330,8 @@ void free_heap_blocks(sys_obj *obj) {
       s = next;
     }
   }
-  if (sizeof(Slot *) * static_cast<size_t>(obj->num_buckets) > SYS_POOL_MAX_BLOCK)
-    sys_malloc_free(&obj->buckets);
+  if (sizeof(Slot *) * static_cast<size_t>(num_buckets(obj)) > SYS_POOL_MAX_BLOCK)
+    sys_malloc_free(&obj->table.big);
 }
 
 }  // namespace
@@ -322,16 +345,15 @@ sys_obj *sys_obj_create() {
 }
 
 sys_obj *sys_obj_create_room(size_t room) {
+  // Rounded up to 16: some slack for an object a little larger than the
+  // one before, and with the 72-byte head a whole number of heap steps.
   room = std::clamp<size_t>((room + 15) & ~size_t{15}, kFirstRoom, kLargestFirstRoom);
   size_t head = offsetof(sys_obj, first);
   sys_obj *obj = static_cast<sys_obj *>(sys_malloc(static_cast<uint32_t>(head + room)));
   sys_pool_init(&obj->pool, reinterpret_cast<char *>(obj) + head, room);
-  for (auto &b : obj->static_buckets) b = nullptr;
-  obj->buckets = obj->static_buckets;
-  obj->num_buckets = kSmallTable;
+  for (auto &b : obj->table.small) b = nullptr;
   obj->num_slots = 0;
-  obj->grow_at = kSmallTable * kGrowAt;
-  obj->mask = kSmallTable - 1;
+  obj->log4 = 1;
   return obj;
 }
 
@@ -379,7 +401,7 @@ int sys_obj_slot_rm(sys_obj *obj, const char *name) {
   if (!obj || !name) return 0;
   size_t len = std::strlen(name);
   uint32_t hash = sys_htab_text_hash(name, len);
-  for (Slot **link = &obj->buckets[hash & obj->mask]; *link; link = &(*link)->next) {
+  for (Slot **link = &buckets(obj)[hash & mask(obj)]; *link; link = &(*link)->next) {
     Slot *s = *link;
     if (std::strcmp(s->name, name) == 0) {
       *link = s->next;
@@ -526,11 +548,11 @@ int sys_obj_slot_cursor_next(const sys_obj *obj, sys_obj_cursor **cursor) {
     stats.walks_started++;
   }
   while (c->next_entry == nullptr) {
-    if (c->next_index >= obj->num_buckets) {
+    if (c->next_index >= num_buckets(obj)) {
       sys_malloc_free(cursor);
       return 0;
     }
-    c->next_entry = as_entry(obj->buckets[c->next_index++]);
+    c->next_entry = as_entry(buckets(obj)[c->next_index++]);
   }
   c->current = c->next_entry;
   c->next_entry = as_entry(current(c)->next);
