@@ -13,6 +13,7 @@
 #include "base/htab.h"
 #include "base/htab_internal.h"
 #include "base/mem.h"
+#include "base/poison.h"
 #include "base/pool_internal.h"
 #include "base/state_internal.h"
 #include "base/strlist.h"
@@ -23,11 +24,13 @@
 
 // The object keeps its slots in a chained table of its own, built by the
 // same rules as the text tables of htab.h (hash, bucket growth, chain order),
-// so the walk order is theirs. A slot is one pool block: chain link, value
-// pointer, the name's hash, then the name and, when the slot is made, its
-// value behind it. A later value goes to a block of its own (the old text
-// stays where it was until the slot goes, so a text handed out is never
-// overwritten by another slot's), and the value pointer follows it.
+// so the walk order is theirs. A slot is one pool block: chain link, one
+// byte of block size and flag, the name and, when the slot is made, its value
+// behind it. The hash is not kept: a chain holds about three slots, and a
+// growth hashes the names again. A later value goes to a block of its own
+// whose pointer takes the slot's last eight bytes (the room behind the
+// name is always large enough for it), and the text it replaced is poisoned
+// in a sanitized build, so a text kept past its slot's change is reported.
 //
 // The pool's first room is in the record: enough for an object of a few
 // slots, or as much as its maker asks (a reader passes what the object before
@@ -39,24 +42,45 @@ constexpr size_t kLargestFirstRoom = 4096;
 constexpr int32_t kSmallTable = 4;
 constexpr int32_t kGrowAt = 3;  // entries per bucket before a fourfold growth
 
+// info: the block's size in 8-byte steps (0: a heap block, whose value is
+// always in a block of its own), and kOwnValue.
+constexpr uint8_t kOwnValue = 0x80;
+constexpr uint8_t kSizeSteps = 0x3f;
+static_assert(SYS_POOL_MAX_BLOCK / 8 <= kSizeSteps);
+
 struct Slot {
   Slot *next;
-  char *value;
-  uint32_t hash;
-  char name[4];  // the name, terminated, then the first value's text
+  uint8_t info;
+  char name[7];  // the name, terminated, then the first value's text
 };
 constexpr size_t kNameAt = offsetof(Slot, name);
 
 struct sys_obj {
-  Slot **buckets;  // in use; the built-in ones at first
-  Slot *static_buckets[kSmallTable];
-  int32_t num_buckets;  // a power of 4
-  int32_t num_slots;
-  int32_t grow_at;
-  uint32_t mask;
+  // The built-in buckets until the first growth, then the bucket array.
+  union {
+    Slot *small[kSmallTable];
+    Slot **big;
+  } table;
   sys_pool pool;
-  alignas(16) char first[kFirstRoom];  // or more, up to kLargestFirstRoom
+  int32_t num_slots;
+  uint8_t log4;  // 4^log4 buckets
+  alignas(8) char first[kFirstRoom];  // or more, up to kLargestFirstRoom
 };
+static_assert(offsetof(sys_obj, first) == 72 && offsetof(sys_obj, first) % 8 == 0);
+
+namespace {
+
+int32_t num_buckets(const sys_obj *obj) {
+  return int32_t{1} << (2 * obj->log4);
+}
+uint32_t mask(const sys_obj *obj) {
+  return static_cast<uint32_t>(num_buckets(obj)) - 1;
+}
+Slot **buckets(const sys_obj *obj) {
+  return obj->log4 == 1 ? const_cast<Slot **>(obj->table.small) : obj->table.big;
+}
+
+}  // namespace
 
 namespace {
 
@@ -129,28 +153,61 @@ void text_free(sys_obj *obj, char *text, size_t len) {
   }
 }
 
-// The text the slot was made with, behind its name: its value while no
-// later one replaced it, else left as it was. A slot whose first value had a
-// block of its own keeps an empty text there, so the block's size always
-// follows from the two texts.
-char *first_value(Slot *s, size_t nlen) {
-  return s->name + nlen + 1;
+size_t round8(size_t n) {
+  return (n + 7) & ~size_t{7};
 }
-size_t slot_size(Slot *s, size_t nlen) {
-  return kNameAt + nlen + 1 + std::strlen(first_value(s, nlen)) + 1;
+// The first value's place, behind the name, and the aligned place of a
+// later value's pointer (never before the first value's end: a slot block
+// always reaches past it).
+size_t value_at(size_t nlen) {
+  return kNameAt + nlen + 1;
+}
+size_t pointer_at(size_t nlen) {
+  return round8(value_at(nlen));
+}
+size_t block_size(const Slot *s, size_t nlen) {
+  return (s->info & kSizeSteps) ? size_t{8} * (s->info & kSizeSteps) : pointer_at(nlen) + 8;
+}
+char **value_pointer(Slot *s, size_t nlen) {
+  return reinterpret_cast<char **>(reinterpret_cast<char *>(s) + pointer_at(nlen));
+}
+char *value_of(Slot *s, size_t nlen) {
+  return (s->info & kOwnValue) ? *value_pointer(s, nlen) : reinterpret_cast<char *>(s) + value_at(nlen);
+}
+char *value_of(Slot *s) {
+  return value_of(s, std::strlen(s->name));
+}
+
+// The slot's value now lives in `text`, a block of its own: its pointer
+// goes into the slot, and the room around it, where the first value was, is
+// poisoned in a sanitized pool block.
+void set_own_value(Slot *s, size_t nlen, char *text) {
+  *value_pointer(s, nlen) = text;
+  if (s->info & kOwnValue) return;
+  s->info |= kOwnValue;
+  if (s->info & kSizeSteps) {
+    char *base = reinterpret_cast<char *>(s);
+    size_t size = block_size(s, nlen);
+    POOL_POISON(base + value_at(nlen), pointer_at(nlen) - value_at(nlen));
+    POOL_POISON(base + pointer_at(nlen) + 8, size - pointer_at(nlen) - 8);
+  }
 }
 
 void free_slot(sys_obj *obj, Slot *s) {
   size_t nlen = std::strlen(s->name);
-  if (s->value != first_value(s, nlen)) text_free(obj, s->value, std::strlen(s->value));
-  obj_free(obj, s, slot_size(s, nlen));
+  if (s->info & kOwnValue) {
+    char *v = *value_pointer(s, nlen);
+    text_free(obj, v, std::strlen(v));
+  }
+  obj_free(obj, s, block_size(s, nlen));
 }
 
 Slot *find(const sys_obj *obj, const char *key, size_t len, uint32_t hash) {
   // strncmp stops at the stored name's end: a name of the same hash may be
   // shorter than the key, and its block end before len bytes.
-  for (Slot *s = obj->buckets[hash & obj->mask]; s; s = s->next) {
-    if (s->hash == hash && std::strncmp(s->name, key, len) == 0 && s->name[len] == '\0') return s;
+  for (Slot *s = buckets(obj)[hash & mask(obj)]; s; s = s->next) {
+    if (s->name[0] == key[0] && std::strncmp(s->name, key, len) == 0 && s->name[len] == '\0')
+      return s;
   }
   return nullptr;
 }
@@ -163,24 +220,32 @@ Slot *find(const sys_obj *obj, const char *name) {
 // and every slot is pushed at the head of its new chain, as the text tables
 // do: this fixes the walk order after growth.
 void grow(sys_obj *obj) {
-  int32_t old_size = obj->num_buckets;
-  Slot **old_buckets = obj->buckets;
-  obj->num_buckets *= 4;
-  size_t bytes = sizeof(Slot *) * static_cast<size_t>(obj->num_buckets);
-  obj->buckets = static_cast<Slot **>(obj_alloc(obj, bytes));
-  std::memset(obj->buckets, 0, bytes);
-  obj->grow_at *= 4;
-  obj->mask = (obj->mask << 2) + 3;
+  int32_t old_size = num_buckets(obj);
+  // The built-in buckets share their place with the new array's pointer:
+  // they are taken out first.
+  Slot *small[kSmallTable];
+  Slot **old_buckets = buckets(obj);
+  if (obj->log4 == 1) {
+    std::copy(old_buckets, old_buckets + kSmallTable, small);
+    old_buckets = small;
+  }
+  size_t bytes = sizeof(Slot *) * static_cast<size_t>(old_size) * 4;
+  Slot **fresh = static_cast<Slot **>(obj_alloc(obj, bytes));
+  std::memset(fresh, 0, bytes);
+  obj->table.big = fresh;
+  obj->log4++;
+  uint32_t m = mask(obj);
   for (int32_t i = 0; i < old_size; i++) {
     for (Slot *s = old_buckets[i]; s;) {
       Slot *next = s->next;
-      Slot **bucket = &obj->buckets[s->hash & obj->mask];
+      uint32_t hash = sys_htab_text_hash(s->name, std::strlen(s->name));
+      Slot **bucket = &fresh[hash & m];
       s->next = *bucket;
       *bucket = s;
       s = next;
     }
   }
-  if (old_buckets != obj->static_buckets)
+  if (old_buckets != small)
     obj_free(obj, old_buckets, sizeof(Slot *) * static_cast<size_t>(old_size));
 }
 
@@ -192,31 +257,33 @@ void set_n(sys_obj *obj, const char *name, size_t len, const char *value, size_t
   if (Slot *s = find(obj, name, len, hash)) {
     // Copy first: value may lie in the text the slot holds now.
     char *copy = text_new(obj, value, vlen);
-    size_t nlen = len;
-    if (s->value != first_value(s, nlen)) text_free(obj, s->value, std::strlen(s->value));
-    s->value = copy;
+    if (s->info & kOwnValue) {
+      char *old = *value_pointer(s, len);
+      text_free(obj, old, std::strlen(old));
+    }
+    set_own_value(s, len, copy);
     return;
   }
-  size_t size = kNameAt + len + 1 + vlen + 1;
+  size_t at = value_at(len);
+  size_t own = pointer_at(len) + 8;  // the block when the value has its own
+  size_t size = std::max(round8(at + vlen + 1), own);
   bool own_block = size > SYS_POOL_MAX_BLOCK;
-  if (own_block) size = kNameAt + len + 2;
+  if (own_block) size = own;
   auto *s = static_cast<Slot *>(obj_alloc(obj, size));
+  s->info = size <= SYS_POOL_MAX_BLOCK ? static_cast<uint8_t>(size / 8) : 0;
   std::memcpy(s->name, name, len);
   s->name[len] = '\0';
-  char *first = first_value(s, len);
   if (own_block) {
-    *first = '\0';
-    s->value = text_new(obj, value, vlen);
+    set_own_value(s, len, text_new(obj, value, vlen));
   } else {
+    char *first = reinterpret_cast<char *>(s) + at;
     std::memcpy(first, value, vlen);
     first[vlen] = '\0';
-    s->value = first;
   }
-  s->hash = hash;
-  Slot **bucket = &obj->buckets[hash & obj->mask];
+  Slot **bucket = &buckets(obj)[hash & mask(obj)];
   s->next = *bucket;
   *bucket = s;
-  if (++obj->num_slots >= obj->grow_at) grow(obj);
+  if (++obj->num_slots >= kGrowAt * num_buckets(obj)) grow(obj);
 }
 
 void store(sys_obj *obj, const char *name, const char *value) {
@@ -232,8 +299,8 @@ Slot *slot_at(const sys_obj *obj, int i) {
   Slot *last = nullptr;
   int n = 0;
   sys_htab_walk_stats &stats = sys_htab_walk_stats_get();
-  for (int b = 0; b < obj->num_buckets; ++b) {
-    for (Slot *s = obj->buckets[b]; s; s = s->next) {
+  for (int b = 0; b < num_buckets(obj); ++b) {
+    for (Slot *s = buckets(obj)[b]; s; s = s->next) {
       stats.entries_visited++;
       if (n++ == i) return s;
       last = s;
@@ -244,25 +311,27 @@ Slot *slot_at(const sys_obj *obj, int i) {
 
 const char *get(const sys_obj *obj, const char *name) {
   if (!obj || !name) return nullptr;
-  const Slot *s = find(obj, name);
-  return s ? s->value : nullptr;
+  Slot *s = find(obj, name);
+  return s ? value_of(s) : nullptr;
 }
 
 // Frees every slot's heap blocks; the pool's go with it.
 void free_heap_blocks(sys_obj *obj) {
   if (obj->pool.heap_blocks == 0) return;
-  for (int32_t b = 0; b < obj->num_buckets; b++) {
-    for (Slot *s = obj->buckets[b]; s;) {
+  for (int32_t b = 0; b < num_buckets(obj); b++) {
+    for (Slot *s = buckets(obj)[b]; s;) {
       Slot *next = s->next;
       size_t nlen = std::strlen(s->name);
-      if (s->value != first_value(s, nlen) && std::strlen(s->value) >= SYS_HTAB_POOL_TEXT)
-        sys_malloc_free(&s->value);
-      if (slot_size(s, nlen) > SYS_POOL_MAX_BLOCK) sys_malloc_free(&s);
+      if (s->info & kOwnValue) {
+        char **v = value_pointer(s, nlen);
+        if (std::strlen(*v) >= SYS_HTAB_POOL_TEXT) sys_malloc_free(v);
+      }
+      if (!(s->info & kSizeSteps)) sys_malloc_free(&s);
       s = next;
     }
   }
-  if (sizeof(Slot *) * static_cast<size_t>(obj->num_buckets) > SYS_POOL_MAX_BLOCK)
-    sys_malloc_free(&obj->buckets);
+  if (sizeof(Slot *) * static_cast<size_t>(num_buckets(obj)) > SYS_POOL_MAX_BLOCK)
+    sys_malloc_free(&obj->table.big);
 }
 
 }  // namespace
@@ -276,16 +345,15 @@ sys_obj *sys_obj_create() {
 }
 
 sys_obj *sys_obj_create_room(size_t room) {
+  // Rounded up to 16: some slack for an object a little larger than the
+  // one before, and with the 72-byte head a whole number of heap steps.
   room = std::clamp<size_t>((room + 15) & ~size_t{15}, kFirstRoom, kLargestFirstRoom);
   size_t head = offsetof(sys_obj, first);
   sys_obj *obj = static_cast<sys_obj *>(sys_malloc(static_cast<uint32_t>(head + room)));
   sys_pool_init(&obj->pool, reinterpret_cast<char *>(obj) + head, room);
-  for (auto &b : obj->static_buckets) b = nullptr;
-  obj->buckets = obj->static_buckets;
-  obj->num_buckets = kSmallTable;
+  for (auto &b : obj->table.small) b = nullptr;
   obj->num_slots = 0;
-  obj->grow_at = kSmallTable * kGrowAt;
-  obj->mask = kSmallTable - 1;
+  obj->log4 = 1;
   return obj;
 }
 
@@ -318,7 +386,7 @@ sys_obj *sys_obj_copy(const sys_obj *obj) {
   sys_obj_cursor *c = nullptr;
   while (sys_obj_slot_cursor_next(obj, &c)) {
     const char *name = current(c)->name;
-    const char *value = current(c)->value;
+    const char *value = value_of(current(c));
     set_n(copy, name, std::strlen(name), value, std::strlen(value));
   }
   return copy;
@@ -333,9 +401,9 @@ int sys_obj_slot_rm(sys_obj *obj, const char *name) {
   if (!obj || !name) return 0;
   size_t len = std::strlen(name);
   uint32_t hash = sys_htab_text_hash(name, len);
-  for (Slot **link = &obj->buckets[hash & obj->mask]; *link; link = &(*link)->next) {
+  for (Slot **link = &buckets(obj)[hash & mask(obj)]; *link; link = &(*link)->next) {
     Slot *s = *link;
-    if (s->hash == hash && std::strcmp(s->name, name) == 0) {
+    if (std::strcmp(s->name, name) == 0) {
       *link = s->next;
       obj->num_slots--;
       free_slot(obj, s);
@@ -365,7 +433,7 @@ void sys_obj_slot_set_bool(sys_obj *obj, const char *name, int b) {
 void sys_obj_slot_append(sys_obj *obj, const char *name, const char *item) {
   if (!obj || !name) return;
   Slot *s = find(obj, name);
-  char *value = s ? s->value : nullptr;
+  char *value = s ? value_of(s) : nullptr;
   if (!value || !item) {
     store(obj, name, sys_strlist_item_append(value, item));
     return;
@@ -385,13 +453,12 @@ void sys_obj_slot_append(sys_obj *obj, const char *name, const char *item) {
   }
   size_t add = text.size();
   size_t nlen = std::strlen(s->name);
-  bool first = value == first_value(s, nlen);
+  bool first = !(s->info & kOwnValue);
   size_t room;
   if (first) {
     // The rest of the slot's block (a slot with its value inside is a pool
     // block).
-    size_t offset = kNameAt + nlen + 1;
-    room = sys_pool_round(offset + have + 1) - offset;
+    room = block_size(s, nlen) - value_at(nlen);
   } else if (have < SYS_HTAB_POOL_TEXT) {
     // A pool text grows in place only while it stays a pool text.
     room = std::min(sys_pool_round(have + 1), SYS_HTAB_POOL_TEXT);
@@ -423,7 +490,7 @@ void sys_obj_slot_append(sys_obj *obj, const char *name, const char *item) {
       g_stats.append_bytes_touched += static_cast<long long>(have);
       value = moved;
     }
-    s->value = value;
+    set_own_value(s, nlen, value);
   }
   std::memcpy(value + have, element, add + 1);
   g_last_append = {value, have + add, g_value_writes};
@@ -481,11 +548,11 @@ int sys_obj_slot_cursor_next(const sys_obj *obj, sys_obj_cursor **cursor) {
     stats.walks_started++;
   }
   while (c->next_entry == nullptr) {
-    if (c->next_index >= obj->num_buckets) {
+    if (c->next_index >= num_buckets(obj)) {
       sys_malloc_free(cursor);
       return 0;
     }
-    c->next_entry = as_entry(obj->buckets[c->next_index++]);
+    c->next_entry = as_entry(buckets(obj)[c->next_index++]);
   }
   c->current = c->next_entry;
   c->next_entry = as_entry(current(c)->next);
@@ -502,7 +569,7 @@ const char *sys_obj_slotname_cget(const sys_obj_cursor *cursor) {
 }
 
 const char *sys_obj_slotvalue_cget(const sys_obj_cursor *cursor) {
-  return cursor && cursor->current ? current(cursor)->value : nullptr;
+  return cursor && cursor->current ? value_of(current(cursor)) : nullptr;
 }
 
 int sys_obj_slot_count(const sys_obj *obj) {
@@ -520,8 +587,8 @@ const char *sys_obj_slotname_iget(const sys_obj *obj, int i) {
 }
 
 const char *sys_obj_slotvalue_iget(const sys_obj *obj, int i) {
-  const Slot *s = slot_at(obj, i);
-  return s ? s->value : nullptr;
+  Slot *s = slot_at(obj, i);
+  return s ? value_of(s) : nullptr;
 }
 
 void sys_obj_slot_copy(const sys_obj *source, const char *name, sys_obj *target) {
@@ -545,7 +612,7 @@ void sys_obj_debug1(const sys_obj *obj, FILE *stream) {
   }
   sys_obj_cursor *c = nullptr;
   while (sys_obj_slot_cursor_next(obj, &c))
-    std::fputs(sys_form("Obj-Debug Attr <%s>: %s\n", current(c)->name, current(c)->value), out);
+    std::fputs(sys_form("Obj-Debug Attr <%s>: %s\n", current(c)->name, value_of(current(c))), out);
 }
 
 char *sys_obj_form1_create(const sys_obj *obj) {
@@ -557,7 +624,7 @@ char *sys_obj_form1_create(const sys_obj *obj) {
   while (sys_obj_slot_cursor_next(obj, &c)) {
     std::string item;
     sys_strlist_element_write(item, current(c)->name, true);
-    if (const char *value = current(c)->value) {
+    if (const char *value = value_of(current(c))) {
       item += ' ';
       sys_strlist_element_write(item, value, true);
     }

@@ -326,9 +326,8 @@ TEST(ObjLayoutEdges, CopiesAndMovesStayApart) {
 }
 
 // A text read after its object, slot or value went: the sanitizer must stop
-// the program. Reads it cannot see: the text a slot was made with, which
-// stays until the slot goes, and a pool block handed out again to a text or
-// slot of its size (the pool keeps no quarantine).
+// the program. Reads it cannot see: a pool block handed out again to a text
+// or slot of its size (the pool keeps no quarantine).
 using HeldRead = void (*)();
 void touch(const char *p) {
   volatile char c = *p;
@@ -373,6 +372,16 @@ void removed_slot_value() {
   touch(v);
   sys_obj_rm(&o);
 }
+// The text a slot was made with sits behind its name; a later value's
+// pointer takes part of that room.
+void replaced_first_value() {
+  sys_obj *o = sys_obj_create();
+  sys_obj_slot_set(o, "a", "first value, long enough");
+  const char *v = sys_obj_slotvalue_get(o, "a");
+  sys_obj_slot_set(o, "a", "second");
+  touch(v);
+  sys_obj_rm(&o);
+}
 void replaced_later_value() {
   sys_obj *o = sys_obj_create();
   sys_obj_slot_set(o, "a", "first");
@@ -399,6 +408,7 @@ TEST(ObjLayoutEdgesDeathTest, TextsReadAfterTheyWentAreReported) {
       {"first value", freed_object_first_value}, {"pool text", freed_object_pool_text},
       {"heap text", freed_object_heap_text},     {"name", freed_object_name},
       {"removed slot", removed_slot_value},      {"replaced value", replaced_later_value},
+      {"replaced first value", replaced_first_value},
       {"cleared set", freed_set_object_value},
   };
   for (const auto &[what, run] : cases) {

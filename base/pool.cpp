@@ -11,8 +11,9 @@
 // be for a heap block.
 namespace {
 
-constexpr uint16_t kFirstChunk = 512;
-constexpr uint16_t kLargestChunk = 8192;
+constexpr uint32_t kFirstChunk = 512;
+constexpr uint32_t kLargestStep = 4;  // chunks of 8192 bytes
+static_assert((kFirstChunk << kLargestStep) <= SYS_POOL_MAX_ROOM);
 
 struct FreeBlock {
   FreeBlock *next;
@@ -22,19 +23,22 @@ struct FreeBlock {
 // The remainder of a chunk left behind is kept as a free block, so a chunk
 // change wastes nothing a later request of that size could use.
 void keep_rest(sys_pool *pool) {
-  size_t rest = static_cast<size_t>(pool->end - pool->bump);
+  size_t rest = pool->left;
   if (rest >= 16) sys_pool_free(pool, pool->bump, rest & ~size_t{7});
-  pool->bump = pool->end;
+  pool->bump += rest;
+  pool->left = 0;
 }
 
 }  // namespace
 
 void sys_pool_init(sys_pool *pool, void *first, size_t size) {
+  if (!first) size = 0;
+  size = std::min(size, SYS_POOL_MAX_ROOM);
   pool->bump = static_cast<char *>(first);
-  pool->end = pool->bump + (first ? size : 0);
+  pool->left = static_cast<uint32_t>(size);
   pool->chunks = nullptr;
   pool->free_blocks = nullptr;
-  pool->next_chunk = kFirstChunk;
+  pool->chunk_step = 0;
   pool->taken = 0;
   pool->heap_blocks = 0;
   if (first) POOL_POISON(first, size);
@@ -42,7 +46,7 @@ void sys_pool_init(sys_pool *pool, void *first, size_t size) {
 
 void *sys_pool_alloc(sys_pool *pool, size_t size) {
   size = sys_pool_round(size);
-  pool->taken = static_cast<uint16_t>(std::min<size_t>(pool->taken + size, UINT16_MAX));
+  pool->taken = static_cast<uint32_t>(std::min<size_t>(pool->taken + size, SYS_POOL_MAX_ROOM));
   // Exact sizes only: a freed slot value is mostly followed by one of the
   // same length class.
   FreeBlock *prev = nullptr;
@@ -64,19 +68,20 @@ void *sys_pool_alloc(sys_pool *pool, size_t size) {
     prev = b;
     b = next;
   }
-  if (static_cast<size_t>(pool->end - pool->bump) < size) {
+  if (pool->left < size) {
     keep_rest(pool);
-    uint32_t room = pool->next_chunk;
-    if (pool->next_chunk < kLargestChunk) pool->next_chunk *= 2;
+    uint32_t room = kFirstChunk << pool->chunk_step;
+    if (pool->chunk_step < kLargestStep) pool->chunk_step++;
     char *chunk = static_cast<char *>(sys_malloc(room));
     std::memcpy(chunk, &pool->chunks, sizeof(void *));
     pool->chunks = chunk;
     pool->bump = chunk + 16;  // link word, and 16-byte alignment kept
-    pool->end = chunk + room;
+    pool->left = room - 16;
     POOL_POISON(pool->bump, room - 16);
   }
   void *block = pool->bump;
   pool->bump += size;
+  pool->left -= static_cast<uint32_t>(size);
   POOL_UNPOISON(block, size);
   return block;
 }

@@ -14,19 +14,23 @@
 
 constexpr size_t SYS_POOL_MAX_BLOCK = 256;
 
+// 32 bytes: an object holds one, and small objects are many.
 struct sys_pool {
-  char *bump;  // free room of the current chunk
-  char *end;
+  char *bump;           // free room of the current chunk
   void *chunks;         // heap chunks, linked through their first word
   void *free_blocks;    // freed blocks: word 0 the next, word 1 the size
-  uint16_t next_chunk;  // room of the next chunk taken
+  uint32_t left : 14;   // bytes of room at bump (a first room or a chunk)
+  uint32_t chunk_step : 4;  // the next chunk takes kFirstChunk << chunk_step
   // Bytes handed out so far, freed ones not taken off, held at the top of
-  // the type: what an owner built the same way again would ask for.
-  uint16_t taken;
+  // the field: what an owner built the same way again would ask for.
+  uint32_t taken : 14;
   // Heap blocks the owner holds beside the pool (long texts, large
   // entries); none lets the owner go without looking at its blocks.
   uint32_t heap_blocks;
 };
+
+// The largest first room and the most `taken` tells.
+constexpr size_t SYS_POOL_MAX_ROOM = (size_t{1} << 14) - 1;
 
 // Bytes a request of `size` takes: 8-byte steps, at least 16.
 inline size_t sys_pool_round(size_t size) {
@@ -34,7 +38,7 @@ inline size_t sys_pool_round(size_t size) {
 }
 
 // An empty pool whose first room is [first, first + size) (the owner's own
-// record may carry it; size 0 for none).
+// record may carry it; size 0 for none; at most SYS_POOL_MAX_ROOM).
 void sys_pool_init(sys_pool *pool, void *first, size_t size);
 // A block of sys_pool_round(size) bytes; size at most SYS_POOL_MAX_BLOCK.
 void *sys_pool_alloc(sys_pool *pool, size_t size);
