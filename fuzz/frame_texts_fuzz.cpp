@@ -18,8 +18,8 @@
 //   moves or renames a key;
 // - it parses back to the values it was made of: the string is the raw
 //   string with each placeholder replaced by its value (removed when empty),
-//   where only the list syntax's braces, double quotes and backslashes may
-//   have become blanks; the font likewise, present exactly when it was;
+//   where only braces and backslashes may have become blanks; the font
+//   likewise (double quotes too), present exactly when it was;
 //   integers equal, reals as their six decimals read back;
 // - a definition that needs no blanking comes back exactly.
 #include <cmath>
@@ -110,16 +110,22 @@ std::string fill(const std::string &s, const sys_obj *values) {
   return out;
 }
 
-bool syntax_char(char c) {
-  return c == '{' || c == '}' || c == '"' || c == '\\';
-}
+// The characters of the list syntax that a string (in braces) or a font
+// may lose to blanks.
+const char kStringSyntax[] = "{}\\";
+const char kFontSyntax[] = "{}\\\"";
 
-// `got` is `want` with at most the list syntax's characters made blanks.
-bool same_but_blanked(const std::string &got, const std::string &want) {
+// `got` is `want` with at most the given characters made blanks.
+bool same_but_blanked(const std::string &got, const std::string &want, const char *syntax) {
   if (got.size() != want.size()) return false;
   for (size_t i = 0; i < got.size(); ++i)
-    if (got[i] != want[i] && !(syntax_char(want[i]) && got[i] == ' ')) return false;
+    if (got[i] != want[i] && !(std::strchr(syntax, want[i]) && want[i] && got[i] == ' '))
+      return false;
   return true;
+}
+
+bool holds_any(const std::string &s, const char *syntax) {
+  return s.find_first_of(syntax) != std::string::npos;
 }
 
 double six_decimals(double v) {
@@ -202,16 +208,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Parsed b = parse(frame, i);
     std::string want = fill(a.string.value_or(""), values);
     std::string got = b.string.value_or("");
-    check(same_but_blanked(got, want), "string does not read back", def + "\nwant: " + want);
+    check(same_but_blanked(got, want, kStringSyntax), "string does not read back",
+          def + "\nwant: " + want);
     check(a.font.has_value() == b.font.has_value(), "font appeared or vanished", def);
-    if (a.font) check(same_but_blanked(*b.font, *a.font), "font does not read back", def);
-    bool clean = true;
-    for (char c : want + a.font.value_or(""))
-      if (syntax_char(c)) clean = false;
-    if (clean) {
+    if (a.font)
+      check(same_but_blanked(*b.font, *a.font, kFontSyntax), "font does not read back", def);
+    if (!holds_any(want, kStringSyntax))
       check(got == want, "a string without syntax characters changed", def);
+    if (a.font && !holds_any(*a.font, kFontSyntax))
       check(b.font == a.font, "a font without syntax characters changed", def);
-    }
     check(same_real(b.xpos, six_decimals(a.xpos)) && same_real(b.ypos, six_decimals(a.ypos)) &&
               same_real(b.size, six_decimals(a.size)) &&
               same_real(b.width, six_decimals(a.width)) &&
