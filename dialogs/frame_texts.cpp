@@ -311,6 +311,10 @@ void frame_texts_rewrite(sys_obj *frame, const sys_obj *placeholders) {
     // The written string must read back as it was made; where a value's
     // braces still end it early, they go too.
     if (!reads_back(a)) a.string = filled(raw, placeholders, braceless);
+    // The raw text itself may hold braces that only a quoted element could
+    // carry (a "{" that does not count beside one that does): they go too,
+    // or the definition would not read back at all.
+    if (!reads_back(a)) a.string = braceless(*a.string);
     sys_obj_slot_set(frame, slot.c_str(), written(a).c_str());
   }
 }

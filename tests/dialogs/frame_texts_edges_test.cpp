@@ -114,6 +114,8 @@ TEST_F(FrameEdges, RewrittenDefinitionsReadBack) {
       {"a value of backslashes", "{string {@V}} {xpos 3} {color 4}", "\\\\\\", "\\\\ ", "", false},
       {"a value of a quote and braces", "{string {@V}} {xpos 3} {color 4}", "\"{ a", "\"  a", "",
        false},
+      {"a quoted string whose braces cannot stand in braces",
+       "{string \"a x{}\"} {xpos 3} {color 4}", "", "a x  ", "", false},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.what);
