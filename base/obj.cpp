@@ -48,12 +48,15 @@ constexpr uint8_t kOwnValue = 0x80;
 constexpr uint8_t kSizeSteps = 0x3f;
 static_assert(SYS_POOL_MAX_BLOCK / 8 <= kSizeSteps);
 
+// The name, terminated, then the first value's text follow `info` (they
+// begin in the record's tail room); they are reached from the slot's start,
+// never through an array of a declared size.
 struct Slot {
   Slot *next;
   uint8_t info;
-  char name[7];  // the name, terminated, then the first value's text
 };
-constexpr size_t kNameAt = offsetof(Slot, name);
+constexpr size_t kNameAt = offsetof(Slot, info) + sizeof(uint8_t);
+static_assert(kNameAt == 9 && sizeof(Slot) == 16);
 
 struct sys_obj {
   // The built-in buckets until the first growth, then the bucket array.
@@ -67,6 +70,17 @@ struct sys_obj {
   alignas(8) char first[kFirstRoom];  // or more, up to kLargestFirstRoom
 };
 static_assert(offsetof(sys_obj, first) == 72 && offsetof(sys_obj, first) % 8 == 0);
+
+namespace {
+
+char *name_of(Slot *s) {
+  return reinterpret_cast<char *>(s) + kNameAt;
+}
+const char *name_of(const Slot *s) {
+  return reinterpret_cast<const char *>(s) + kNameAt;
+}
+
+}  // namespace
 
 namespace {
 
@@ -175,7 +189,7 @@ char *value_of(Slot *s, size_t nlen) {
   return (s->info & kOwnValue) ? *value_pointer(s, nlen) : reinterpret_cast<char *>(s) + value_at(nlen);
 }
 char *value_of(Slot *s) {
-  return value_of(s, std::strlen(s->name));
+  return value_of(s, std::strlen(name_of(s)));
 }
 
 // The slot's value now lives in `text`, a block of its own: its pointer
@@ -194,7 +208,7 @@ void set_own_value(Slot *s, size_t nlen, char *text) {
 }
 
 void free_slot(sys_obj *obj, Slot *s) {
-  size_t nlen = std::strlen(s->name);
+  size_t nlen = std::strlen(name_of(s));
   if (s->info & kOwnValue) {
     char *v = *value_pointer(s, nlen);
     text_free(obj, v, std::strlen(v));
@@ -206,7 +220,8 @@ Slot *find(const sys_obj *obj, const char *key, size_t len, uint32_t hash) {
   // strncmp stops at the stored name's end: a name of the same hash may be
   // shorter than the key, and its block end before len bytes.
   for (Slot *s = buckets(obj)[hash & mask(obj)]; s; s = s->next) {
-    if (s->name[0] == key[0] && std::strncmp(s->name, key, len) == 0 && s->name[len] == '\0')
+    if (name_of(s)[0] == key[0] && std::strncmp(name_of(s), key, len) == 0 &&
+        name_of(s)[len] == '\0')
       return s;
   }
   return nullptr;
@@ -238,7 +253,7 @@ void grow(sys_obj *obj) {
   for (int32_t i = 0; i < old_size; i++) {
     for (Slot *s = old_buckets[i]; s;) {
       Slot *next = s->next;
-      uint32_t hash = sys_htab_text_hash(s->name, std::strlen(s->name));
+      uint32_t hash = sys_htab_text_hash(name_of(s), std::strlen(name_of(s)));
       Slot **bucket = &fresh[hash & m];
       s->next = *bucket;
       *bucket = s;
@@ -271,8 +286,8 @@ void set_n(sys_obj *obj, const char *name, size_t len, const char *value, size_t
   if (own_block) size = own;
   auto *s = static_cast<Slot *>(obj_alloc(obj, size));
   s->info = size <= SYS_POOL_MAX_BLOCK ? static_cast<uint8_t>(size / 8) : 0;
-  std::memcpy(s->name, name, len);
-  s->name[len] = '\0';
+  std::memcpy(name_of(s), name, len);
+  name_of(s)[len] = '\0';
   if (own_block) {
     set_own_value(s, len, text_new(obj, value, vlen));
   } else {
@@ -321,7 +336,7 @@ void free_heap_blocks(sys_obj *obj) {
   for (int32_t b = 0; b < num_buckets(obj); b++) {
     for (Slot *s = buckets(obj)[b]; s;) {
       Slot *next = s->next;
-      size_t nlen = std::strlen(s->name);
+      size_t nlen = std::strlen(name_of(s));
       if (s->info & kOwnValue) {
         char **v = value_pointer(s, nlen);
         if (std::strlen(*v) >= SYS_HTAB_POOL_TEXT) sys_malloc_free(v);
@@ -385,7 +400,7 @@ sys_obj *sys_obj_copy(const sys_obj *obj) {
   sys_obj *copy = sys_obj_create_room(sys_obj_room_used(obj));
   sys_obj_cursor *c = nullptr;
   while (sys_obj_slot_cursor_next(obj, &c)) {
-    const char *name = current(c)->name;
+    const char *name = name_of(current(c));
     const char *value = value_of(current(c));
     set_n(copy, name, std::strlen(name), value, std::strlen(value));
   }
@@ -403,7 +418,7 @@ int sys_obj_slot_rm(sys_obj *obj, const char *name) {
   uint32_t hash = sys_htab_text_hash(name, len);
   for (Slot **link = &buckets(obj)[hash & mask(obj)]; *link; link = &(*link)->next) {
     Slot *s = *link;
-    if (std::strcmp(s->name, name) == 0) {
+    if (std::strcmp(name_of(s), name) == 0) {
       *link = s->next;
       obj->num_slots--;
       free_slot(obj, s);
@@ -452,7 +467,7 @@ void sys_obj_slot_append(sys_obj *obj, const char *name, const char *item) {
     g_stats.append_bytes_touched += static_cast<long long>(have);
   }
   size_t add = text.size();
-  size_t nlen = std::strlen(s->name);
+  size_t nlen = std::strlen(name_of(s));
   bool first = !(s->info & kOwnValue);
   size_t room;
   if (first) {
@@ -510,7 +525,7 @@ const char *sys_obj_slotvalue_get(const sys_obj *obj, const char *name) {
   sys_strlist_builder *list = sys_strlist_builder_create(nullptr);
   sys_obj_cursor *c = nullptr;
   while (sys_obj_slot_cursor_next(obj, &c))
-    sys_strlist_builder_item_append(list, current(c)->name);
+    sys_strlist_builder_item_append(list, name_of(current(c)));
   return sys_strlist_builder_finish(&list);
 }
 
@@ -565,7 +580,7 @@ void sys_obj_slot_cursor_rm(sys_obj_cursor **cursor) {
 }
 
 const char *sys_obj_slotname_cget(const sys_obj_cursor *cursor) {
-  return cursor && cursor->current ? current(cursor)->name : nullptr;
+  return cursor && cursor->current ? name_of(current(cursor)) : nullptr;
 }
 
 const char *sys_obj_slotvalue_cget(const sys_obj_cursor *cursor) {
@@ -578,12 +593,12 @@ int sys_obj_slot_count(const sys_obj *obj) {
 
 const char *sys_obj_slotname_first(const sys_obj *obj) {
   const Slot *s = slot_at(obj, 0);
-  return s ? s->name : nullptr;
+  return s ? name_of(s) : nullptr;
 }
 
 const char *sys_obj_slotname_iget(const sys_obj *obj, int i) {
   const Slot *s = slot_at(obj, i);
-  return s ? s->name : nullptr;
+  return s ? name_of(s) : nullptr;
 }
 
 const char *sys_obj_slotvalue_iget(const sys_obj *obj, int i) {
@@ -612,7 +627,8 @@ void sys_obj_debug1(const sys_obj *obj, FILE *stream) {
   }
   sys_obj_cursor *c = nullptr;
   while (sys_obj_slot_cursor_next(obj, &c))
-    std::fputs(sys_form("Obj-Debug Attr <%s>: %s\n", current(c)->name, value_of(current(c))), out);
+    std::fputs(sys_form("Obj-Debug Attr <%s>: %s\n", name_of(current(c)), value_of(current(c))),
+               out);
 }
 
 char *sys_obj_form1_create(const sys_obj *obj) {
@@ -623,7 +639,7 @@ char *sys_obj_form1_create(const sys_obj *obj) {
   sys_obj_cursor *c = nullptr;
   while (sys_obj_slot_cursor_next(obj, &c)) {
     std::string item;
-    sys_strlist_element_write(item, current(c)->name, true);
+    sys_strlist_element_write(item, name_of(current(c)), true);
     if (const char *value = value_of(current(c))) {
       item += ' ';
       sys_strlist_element_write(item, value, true);
