@@ -218,10 +218,14 @@ void free_slot(sys_obj *obj, Slot *s) {
 
 Slot *find(const sys_obj *obj, const char *key, size_t len, uint32_t hash) {
   // strncmp stops at the stored name's end: a name of the same hash may be
-  // shorter than the key, and its block end before len bytes.
+  // shorter than the key, and its block end before len bytes. The key is a
+  // view of len bytes: an empty one may sit at its buffer's end, so its first
+  // byte is not read.
   for (Slot *s = buckets(obj)[hash & mask(obj)]; s; s = s->next) {
-    if (name_of(s)[0] == key[0] && std::strncmp(name_of(s), key, len) == 0 &&
-        name_of(s)[len] == '\0')
+    const char *stored = name_of(s);
+    if (len == 0
+            ? stored[0] == '\0'
+            : stored[0] == key[0] && std::strncmp(stored, key, len) == 0 && stored[len] == '\0')
       return s;
   }
   return nullptr;
