@@ -94,9 +94,10 @@ std::string real(double v) {
 }
 
 // A font name with white space in braces, or only its first word would
-// read back; any other name as it is.
+// read back; any other name as it is. White space is what the list reader
+// splits on, carriage return, vertical tab and form feed too.
 std::string braced_if_blank(const std::string &font) {
-  if (font.find_first_of(" \t\n") == std::string::npos) return font;
+  if (font.find_first_of(" \t\n\v\f\r") == std::string::npos) return font;
   return "{" + font + "}";
 }
 

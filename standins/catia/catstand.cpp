@@ -77,6 +77,13 @@ void drop(int handle) {
   forget(s.groups, m->object, handle);
   forget(s.overlays, m->overlay, handle);
   if (s.active == handle) s.active = 0;
+  // The handle is given to a later model again, which starts without this
+  // one's drafts and drafting elements.
+  std::erase_if(s.drafts, [&](const Draft &d) {
+    if (d.handle == handle && d.number == s.current_draft) s.current_draft = 0;
+    return d.handle == handle;
+  });
+  std::erase_if(s.drafting, [&](const auto &e) { return e.second.handle == handle; });
   s.handles.erase(handle);
   s.models.erase(handle);
 }

@@ -35,9 +35,10 @@ const DdEntry *dd_entry(const std::string &ddname) {
 }
 
 // The key of a data set in the session's index: the type and the data set
-// in upper case, as gifddn compares them.
+// in upper case, as gifddn compares them. They are parted by a zero byte,
+// which neither holds (a blank may: type "A B" of "X" is not "A" of "B X").
 std::string dataset_key(const std::string &type, const std::string &dataset) {
-  return type + " " + files::upper(dataset);
+  return type + std::string(1, '\0') + files::upper(dataset);
 }
 
 // Sets the DD name's entry, keeping the index by data set.

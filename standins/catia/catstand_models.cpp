@@ -183,7 +183,9 @@ int g7mrea(const int *kind, const char *storage, const int *len, const char *ref
   read.draw = value(draw);
   read.mode = value(mode);
   read.image = value(image);
+  // The entry's place, not the log's last: a call hook may read too.
   const bool kept = session().keep_log;
+  const size_t at = session().reads.size();
   if (kept) session().reads.push_back(read);
   if (int code = enter("G7MREA", numbers({value(kind), value(len), value(mode), value(image)}) +
                                      " " + type + (shown.empty() ? "" : " " + shown)))
@@ -228,7 +230,7 @@ int g7mrea(const int *kind, const char *storage, const int *len, const char *ref
   int was = s.active;
   if (value(mode) != 2) s.active = h;
   if (value(mode) == 3 && was != 0 && was != h) catstand_internal::drop(was);
-  if (kept) s.reads.back().handle = h;
+  if (kept && at < s.reads.size()) s.reads[at].handle = h;
   set(handle, h);
   set(number, 0);
   files::put(text, 80, m.title);
