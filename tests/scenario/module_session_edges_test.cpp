@@ -135,4 +135,22 @@ TEST(ModuleSessionAgain, EditTakesALoadedModelOnly) {
   EXPECT_TRUE(s.host({"edit 900"}).ran);
 }
 
+// CATIA cannot write the cover at the panel's OK: nothing is sent, and the
+// next UPDATE ALL offers and sends the cover as the first would have.
+TEST(ModuleSessionAgain, AfterAFailedModelWriteTheEditIsStillSent) {
+  Session s;
+  read_and_edit(s);
+  const std::string before = Session::image();
+  Outcome o = s.host({"fail G7MWRI 4711", kUpdateAll});
+  EXPECT_TRUE(o.ran) << o.failure;
+  EXPECT_EQ(o.shown, (Numbers{4711, 4711}));  // by the write, then by the OK step
+  EXPECT_EQ(o.verbs, Lines{});
+  EXPECT_EQ(Session::image(), before);
+  o = s.update_all();
+  EXPECT_TRUE(o.ran) << o.failure << o.account;
+  EXPECT_EQ(o.shown, Numbers{20506});
+  EXPECT_NE(marks(s, o).find("component W-COVER UPDPOS 0 was_active 1"), std::string::npos)
+      << marks(s, o);
+}
+
 }  // namespace
