@@ -199,8 +199,17 @@ class Session {
       for (const Part &p : *list) catstand_model_file_make("WBVAULT", p.wbid, 3, 400);
     catstand_model_file_make("WBVAULT", kBearing.wbid, 2, 300);
 
+    // A private copy of the module: one loaded before keeps what it learnt
+    // of its CATIA session (its first start, its DD names), and the
+    // stand-in's session starts afresh for each Session.
+    const std::string module = wb_.path("wbsync.so");
+    {
+      std::ifstream from(KX_WBSYNC, std::ios::binary);
+      std::ofstream to(module, std::ios::binary);
+      to << from.rdbuf();
+    }
     account_ = open_memstream(&account_text_, &account_size_);
-    host_ = catstand_host_create(KX_WBSYNC, account_);
+    host_ = catstand_host_create(module.c_str(), account_);
     signal(SIGALRM, [](int) {
       static const char text[] = "\nthe step did not end: the workbench never answered\n";
       (void)!write(2, text, sizeof text - 1);
@@ -367,6 +376,10 @@ class Session {
 
   // The frame's view of the bracket's drawing, once CREATE ran.
   int frame_view() const { return frame_view_; }
+
+  // Host lines run as one step of the user, for steps the session does not
+  // name (a reply the workbench spoils, a command run again).
+  Outcome host(const std::vector<std::string> &lines) { return run(lines); }
 
  private:
   void env(const char *name, const char *value) {

@@ -37,7 +37,8 @@ void expect_user_sees(const Outcome &o, const Numbers &shown, const Lines &statu
 }
 
 // The verbs the workbench received in this step, in order.
-void expect_received(const Outcome &o, const Lines &verbs) { EXPECT_EQ(o.verbs, verbs); }
+// Fatal: the steps read the requests by their numbers.
+void expect_received(const Outcome &o, const Lines &verbs) { ASSERT_EQ(o.verbs, verbs); }
 
 // A loaded component of the store: its model handle (0: none) and whether
 // it counts as changed since the last update.
@@ -117,7 +118,7 @@ TEST(ModuleSession, FromModuleStartToDefault) {
   o = s.read();
   expect_user_sees(o, {20504});
   EXPECT_EQ(o.message_line, (Lines{"Housing", "Cover", "Shaft", "Gear"}));
-  expect_received(o, {"ASSEMBLY_REREAD"});
+  ASSERT_NO_FATAL_FAILURE(expect_received(o, {"ASSEMBLY_REREAD"}));
   EXPECT_EQ(s.request(o.numbers[0])["COMMAND"]["EXMAP"], s.exchange());
   EXPECT_EQ(exchange_files(s),
             (Names{"W-HOUSING.model", "W-COVER.model", "W-SHAFT.model", "W-GEAR.model"}));
@@ -148,7 +149,7 @@ TEST(ModuleSession, FromModuleStartToDefault) {
   // sends the assembly with the cover marked changed.
   o = s.update_all();
   expect_user_sees(o, {20506}, {"Cover W-COVER: new geometry stored"});
-  expect_received(o, {"ASSEMBLY_UPDATE"});
+  ASSERT_NO_FATAL_FAILURE(expect_received(o, {"ASSEMBLY_UPDATE"}));
   const std::string marks =
       s.workbench().read("request-" + std::to_string(o.numbers[0]) + ".update");
   EXPECT_NE(marks.find("component W-COVER UPDPOS 0 was_active 1"), std::string::npos) << marks;
@@ -166,7 +167,7 @@ TEST(ModuleSession, FromModuleStartToDefault) {
   o = s.resync();
   expect_user_sees(o, {20504});
   EXPECT_EQ(o.message_line, Lines{"Bearing"});
-  expect_received(o, {"ASSEMBLY_REREAD"});
+  ASSERT_NO_FATAL_FAILURE(expect_received(o, {"ASSEMBLY_REREAD"}));
   reads = model_reads(o);
   ASSERT_EQ(reads.size(), 1u);
   const int bearing = reads["W-BEARING"].handle;
@@ -186,7 +187,7 @@ TEST(ModuleSession, FromModuleStartToDefault) {
   o = s.create();
   expect_user_sees(o, {20503, 20502},
                    {"Document W-BRACKET created", "Document W-BRACKET updated"});
-  expect_received(o, {"DOCUMENT_CREATE", "DOCUMENT_ATTRS", "DOCUMENT_UPDATE"});
+  ASSERT_NO_FATAL_FAILURE(expect_received(o, {"DOCUMENT_CREATE", "DOCUMENT_ATTRS", "DOCUMENT_UPDATE"}));
   EXPECT_EQ(s.request(o.numbers[0])["COMMAND"]["COMMAND"], "REQUEST_DOCUMENT_CREATE");
   EXPECT_TRUE(exchange_files(s).count("W-BRACKET.model"));
   EXPECT_FALSE(exchange_files(s).count("QELMODELNAME.model"));
@@ -202,7 +203,7 @@ TEST(ModuleSession, FromModuleStartToDefault) {
   // workbench's names afterwards. No store image either.
   o = s.mult_cre();
   expect_user_sees(o, {20998});
-  expect_received(o, {"DOCUMENT_MULTICREATE"});
+  ASSERT_NO_FATAL_FAILURE(expect_received(o, {"DOCUMENT_MULTICREATE"}));
   Names sent;
   for (const auto &[key, slots] : s.request(o.numbers[0]))
     if (slots.count("DESCRIPTION") && key != "ROOT") sent.insert(slots.at("DESCRIPTION"));
