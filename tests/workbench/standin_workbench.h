@@ -3,6 +3,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +56,9 @@ class StandinWorkbench {
     std::fflush(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
+      // A test that crashes must not leave the workbench holding its output
+      // pipe open (ctest would wait for it until its time-out).
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (!freopen("/dev/null", "w", stdout)) _exit(126);
       execl(KX_WBPEER, KX_WBPEER, "--port-file", path("port").c_str(), "--workbench",
             dir_.c_str(), static_cast<char *>(nullptr));
