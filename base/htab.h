@@ -58,7 +58,8 @@ struct sys_htab_gen {
   sys_htab_gen_entry *(*find_proc)(sys_htab_gen *table, const void *key);
   sys_htab_gen_entry *(*create_proc)(sys_htab_gen *table, const void *key, void **old);
   // Where entries, bucket arrays and (text tables) values come from: null
-  // for the heap; an object's tables take them from the object's pool.
+  // for the heap, as every table has it now (objects keep their slots in a
+  // table of their own).
   sys_pool *pool;
 };
 
