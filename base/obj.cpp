@@ -66,7 +66,7 @@ struct sys_obj {
   } table;
   sys_pool pool;
   int32_t num_slots;
-  uint8_t log4;  // 4^log4 buckets
+  uint8_t log4;                       // 4^log4 buckets
   alignas(8) char first[kFirstRoom];  // or more, up to kLargestFirstRoom
 };
 static_assert(offsetof(sys_obj, first) == 72 && offsetof(sys_obj, first) % 8 == 0);
@@ -186,7 +186,8 @@ char **value_pointer(Slot *s, size_t nlen) {
   return reinterpret_cast<char **>(reinterpret_cast<char *>(s) + pointer_at(nlen));
 }
 char *value_of(Slot *s, size_t nlen) {
-  return (s->info & kOwnValue) ? *value_pointer(s, nlen) : reinterpret_cast<char *>(s) + value_at(nlen);
+  return (s->info & kOwnValue) ? *value_pointer(s, nlen)
+                               : reinterpret_cast<char *>(s) + value_at(nlen);
 }
 char *value_of(Slot *s) {
   return value_of(s, std::strlen(name_of(s)));

@@ -405,11 +405,10 @@ void freed_set_object_value() {
 TEST(ObjLayoutEdgesDeathTest, TextsReadAfterTheyWentAreReported) {
 #ifdef KX_POOL_ASAN
   const std::pair<const char *, HeldRead> cases[] = {
-      {"first value", freed_object_first_value}, {"pool text", freed_object_pool_text},
-      {"heap text", freed_object_heap_text},     {"name", freed_object_name},
-      {"removed slot", removed_slot_value},      {"replaced value", replaced_later_value},
-      {"replaced first value", replaced_first_value},
-      {"cleared set", freed_set_object_value},
+      {"first value", freed_object_first_value},      {"pool text", freed_object_pool_text},
+      {"heap text", freed_object_heap_text},          {"name", freed_object_name},
+      {"removed slot", removed_slot_value},           {"replaced value", replaced_later_value},
+      {"replaced first value", replaced_first_value}, {"cleared set", freed_set_object_value},
   };
   for (const auto &[what, run] : cases) {
     SCOPED_TRACE(what);

@@ -129,8 +129,8 @@ int main(int argc, char **argv) {
     double mem = rate("BM_Memcpy");
     std::printf("%6d Documents, image %.1f MB, memcpy %.6f s\n", n, bytes / 1e6,
                 seconds("BM_Memcpy"));
-    for (auto [name, what] : {std::pair{"BM_AppDataWrite", "storwr"},
-                              std::pair{"BM_AppDataClaim", "storgt (claim)"}}) {
+    for (auto [name, what] :
+         {std::pair{"BM_AppDataWrite", "storwr"}, std::pair{"BM_AppDataClaim", "storgt (claim)"}}) {
       double r = rate(name);
       std::printf("  %-15s %9.6f s per command %9.1f MB/s   memcpy %9.1f MB/s   ratio 1:%.1f\n",
                   what, seconds(name), r, mem, r > 0 ? mem / r : 0.0);

@@ -131,8 +131,8 @@ bool session(Run &r) {
   std::string message;
   int loaded = 0;
   silenced([&] {
-    loaded = !ec && catstand_load(copy.c_str(), &module, &message) &&
-             catstand_engine_start(&message);
+    loaded =
+        !ec && catstand_load(copy.c_str(), &module, &message) && catstand_engine_start(&message);
   });
   if (!loaded) return fail("the module did not load and start: " + message);
   return true;
@@ -230,7 +230,8 @@ bool write_figures(const char *path) {
   std::FILE *f = std::fopen(path, "a");
   if (f == nullptr) return false;
   for (const auto &[row, sizes] : g_figures)
-    for (const auto &[docs, value] : sizes) std::fprintf(f, "%s\t%d\t%.9g\n", row.c_str(), docs, value);
+    for (const auto &[docs, value] : sizes)
+      std::fprintf(f, "%s\t%d\t%.9g\n", row.c_str(), docs, value);
   return std::fclose(f) == 0;
 }
 
@@ -292,7 +293,8 @@ bool take_options(int argc, char **argv, Options *o) {
       o->sizes = true;
     } else if (std::strncmp(a, "--size=", 7) == 0) {
       o->size = std::atoi(a + 7);
-      if (std::find(std::begin(kSizes), std::end(kSizes), o->size) == std::end(kSizes)) return false;
+      if (std::find(std::begin(kSizes), std::end(kSizes), o->size) == std::end(kSizes))
+        return false;
     } else if (std::strncmp(a, "--figures=", 10) == 0 && a[10] != '\0') {
       o->figures = a + 10;
     } else if (std::strncmp(a, "--table=", 8) == 0 && a[8] != '\0') {
@@ -316,8 +318,9 @@ std::string temp_dir(const char *pattern) {
 int main(int argc, char **argv) {
   Options opt;
   if (!take_options(argc, argv, &opt)) {
-    std::fprintf(stderr, "usage: dialog_read_bench [--sizes | --size=N [--figures=FILE] |"
-                         " --table=FILE]; N one of 1000, 10000, 100000\n");
+    std::fprintf(stderr,
+                 "usage: dialog_read_bench [--sizes | --size=N [--figures=FILE] |"
+                 " --table=FILE]; N one of 1000, 10000, 100000\n");
     return 2;
   }
   std::vector<int> sizes(std::begin(kSizes), std::end(kSizes));

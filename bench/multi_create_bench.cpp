@@ -6,9 +6,9 @@
 // workbench (a process of its own) and merges its reply into the session.
 //
 // The session as READ leaves it (every component's model loaded, each its
-// own model group), and the 2,000 new models, each its own group. Each step in seconds per command and per 1,000
-// Documents, beside the merge of the same READ reply measured in the same
-// run (the reference: it touches every object of the store once).
+// own model group), and the 2,000 new models, each its own group. Each step in seconds per command
+// and per 1,000 Documents, beside the merge of the same READ reply measured in the same run (the
+// reference: it touches every object of the store once).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -46,7 +46,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char *kDd = "EXCH";
 constexpr int kNewModels = 2000;
-constexpr int kNewGroups = 3000000;      // the new models'
+constexpr int kNewGroups = 3000000;  // the new models'
 
 kxtest::StandinWorkbench *g_wb = nullptr;
 int g_docs = -1;
@@ -86,9 +86,9 @@ double session() {
                              "normpart-support", "bbox-support"})
     cst_conf_edb_opt_set(option, "0");
   cst_conf_edb_opt_set("newupd", "1");
-  for (const char *name : {"PANEL", "SELECTED", "PARTLIST", "STOIDLST", "UPD_CMD", "SAVE",
-                           "CANCEL", "SELALL", "UPDOPT", "BBOXCHK", "STATPAN", "STATLST",
-                           "STATCOL", "COMMAND", "STATCNL"})
+  for (const char *name :
+       {"PANEL", "SELECTED", "PARTLIST", "STOIDLST", "UPD_CMD", "SAVE", "CANCEL", "SELALL",
+        "UPDOPT", "BBOXCHK", "STATPAN", "STATLST", "STATCOL", "COMMAND", "STATCNL"})
     catstand_dialog_declare(name, "");
 
   sys_objset *reply = sys_objset_copy(g_tree, 1);
@@ -159,8 +159,8 @@ void BM_MultiCreate(benchmark::State &state) {
 const int kSizes[] = {1000, 10000, 100000};
 
 void print_table() {
-  const char *const rows[] = {"MULT CRE", "offer (mulcre)", "select all (musela)",
-                              "SAVE (mucrok)", "READ merge (reference)"};
+  const char *const rows[] = {"MULT CRE", "offer (mulcre)", "select all (musela)", "SAVE (mucrok)",
+                              "READ merge (reference)"};
   for (bool per_k : {false, true}) {
     std::printf("\nMULT CRE of %d new models, seconds %s\n%-24s", kNewModels,
                 per_k ? "per 1,000 Documents" : "per command", "");
@@ -194,8 +194,8 @@ void run_size(int docs, int *argc, char **argv) {
     return;
   }
   g_wb = &wb;
-  static const edb_frame_steps steps = {nullptr, nullptr, nullptr, nullptr, [](int) { return 1; },
-                                        [](int) { return 1; }};
+  static const edb_frame_steps steps = {
+      nullptr, nullptr, nullptr, nullptr, [](int) { return 1; }, [](int) { return 1; }};
   edb_frame_steps_set(&steps);
   const int rounds = kxbench::smoke() ? 1 : docs >= 100000 ? 1 : 3;
   benchmark::RegisterBenchmark("BM_MultiCreate", BM_MultiCreate)

@@ -98,8 +98,8 @@ double session() {
   catstand_dd_add(kDd, exchange.c_str(), "MODEL", 0);
   cst_conf_edbexmap_opt_set(exchange.c_str());
   cst_conf_exmap_ddname_set(kDd);
-  for (const char *name : {"PANEL", "SELECTED", "PARTLIST", "STOIDLST", "UPD_CMD", "SAVE",
-                           "CANCEL", "UPDOPT", "BBOXCHK"})
+  for (const char *name : {"PANEL", "SELECTED", "PARTLIST", "STOIDLST", "UPD_CMD", "SAVE", "CANCEL",
+                           "UPDOPT", "BBOXCHK"})
     catstand_dialog_declare(name, "");
 
   sys_objset *reply = sys_objset_copy(g_tree, 1);
@@ -150,8 +150,8 @@ void BM_UpdateAll(benchmark::State &state) {
     state.SetIterationTime(offered + selected + pressed);
     ++rounds;
     const std::vector<int> &shown = catstand_shown();
-    if (rows == 0 || edbupd.upd_selected_count != rows || shown.empty() ||
-        shown.back() != 20506 || catstand_routine_calls("G7MWRI") != rows) {
+    if (rows == 0 || edbupd.upd_selected_count != rows || shown.empty() || shown.back() != 20506 ||
+        catstand_routine_calls("G7MWRI") != rows) {
       state.SkipWithError("the update did not go as the user asked");
       return;
     }
@@ -201,8 +201,8 @@ void run_size(int docs, int *argc, char **argv) {
     return;
   }
   g_wb = &wb;
-  static const edb_frame_steps steps = {nullptr, nullptr, nullptr, nullptr, [](int) { return 1; },
-                                        [](int) { return 1; }};
+  static const edb_frame_steps steps = {
+      nullptr, nullptr, nullptr, nullptr, [](int) { return 1; }, [](int) { return 1; }};
   edb_frame_steps_set(&steps);
   const int rounds = kxbench::smoke() ? 1 : docs >= 100000 ? 1 : docs >= 10000 ? 2 : 5;
   benchmark::RegisterBenchmark("BM_UpdateAll", BM_UpdateAll)

@@ -50,8 +50,7 @@ Parsed parse(const sys_obj *frame, int text) {
   Parsed p{};
   char *s = nullptr, *f = nullptr;
   frame_text_attrs_parse(frame, text, &s, &p.xpos, &p.ypos, &f, &p.orientation, &p.color, &p.size,
-                         &p.width, &p.slant, &p.space, &p.linetype, &p.thickness,
-                         &p.justification);
+                         &p.width, &p.slant, &p.space, &p.linetype, &p.thickness, &p.justification);
   if (s) p.string = s;
   if (f) p.font = f;
   sys_string_free(&s);
@@ -138,8 +137,8 @@ bool same_real(double a, double b) {
   return (std::isnan(a) && std::isnan(b)) || a == b;
 }
 
-const char *const kKeys[] = {"string", "xpos",      "ypos",     "font",  "orientation",
-                             "color",  "size",      "width",    "slant", "space",
+const char *const kKeys[] = {"string",   "xpos",      "ypos",         "font",  "orientation",
+                             "color",    "size",      "width",        "slant", "space",
                              "linetype", "thickness", "justification"};
 
 void check_keys(const std::string &def) {
@@ -167,8 +166,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size > 16384) return 0;
-  std::vector<std::string> records = split(std::string(reinterpret_cast<const char *>(data), size),
-                                           '\x1e');
+  std::vector<std::string> records =
+      split(std::string(reinterpret_cast<const char *>(data), size), '\x1e');
   std::vector<std::string> texts = split(records[0], '\x1f');
 
   sys_obj *frame = sys_obj_create();

@@ -97,7 +97,8 @@ int asmgen_write_models(const sys_objset *tree, const std::string &exchange_dir)
     const char *name = sys_pathfile_file_name(location);
     // Only a plain file name lands in the directory.
     std::string file = name ? name : "";
-    if (file.empty() || file == "." || file == ".." || file.find('/') != std::string::npos) continue;
+    if (file.empty() || file == "." || file == ".." || file.find('/') != std::string::npos)
+      continue;
     if (!catstand_model_file_write((exchange_dir + "/" + file).c_str(), 2, 100)) {
       sys_objset_cursor_rm(&c);
       return -1;

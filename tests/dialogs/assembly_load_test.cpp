@@ -98,7 +98,6 @@ class AssemblyLoad : public kxload::AssemblySession {
       if (r.storage == "FILE") out.push_back(r.mode);
     return out;
   }
-
 };
 
 // The first load mode and the modes after it, the swap and the active

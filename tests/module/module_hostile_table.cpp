@@ -67,8 +67,8 @@ struct Command {
   const char *name;
   const char *verb;  // the request the stand-in answers
   std::vector<int> refused, merged;
-  bool look;  // message 1 in the message line before the refusal's number
-  int reply_bytes;  // the valid reply on the wire: code and set frame
+  bool look;            // message 1 in the message line before the refusal's number
+  int reply_bytes;      // the valid reply on the wire: code and set frame
   bool framed = false;  // CREATE of a model with a drawing frame to fill
 };
 
@@ -143,8 +143,8 @@ std::string canonical(const std::string &image) {
     return "#" + std::to_string(at - numbers.begin());
   };
   auto holds_keys = [](const std::string &name) {
-    static const std::set<std::string> slots = {"doccoms", "rels",         "lower",
-                                                "upper",   "higher",       "father",
+    static const std::set<std::string> slots = {"doccoms",      "rels",       "lower",
+                                                "upper",        "higher",     "father",
                                                 "root_desc_id", "MODEL_INFO", "CUSTOM_INFO_ID"};
     return slots.count(name) > 0;
   };
@@ -253,12 +253,14 @@ class Hostile : public ::testing::Test {
       if (!dataset.empty()) allocated.emplace_back(dd, dataset);
     }
     catstand_reset();
-    for (const auto &[dd, dataset] : allocated) catstand_dd_add(dd.c_str(), dataset.c_str(), "MODEL", 1);
+    for (const auto &[dd, dataset] : allocated)
+      catstand_dd_add(dd.c_str(), dataset.c_str(), "MODEL", 1);
     catstand_module_enter(module_);
     if (c.framed) frame_options();
     for (const auto &e : fs::directory_iterator(exchange_)) fs::remove_all(e.path());
     catstand_dd_add("EXMAP", exchange_.c_str(), "MODEL", 1);
-    for (const char *title : {"W0", "W1"}) ASSERT_EQ(1, catstand_model_file_make("EXMAP", title, 2, 100));
+    for (const char *title : {"W0", "W1"})
+      ASSERT_EQ(1, catstand_model_file_make("EXMAP", title, 2, 100));
     catstand_model_add(1, 10, 1);
     catstand_model_swap_set(1, 1);
     catstand_model_names_set(1, "EXMAP", "first");
@@ -330,14 +332,26 @@ class Hostile : public ::testing::Test {
     catstand_script script;
     std::string code;
     switch (c.cmd) {
-      case Cmd::Read: code = catstand_engine_menu_code({"READ"}); script = {Yes()}; break;
+      case Cmd::Read:
+        code = catstand_engine_menu_code({"READ"});
+        script = {Yes()};
+        break;
       case Cmd::Resync:
         code = catstand_engine_menu_code({"REREAD", "RESYNC"});
         script = {Yes()};
         break;
-      case Cmd::UpdateAll: code = "CASUPD"; script = {Yes(), Select({1}), Button("SAVE")}; break;
-      case Cmd::Create: code = "DBCEXE"; script = {Yes()}; break;
-      case Cmd::MultCre: code = "DBMCRE"; script = {Yes(), Button("SELALL"), Button("SAVE")}; break;
+      case Cmd::UpdateAll:
+        code = "CASUPD";
+        script = {Yes(), Select({1}), Button("SAVE")};
+        break;
+      case Cmd::Create:
+        code = "DBCEXE";
+        script = {Yes()};
+        break;
+      case Cmd::MultCre:
+        code = "DBMCRE";
+        script = {Yes(), Button("SELALL"), Button("SAVE")};
+        break;
     }
     script.push_back(Button("STATCNL"));
     std::string failure;
@@ -472,24 +486,28 @@ struct Tree {
 
 const Tree kTrees[] = {
     {"AnswerWithoutTree", "code 105\n", "", {{20504}, {20504}, {20506}, {20502}, {20765}}},
-    {"RelationToAnAncestor", "code 100\nset hostile.set\n",
+    {"RelationToAnAncestor",
+     "code 100\nset hostile.set\n",
      "@ROOT\n{EDESC_ID} E0\n{DOCCOMS} {C0}\n{SUBASSRELATIONS} {L1}\n{STATS} {{cycle}}\n\n"
      "@C0\n{ID} W0\n{JOBJ} 20\n{EXTERNAL_LOCATION} @X@/W0.model\n\n"
      "@L1\n{NHA_ID} N1\n{SUBASSRELATIONS} D1\n\n"
      "@D1\n{EDESC_ID} E1\n{DOCCOMS} {C0}\n{SUBASSRELATIONS} {L2}\n\n"
      "@L2\n{NHA_ID} N2\n{SUBASSRELATIONS} ROOT\n\n",
      {{20504}, {20504}, {20506}, {20502}, {20998}}},
-    {"KeysNamingNoObject", "code 100\nset hostile.set\n",
+    {"KeysNamingNoObject",
+     "code 100\nset hostile.set\n",
      "@ROOT\n{EDESC_ID} E0\n{DOCCOMS} {C0} {NOPE}\n{SUBASSRELATIONS} {L1} {GONE}\n\n"
      "@C0\n{ID} W0\n{JOBJ} 20\n{MODEL_INFO} LOST\n{EXTERNAL_LOCATION} @X@/W0.model\n\n"
      "@L1\n{NHA_ID} N1\n{SUBASSRELATIONS} MISSING\n\n",
      {{20504}, {20504}, {20506}, {20502}, {20998}}},
-    {"IdsClimbingOut", "code 100\nset hostile.set\n",
+    {"IdsClimbingOut",
+     "code 100\nset hostile.set\n",
      "@ROOT\n{EDESC_ID} ../../etc\n{DOCCOMS} {C0}\n{STATS} {../../up}\n\n"
      "@C0\n{ID} ../../../up\n{JOBJ} 20\n{DESCRIPTION} ../../../../up\n{DDNAME} ../x\n"
      "{DLNAME} ../../up\n{EXTERNAL_LOCATION} @X@/../../up/../x.model\n\n",
      {{20641}, {20641}, {20506}, {20644}, {20998}}},
-    {"ValuesAShellWouldRun", "code 100\nset hostile.set\n",
+    {"ValuesAShellWouldRun",
+     "code 100\nset hostile.set\n",
      "@ROOT\n{EDESC_ID} $(touch @T@/ran)\n{DOCCOMS} {C0}\n"
      "{STATS} {{`touch @T@/ran`} {';touch @T@/ran;'}}\n\n"
      "@C0\n{ID} $(touch @T@/ran)\n{JOBJ} 20\n{DESCRIPTION} a'b\"c;touch @T@/ran\n"
@@ -532,7 +550,8 @@ std::vector<Hostility> every_tree() {
 
 INSTANTIATE_TEST_SUITE_P(Hostile, HostileTree, ::testing::ValuesIn(every_tree()),
                          [](const ::testing::TestParamInfo<Hostility> &info) {
-                           return std::string(info.param.command->name) + "_" + info.param.tree->name;
+                           return std::string(info.param.command->name) + "_" +
+                                  info.param.tree->name;
                          });
 
 // --- Hostile attribute values in a drawing frame ---------------------------------------
@@ -547,7 +566,8 @@ struct FrameValue {
 };
 
 const FrameValue kFrameValues[] = {
-    {"ShellWords", "$(touch @T@/ran);`touch @T@/ran`'\"", "No. $(touch @T@/ran);`touch @T@/ran`'\""},
+    {"ShellWords", "$(touch @T@/ran);`touch @T@/ran`'\"",
+     "No. $(touch @T@/ran);`touch @T@/ran`'\""},
 };
 
 class HostileFrame : public Hostile, public ::testing::WithParamInterface<const FrameValue *> {};
@@ -562,7 +582,8 @@ TEST_P(HostileFrame, FillsTheTitleBlockAsText) {
   EXPECT_EQ(c.merged, o.shown) << o;
   std::vector<std::string> texts;
   for (int e : catstand_texts(2)) texts.push_back(catstand_text_string(e));
-  EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), replaced(GetParam()->shown, "@T@", top_)))
+  EXPECT_NE(texts.end(),
+            std::find(texts.begin(), texts.end(), replaced(GetParam()->shown, "@T@", top_)))
       << ::testing::PrintToString(texts);
   harmless();
 }

@@ -20,7 +20,9 @@ std::string base_name(const std::string &path) {
   return path.substr(path.find_last_of('/') + 1);
 }
 
-std::string text(const char *t) { return t ? t : ""; }
+std::string text(const char *t) {
+  return t ? t : "";
+}
 
 void tell_catia(const Outcome &o) {
   std::printf("What the user sees in CATIA:\n");
@@ -63,9 +65,9 @@ void tell_request(Session &s, int n, const std::string &verb) {
       std::string word, id, updpos, was_active;
       w >> word >> id >> word >> updpos >> word >> was_active;
       std::printf("    %s: %s\n", id.c_str(),
-                  was_active == "1"  ? "changed in CATIA, its model file written"
-                  : updpos == "1"    ? "moved"
-                                     : "unchanged");
+                  was_active == "1" ? "changed in CATIA, its model file written"
+                  : updpos == "1"   ? "moved"
+                                    : "unchanged");
     }
     return;
   }
@@ -163,7 +165,8 @@ bool tell_more(Session &s, const std::string &title) {
     std::string texts;
     for (int t : catstand_view_texts(s.frame_view()))
       if (!catstand_text_erased(t)) texts += " \"" + catstand_text_string(t) + "\"";
-    std::printf("The bracket's drawing frame shows:%s\n", texts.empty() ? " nothing" : texts.c_str());
+    std::printf("The bracket's drawing frame shows:%s\n",
+                texts.empty() ? " nothing" : texts.c_str());
     return texts.find("Drawing no. 4711") != std::string::npos;
   }
   return true;
@@ -178,9 +181,10 @@ int main() {
     std::fprintf(stderr, "demo: %s\n", s.why().c_str());
     return 1;
   }
-  std::printf("The stand-in workbench runs as a process of its own, in %s;\n"
-              "CATIA (the stand-in host) has the workbench module %s loaded.\n",
-              s.workbench().dir().c_str(), base_name(KX_WBSYNC).c_str());
+  std::printf(
+      "The stand-in workbench runs as a process of its own, in %s;\n"
+      "CATIA (the stand-in host) has the workbench module %s loaded.\n",
+      s.workbench().dir().c_str(), base_name(KX_WBSYNC).c_str());
   std::vector<std::string> failed;
   int number = 0;
   for (const Step &step : Session::steps()) {
@@ -194,8 +198,9 @@ int main() {
     if (o.image_written)
       tell_store();
     else if (!Session::image().empty())
-      std::printf("This step wrote no store image: CATIA application data keeps the one of the\n"
-                  "last command that wrote it.\n");
+      std::printf(
+          "This step wrote no store image: CATIA application data keeps the one of the\n"
+          "last command that wrote it.\n");
     if (!o.verbs.empty()) tell_exchange(s);
     if (!good) {
       std::printf("!!! this is not what a working session gives%s%s\n",

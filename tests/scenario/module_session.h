@@ -170,16 +170,16 @@ class Session {
     env("KALVEX_HELPERTOOL", (data_ + "/viewer.sh").c_str());
     env("KALVEX_HELPFILE", "-url file:/doc/kalvex/help.html");
     env("KALVEX_LOGF", (data_ + "/kalvex.log").c_str());
-    for (const char *unset : {"KALVEX_EXMAPDLNAME", "KALVEX_DEBUG", "CATIADEBUG",
-                              "KALVEX_GEOPOS", "KALVEX_WPMODUS", "KALVEX_APPDEF"})
+    for (const char *unset : {"KALVEX_EXMAPDLNAME", "KALVEX_DEBUG", "CATIADEBUG", "KALVEX_GEOPOS",
+                              "KALVEX_WPMODUS", "KALVEX_APPDEF"})
       env(unset, nullptr);
     std::ofstream(data_ + "/appdefault.obj")
         << "@frame-option\n{frames} {ZR DIN A3 Q}\n{update-public-models} 1\n";
     std::ofstream(data_ + "/rhvdrawingframe.sh")
         << "#!/bin/sh\necho '{string {Drawing no. @DRAWNO}} {xpos 300} {ypos 20}'\n";
-    std::ofstream(data_ + "/viewer.sh") << "#!/bin/sh\necho \"$*\" > " << data_
-                                        << "/viewer.tmp\nmv " << data_ << "/viewer.tmp " << data_
-                                        << "/viewer.args\n";
+    std::ofstream(data_ + "/viewer.sh")
+        << "#!/bin/sh\necho \"$*\" > " << data_ << "/viewer.tmp\nmv " << data_ << "/viewer.tmp "
+        << data_ << "/viewer.args\n";
     chmod((data_ + "/rhvdrawingframe.sh").c_str(), 0755);
     chmod((data_ + "/viewer.sh").c_str(), 0755);
     std::ofstream(data_ + "/cleanbox.conf") << "@CLEANBOX\n\n";
@@ -238,25 +238,43 @@ class Session {
 
   static const std::vector<Step> &steps() {
     static const std::vector<Step> s = {
-        {"Module start", "starts the workbench module in CATIA", &Session::start,
-         {20600, 20605}, {}},
-        {"READ", "reads the gearbox from the workbench into the empty session",
-         &Session::read, {20504}, {"ASSEMBLY_REREAD"}},
+        {"Module start",
+         "starts the workbench module in CATIA",
+         &Session::start,
+         {20600, 20605},
+         {}},
+        {"READ",
+         "reads the gearbox from the workbench into the empty session",
+         &Session::read,
+         {20504},
+         {"ASSEMBLY_REREAD"}},
         {"Edit", "changes the geometry of the cover in CATIA", &Session::edit, {}, {}},
-        {"UPDATE ALL", "updates all, selects the cover on the update panel and presses OK",
-         &Session::update_all, {20506}, {"ASSEMBLY_UPDATE"}},
+        {"UPDATE ALL",
+         "updates all, selects the cover on the update panel and presses OK",
+         &Session::update_all,
+         {20506},
+         {"ASSEMBLY_UPDATE"}},
         {"REREAD RESYNC",
          "resynchronises the session: a colleague added a bearing to the shaft",
-         &Session::resync, {20504}, {"ASSEMBLY_REREAD"}},
-        {"CREATE", "makes a bracket with a drawing frame and creates its document",
-         &Session::create, {20503, 20502},
+         &Session::resync,
+         {20504},
+         {"ASSEMBLY_REREAD"}},
+        {"CREATE",
+         "makes a bracket with a drawing frame and creates its document",
+         &Session::create,
+         {20503, 20502},
          {"DOCUMENT_CREATE", "DOCUMENT_ATTRS", "DOCUMENT_UPDATE"}},
-        {"MULT CRE", "makes a spacer and a washer and creates both at once",
-         &Session::mult_cre, {20998}, {"DOCUMENT_MULTICREATE"}},
+        {"MULT CRE",
+         "makes a spacer and a washer and creates both at once",
+         &Session::mult_cre,
+         {20998},
+         {"DOCUMENT_MULTICREATE"}},
         {"HELP", "asks for help", &Session::help, {}, {}},
         {"DEFAULT",
          "picks the workplane type Multiselection in the preferences, then opens them again",
-         &Session::defaults, {}, {}},
+         &Session::defaults,
+         {},
+         {}},
     };
     return s;
   }
@@ -284,8 +302,8 @@ class Session {
 
   Outcome resync() {
     wb_.write("resync.set", tree(true));
-    wb_.write("ASSEMBLY_REREAD.reply", "code 100\nset resync.set\ndeliver " +
-                                           std::string(kBearing.wbid) + ".model\n");
+    wb_.write("ASSEMBLY_REREAD.reply",
+              "code 100\nset resync.set\ndeliver " + std::string(kBearing.wbid) + ".model\n");
     return run({"menu REREAD/RESYNC yes"});
   }
 
@@ -325,9 +343,7 @@ class Session {
 
   // The pick, then the preferences opened again (and closed with NO), which
   // preselect what was picked.
-  Outcome defaults() {
-    return run({"menu DEFAULT choose:WPTYPE=TYPEMUL", "menu DEFAULT no"});
-  }
+  Outcome defaults() { return run({"menu DEFAULT choose:WPTYPE=TYPEMUL", "menu DEFAULT no"}); }
 
   // --- Reading back -----------------------------------------------------------------
 
@@ -391,8 +407,8 @@ class Session {
     auto component = [&](const std::string &key, const Part &p, const char *shift) {
       return "@" + key + "\n{ID} " + p.wbid + "\n{DESCRIPTION} " + p.description +
              "\n{EXTERNAL_LOCATION} " + exchange_ + "/" + p.wbid +
-             ".model\n{CHANGEABLE} 1\n{MATRIX} 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 " + shift +
-             " 1.0\n\n";
+             ".model\n{CHANGEABLE} 1\n{MATRIX} 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 " +
+             shift + " 1.0\n\n";
     };
     std::string t =
         "@ROOT\n{EDESC_ID} E-GEARBOX\n{DOCCOMS} {K1} {K2}\n{SUBASSRELATIONS} {L1}\n\n"

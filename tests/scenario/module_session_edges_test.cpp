@@ -31,9 +31,9 @@ void read_and_edit(Session &s) {
 }
 
 std::string marks(Session &s, const Outcome &o) {
-  return o.numbers.empty() ? ""
-                           : s.workbench().read("request-" + std::to_string(o.numbers.back()) +
-                                                ".update");
+  return o.numbers.empty()
+             ? ""
+             : s.workbench().read("request-" + std::to_string(o.numbers.back()) + ".update");
 }
 
 // A workbench that hangs up on each command: the user sees message 1 and
@@ -129,8 +129,8 @@ TEST(ModuleSessionAgain, TheSecondRunShowsItsOwnReply) {
 TEST(ModuleSessionAgain, EditTakesALoadedModelOnly) {
   Session s;
   ASSERT_TRUE(s.up()) << s.why();
-  for (const char *line : {"edit", "edit 0", "edit -1", "edit 77777", "edit x", "edit 900 1",
-                           "edit 900x"})
+  for (const char *line :
+       {"edit", "edit 0", "edit -1", "edit 77777", "edit x", "edit 900 1", "edit 900x"})
     EXPECT_FALSE(s.host({line}).ran) << line;
   EXPECT_TRUE(s.host({"edit 900"}).ran);
 }

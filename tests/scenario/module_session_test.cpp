@@ -38,7 +38,9 @@ void expect_user_sees(const Outcome &o, const Numbers &shown, const Lines &statu
 
 // The verbs the workbench received in this step, in order.
 // Fatal: the steps read the requests by their numbers.
-void expect_received(const Outcome &o, const Lines &verbs) { ASSERT_EQ(o.verbs, verbs); }
+void expect_received(const Outcome &o, const Lines &verbs) {
+  ASSERT_EQ(o.verbs, verbs);
+}
 
 // A loaded component of the store: its model handle (0: none) and whether
 // it counts as changed since the last update.
@@ -77,8 +79,8 @@ Tree image_tree() {
     if (!type || std::string(type) != "DocComponent") continue;
     Component com;
     const char *doc = cst_docfile_document_get(key);
-    com.document = doc && cst_document_get(doc, "edesc_id") ? cst_document_get(doc, "edesc_id")
-                                                             : "";
+    com.document =
+        doc && cst_document_get(doc, "edesc_id") ? cst_document_get(doc, "edesc_id") : "";
     cst_docfile_jmdlo(key, &com.handle);
     cst_docfile_was_active(key, &com.changed);
     tree[cst_docfile_id(key) ? cst_docfile_id(key) : ""] = com;
@@ -185,9 +187,9 @@ TEST(ModuleSession, FromModuleStartToDefault) {
   // model goes to the workbench again. CREATE writes no store image.
   const std::string image_before_create = Session::image();
   o = s.create();
-  expect_user_sees(o, {20503, 20502},
-                   {"Document W-BRACKET created", "Document W-BRACKET updated"});
-  ASSERT_NO_FATAL_FAILURE(expect_received(o, {"DOCUMENT_CREATE", "DOCUMENT_ATTRS", "DOCUMENT_UPDATE"}));
+  expect_user_sees(o, {20503, 20502}, {"Document W-BRACKET created", "Document W-BRACKET updated"});
+  ASSERT_NO_FATAL_FAILURE(
+      expect_received(o, {"DOCUMENT_CREATE", "DOCUMENT_ATTRS", "DOCUMENT_UPDATE"}));
   EXPECT_EQ(s.request(o.numbers[0])["COMMAND"]["COMMAND"], "REQUEST_DOCUMENT_CREATE");
   EXPECT_TRUE(exchange_files(s).count("W-BRACKET.model"));
   EXPECT_FALSE(exchange_files(s).count("QELMODELNAME.model"));

@@ -70,9 +70,9 @@ class MultiCreateSession : public ModelInfoTest {
                                "normpart-support", "bbox-support"})
       cst_conf_edb_opt_set(option, "0");
     cst_conf_edb_opt_set("newupd", "1");
-    for (const char *name : {"PANEL", "SELECTED", "PARTLIST", "STOIDLST", "UPD_CMD", "SAVE",
-                             "CANCEL", "SELALL", "UPDOPT", "BBOXCHK", "STATPAN", "STATLST",
-                             "STATCOL", "COMMAND", "STATCNL"})
+    for (const char *name :
+         {"PANEL", "SELECTED", "PARTLIST", "STOIDLST", "UPD_CMD", "SAVE", "CANCEL", "SELALL",
+          "UPDOPT", "BBOXCHK", "STATPAN", "STATLST", "STATCOL", "COMMAND", "STATCNL"})
       catstand_dialog_declare(name, "");
     char doc[CST_ID_BUFLEN], com[CST_ID_BUFLEN];
     cst_document_create(doc);

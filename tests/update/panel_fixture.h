@@ -148,9 +148,7 @@ class PanelSession : public kxcatia::Session {
     return n;
   }
   int sent() const { return requests() - requests_before_; }
-  std::string wire() const {
-    return wb_.read("request-" + std::to_string(requests()) + ".update");
-  }
+  std::string wire() const { return wb_.read("request-" + std::to_string(requests()) + ".update"); }
   bool written(const char *wbid) const {
     return access((exchange_ + "/" + wbid + ".model").c_str(), F_OK) == 0;
   }
