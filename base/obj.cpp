@@ -24,13 +24,19 @@
 
 // The object keeps its slots in a chained table of its own, built by the
 // same rules as the text tables of htab.h (hash, bucket growth, chain order),
-// so the walk order is theirs. A slot is one pool block: chain link, one
-// byte of block size and flag, the name and, when the slot is made, its value
-// behind it. The hash is not kept: a chain holds about three slots, and a
-// growth hashes the names again. A later value goes to a block of its own
-// whose pointer takes the slot's last eight bytes (the room behind the
-// name is always large enough for it), and the text it replaced is poisoned
-// in a sanitized build, so a text kept past its slot's change is reported.
+// so the walk order is theirs. A slot is one ref block of the object's pool
+// (4-byte steps): a 3-byte chain link (the next slot's reference), one byte
+// of block size and flag, the name and, when the slot is made, its value
+// behind it. Bucket heads are references too. The hash is not kept: a chain
+// holds about three slots, and a growth hashes the names again.
+//
+// A later value goes to a block of its own whose handle takes 8 bytes
+// behind the name (4-byte aligned at least, so read and written whole with
+// memcpy; the room behind the name is always large enough for it): a pool text's
+// reference, tagged with the low bit, or a heap text's address. The text it
+// replaced is poisoned in a sanitized build, so a text kept past its slot's
+// change is reported. A name too long for a pool block lives on the heap,
+// its address in the slot where the name would be.
 //
 // The pool's first room is in the record: enough for an object of a few
 // slots, or as much as its maker asks (a reader passes what the object before
@@ -42,47 +48,72 @@ constexpr size_t kLargestFirstRoom = 4096;
 constexpr int32_t kSmallTable = 4;
 constexpr int32_t kGrowAt = 3;  // entries per bucket before a fourfold growth
 
-// info: the block's size in 8-byte steps (0: a heap block, whose value is
-// always in a block of its own), and kOwnValue.
+// info: the block's size in 4-byte steps (0: a slot of a heap name, whose
+// value is always in a block of its own), and kOwnValue.
 constexpr uint8_t kOwnValue = 0x80;
-constexpr uint8_t kSizeSteps = 0x3f;
-static_assert(SYS_POOL_MAX_BLOCK / 8 <= kSizeSteps);
+constexpr uint8_t kSizeSteps = 0x7f;
+static_assert(SYS_POOL_MAX_BLOCK / 4 <= kSizeSteps);
 
-// The name, terminated, then the first value's text follow `info` (they
-// begin in the record's tail room); they are reached from the slot's start,
-// never through an array of a declared size.
+// The name, terminated, then the first value's text follow `info`; they are
+// reached from the slot's start, never through an array of a declared size.
 struct Slot {
-  Slot *next;
+  unsigned char link[3];
   uint8_t info;
 };
-constexpr size_t kNameAt = offsetof(Slot, info) + sizeof(uint8_t);
-static_assert(kNameAt == 9 && sizeof(Slot) == 16);
+constexpr size_t kNameAt = sizeof(Slot);
+static_assert(kNameAt == 4 && alignof(Slot) == 1);
+// A heap-name slot: the name's address, then the value's handle.
+constexpr size_t kHeapNameSlot = kNameAt + 8 + 8;
 
 struct sys_obj {
-  // The built-in buckets until the first growth, then the bucket array.
+  // The built-in buckets until the first growth, then the bucket array (and
+  // its reference when it is a pool block).
   union {
-    Slot *small[kSmallTable];
-    Slot **big;
+    sys_pool_ref small[kSmallTable];
+    struct {
+      sys_pool_ref *buckets;
+      sys_pool_ref ref;
+    } big;
   } table;
   sys_pool pool;
   int32_t num_slots;
   uint8_t log4;                       // 4^log4 buckets
-  alignas(8) char first[kFirstRoom];  // or more, up to kLargestFirstRoom
+  alignas(4) char first[kFirstRoom];  // or more, up to kLargestFirstRoom
 };
-static_assert(offsetof(sys_obj, first) == 72 && offsetof(sys_obj, first) % 8 == 0);
+static_assert(offsetof(sys_obj, first) == 48);
+static_assert(offsetof(sys_obj, first) - offsetof(sys_obj, pool) + kLargestFirstRoom + 16 <
+              SYS_POOL_REF_SPAN);
 
 namespace {
 
+sys_pool_ref link_of(const Slot *s) {
+  return sys_pool_ref{s->link[0]} | sys_pool_ref{s->link[1]} << 8 |
+         sys_pool_ref{s->link[2]} << 16;
+}
+void set_link(Slot *s, sys_pool_ref ref) {
+  s->link[0] = static_cast<unsigned char>(ref);
+  s->link[1] = static_cast<unsigned char>(ref >> 8);
+  s->link[2] = static_cast<unsigned char>(ref >> 16);
+}
+static_assert(SYS_POOL_REF_BITS == 24);
+
+Slot *slot_at_ref(const sys_obj *obj, sys_pool_ref ref) {
+  return ref ? reinterpret_cast<Slot *>(sys_pool_ref_get(&obj->pool, ref)) : nullptr;
+}
+
+bool heap_name(const Slot *s) {
+  return (s->info & kSizeSteps) == 0;
+}
 char *name_of(Slot *s) {
-  return reinterpret_cast<char *>(s) + kNameAt;
+  char *at = reinterpret_cast<char *>(s) + kNameAt;
+  if (!heap_name(s)) return at;
+  char *name;
+  std::memcpy(&name, at, sizeof name);
+  return name;
 }
 const char *name_of(const Slot *s) {
-  return reinterpret_cast<const char *>(s) + kNameAt;
+  return name_of(const_cast<Slot *>(s));
 }
-
-}  // namespace
-
-namespace {
 
 int32_t num_buckets(const sys_obj *obj) {
   return int32_t{1} << (2 * obj->log4);
@@ -90,13 +121,9 @@ int32_t num_buckets(const sys_obj *obj) {
 uint32_t mask(const sys_obj *obj) {
   return static_cast<uint32_t>(num_buckets(obj)) - 1;
 }
-Slot **buckets(const sys_obj *obj) {
-  return obj->log4 == 1 ? const_cast<Slot **>(obj->table.small) : obj->table.big;
+sys_pool_ref *buckets(const sys_obj *obj) {
+  return obj->log4 == 1 ? const_cast<sys_pool_ref *>(obj->table.small) : obj->table.big.buckets;
 }
-
-}  // namespace
-
-namespace {
 
 // A walk uses the table cursor record (obj.h gives the walk that type): its
 // entry fields hold slots. The next slot is remembered before the current
@@ -109,6 +136,9 @@ sys_htab_gen_entry *as_entry(Slot *s) {
 }
 Slot *current(const sys_obj_cursor *c) {
   return as_slot(c->current);
+}
+const sys_obj *object_of(const sys_obj_cursor *c) {
+  return reinterpret_cast<const sys_obj *>(c->table);
 }
 
 sys_obj_stats g_stats{};
@@ -126,108 +156,126 @@ struct LastAppend {
 unsigned long long g_value_writes = 0;
 LastAppend g_last_append;
 
-// Blocks of an object: from its pool when small enough, else counted heap
-// blocks.
-void *obj_alloc(sys_obj *obj, size_t size) {
-  if (size <= SYS_POOL_MAX_BLOCK) return sys_pool_alloc(&obj->pool, size);
-  obj->pool.heap_blocks++;
-  return sys_malloc(static_cast<uint32_t>(size));
-}
-void obj_free(sys_obj *obj, void *block, size_t size) {
-  if (size <= SYS_POOL_MAX_BLOCK) {
-    sys_pool_free(&obj->pool, block, size);
-  } else {
-    obj->pool.heap_blocks--;
-    sys_malloc_free(&block);
-  }
+// A value of its own block, as the slot keeps it: a pool text's reference
+// shifted up with the low bit set, or a heap text's address (even).
+typedef uint64_t Handle;
+char *text_of(const sys_obj *obj, Handle h) {
+  if (h & 1) return sys_pool_ref_get(&obj->pool, static_cast<sys_pool_ref>(h >> 1));
+  return reinterpret_cast<char *>(static_cast<uintptr_t>(h));
 }
 
 // A value text of its own block: from the pool below SYS_HTAB_POOL_TEXT
 // bytes with the terminator, else the heap. Which one follows from the
 // length, since such a text only grows in place while it stays the same kind
-// (text_room).
-char *text_new(sys_obj *obj, const char *text, size_t len) {
-  char *copy;
+// (the room sys_obj_slot_append reckons with).
+Handle text_new(sys_obj *obj, const char *text, size_t len, char **at) {
+  Handle h;
   if (len < SYS_HTAB_POOL_TEXT) {
-    copy = static_cast<char *>(sys_pool_alloc(&obj->pool, len + 1));
+    sys_pool_ref ref = sys_pool_alloc_ref(&obj->pool, len + 1);
+    *at = sys_pool_ref_get(&obj->pool, ref);
+    h = Handle{ref} << 1 | 1;
   } else {
     obj->pool.heap_blocks++;
-    copy = static_cast<char *>(sys_malloc(static_cast<uint32_t>(len + 1)));
+    *at = static_cast<char *>(sys_malloc(static_cast<uint32_t>(len + 1)));
+    h = reinterpret_cast<uintptr_t>(*at);
   }
-  std::memcpy(copy, text, len);
-  copy[len] = '\0';
-  return copy;
+  std::memcpy(*at, text, len);
+  (*at)[len] = '\0';
+  return h;
 }
-void text_free(sys_obj *obj, char *text, size_t len) {
-  if (len < SYS_HTAB_POOL_TEXT) {
-    sys_pool_free(&obj->pool, text, len + 1);
+void text_free(sys_obj *obj, Handle h, size_t len) {
+  if (h & 1) {
+    sys_pool_free_ref(&obj->pool, static_cast<sys_pool_ref>(h >> 1), len + 1);
   } else {
     obj->pool.heap_blocks--;
+    char *text = text_of(obj, h);
     sys_malloc_free(&text);
   }
 }
 
-size_t round8(size_t n) {
-  return (n + 7) & ~size_t{7};
+size_t round4(size_t n) {
+  return (n + 3) & ~size_t{3};
 }
-// The first value's place, behind the name, and the aligned place of a
-// later value's pointer (never before the first value's end: a slot block
-// always reaches past it).
+// The first value's place, behind the name, and the place of a later
+// value's handle (never before the first value's end: a slot block always
+// reaches past it).
 size_t value_at(size_t nlen) {
   return kNameAt + nlen + 1;
 }
-size_t pointer_at(size_t nlen) {
-  return round8(value_at(nlen));
+size_t block_size(const Slot *s) {
+  return heap_name(s) ? kHeapNameSlot : size_t{4} * (s->info & kSizeSteps);
 }
-size_t block_size(const Slot *s, size_t nlen) {
-  return (s->info & kSizeSteps) ? size_t{8} * (s->info & kSizeSteps) : pointer_at(nlen) + 8;
+// At an 8-byte address when the block reaches far enough: the sanitizer
+// poisons in 8-byte steps, so a first value's room then stays poisoned up
+// to the handle and a text held past its change is reported. The place
+// depends only on the block's address and size, which never change.
+size_t handle_at(const Slot *s, size_t nlen) {
+  if (heap_name(s)) return kNameAt + 8;
+  auto addr = reinterpret_cast<uintptr_t>(s);
+  size_t at = ((addr + value_at(nlen) + 7) & ~uintptr_t{7}) - addr;
+  return at + 8 <= block_size(s) ? at : round4(value_at(nlen));
 }
-char **value_pointer(Slot *s, size_t nlen) {
-  return reinterpret_cast<char **>(reinterpret_cast<char *>(s) + pointer_at(nlen));
+Handle handle_of(const Slot *s, size_t nlen) {
+  Handle h;
+  std::memcpy(&h, reinterpret_cast<const char *>(s) + handle_at(s, nlen), sizeof h);
+  return h;
 }
-char *value_of(Slot *s, size_t nlen) {
-  return (s->info & kOwnValue) ? *value_pointer(s, nlen)
+char *value_of(const sys_obj *obj, Slot *s, size_t nlen) {
+  return (s->info & kOwnValue) ? text_of(obj, handle_of(s, nlen))
                                : reinterpret_cast<char *>(s) + value_at(nlen);
 }
-char *value_of(Slot *s) {
-  return value_of(s, std::strlen(name_of(s)));
+char *value_of(const sys_obj *obj, Slot *s) {
+  return value_of(obj, s, heap_name(s) ? 0 : std::strlen(name_of(s)));
 }
 
-// The slot's value now lives in `text`, a block of its own: its pointer
-// goes into the slot, and the room around it, where the first value was, is
-// poisoned in a sanitized pool block.
-void set_own_value(Slot *s, size_t nlen, char *text) {
-  *value_pointer(s, nlen) = text;
+// The slot's value now lives in a block of its own: its handle goes into
+// the slot, and the room around it, where the first value was, is poisoned.
+void set_own_value(Slot *s, size_t nlen, Handle h) {
+  char *base = reinterpret_cast<char *>(s);
+  size_t at = handle_at(s, nlen);
+  std::memcpy(base + at, &h, sizeof h);
   if (s->info & kOwnValue) return;
   s->info |= kOwnValue;
-  if (s->info & kSizeSteps) {
-    char *base = reinterpret_cast<char *>(s);
-    size_t size = block_size(s, nlen);
-    POOL_POISON(base + value_at(nlen), pointer_at(nlen) - value_at(nlen));
-    POOL_POISON(base + pointer_at(nlen) + 8, size - pointer_at(nlen) - 8);
-  }
+  if (heap_name(s)) return;  // the block is name address and handle only
+  POOL_POISON(base + value_at(nlen), at - value_at(nlen));
+  POOL_POISON(base + at + 8, block_size(s) - at - 8);
 }
 
-void free_slot(sys_obj *obj, Slot *s) {
-  size_t nlen = std::strlen(name_of(s));
+void free_slot(sys_obj *obj, Slot *s, sys_pool_ref ref) {
+  size_t nlen = heap_name(s) ? 0 : std::strlen(name_of(s));
   if (s->info & kOwnValue) {
-    char *v = *value_pointer(s, nlen);
-    text_free(obj, v, std::strlen(v));
+    Handle h = handle_of(s, nlen);
+    text_free(obj, h, std::strlen(text_of(obj, h)));
   }
-  obj_free(obj, s, block_size(s, nlen));
+  if (heap_name(s)) {
+    char *name = name_of(s);
+    obj->pool.heap_blocks--;
+    sys_malloc_free(&name);
+  }
+  sys_pool_free_ref(&obj->pool, ref, block_size(s));
 }
 
-Slot *find(const sys_obj *obj, const char *key, size_t len, uint32_t hash) {
+// The slot of the key and its reference (0 when absent); `link`, when
+// given, receives the slot before it in the chain (null at the chain head).
+Slot *find(const sys_obj *obj, const char *key, size_t len, uint32_t hash,
+           sys_pool_ref *found = nullptr, Slot **before = nullptr) {
   // strncmp stops at the stored name's end: a name of the same hash may be
   // shorter than the key, and its block end before len bytes. The key is a
   // view of len bytes: an empty one may sit at its buffer's end, so its first
   // byte is not read.
-  for (Slot *s = buckets(obj)[hash & mask(obj)]; s; s = s->next) {
+  Slot *prev = nullptr;
+  for (sys_pool_ref r = buckets(obj)[hash & mask(obj)]; r;) {
+    Slot *s = slot_at_ref(obj, r);
     const char *stored = name_of(s);
     if (len == 0
             ? stored[0] == '\0'
-            : stored[0] == key[0] && std::strncmp(stored, key, len) == 0 && stored[len] == '\0')
+            : stored[0] == key[0] && std::strncmp(stored, key, len) == 0 && stored[len] == '\0') {
+      if (found) *found = r;
+      if (before) *before = prev;
       return s;
+    }
+    prev = s;
+    r = link_of(s);
   }
   return nullptr;
 }
@@ -236,37 +284,60 @@ Slot *find(const sys_obj *obj, const char *name) {
   return find(obj, name, len, sys_htab_text_hash(name, len));
 }
 
+// A bucket array of `count` heads: a pool block while small enough, else a
+// counted heap block.
+void table_free(sys_obj *obj, sys_pool_ref *array, sys_pool_ref ref, int32_t count) {
+  size_t bytes = sizeof(sys_pool_ref) * static_cast<size_t>(count);
+  if (bytes <= SYS_POOL_MAX_BLOCK) {
+    sys_pool_free_ref(&obj->pool, ref, bytes);
+  } else {
+    obj->pool.heap_blocks--;
+    sys_malloc_free(&array);
+  }
+}
+
 // Fourfold growth. Old chains are taken in bucket order, each from its head,
 // and every slot is pushed at the head of its new chain, as the text tables
 // do: this fixes the walk order after growth.
 void grow(sys_obj *obj) {
   int32_t old_size = num_buckets(obj);
-  // The built-in buckets share their place with the new array's pointer:
+  // The built-in buckets share their place with the new array's handle:
   // they are taken out first.
-  Slot *small[kSmallTable];
-  Slot **old_buckets = buckets(obj);
+  sys_pool_ref small[kSmallTable];
+  sys_pool_ref *old_buckets = buckets(obj);
+  sys_pool_ref old_ref = obj->log4 == 1 ? 0 : obj->table.big.ref;
   if (obj->log4 == 1) {
     std::copy(old_buckets, old_buckets + kSmallTable, small);
     old_buckets = small;
   }
-  size_t bytes = sizeof(Slot *) * static_cast<size_t>(old_size) * 4;
-  Slot **fresh = static_cast<Slot **>(obj_alloc(obj, bytes));
+  size_t bytes = sizeof(sys_pool_ref) * static_cast<size_t>(old_size) * 4;
+  sys_pool_ref ref = 0;
+  sys_pool_ref *fresh;
+  if (bytes <= SYS_POOL_MAX_BLOCK) {
+    ref = sys_pool_alloc_ref(&obj->pool, bytes);
+    fresh = reinterpret_cast<sys_pool_ref *>(sys_pool_ref_get(&obj->pool, ref));
+  } else {
+    obj->pool.heap_blocks++;
+    fresh = static_cast<sys_pool_ref *>(sys_malloc(static_cast<uint32_t>(bytes)));
+  }
   std::memset(fresh, 0, bytes);
-  obj->table.big = fresh;
+  obj->table.big.buckets = fresh;
+  obj->table.big.ref = ref;
   obj->log4++;
   uint32_t m = mask(obj);
   for (int32_t i = 0; i < old_size; i++) {
-    for (Slot *s = old_buckets[i]; s;) {
-      Slot *next = s->next;
-      uint32_t hash = sys_htab_text_hash(name_of(s), std::strlen(name_of(s)));
-      Slot **bucket = &fresh[hash & m];
-      s->next = *bucket;
-      *bucket = s;
-      s = next;
+    for (sys_pool_ref r = old_buckets[i]; r;) {
+      Slot *s = slot_at_ref(obj, r);
+      sys_pool_ref next = link_of(s);
+      const char *name = name_of(s);
+      uint32_t hash = sys_htab_text_hash(name, std::strlen(name));
+      sys_pool_ref *bucket = &fresh[hash & m];
+      set_link(s, *bucket);
+      *bucket = r;
+      r = next;
     }
   }
-  if (old_buckets != small)
-    obj_free(obj, old_buckets, sizeof(Slot *) * static_cast<size_t>(old_size));
+  if (old_buckets != small) table_free(obj, old_buckets, old_ref, old_size);
 }
 
 // Stores `vlen` bytes of value under the name's `len` bytes (neither holds a
@@ -275,34 +346,48 @@ void set_n(sys_obj *obj, const char *name, size_t len, const char *value, size_t
   ++g_value_writes;
   uint32_t hash = sys_htab_text_hash(name, len);
   if (Slot *s = find(obj, name, len, hash)) {
+    size_t nlen = heap_name(s) ? 0 : len;
     // Copy first: value may lie in the text the slot holds now.
-    char *copy = text_new(obj, value, vlen);
+    char *copy;
+    Handle h = text_new(obj, value, vlen, &copy);
     if (s->info & kOwnValue) {
-      char *old = *value_pointer(s, len);
-      text_free(obj, old, std::strlen(old));
+      Handle old = handle_of(s, nlen);
+      text_free(obj, old, std::strlen(text_of(obj, old)));
     }
-    set_own_value(s, len, copy);
+    set_own_value(s, nlen, h);
     return;
   }
   size_t at = value_at(len);
-  size_t own = pointer_at(len) + 8;  // the block when the value has its own
-  size_t size = std::max(round8(at + vlen + 1), own);
+  size_t own = round4(at) + 8;  // the block when the value has its own
+  size_t size = std::max(round4(at + vlen + 1), own);
   bool own_block = size > SYS_POOL_MAX_BLOCK;
-  if (own_block) size = own;
-  auto *s = static_cast<Slot *>(obj_alloc(obj, size));
-  s->info = size <= SYS_POOL_MAX_BLOCK ? static_cast<uint8_t>(size / 8) : 0;
-  std::memcpy(name_of(s), name, len);
-  name_of(s)[len] = '\0';
+  bool long_name = own > SYS_POOL_MAX_BLOCK;
+  if (own_block) size = long_name ? kHeapNameSlot : own;
+  sys_pool_ref ref = sys_pool_alloc_ref(&obj->pool, size);
+  auto *s = reinterpret_cast<Slot *>(sys_pool_ref_get(&obj->pool, ref));
+  s->info = long_name ? 0 : static_cast<uint8_t>(size / 4);
+  char *name_at = reinterpret_cast<char *>(s) + kNameAt;
+  if (long_name) {
+    obj->pool.heap_blocks++;
+    char *copy = static_cast<char *>(sys_malloc(static_cast<uint32_t>(len + 1)));
+    std::memcpy(copy, name, len);
+    copy[len] = '\0';
+    std::memcpy(name_at, &copy, sizeof copy);
+  } else {
+    std::memcpy(name_at, name, len);
+    name_at[len] = '\0';
+  }
   if (own_block) {
-    set_own_value(s, len, text_new(obj, value, vlen));
+    char *copy;
+    set_own_value(s, long_name ? 0 : len, text_new(obj, value, vlen, &copy));
   } else {
     char *first = reinterpret_cast<char *>(s) + at;
     std::memcpy(first, value, vlen);
     first[vlen] = '\0';
   }
-  Slot **bucket = &buckets(obj)[hash & mask(obj)];
-  s->next = *bucket;
-  *bucket = s;
+  sys_pool_ref *bucket = &buckets(obj)[hash & mask(obj)];
+  set_link(s, *bucket);
+  *bucket = ref;
   if (++obj->num_slots >= kGrowAt * num_buckets(obj)) grow(obj);
 }
 
@@ -320,7 +405,7 @@ Slot *slot_at(const sys_obj *obj, int i) {
   int n = 0;
   sys_htab_walk_stats &stats = sys_htab_walk_stats_get();
   for (int b = 0; b < num_buckets(obj); ++b) {
-    for (Slot *s = buckets(obj)[b]; s; s = s->next) {
+    for (Slot *s = slot_at_ref(obj, buckets(obj)[b]); s; s = slot_at_ref(obj, link_of(s))) {
       stats.entries_visited++;
       if (n++ == i) return s;
       last = s;
@@ -332,26 +417,30 @@ Slot *slot_at(const sys_obj *obj, int i) {
 const char *get(const sys_obj *obj, const char *name) {
   if (!obj || !name) return nullptr;
   Slot *s = find(obj, name);
-  return s ? value_of(s) : nullptr;
+  return s ? value_of(obj, s) : nullptr;
 }
 
 // Frees every slot's heap blocks; the pool's go with it.
 void free_heap_blocks(sys_obj *obj) {
   if (obj->pool.heap_blocks == 0) return;
   for (int32_t b = 0; b < num_buckets(obj); b++) {
-    for (Slot *s = buckets(obj)[b]; s;) {
-      Slot *next = s->next;
-      size_t nlen = std::strlen(name_of(s));
+    for (Slot *s = slot_at_ref(obj, buckets(obj)[b]); s; s = slot_at_ref(obj, link_of(s))) {
+      size_t nlen = heap_name(s) ? 0 : std::strlen(name_of(s));
       if (s->info & kOwnValue) {
-        char **v = value_pointer(s, nlen);
-        if (std::strlen(*v) >= SYS_HTAB_POOL_TEXT) sys_malloc_free(v);
+        Handle h = handle_of(s, nlen);
+        if (!(h & 1)) {
+          char *text = text_of(obj, h);
+          sys_malloc_free(&text);
+        }
       }
-      if (!(s->info & kSizeSteps)) sys_malloc_free(&s);
-      s = next;
+      if (heap_name(s)) {
+        char *name = name_of(s);
+        sys_malloc_free(&name);
+      }
     }
   }
-  if (sizeof(Slot *) * static_cast<size_t>(num_buckets(obj)) > SYS_POOL_MAX_BLOCK)
-    sys_malloc_free(&obj->table.big);
+  if (sizeof(sys_pool_ref) * static_cast<size_t>(num_buckets(obj)) > SYS_POOL_MAX_BLOCK)
+    sys_malloc_free(&obj->table.big.buckets);
 }
 
 }  // namespace
@@ -365,13 +454,14 @@ sys_obj *sys_obj_create() {
 }
 
 sys_obj *sys_obj_create_room(size_t room) {
-  // Rounded up to 16: some slack for an object a little larger than the
-  // one before, and with the 72-byte head a whole number of heap steps.
-  room = std::clamp<size_t>((room + 15) & ~size_t{15}, kFirstRoom, kLargestFirstRoom);
+  // Some slack for an object a little larger than the one before, and
+  // with the head a whole heap step (16-byte steps, 8 of them the heap's).
   size_t head = offsetof(sys_obj, first);
+  room = std::clamp<size_t>(room, kFirstRoom, kLargestFirstRoom);
+  room = ((head + room + 8 + 15) & ~size_t{15}) - 8 - head;
   sys_obj *obj = static_cast<sys_obj *>(sys_malloc(static_cast<uint32_t>(head + room)));
   sys_pool_init(&obj->pool, reinterpret_cast<char *>(obj) + head, room);
-  for (auto &b : obj->table.small) b = nullptr;
+  for (auto &b : obj->table.small) b = 0;
   obj->num_slots = 0;
   obj->log4 = 1;
   return obj;
@@ -406,7 +496,7 @@ sys_obj *sys_obj_copy(const sys_obj *obj) {
   sys_obj_cursor *c = nullptr;
   while (sys_obj_slot_cursor_next(obj, &c)) {
     const char *name = name_of(current(c));
-    const char *value = value_of(current(c));
+    const char *value = value_of(obj, current(c));
     set_n(copy, name, std::strlen(name), value, std::strlen(value));
   }
   return copy;
@@ -421,16 +511,17 @@ int sys_obj_slot_rm(sys_obj *obj, const char *name) {
   if (!obj || !name) return 0;
   size_t len = std::strlen(name);
   uint32_t hash = sys_htab_text_hash(name, len);
-  for (Slot **link = &buckets(obj)[hash & mask(obj)]; *link; link = &(*link)->next) {
-    Slot *s = *link;
-    if (std::strcmp(name_of(s), name) == 0) {
-      *link = s->next;
-      obj->num_slots--;
-      free_slot(obj, s);
-      return 1;
-    }
-  }
-  return 0;
+  sys_pool_ref ref = 0;
+  Slot *before = nullptr;
+  Slot *s = find(obj, name, len, hash, &ref, &before);
+  if (!s) return 0;
+  if (before)
+    set_link(before, link_of(s));
+  else
+    buckets(obj)[hash & mask(obj)] = link_of(s);
+  obj->num_slots--;
+  free_slot(obj, s, ref);
+  return 1;
 }
 
 void sys_obj_slot_set(sys_obj *obj, const char *name, const char *value) {
@@ -453,7 +544,7 @@ void sys_obj_slot_set_bool(sys_obj *obj, const char *name, int b) {
 void sys_obj_slot_append(sys_obj *obj, const char *name, const char *item) {
   if (!obj || !name) return;
   Slot *s = find(obj, name);
-  char *value = s ? value_of(s) : nullptr;
+  char *value = s ? value_of(obj, s) : nullptr;
   if (!value || !item) {
     store(obj, name, sys_strlist_item_append(value, item));
     return;
@@ -472,45 +563,50 @@ void sys_obj_slot_append(sys_obj *obj, const char *name, const char *item) {
     g_stats.append_bytes_touched += static_cast<long long>(have);
   }
   size_t add = text.size();
-  size_t nlen = std::strlen(name_of(s));
+  size_t nlen = heap_name(s) ? 0 : std::strlen(name_of(s));
   bool first = !(s->info & kOwnValue);
   size_t room;
   if (first) {
     // The rest of the slot's block (a slot with its value inside is a pool
     // block).
-    room = block_size(s, nlen) - value_at(nlen);
-  } else if (have < SYS_HTAB_POOL_TEXT) {
+    room = block_size(s) - value_at(nlen);
+  } else if (handle_of(s, nlen) & 1) {
     // A pool text grows in place only while it stays a pool text.
-    room = std::min(sys_pool_round(have + 1), SYS_HTAB_POOL_TEXT);
+    room = std::min(sys_pool_round_ref(have + 1), SYS_HTAB_POOL_TEXT);
   } else {
     room = malloc_usable_size(value);
   }
   if (have + add + 1 > room) {
-    if (!first && have >= SYS_HTAB_POOL_TEXT) {
+    Handle h;
+    if (!first && !(handle_of(s, nlen) & 1)) {
       // A heap text: room doubles, so a long list moves a few times only.
       size_t want = std::max(have + add + 1, 2 * room);
       auto before = reinterpret_cast<uintptr_t>(value);
       value = static_cast<char *>(sys_malloc_realloc(value, static_cast<uint32_t>(want)));
       if (reinterpret_cast<uintptr_t>(value) != before)
         g_stats.append_bytes_touched += static_cast<long long>(have);
+      h = reinterpret_cast<uintptr_t>(value);
     } else {
       // The text moves to a block of its new length (a heap one past the
       // pool's texts); a former own block goes back to the pool, a first
       // value stays in the slot's block.
       char *moved;
       if (have + add < SYS_HTAB_POOL_TEXT) {
-        moved = static_cast<char *>(sys_pool_alloc(&obj->pool, have + add + 1));
+        sys_pool_ref ref = sys_pool_alloc_ref(&obj->pool, have + add + 1);
+        moved = sys_pool_ref_get(&obj->pool, ref);
+        h = Handle{ref} << 1 | 1;
       } else {
         moved = static_cast<char *>(
             sys_malloc(static_cast<uint32_t>(std::max(have + add + 1, 2 * SYS_HTAB_POOL_TEXT))));
         obj->pool.heap_blocks++;
+        h = reinterpret_cast<uintptr_t>(moved);
       }
       std::memcpy(moved, value, have + 1);
-      if (!first) text_free(obj, value, have);
+      if (!first) text_free(obj, handle_of(s, nlen), have);
       g_stats.append_bytes_touched += static_cast<long long>(have);
       value = moved;
     }
-    set_own_value(s, nlen, value);
+    set_own_value(s, nlen, h);
   }
   std::memcpy(value + have, element, add + 1);
   g_last_append = {value, have + add, g_value_writes};
@@ -567,15 +663,18 @@ int sys_obj_slot_cursor_next(const sys_obj *obj, sys_obj_cursor **cursor) {
     *cursor = c;
     stats.walks_started++;
   }
+  // The cursor's table field holds the object: a value handed out through
+  // the cursor alone may need its pool.
+  c->table = reinterpret_cast<sys_htab_gen *>(const_cast<sys_obj *>(obj));
   while (c->next_entry == nullptr) {
     if (c->next_index >= num_buckets(obj)) {
       sys_malloc_free(cursor);
       return 0;
     }
-    c->next_entry = as_entry(buckets(obj)[c->next_index++]);
+    c->next_entry = as_entry(slot_at_ref(obj, buckets(obj)[c->next_index++]));
   }
   c->current = c->next_entry;
-  c->next_entry = as_entry(current(c)->next);
+  c->next_entry = as_entry(slot_at_ref(obj, link_of(current(c))));
   stats.entries_visited++;
   return 1;
 }
@@ -589,7 +688,7 @@ const char *sys_obj_slotname_cget(const sys_obj_cursor *cursor) {
 }
 
 const char *sys_obj_slotvalue_cget(const sys_obj_cursor *cursor) {
-  return cursor && cursor->current ? value_of(current(cursor)) : nullptr;
+  return cursor && cursor->current ? value_of(object_of(cursor), current(cursor)) : nullptr;
 }
 
 int sys_obj_slot_count(const sys_obj *obj) {
@@ -608,7 +707,7 @@ const char *sys_obj_slotname_iget(const sys_obj *obj, int i) {
 
 const char *sys_obj_slotvalue_iget(const sys_obj *obj, int i) {
   Slot *s = slot_at(obj, i);
-  return s ? value_of(s) : nullptr;
+  return s ? value_of(obj, s) : nullptr;
 }
 
 void sys_obj_slot_copy(const sys_obj *source, const char *name, sys_obj *target) {
@@ -632,7 +731,7 @@ void sys_obj_debug1(const sys_obj *obj, FILE *stream) {
   }
   sys_obj_cursor *c = nullptr;
   while (sys_obj_slot_cursor_next(obj, &c))
-    std::fputs(sys_form("Obj-Debug Attr <%s>: %s\n", name_of(current(c)), value_of(current(c))),
+    std::fputs(sys_form("Obj-Debug Attr <%s>: %s\n", name_of(current(c)), value_of(obj, current(c))),
                out);
 }
 
@@ -645,7 +744,7 @@ char *sys_obj_form1_create(const sys_obj *obj) {
   while (sys_obj_slot_cursor_next(obj, &c)) {
     std::string item;
     sys_strlist_element_write(item, name_of(current(c)), true);
-    if (const char *value = value_of(current(c))) {
+    if (const char *value = value_of(obj, current(c))) {
       item += ' ';
       sys_strlist_element_write(item, value, true);
     }

@@ -88,7 +88,8 @@ std::string text(size_t len, char c = 'v') {
 // block's inline room.
 const size_t kLengths[] = {0,   1,   7,   8,   15,  16,  100, 126,  127,  128, 129,
                            200, 220, 229, 230, 231, 232, 233, 234,  235,  236, 237,
-                           238, 255, 256, 257, 511, 512, 513, 4096, 8192, 8193};
+                           238, 255, 256, 257, 511, 512, 513, 4096, 8192, 8193,
+                           245, 246, 247, 248, 249, 250, 251, 252};
 
 TEST(ObjLayoutEdges, ValuesHandedBackIntoTheSameObject) {
   // Each value lives in a different kind of block: inline behind its name,
@@ -165,7 +166,8 @@ TEST(ObjLayoutEdges, AnAppendedFirstValueKeepsItsBlockSizeToTheEnd) {
 }
 
 TEST(ObjLayoutEdges, NamesAndValuesOfBoundaryLengths) {
-  const size_t names[] = {0, 1, 7, 8, 200, 233, 234, 235, 236, 237, 238, 255, 256, 257, 4000};
+  const size_t names[] = {0,   1,   7,   8,   200, 233, 234, 235, 236, 237, 238,
+                          255, 256, 257, 4000, 2, 3, 4, 5, 242, 243, 244, 245};
   for (size_t nlen : names) {
     for (size_t vlen : kLengths) {
       SCOPED_TRACE(std::to_string(nlen) + "/" + std::to_string(vlen));
@@ -538,4 +540,27 @@ TEST(ObjLayoutEdges, NamesOfOneHashAndOtherLengths) {
     s.rm(long_name);
     s.check();
   }
+}
+
+// An object of many thousand slots spans the pool's chunks of every size;
+// removing and re-adding its slots with values of other lengths, over and
+// over, reuses the freed blocks and keeps every slot and the walk.
+TEST(ObjLayoutEdges, ManyChunksAndChurn) {
+  Shadowed s;
+  const int total = 20000;
+  for (int i = 0; i < total; i++)
+    s.set("n" + std::to_string(i), text(static_cast<size_t>(i % 90)).c_str());
+  s.check();
+  for (int round = 0; round < 6; round++) {
+    for (int i = round; i < total; i += 3) {
+      std::string n = "n" + std::to_string(i);
+      if (i % 2) {
+        s.rm(n);
+        s.set(n, text(static_cast<size_t>((i + round) % 150)).c_str());
+      } else {
+        s.set(n, text(static_cast<size_t>((i * round) % 140)).c_str());
+      }
+    }
+  }
+  s.check();
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/mem.h"
+#include "base/message.h"
 #include "base/poison.h"
 
 // In a sanitized build, room not handed out and blocks given back are
@@ -12,97 +13,187 @@
 namespace {
 
 constexpr uint32_t kFirstChunk = 512;
-constexpr uint32_t kLargestStep = 4;  // chunks of 8192 bytes
-static_assert((kFirstChunk << kLargestStep) <= SYS_POOL_MAX_ROOM);
+// Chunks double up to what a reference's offset reaches, then stay there.
+constexpr uint32_t kLargestStep = 10;
+static_assert((size_t{kFirstChunk} << kLargestStep) == SYS_POOL_REF_SPAN);
+static_assert(SYS_POOL_REF_SPAN / 4 < (uint32_t{1} << 18));  // fits left4
+constexpr uint32_t kRefClasses = SYS_POOL_MAX_BLOCK / 4;       // 4, 8, ... 256
+constexpr uint32_t kWordClasses = SYS_POOL_MAX_BLOCK / 8 - 1;  // 16, 24, ... 256
+constexpr uint32_t kFirstChunkSlots = 4;
 
-struct FreeBlock {
-  FreeBlock *next;
-  size_t size;
-};
+size_t ext_bytes(uint32_t cap) {
+  return offsetof(sys_pool_ext, chunks) + sizeof(char *) * cap;
+}
 
-// The remainder of a chunk left behind is kept as a free block, so a chunk
-// change wastes nothing a later request of that size could use.
+sys_pool_ext *ext_of(sys_pool *pool) {
+  if (!pool->ext) {
+    auto *ext = static_cast<sys_pool_ext *>(
+        sys_malloc(static_cast<uint32_t>(ext_bytes(kFirstChunkSlots))));
+    ext->ref_free = nullptr;
+    ext->word_free = nullptr;
+    ext->num_chunks = 0;
+    ext->cap_chunks = kFirstChunkSlots;
+    pool->ext = ext;
+  }
+  return pool->ext;
+}
+
+uint32_t *ref_lists(sys_pool *pool) {
+  sys_pool_ext *ext = ext_of(pool);
+  if (!ext->ref_free) {
+    ext->ref_free = static_cast<uint32_t *>(sys_malloc(sizeof(uint32_t) * kRefClasses));
+    std::fill_n(ext->ref_free, kRefClasses, 0u);
+  }
+  return ext->ref_free;
+}
+
+void **word_lists(sys_pool *pool) {
+  sys_pool_ext *ext = ext_of(pool);
+  if (!ext->word_free) {
+    ext->word_free = static_cast<void **>(sys_malloc(sizeof(void *) * kWordClasses));
+    std::fill_n(ext->word_free, kWordClasses, nullptr);
+  }
+  return ext->word_free;
+}
+
+// The reference of the room at bump, or 0 when a first room lying elsewhere
+// than behind the record puts it out of a reference's reach.
+sys_pool_ref ref_here(const sys_pool *pool) {
+  uint32_t seg = pool->ext ? pool->ext->num_chunks : 0;
+  const char *base = seg ? pool->ext->chunks[seg - 1] : reinterpret_cast<const char *>(pool);
+  if (pool->bump < base || static_cast<size_t>(pool->bump - base) >= SYS_POOL_REF_SPAN) return 0;
+  return (seg << SYS_POOL_REF_OFFSET_BITS) | static_cast<uint32_t>((pool->bump - base) / 4);
+}
+
+void take(sys_pool *pool, size_t size) {
+  pool->bump += size;
+  pool->left4 -= static_cast<uint32_t>(size / 4);
+}
+
+// The remainder of a segment left behind is kept as a free block once the
+// pool keeps freed blocks at all (an object that never frees one does not
+// pay for the lists to save a few bytes).
 void keep_rest(sys_pool *pool) {
-  size_t rest = pool->left;
-  if (rest >= 16) sys_pool_free(pool, pool->bump, rest & ~size_t{7});
-  pool->bump += rest;
-  pool->left = 0;
+  size_t rest = size_t{pool->left4} * 4;
+  if (rest && rest <= SYS_POOL_MAX_BLOCK && pool->ext && pool->ext->ref_free) {
+    if (sys_pool_ref ref = ref_here(pool)) sys_pool_free_ref(pool, ref, rest);
+  }
+  take(pool, rest);
+}
+
+void new_chunk(sys_pool *pool) {
+  keep_rest(pool);
+  sys_pool_ext *ext = ext_of(pool);
+  uint32_t n = ext->num_chunks;
+  if (n >= SYS_POOL_MAX_SEGMENTS) sys_err_internal("sys_pool_alloc", "allocation failed");
+  if (n == ext->cap_chunks) {
+    uint32_t cap = std::min(2 * n, SYS_POOL_MAX_SEGMENTS);
+    ext = static_cast<sys_pool_ext *>(
+        sys_malloc_realloc(ext, static_cast<uint32_t>(ext_bytes(cap))));
+    ext->cap_chunks = cap;
+    pool->ext = ext;
+  }
+  uint32_t room = kFirstChunk << std::min(n, kLargestStep);
+  char *chunk = static_cast<char *>(sys_malloc(room));
+  ext->chunks[n] = chunk;
+  ext->num_chunks = n + 1;
+  pool->bump = chunk;
+  pool->left4 = room / 4;
+  POOL_POISON(chunk, room);
+}
+
+void count_taken(sys_pool *pool, size_t size) {
+  pool->taken = static_cast<uint32_t>(std::min<size_t>(pool->taken + size, SYS_POOL_MAX_ROOM));
 }
 
 }  // namespace
 
 void sys_pool_init(sys_pool *pool, void *first, size_t size) {
   if (!first) size = 0;
-  size = std::min(size, SYS_POOL_MAX_ROOM);
+  size = std::min(size, SYS_POOL_MAX_ROOM) & ~size_t{3};
   pool->bump = static_cast<char *>(first);
-  pool->left = static_cast<uint32_t>(size);
-  pool->chunks = nullptr;
-  pool->free_blocks = nullptr;
-  pool->chunk_step = 0;
-  pool->taken = 0;
+  pool->ext = nullptr;
   pool->heap_blocks = 0;
+  pool->left4 = static_cast<uint32_t>(size / 4);
+  pool->taken = 0;
   if (first) POOL_POISON(first, size);
+}
+
+sys_pool_ref sys_pool_alloc_ref(sys_pool *pool, size_t size) {
+  size = sys_pool_round_ref(size);
+  count_taken(pool, size);
+  if (pool->ext && pool->ext->ref_free) {
+    uint32_t &head = pool->ext->ref_free[size / 4 - 1];
+    if (sys_pool_ref ref = head) {
+      char *b = sys_pool_ref_get(pool, ref);
+      POOL_UNPOISON(b, size);
+      std::memcpy(&head, b, sizeof head);
+      return ref;
+    }
+  }
+  if (size_t{pool->left4} * 4 < size) new_chunk(pool);
+  sys_pool_ref ref = ref_here(pool);
+  POOL_UNPOISON(pool->bump, size);
+  take(pool, size);
+  return ref;
+}
+
+void sys_pool_free_ref(sys_pool *pool, sys_pool_ref ref, size_t size) {
+  if (!ref) return;
+  size = sys_pool_round_ref(size);
+  uint32_t &head = ref_lists(pool)[size / 4 - 1];
+  char *b = sys_pool_ref_get(pool, ref);
+  POOL_UNPOISON(b, sizeof head);
+  std::memcpy(b, &head, sizeof head);
+  head = ref;
+  POOL_POISON(b, size);
 }
 
 void *sys_pool_alloc(sys_pool *pool, size_t size) {
   size = sys_pool_round(size);
-  pool->taken = static_cast<uint32_t>(std::min<size_t>(pool->taken + size, SYS_POOL_MAX_ROOM));
-  // Exact sizes only: a freed slot value is mostly followed by one of the
-  // same length class.
-  FreeBlock *prev = nullptr;
-  for (auto *b = static_cast<FreeBlock *>(pool->free_blocks); b;) {
-    POOL_UNPOISON(b, sizeof(FreeBlock));
-    FreeBlock *next = b->next;
-    if (b->size == size) {
-      if (prev) {
-        POOL_UNPOISON(prev, sizeof(FreeBlock));
-        prev->next = next;
-        POOL_POISON(prev, sizeof(FreeBlock));
-      } else {
-        pool->free_blocks = next;
-      }
+  count_taken(pool, size);
+  if (pool->ext && pool->ext->word_free) {
+    void *&head = pool->ext->word_free[size / 8 - 2];
+    if (void *b = head) {
       POOL_UNPOISON(b, size);
+      std::memcpy(&head, b, sizeof head);
       return b;
     }
-    POOL_POISON(b, sizeof(FreeBlock));
-    prev = b;
-    b = next;
   }
-  if (pool->left < size) {
-    keep_rest(pool);
-    uint32_t room = kFirstChunk << pool->chunk_step;
-    if (pool->chunk_step < kLargestStep) pool->chunk_step++;
-    char *chunk = static_cast<char *>(sys_malloc(room));
-    std::memcpy(chunk, &pool->chunks, sizeof(void *));
-    pool->chunks = chunk;
-    pool->bump = chunk + 16;  // link word, and 16-byte alignment kept
-    pool->left = room - 16;
-    POOL_POISON(pool->bump, room - 16);
+  // Word blocks keep 8-byte alignment after ref blocks of 4-byte steps; the
+  // gap stays unused.
+  size_t pad = (0 - reinterpret_cast<uintptr_t>(pool->bump)) & 7;
+  if (size_t{pool->left4} * 4 < pad + size) {
+    new_chunk(pool);
+    pad = 0;
   }
+  take(pool, pad);
   void *block = pool->bump;
-  pool->bump += size;
-  pool->left -= static_cast<uint32_t>(size);
   POOL_UNPOISON(block, size);
+  take(pool, size);
   return block;
 }
 
 void sys_pool_free(sys_pool *pool, void *block, size_t size) {
   if (!block) return;
-  auto *b = static_cast<FreeBlock *>(block);
-  POOL_UNPOISON(b, sizeof(FreeBlock));
-  b->size = sys_pool_round(size);
-  b->next = static_cast<FreeBlock *>(pool->free_blocks);
-  pool->free_blocks = b;
-  POOL_POISON(b, b->size);
+  size = sys_pool_round(size);
+  void *&head = word_lists(pool)[size / 8 - 2];
+  POOL_UNPOISON(block, sizeof head);
+  std::memcpy(block, &head, sizeof head);
+  head = block;
+  POOL_POISON(block, size);
 }
 
 void sys_pool_release(sys_pool *pool) {
-  void *chunk = pool->chunks;
-  while (chunk) {
-    void *next;
-    std::memcpy(&next, chunk, sizeof(void *));
-    sys_malloc_free(&chunk);
-    chunk = next;
+  if (sys_pool_ext *ext = pool->ext) {
+    for (uint32_t i = 0; i < ext->num_chunks; i++) sys_malloc_free(&ext->chunks[i]);
+    sys_malloc_free(&ext->ref_free);
+    sys_malloc_free(&ext->word_free);
+    sys_malloc_free(&pool->ext);
   }
   sys_pool_init(pool, nullptr, 0);
+}
+
+uint32_t sys_pool_num_chunks(const sys_pool *pool) {
+  return pool->ext ? pool->ext->num_chunks : 0;
 }

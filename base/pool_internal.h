@@ -3,10 +3,19 @@
 // instead of one heap block each. An owner that moves between containers
 // takes its pool along, so ownership stays as simple as one heap block.
 //
-// A freed block is kept for the next request of the same size; blocks are
-// never handed back to the heap before the whole pool goes. Requests larger
-// than SYS_POOL_MAX_BLOCK are not pool blocks: their users take them from the
+// A freed block is kept, by its exact size, for the next request of that
+// size: taking one is a list head, never a search. Blocks are never handed
+// back to the heap before the whole pool goes. Requests larger than
+// SYS_POOL_MAX_BLOCK are not pool blocks: their users take them from the
 // heap.
+//
+// Two kinds of blocks share the room:
+// - word blocks (sys_pool_alloc): 8-byte steps and alignment, at least 16,
+//   freed by their address;
+// - ref blocks (sys_pool_alloc_ref): 4-byte steps and alignment, named by a
+//   32-bit reference (sys_pool_ref) instead of an address, so an owner can
+//   link them with 3-byte links. A ref block is freed by its reference.
+// Each kind reuses only its own freed blocks.
 #pragma once
 
 #include <cstddef>
@@ -14,36 +23,80 @@
 
 constexpr size_t SYS_POOL_MAX_BLOCK = 256;
 
-// 32 bytes: an object holds one, and small objects are many.
+// A reference: segment in the top bits (0: the first room, k: the pool's
+// k-th chunk), offset in 4-byte units below. It fits in 24 bits; 0 is none
+// (offset 0 of segment 0 is the pool record itself, never a block). Segment
+// 0 offsets count from the pool record, so a first room used by ref blocks
+// lies behind the record, within SYS_POOL_REF_SPAN bytes.
+typedef uint32_t sys_pool_ref;
+constexpr unsigned SYS_POOL_REF_OFFSET_BITS = 17;
+constexpr unsigned SYS_POOL_REF_BITS = 24;
+constexpr size_t SYS_POOL_REF_SPAN = size_t{4} << SYS_POOL_REF_OFFSET_BITS;  // 512 KB
+constexpr uint32_t SYS_POOL_MAX_SEGMENTS = (uint32_t{1} << (SYS_POOL_REF_BITS - SYS_POOL_REF_OFFSET_BITS)) - 1;
+
+// What a pool allocates once it needs more than its first room: the chunk
+// table and the heads of its lists of freed blocks (each made when first
+// needed).
+struct sys_pool_ext {
+  uint32_t *ref_free;  // per 4-byte size class, refs
+  void **word_free;    // per 8-byte size class, addresses
+  uint32_t num_chunks;
+  uint32_t cap_chunks;
+  char *chunks[1];  // cap_chunks of them
+};
+
+// 24 bytes: an object holds one, and small objects are many.
 struct sys_pool {
-  char *bump;           // free room of the current chunk
-  void *chunks;         // heap chunks, linked through their first word
-  void *free_blocks;    // freed blocks: word 0 the next, word 1 the size
-  uint32_t left : 14;   // bytes of room at bump (a first room or a chunk)
-  uint32_t chunk_step : 4;  // the next chunk takes kFirstChunk << chunk_step
-  // Bytes handed out so far, freed ones not taken off, held at the top of
-  // the field: what an owner built the same way again would ask for.
-  uint32_t taken : 14;
+  char *bump;          // free room of the current segment (the last one)
+  sys_pool_ext *ext;   // null until the first chunk or the first free
   // Heap blocks the owner holds beside the pool (long texts, large
   // entries); none lets the owner go without looking at its blocks.
   uint32_t heap_blocks;
+  uint32_t left4 : 18;  // room at bump, in 4-byte units
+  // Bytes handed out so far, freed ones not taken off, held at the top of
+  // the field: what an owner built the same way again would ask for.
+  uint32_t taken : 14;
 };
+static_assert(sizeof(sys_pool) == 24);
 
 // The largest first room and the most `taken` tells.
 constexpr size_t SYS_POOL_MAX_ROOM = (size_t{1} << 14) - 1;
 
-// Bytes a request of `size` takes: 8-byte steps, at least 16.
+// Bytes a word request of `size` takes: 8-byte steps, at least 16.
 inline size_t sys_pool_round(size_t size) {
   return size < 16 ? 16 : (size + 7) & ~size_t{7};
+}
+// Bytes a ref request of `size` takes: 4-byte steps, at least 4.
+inline size_t sys_pool_round_ref(size_t size) {
+  return size < 4 ? 4 : (size + 3) & ~size_t{3};
+}
+
+// The block a reference names (ref not 0).
+inline char *sys_pool_ref_get(const sys_pool *pool, sys_pool_ref ref) {
+  uint32_t seg = ref >> SYS_POOL_REF_OFFSET_BITS;
+  size_t off = size_t{ref & ((uint32_t{1} << SYS_POOL_REF_OFFSET_BITS) - 1)} * 4;
+  const char *base = seg ? pool->ext->chunks[seg - 1] : reinterpret_cast<const char *>(pool);
+  return const_cast<char *>(base) + off;
 }
 
 // An empty pool whose first room is [first, first + size) (the owner's own
 // record may carry it; size 0 for none; at most SYS_POOL_MAX_ROOM).
 void sys_pool_init(sys_pool *pool, void *first, size_t size);
-// A block of sys_pool_round(size) bytes; size at most SYS_POOL_MAX_BLOCK.
+// A word block of sys_pool_round(size) bytes; size at most
+// SYS_POOL_MAX_BLOCK.
 void *sys_pool_alloc(sys_pool *pool, size_t size);
-// Gives a block back; `size` as it was asked (or anything of the same
+// Gives a word block back; `size` as it was asked (or anything of the same
 // rounding).
 void sys_pool_free(sys_pool *pool, void *block, size_t size);
+// A ref block of sys_pool_round_ref(size) bytes (size at most
+// SYS_POOL_MAX_BLOCK), reached through sys_pool_ref_get. Past
+// SYS_POOL_MAX_SEGMENTS chunks (about 60 MB of blocks) the pool ends the
+// process as a failed heap allocation does.
+sys_pool_ref sys_pool_alloc_ref(sys_pool *pool, size_t size);
+// Gives a ref block back; `size` as it was asked (or anything of the same
+// rounding).
+void sys_pool_free_ref(sys_pool *pool, sys_pool_ref ref, size_t size);
 // Frees every chunk; the pool is then empty with no room.
 void sys_pool_release(sys_pool *pool);
+// Chunks the pool holds now (tests follow growth by them).
+uint32_t sys_pool_num_chunks(const sys_pool *pool);
