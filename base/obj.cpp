@@ -86,16 +86,32 @@ static_assert(offsetof(sys_obj, first) - offsetof(sys_obj, pool) + kLargestFirst
 
 namespace {
 
+// Link and info read as one little-endian word where the machine has them
+// so, a byte at a time elsewhere.
+constexpr bool kLittle = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+constexpr uint32_t kLinkMask = 0xffffff;
+static_assert(SYS_POOL_REF_BITS == 24);
 sys_pool_ref link_of(const Slot *s) {
+  if constexpr (kLittle) {
+    uint32_t w;
+    std::memcpy(&w, s, sizeof w);
+    return w & kLinkMask;
+  }
   return sys_pool_ref{s->link[0]} | sys_pool_ref{s->link[1]} << 8 |
          sys_pool_ref{s->link[2]} << 16;
 }
 void set_link(Slot *s, sys_pool_ref ref) {
+  if constexpr (kLittle) {
+    uint32_t w;
+    std::memcpy(&w, s, sizeof w);
+    w = (w & ~kLinkMask) | ref;
+    std::memcpy(s, &w, sizeof w);
+    return;
+  }
   s->link[0] = static_cast<unsigned char>(ref);
   s->link[1] = static_cast<unsigned char>(ref >> 8);
   s->link[2] = static_cast<unsigned char>(ref >> 16);
 }
-static_assert(SYS_POOL_REF_BITS == 24);
 
 Slot *slot_at_ref(const sys_obj *obj, sys_pool_ref ref) {
   return ref ? reinterpret_cast<Slot *>(sys_pool_ref_get(&obj->pool, ref)) : nullptr;
@@ -255,28 +271,21 @@ void free_slot(sys_obj *obj, Slot *s, sys_pool_ref ref) {
   sys_pool_free_ref(&obj->pool, ref, block_size(s));
 }
 
-// The slot of the key and its reference (0 when absent); `link`, when
-// given, receives the slot before it in the chain (null at the chain head).
-Slot *find(const sys_obj *obj, const char *key, size_t len, uint32_t hash,
-           sys_pool_ref *found = nullptr, Slot **before = nullptr) {
-  // strncmp stops at the stored name's end: a name of the same hash may be
-  // shorter than the key, and its block end before len bytes. The key is a
-  // view of len bytes: an empty one may sit at its buffer's end, so its first
-  // byte is not read.
-  Slot *prev = nullptr;
-  for (sys_pool_ref r = buckets(obj)[hash & mask(obj)]; r;) {
-    Slot *s = slot_at_ref(obj, r);
-    const char *stored = name_of(s);
-    if (len == 0
-            ? stored[0] == '\0'
-            : stored[0] == key[0] && std::strncmp(stored, key, len) == 0 && stored[len] == '\0') {
-      if (found) *found = r;
-      if (before) *before = prev;
-      return s;
-    }
-    prev = s;
-    r = link_of(s);
-  }
+// Whether the slot holds the key. strncmp stops at the stored name's end:
+// a name of the same hash may be shorter than the key, and its block end
+// before len bytes. The key is a view of len bytes: an empty one may sit at
+// its buffer's end, so its first byte is not read.
+[[gnu::always_inline]] inline bool holds(const Slot *s, const char *key, size_t len) {
+  const char *stored = name_of(s);
+  return len == 0 ? stored[0] == '\0'
+                  : stored[0] == key[0] && std::strncmp(stored, key, len) == 0 &&
+                        stored[len] == '\0';
+}
+[[gnu::always_inline]] inline Slot *find(const sys_obj *obj, const char *key, size_t len,
+                                         uint32_t hash) {
+  for (Slot *s = slot_at_ref(obj, buckets(obj)[hash & mask(obj)]); s;
+       s = slot_at_ref(obj, link_of(s)))
+    if (holds(s, key, len)) return s;
   return nullptr;
 }
 Slot *find(const sys_obj *obj, const char *name) {
@@ -342,9 +351,9 @@ void grow(sys_obj *obj) {
 
 // Stores `vlen` bytes of value under the name's `len` bytes (neither holds a
 // zero byte).
-void set_n(sys_obj *obj, const char *name, size_t len, const char *value, size_t vlen) {
+void set_hashed(sys_obj *obj, const char *name, size_t len, uint32_t hash, const char *value,
+                size_t vlen) {
   ++g_value_writes;
-  uint32_t hash = sys_htab_text_hash(name, len);
   if (Slot *s = find(obj, name, len, hash)) {
     size_t nlen = heap_name(s) ? 0 : len;
     // Copy first: value may lie in the text the slot holds now.
@@ -363,8 +372,9 @@ void set_n(sys_obj *obj, const char *name, size_t len, const char *value, size_t
   bool own_block = size > SYS_POOL_MAX_BLOCK;
   bool long_name = own > SYS_POOL_MAX_BLOCK;
   if (own_block) size = long_name ? kHeapNameSlot : own;
-  sys_pool_ref ref = sys_pool_alloc_ref(&obj->pool, size);
-  auto *s = reinterpret_cast<Slot *>(sys_pool_ref_get(&obj->pool, ref));
+  char *at_block;
+  sys_pool_ref ref = sys_pool_alloc_ref_at(&obj->pool, size, &at_block);
+  auto *s = reinterpret_cast<Slot *>(at_block);
   s->info = long_name ? 0 : static_cast<uint8_t>(size / 4);
   char *name_at = reinterpret_cast<char *>(s) + kNameAt;
   if (long_name) {
@@ -389,6 +399,10 @@ void set_n(sys_obj *obj, const char *name, size_t len, const char *value, size_t
   set_link(s, *bucket);
   *bucket = ref;
   if (++obj->num_slots >= kGrowAt * num_buckets(obj)) grow(obj);
+}
+
+void set_n(sys_obj *obj, const char *name, size_t len, const char *value, size_t vlen) {
+  set_hashed(obj, name, len, sys_htab_text_hash(name, len), value, vlen);
 }
 
 void store(sys_obj *obj, const char *name, const char *value) {
@@ -483,12 +497,16 @@ void sys_obj_slot_set_n(sys_obj *obj, const char *name, size_t name_len, const c
                         size_t value_len) {
   if (!obj || !name) return;
   if (!value) value_len = 0;
-  // As the terminated texts would read: up to a zero byte.
-  if (const void *z = std::memchr(name, '\0', name_len))
-    name_len = static_cast<size_t>(static_cast<const char *>(z) - name);
+  // As the terminated texts would read: up to a zero byte. The name is
+  // measured and hashed in one pass (the text tables' hash, which the walk
+  // order follows).
+  uint32_t hash = 0;
+  size_t len = 0;
+  for (; len < name_len && name[len]; len++)
+    hash = hash * 9 + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(name[len])));
   if (const void *z = value_len ? std::memchr(value, '\0', value_len) : nullptr)
     value_len = static_cast<size_t>(static_cast<const char *>(z) - value);
-  set_n(obj, name, name_len, value ? value : "", value_len);
+  set_hashed(obj, name, len, hash, value ? value : "", value_len);
 }
 
 sys_obj *sys_obj_copy(const sys_obj *obj) {
@@ -511,17 +529,22 @@ int sys_obj_slot_rm(sys_obj *obj, const char *name) {
   if (!obj || !name) return 0;
   size_t len = std::strlen(name);
   uint32_t hash = sys_htab_text_hash(name, len);
-  sys_pool_ref ref = 0;
   Slot *before = nullptr;
-  Slot *s = find(obj, name, len, hash, &ref, &before);
-  if (!s) return 0;
-  if (before)
-    set_link(before, link_of(s));
-  else
-    buckets(obj)[hash & mask(obj)] = link_of(s);
-  obj->num_slots--;
-  free_slot(obj, s, ref);
-  return 1;
+  for (sys_pool_ref r = buckets(obj)[hash & mask(obj)]; r;) {
+    Slot *s = slot_at_ref(obj, r);
+    if (holds(s, name, len)) {
+      if (before)
+        set_link(before, link_of(s));
+      else
+        buckets(obj)[hash & mask(obj)] = link_of(s);
+      obj->num_slots--;
+      free_slot(obj, s, r);
+      return 1;
+    }
+    before = s;
+    r = link_of(s);
+  }
+  return 0;
 }
 
 void sys_obj_slot_set(sys_obj *obj, const char *name, const char *value) {

@@ -14,9 +14,9 @@ namespace {
 
 constexpr uint32_t kFirstChunk = 512;
 // Chunks double up to what a reference's offset reaches, then stay there.
-constexpr uint32_t kLargestStep = 10;
+constexpr uint32_t kLargestStep = 8;
 static_assert((size_t{kFirstChunk} << kLargestStep) == SYS_POOL_REF_SPAN);
-static_assert(SYS_POOL_REF_SPAN / 4 < (uint32_t{1} << 18));  // fits left4
+static_assert(SYS_POOL_REF_SPAN / 4 <= UINT16_MAX && SYS_POOL_MAX_ROOM <= UINT16_MAX);
 constexpr uint32_t kRefClasses = SYS_POOL_MAX_BLOCK / 4;       // 4, 8, ... 256
 constexpr uint32_t kWordClasses = SYS_POOL_MAX_BLOCK / 8 - 1;  // 16, 24, ... 256
 constexpr uint32_t kFirstChunkSlots = 4;
@@ -67,7 +67,7 @@ sys_pool_ref ref_here(const sys_pool *pool) {
 
 void take(sys_pool *pool, size_t size) {
   pool->bump += size;
-  pool->left4 -= static_cast<uint32_t>(size / 4);
+  pool->left4 = static_cast<uint16_t>(pool->left4 - size / 4);
 }
 
 // The remainder of a segment left behind is kept as a free block once the
@@ -98,12 +98,12 @@ void new_chunk(sys_pool *pool) {
   ext->chunks[n] = chunk;
   ext->num_chunks = n + 1;
   pool->bump = chunk;
-  pool->left4 = room / 4;
+  pool->left4 = static_cast<uint16_t>(room / 4);
   POOL_POISON(chunk, room);
 }
 
 void count_taken(sys_pool *pool, size_t size) {
-  pool->taken = static_cast<uint32_t>(std::min<size_t>(pool->taken + size, SYS_POOL_MAX_ROOM));
+  pool->taken = static_cast<uint16_t>(std::min<size_t>(pool->taken + size, SYS_POOL_MAX_ROOM));
 }
 
 }  // namespace
@@ -114,13 +114,12 @@ void sys_pool_init(sys_pool *pool, void *first, size_t size) {
   pool->bump = static_cast<char *>(first);
   pool->ext = nullptr;
   pool->heap_blocks = 0;
-  pool->left4 = static_cast<uint32_t>(size / 4);
+  pool->left4 = static_cast<uint16_t>(size / 4);
   pool->taken = 0;
   if (first) POOL_POISON(first, size);
 }
 
-sys_pool_ref sys_pool_alloc_ref(sys_pool *pool, size_t size) {
-  size = sys_pool_round_ref(size);
+sys_pool_ref sys_pool_alloc_ref_more(sys_pool *pool, size_t size) {
   count_taken(pool, size);
   if (pool->ext && pool->ext->ref_free) {
     uint32_t &head = pool->ext->ref_free[size / 4 - 1];

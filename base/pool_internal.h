@@ -21,6 +21,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/poison.h"
+
 constexpr size_t SYS_POOL_MAX_BLOCK = 256;
 
 // A reference: segment in the top bits (0: the first room, k: the pool's
@@ -29,9 +31,9 @@ constexpr size_t SYS_POOL_MAX_BLOCK = 256;
 // 0 offsets count from the pool record, so a first room used by ref blocks
 // lies behind the record, within SYS_POOL_REF_SPAN bytes.
 typedef uint32_t sys_pool_ref;
-constexpr unsigned SYS_POOL_REF_OFFSET_BITS = 17;
+constexpr unsigned SYS_POOL_REF_OFFSET_BITS = 15;
 constexpr unsigned SYS_POOL_REF_BITS = 24;
-constexpr size_t SYS_POOL_REF_SPAN = size_t{4} << SYS_POOL_REF_OFFSET_BITS;  // 512 KB
+constexpr size_t SYS_POOL_REF_SPAN = size_t{4} << SYS_POOL_REF_OFFSET_BITS;  // 128 KB
 constexpr uint32_t SYS_POOL_MAX_SEGMENTS = (uint32_t{1} << (SYS_POOL_REF_BITS - SYS_POOL_REF_OFFSET_BITS)) - 1;
 
 // What a pool allocates once it needs more than its first room: the chunk
@@ -52,10 +54,10 @@ struct sys_pool {
   // Heap blocks the owner holds beside the pool (long texts, large
   // entries); none lets the owner go without looking at its blocks.
   uint32_t heap_blocks;
-  uint32_t left4 : 18;  // room at bump, in 4-byte units
-  // Bytes handed out so far, freed ones not taken off, held at the top of
-  // the field: what an owner built the same way again would ask for.
-  uint32_t taken : 14;
+  uint16_t left4;  // room at bump, in 4-byte units
+  // Bytes handed out so far, freed ones not taken off, held at
+  // SYS_POOL_MAX_ROOM: what an owner built the same way again would ask for.
+  uint16_t taken;
 };
 static_assert(sizeof(sys_pool) == 24);
 
@@ -90,9 +92,32 @@ void *sys_pool_alloc(sys_pool *pool, size_t size);
 void sys_pool_free(sys_pool *pool, void *block, size_t size);
 // A ref block of sys_pool_round_ref(size) bytes (size at most
 // SYS_POOL_MAX_BLOCK), reached through sys_pool_ref_get. Past
-// SYS_POOL_MAX_SEGMENTS chunks (about 60 MB of blocks) the pool ends the
-// process as a failed heap allocation does.
-sys_pool_ref sys_pool_alloc_ref(sys_pool *pool, size_t size);
+// SYS_POOL_MAX_SEGMENTS chunks (about 63 MB of blocks) the pool ends the
+// process as a failed heap allocation does. A pool giving ref blocks has
+// its first room behind the record or none.
+sys_pool_ref sys_pool_alloc_ref_more(sys_pool *pool, size_t rounded);
+// The same with the block's address in *at.
+inline sys_pool_ref sys_pool_alloc_ref_at(sys_pool *pool, size_t size, char **at) {
+  size = sys_pool_round_ref(size);
+  // Most objects: still in the first room, nothing freed.
+  if (!pool->ext && size_t{pool->left4} * 4 >= size) {
+    size_t taken = pool->taken + size;
+    pool->taken = static_cast<uint16_t>(taken < SYS_POOL_MAX_ROOM ? taken : SYS_POOL_MAX_ROOM);
+    char *block = pool->bump;
+    POOL_UNPOISON(block, size);
+    pool->bump = block + size;
+    pool->left4 = static_cast<uint16_t>(pool->left4 - size / 4);
+    *at = block;
+    return static_cast<sys_pool_ref>((block - reinterpret_cast<char *>(pool)) / 4);
+  }
+  sys_pool_ref ref = sys_pool_alloc_ref_more(pool, size);
+  *at = sys_pool_ref_get(pool, ref);
+  return ref;
+}
+inline sys_pool_ref sys_pool_alloc_ref(sys_pool *pool, size_t size) {
+  char *at;
+  return sys_pool_alloc_ref_at(pool, size, &at);
+}
 // Gives a ref block back; `size` as it was asked (or anything of the same
 // rounding).
 void sys_pool_free_ref(sys_pool *pool, sys_pool_ref ref, size_t size);
