@@ -683,9 +683,13 @@ const char *sys_htab_str_ptr_entry_insnk(sys_htab_gen *table, void *value, void 
   if (table == nullptr) return nullptr;
   char key[24];
   do {
-    std::snprintf(key, sizeof key, "%lld", ++g_str_ptr_counter);
+    sys_htab_str_ptr_next_key(key, sizeof key);
   } while (sys_htab_gen_entry_get(table, key) != nullptr);
   return sys_htab_str_ptr_entry_ins(table, key, value, old);
+}
+
+void sys_htab_str_ptr_next_key(char *key, size_t size) {
+  std::snprintf(key, size, "%lld", ++g_str_ptr_counter);
 }
 
 void sys_htab_str_ptr_counter_set(int n) {

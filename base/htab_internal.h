@@ -47,3 +47,7 @@ size_t sys_htab_text_room(const sys_htab_gen *table, const char *text, size_t le
 // The next generated key "S%d" of the counter all text-to-text tables share
 // (objects' generated slot names too), as a temporary string.
 char *sys_htab_str_str_next_key();
+
+// Writes the next generated key "%lld" of the counter all text-to-pointer
+// tables share (object sets too) into key[size] (24 bytes hold any).
+void sys_htab_str_ptr_next_key(char *key, size_t size);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "base/htab.h"
 #include "base/objset.h"
 #include "base/objset_internal.h"
 #include "base/state_internal.h"
@@ -12,14 +11,10 @@ namespace {
 
 sys_objset_walk_index_stats g_stats{};
 
-// The member table of the set: the one a walk runs over. Null while the
-// set is empty, as a walk then starts on no table.
-sys_htab_gen *members(const sys_objset *set) {
-  return sys_objset_obj_count(set) > 0 ? sys_objset_members(set) : nullptr;
-}
-
-const char *entry_key(const sys_htab_gen_entry *e) {
-  return static_cast<const char *>(sys_htab_gen_entry_key_get(e));
+// Whether the set has a member table to walk: not while it is empty, as a
+// walk then starts on none.
+bool has_members(const sys_objset *set) {
+  return sys_objset_obj_count(set) > 0;
 }
 
 }  // namespace
@@ -34,19 +29,19 @@ void sys_objset_walk_index::reset(const sys_objset *set) {
   by_value_.clear();
   value_of_.clear();
   set_ = set;
-  table_ = members(set);
-  buckets_ = table_ ? table_->num_buckets : 0;
+  table_ = has_members(set);
+  buckets_ = table_ ? sys_objset_bucket_count(set) : 0;
 }
 
 void sys_objset_walk_index::clear() {
   by_value_.clear();
   value_of_.clear();
-  table_ = nullptr;
+  table_ = false;
   buckets_ = 0;
 }
 
 uint32_t sys_objset_walk_index::bucket_of(const std::string &id) const {
-  return sys_htab_string_hash(id.c_str()) & table_->mask;
+  return sys_objset_bucket_of(set_, id.c_str());
 }
 
 // Files every id again under the table's present bucket numbers.
@@ -59,13 +54,13 @@ void sys_objset_walk_index::refile() {
     g_stats.ids_refiled += static_cast<long long>(ids.size());
     for (auto &id : ids) buckets[bucket_of(id)].push_back(std::move(id));
   }
-  buckets_ = table_->num_buckets;
+  buckets_ = sys_objset_bucket_count(set_);
 }
 
 bool sys_objset_walk_index::follow() {
-  if (!table_) table_ = members(set_);
-  if (table_ && table_->num_buckets != buckets_) refile();
-  return table_ != nullptr;
+  if (!table_) table_ = has_members(set_);
+  if (table_ && sys_objset_bucket_count(set_) != buckets_) refile();
+  return table_;
 }
 
 void sys_objset_walk_index::file(const std::string &id, const std::string &value) {
@@ -121,10 +116,10 @@ bool sys_objset_walk_index::ordered(const std::string &value, size_t want,
       continue;
     }
     size_t found = 0;
-    for (const sys_htab_gen_entry *e = table_->buckets[b->first]; e && found < ids.size();
-         e = e->next) {
+    for (const sys_objset_member *e = sys_objset_chain_head(set_, b->first);
+         e && found < ids.size(); e = sys_objset_chain_next(e)) {
       g_stats.chain_steps++;
-      const char *key = entry_key(e);
+      const char *key = sys_objset_member_key(e);
       if (std::find(ids.begin(), ids.end(), key) == ids.end()) continue;
       ++found;
       if (out.size() < want) out.push_back(key);

@@ -9,8 +9,8 @@
 // under the number of the bucket its key hashes to; the lowest bucket gives
 // the first hits, and the order among the few ids of one bucket is read off
 // that bucket's chain. When the table grows, every bucket number changes:
-// the ids are then filed again (no walk). Only this file and the hash table
-// know how buckets and chains are laid out.
+// the ids are then filed again (no walk). The set shows its buckets and
+// chains through objset_internal.h.
 //
 // Every hit is checked against the set: an object that is gone is dropped
 // on the way (removing only takes matches away); one that no longer holds
@@ -28,7 +28,6 @@
 
 struct sys_obj;
 struct sys_objset;
-struct sys_htab_gen;
 
 // Work of every index, so tests can check what the searches cost by
 // counting instead of timing (the walks that build an index count in
@@ -80,8 +79,8 @@ class sys_objset_walk_index {
 
   Holds holds_;
   const sys_objset *set_ = nullptr;
-  sys_htab_gen *table_ = nullptr;  // the set's member table, once seen
-  int32_t buckets_ = 0;            // its bucket count when the ids were filed
+  bool table_ = false;   // the set's member table seen (it had objects)
+  int32_t buckets_ = 0;  // its bucket count when the ids were filed
   // value -> bucket number -> ids filed there (a handful per bucket).
   std::unordered_map<std::string, std::map<uint32_t, std::vector<std::string>>> by_value_;
   std::unordered_map<std::string, std::string> value_of_;  // id -> value filed under
