@@ -2,10 +2,15 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,12 +23,52 @@ namespace {
 
 using sys_text::trimmed;
 
+#if defined(__SSE2__)
+// Whether the 16 bytes of v hold any of the characters Cs.
+template <char... Cs>
+bool block_has(__m128i v) {
+  __m128i hit = _mm_setzero_si128();
+  ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(Cs)))), ...);
+  return _mm_movemask_epi8(hit) != 0;
+}
+#endif
+
+// Whether `s` holds any of the characters `Cs` (none of them a zero byte).
+// The common slot line has none, and this scan was most of what reading or
+// writing one cost: it looks at 16 bytes at a time, a short text as two
+// overlapping halves padded with zero bytes, and never reads outside `s`.
+template <char... Cs>
+bool has_any(std::string_view s) {
+  const char *p = s.data();
+  size_t n = s.size();
+#if defined(__SSE2__)
+  auto load = [](const char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); };
+  if (n >= 16) {
+    for (size_t i = 0; i + 16 <= n; i += 16)
+      if (block_has<Cs...>(load(p + i))) return true;
+    return n % 16 != 0 && block_has<Cs...>(load(p + n - 16));
+  }
+  if (n >= 8) {
+    int64_t a, b;
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + n - 8, 8);
+    return block_has<Cs...>(_mm_set_epi64x(b, a));
+  }
+  if (n >= 4) {
+    int32_t a, b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + n - 4, 4);
+    return block_has<Cs...>(_mm_set_epi32(0, 0, b, a));
+  }
+#endif
+  for (size_t i = 0; i < n; ++i)
+    if (((p[i] == Cs) || ...)) return true;
+  return false;
+}
+
 // Characters that give a list line a structure beyond bare words.
 bool has_list_syntax(std::string_view s) {
-  // One pass over the text (find_first_of searches the set per character).
-  for (char c : s)
-    if (c == '{' || c == '}' || c == '"' || c == '\\') return true;
-  return false;
+  return has_any<'{', '}', '"', '\\'>(s);
 }
 
 // --- A silent reading of a slot line -------------------------------------------
@@ -196,9 +241,7 @@ Fit line_fit(std::string_view line) {
 
 // Text that a slot line carries as it stands: no list syntax, no line break.
 bool plain_text(std::string_view s) {
-  for (char c : s)
-    if (c == '{' || c == '}' || c == '"' || c == '\\' || c == '\n') return false;
-  return true;
+  return !has_any<'{', '}', '"', '\\', '\n'>(s);
 }
 
 // Appends the slot's line (without its end) to `out` and tells how it reads
@@ -209,7 +252,8 @@ Fit put_slot_line(std::string &out, std::string_view name, std::string_view valu
   out += name;
   out += "} ";
   out += value;
-  if (plain_text(name) && plain_text(value) && name == trimmed(name)) return Fit::kPlain;
+  if (plain_text(name) && plain_text(value) && trimmed(name).size() == name.size())
+    return Fit::kPlain;
   std::string_view line(out.data() + mark, out.size() - mark);
   Fit fit = line_fit(line);
   // Blanks around a name are written as they stand: every reader trims the
@@ -336,9 +380,9 @@ class LogicalLines {
   // The next physical line without its newline; valid up to the next call.
   bool physical_line(std::string_view &line) {
     for (;;) {
-      const char *start = buf_.data() + pos_;
-      size_t left = buf_.size() - pos_;
-      if (const void *nl = std::memchr(start, '\n', left)) {
+      const char *start = buf_.get() + pos_;
+      size_t left = len_ - pos_;
+      if (const void *nl = left ? std::memchr(start, '\n', left) : nullptr) {
         size_t n = static_cast<size_t>(static_cast<const char *>(nl) - start);
         line = std::string_view(start, n);
         pos_ += n + 1;
@@ -347,25 +391,33 @@ class LogicalLines {
       if (eof_) {
         if (left == 0) return false;
         line = std::string_view(start, left);  // the last line, unended
-        pos_ = buf_.size();
+        pos_ = len_;
         return true;
       }
       // Keep the unended rest and read more after it. Views handed out
-      // before are dead by now: the caller copied what it keeps.
-      buf_.erase(0, pos_);
+      // before are dead by now: the caller copied what it keeps. The buffer
+      // is not cleared first: only what fread filled is ever looked at.
+      if (left + kRead > cap_) {
+        size_t cap = cap_ ? cap_ : kRead;
+        while (cap < left + kRead) cap *= 2;
+        std::unique_ptr<char[]> bigger(new char[cap]);
+        if (left) std::memcpy(bigger.get(), start, left);
+        buf_ = std::move(bigger);
+        cap_ = cap;
+      } else if (left) {
+        std::memmove(buf_.get(), start, left);
+      }
       pos_ = 0;
-      size_t have = buf_.size();
-      buf_.resize(have + kRead);
-      size_t got = std::fread(buf_.data() + have, 1, kRead, f_);
-      buf_.resize(have + got);
+      size_t got = std::fread(buf_.get() + left, 1, kRead, f_);
+      len_ = left + got;
       if (got < kRead) eof_ = true;
     }
   }
 
   static constexpr size_t kRead = 1 << 20;
   FILE *f_;
-  std::string buf_;
-  size_t pos_ = 0;
+  std::unique_ptr<char[]> buf_;
+  size_t cap_ = 0, len_ = 0, pos_ = 0;
   bool eof_ = false;
   std::string joined_;
 };

@@ -414,3 +414,56 @@ TEST(ObjsetFile, LongValuesReadBackWhole) {
   sys_objset_rm(&back);
   sys_objset_rm(&set);
 }
+
+// The reader and the writer look for list syntax and line breaks many bytes
+// at a time; a character they miss would let a bad line through unreported
+// or write a line that does not read back. So each is put at every position
+// of texts long and short.
+TEST(ObjsetFile, SyntaxIsSeenAtEveryPositionOfALine) {
+  TempDir dir;
+  std::string text = "@K\n";
+  int bad = 0;
+  for (int len = 0; len <= 40; ++len)
+    for (int at = 0; at <= len; ++at) {
+      // "{S} aaa {bbb": the open brace of the last element has no close.
+      text += "{S" + std::to_string(bad++) + "} " + std::string(at, 'a') + " {" +
+              std::string(len - at, 'b') + "\n";
+    }
+  text += "{last} 1\n";
+  Content got;
+  std::string out = kxtest::capture_stdout([&] { got = read_text(dir, text); });
+  size_t said = 0;
+  for (size_t at = out.find("unmatched open brace in list"); at != std::string::npos;
+       at = out.find("unmatched open brace in list", at + 1))
+    ++said;
+  EXPECT_EQ(said, static_cast<size_t>(bad));
+  EXPECT_EQ(got["K"]["last"], "1");
+
+  sys_objset *set = sys_objset_create();
+  sys_obj *o = nullptr;
+  sys_objset_obj_create(set, "K", &o);
+  std::map<std::string, std::string> put;
+  for (char c : {'\n', '{', '"'})
+    for (int len = 1; len <= 40; ++len)
+      for (int at = 0; at < len; ++at) {
+        std::string value(len, 'v');
+        value[at] = c;
+        std::string name = "S" + std::to_string(put.size());
+        put[name] = value;
+        sys_obj_slot_set(o, name.c_str(), value.c_str());
+      }
+  std::string path = dir.path("w.obj");
+  kxtest::capture_log([&] { EXPECT_EQ(sys_objset_file_write1(set, path.c_str()), 1); });
+  sys_objset *back = sys_objset_create();
+  std::string reread =
+      kxtest::capture_stdout([&] { EXPECT_EQ(sys_objset_file_read1(back, path.c_str()), 1); });
+  // What was written reads back as it was; a line break is never written.
+  EXPECT_EQ(reread, "");
+  Content written = content(back);
+  for (const auto &[name, value] : written["K"]) {
+    EXPECT_EQ(value, put[name]) << name;
+    EXPECT_EQ(value.find('\n'), std::string::npos) << name;
+  }
+  sys_objset_rm(&back);
+  sys_objset_rm(&set);
+}

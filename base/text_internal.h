@@ -12,8 +12,13 @@
 namespace sys_text {
 
 // The system's white-space class: blank, TAB, NL, VT, FF, CR.
+// The six ASCII ones are decided inline (every text is trimmed, so this runs
+// per byte at the ends of every line read); a byte above 127 still asks
+// isspace, as the host's locale may class it as white.
 inline bool is_white(char c) {
-  return std::isspace(static_cast<unsigned char>(c)) != 0;
+  auto u = static_cast<unsigned char>(c);
+  if (u < 0x80) return u == ' ' || (u >= '\t' && u <= '\r');
+  return std::isspace(u) != 0;
 }
 
 // The text without white space at either end.
