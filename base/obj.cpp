@@ -62,8 +62,9 @@ struct Slot {
 };
 constexpr size_t kNameAt = sizeof(Slot);
 static_assert(kNameAt == 4 && alignof(Slot) == 1);
-// A heap-name slot: the name's address, then the value's handle.
-constexpr size_t kHeapNameSlot = kNameAt + 8 + 8;
+// A heap-name slot: the name's address, then the value's handle, both at
+// 8-byte addresses.
+constexpr size_t kHeapNameSlot = kNameAt + 4 + 8 + 8;
 
 struct sys_obj {
   // The built-in buckets until the first growth, then the bucket array (and
@@ -120,9 +121,16 @@ Slot *slot_at_ref(const sys_obj *obj, sys_pool_ref ref) {
 bool heap_name(const Slot *s) {
   return (s->info & kSizeSteps) == 0;
 }
+// The first 8-byte address at or after `offset` bytes into the slot, as an
+// offset. Addresses of heap blocks stay at 8-byte addresses, where the leak
+// checker looks for them.
+size_t aligned_at(const Slot *s, size_t offset) {
+  auto addr = reinterpret_cast<uintptr_t>(s);
+  return ((addr + offset + 7) & ~uintptr_t{7}) - addr;
+}
 char *name_of(Slot *s) {
-  char *at = reinterpret_cast<char *>(s) + kNameAt;
-  if (!heap_name(s)) return at;
+  if (!heap_name(s)) return reinterpret_cast<char *>(s) + kNameAt;
+  char *at = reinterpret_cast<char *>(s) + aligned_at(s, kNameAt);
   char *name;
   std::memcpy(&name, at, sizeof name);
   return name;
@@ -221,15 +229,18 @@ size_t value_at(size_t nlen) {
 size_t block_size(const Slot *s) {
   return heap_name(s) ? kHeapNameSlot : size_t{4} * (s->info & kSizeSteps);
 }
-// At an 8-byte address when the block reaches far enough: the sanitizer
-// poisons in 8-byte steps, so a first value's room then stays poisoned up
-// to the handle and a text held past its change is reported. The place
-// depends only on the block's address and size, which never change.
+// At an 8-byte address (a slot block always reaches far enough): a heap
+// text's address is found there by the leak checker, and as the sanitizer
+// poisons in 8-byte steps, a first value's room stays poisoned up to the
+// handle, so a text held past its change is reported. The place depends
+// only on the block's address, which never changes.
 size_t handle_at(const Slot *s, size_t nlen) {
-  if (heap_name(s)) return kNameAt + 8;
-  auto addr = reinterpret_cast<uintptr_t>(s);
-  size_t at = ((addr + value_at(nlen) + 7) & ~uintptr_t{7}) - addr;
-  return at + 8 <= block_size(s) ? at : round4(value_at(nlen));
+  return heap_name(s) ? aligned_at(s, kNameAt) + 8 : aligned_at(s, value_at(nlen));
+}
+// The smallest slot block for a name: room for a handle wherever the block
+// lies (4-byte steps put it at most 4 bytes further).
+size_t own_block_size(size_t nlen) {
+  return round4(value_at(nlen)) + 4 + 8;
 }
 Handle handle_of(const Slot *s, size_t nlen) {
   Handle h;
@@ -367,7 +378,7 @@ void set_hashed(sys_obj *obj, const char *name, size_t len, uint32_t hash, const
     return;
   }
   size_t at = value_at(len);
-  size_t own = round4(at) + 8;  // the block when the value has its own
+  size_t own = own_block_size(len);  // the block when the value has its own
   size_t size = std::max(round4(at + vlen + 1), own);
   bool own_block = size > SYS_POOL_MAX_BLOCK;
   bool long_name = own > SYS_POOL_MAX_BLOCK;
@@ -382,7 +393,7 @@ void set_hashed(sys_obj *obj, const char *name, size_t len, uint32_t hash, const
     char *copy = static_cast<char *>(sys_malloc(static_cast<uint32_t>(len + 1)));
     std::memcpy(copy, name, len);
     copy[len] = '\0';
-    std::memcpy(name_at, &copy, sizeof copy);
+    std::memcpy(reinterpret_cast<char *>(s) + aligned_at(s, kNameAt), &copy, sizeof copy);
   } else {
     std::memcpy(name_at, name, len);
     name_at[len] = '\0';

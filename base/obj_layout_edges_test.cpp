@@ -23,6 +23,10 @@
 #include "base/strlist.h"
 #include "tests/support/obj_walk.h"
 
+#ifdef KX_POOL_ASAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 using kxtest::Walk;
@@ -167,7 +171,7 @@ TEST(ObjLayoutEdges, AnAppendedFirstValueKeepsItsBlockSizeToTheEnd) {
 
 TEST(ObjLayoutEdges, NamesAndValuesOfBoundaryLengths) {
   const size_t names[] = {0,   1,   7,   8,   200, 233, 234, 235, 236, 237, 238,
-                          255, 256, 257, 4000, 2, 3, 4, 5, 242, 243, 244, 245};
+                          255, 256, 257, 4000, 2, 3, 4, 5, 239, 240, 241, 242, 243, 244, 245};
   for (size_t nlen : names) {
     for (size_t vlen : kLengths) {
       SCOPED_TRACE(std::to_string(nlen) + "/" + std::to_string(vlen));
@@ -563,4 +567,30 @@ TEST(ObjLayoutEdges, ManyChunksAndChurn) {
     }
   }
   s.check();
+}
+
+// Heap texts and heap names of a live object are found by the leak checker
+// wherever their slot block lies: a leak check while the objects are alive
+// finds nothing.
+TEST(ObjLayoutEdges, HeapBlocksOfLiveObjectsAreReachable) {
+#ifdef KX_POOL_ASAN
+  std::vector<sys_obj *> objs;
+  for (size_t nlen : {0, 1, 2, 3, 4, 5, 6, 7, 8, 239, 240, 241, 300}) {
+    for (int shift = 0; shift < 4; shift++) {
+      sys_obj *o = sys_obj_create();
+      // Slots of other sizes before, so the block starts at either half of
+      // an 8-byte word.
+      for (int i = 0; i < shift; i++) sys_obj_slot_set(o, ("p" + std::to_string(i)).c_str(), "x");
+      std::string n = text(nlen, 'N');
+      sys_obj_slot_set(o, n.c_str(), "short");
+      sys_obj_slot_set(o, n.c_str(), text(500).c_str());
+      sys_obj_slot_set(o, ("b" + n).c_str(), text(300).c_str());
+      objs.push_back(o);
+    }
+  }
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+  for (sys_obj *&o : objs) sys_obj_rm(&o);
+#else
+  GTEST_SKIP() << "needs the leak checker";
+#endif
 }
