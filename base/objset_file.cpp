@@ -66,6 +66,31 @@ bool has_any(std::string_view s) {
   return false;
 }
 
+// Index of the first `c` in the n bytes at p, or n: for the many short
+// searches of a line read (its end, the end of its slot name), where a libc
+// call per search costs more than the search.
+template <char C>
+size_t find_char(const char *p, size_t n) {
+#if defined(__SSE2__)
+  if (n >= 16) {
+    auto hits = [](const char *at) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+      return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(C))));
+    };
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16)
+      if (unsigned m = hits(p + i)) return i + static_cast<size_t>(__builtin_ctz(m));
+    // The last block overlaps bytes already seen to have no `c`.
+    if (i < n)
+      if (unsigned m = hits(p + n - 16)) return n - 16 + static_cast<size_t>(__builtin_ctz(m));
+    return n;
+  }
+#endif
+  for (size_t i = 0; i < n; ++i)
+    if (p[i] == C) return i;
+  return n;
+}
+
 // Characters that give a list line a structure beyond bare words.
 bool has_list_syntax(std::string_view s) {
   return has_any<'{', '}', '"', '\\'>(s);
@@ -208,8 +233,8 @@ bool silent_split(std::string_view line, std::string_view &name, std::string_vie
 bool quick_split(std::string_view line, std::string_view &name, std::string_view &value) {
   size_t after;
   if (line.front() == '{') {
-    size_t close = line.find('}', 1);
-    if (close == std::string_view::npos) return false;
+    size_t close = 1 + find_char<'}'>(line.data() + 1, line.size() - 1);
+    if (close >= line.size()) return false;
     name = line.substr(1, close - 1);
     after = close + 1;
     if (after < line.size() && line[after] != ' ') return false;
@@ -382,8 +407,7 @@ class LogicalLines {
     for (;;) {
       const char *start = buf_.get() + pos_;
       size_t left = len_ - pos_;
-      if (const void *nl = left ? std::memchr(start, '\n', left) : nullptr) {
-        size_t n = static_cast<size_t>(static_cast<const char *>(nl) - start);
+      if (size_t n = find_char<'\n'>(start, left); n < left) {
         line = std::string_view(start, n);
         pos_ += n + 1;
         return true;
@@ -428,9 +452,8 @@ class LogicalLines {
 // which reports what is wrong with it.
 bool plain_name_split(std::string_view line, std::string_view &name, std::string_view &value) {
   if (line.front() != '{') return false;
-  size_t close = line.find('}', 1);
-  if (close == std::string_view::npos || close + 1 >= line.size() || line[close + 1] != ' ')
-    return false;
+  size_t close = 1 + find_char<'}'>(line.data() + 1, line.size() - 1);
+  if (close + 1 >= line.size() || line[close + 1] != ' ') return false;
   std::string_view n = line.substr(1, close - 1);
   // An empty element names no slot for the list reader: it sets nothing.
   if (n.empty() || has_list_syntax(n)) return false;

@@ -423,12 +423,15 @@ TEST(ObjsetFile, SyntaxIsSeenAtEveryPositionOfALine) {
   TempDir dir;
   std::string text = "@K\n";
   int bad = 0;
-  for (int len = 0; len <= 40; ++len)
+  for (int len = 0; len <= 40; ++len) {
+    // A name of every length: its closing brace is found where it is.
+    text += "{" + std::string(len, 'n') + "x} " + std::to_string(len) + "\n";
     for (int at = 0; at <= len; ++at) {
       // "{S} aaa {bbb": the open brace of the last element has no close.
       text += "{S" + std::to_string(bad++) + "} " + std::string(at, 'a') + " {" +
               std::string(len - at, 'b') + "\n";
     }
+  }
   text += "{last} 1\n";
   Content got;
   std::string out = kxtest::capture_stdout([&] { got = read_text(dir, text); });
@@ -438,6 +441,8 @@ TEST(ObjsetFile, SyntaxIsSeenAtEveryPositionOfALine) {
     ++said;
   EXPECT_EQ(said, static_cast<size_t>(bad));
   EXPECT_EQ(got["K"]["last"], "1");
+  for (int len = 0; len <= 40; ++len)
+    EXPECT_EQ(got["K"][std::string(len, 'n') + "x"], std::to_string(len)) << len;
 
   sys_objset *set = sys_objset_create();
   sys_obj *o = nullptr;
