@@ -11,6 +11,13 @@
 
 namespace {
 
+bool length_fits(size_t len) {
+  if (len <= NET_STRING_MAX) return true;
+  sys_err_message(SYS_ERR_ERROR, "can not send a text of %lu bytes (at most %d)\n",
+                  static_cast<unsigned long>(len), NET_STRING_MAX);
+  return false;
+}
+
 int send_text_frame(int sock, const unsigned char *head, int head_len, const char *text) {
   if (!net_counted_string_fits(text)) return NET_ERR_TRANSFER;
   int len = static_cast<int>(std::strlen(text));
@@ -24,16 +31,14 @@ int send_text_frame(int sock, const unsigned char *head, int head_len, const cha
 }  // namespace
 
 int net_counted_string_fits(const char *text) {
-  size_t len = text ? std::strlen(text) : 0;
-  if (len <= NET_STRING_MAX) return 1;
-  sys_err_message(SYS_ERR_ERROR, "can not send a text of %lu bytes (at most %d)\n",
-                  static_cast<unsigned long>(len), NET_STRING_MAX);
-  return 0;
+  return length_fits(text ? std::strlen(text) : 0);
 }
 
 int net_send_counted_string(net_send_buffer *b, const char *text) {
-  if (!net_counted_string_fits(text)) return 0;
-  int len = text ? static_cast<int>(std::strlen(text)) : 0;
+  // Measured once: a set's frame sends two texts per slot.
+  size_t measured = text ? std::strlen(text) : 0;
+  if (!length_fits(measured)) return 0;
+  int len = static_cast<int>(measured);
   unsigned char head[2] = {static_cast<unsigned char>(len % 256),
                            static_cast<unsigned char>(len / 256)};
   if (!net_send_buffer_append(b, head, 2)) return 0;

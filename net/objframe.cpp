@@ -131,6 +131,32 @@ int net_receive_object_frame(int sock, int secs, sys_obj **obj, int read_opening
 
 namespace {
 
+// Sets the slots that are wholly read ahead straight from the buffer, in one
+// pass without a call per tag and text; stops at the first item that is not
+// a whole slot and leaves it to the receive one by one. Nothing waits
+// between these slots, so arming the alarm once after them does what arming
+// it after each would.
+void set_slots_ahead(int sock, int secs, sys_obj *obj) {
+  std::string_view ahead = net_receive_ahead(sock);
+  const auto *begin = reinterpret_cast<const unsigned char *>(ahead.data());
+  const unsigned char *p = begin, *end = begin + ahead.size();
+  // A slot: its tag, then two counted strings (two length bytes each).
+  while (end - p >= 5 && p[0] == kSlot) {
+    size_t name_len = p[1] + 256u * p[2];
+    if (static_cast<size_t>(end - p) - 5 < name_len) break;
+    const unsigned char *v = p + 3 + name_len;
+    size_t value_len = v[0] + 256u * v[1];
+    if (static_cast<size_t>(end - v) - 2 < value_len) break;
+    if (name_len)
+      sys_obj_slot_set_n(obj, reinterpret_cast<const char *>(p + 3), name_len,
+                         reinterpret_cast<const char *>(v + 2), value_len);
+    p = v + 2 + value_len;
+  }
+  if (p == begin) return;
+  net_receive_skip(sock, static_cast<size_t>(p - begin));
+  if (secs > 0) net_timeout_rearm(0);
+}
+
 // An object frame into a new object with `room` bytes for its slots in its
 // own block.
 int receive_object(int sock, int secs, sys_obj **obj, int read_opening_tag, size_t room) {
@@ -142,6 +168,7 @@ int receive_object(int sock, int secs, sys_obj **obj, int read_opening_tag, size
   // Reused for every slot: the object keeps copies.
   std::string name, value;
   for (;;) {
+    set_slots_ahead(sock, secs, built);
     if (!net_receive_tag(sock, &tag) || (tag != kSlot && tag != kObjEnd)) {
       sys_obj_rm(&built);
       return NET_ERR_PROTOCOL;

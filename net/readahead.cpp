@@ -122,6 +122,18 @@ int net_receive_counted_pair_view(int sock, std::string_view *first, std::string
   return 1;
 }
 
+std::string_view net_receive_ahead(int sock) {
+  if (sock < 0 || static_cast<size_t>(sock) >= buffers.size() || !buffers[sock]) return {};
+  ReadAhead &b = *buffers[sock];
+  return std::string_view(b.data + b.pos, b.end - b.pos);
+}
+
+void net_receive_skip(int sock, size_t n) {
+  if (sock < 0 || static_cast<size_t>(sock) >= buffers.size() || !buffers[sock]) return;
+  ReadAhead &b = *buffers[sock];
+  b.pos += n < b.end - b.pos ? n : b.end - b.pos;
+}
+
 int net_receive_length(int sock, unsigned char two[2]) {
   return net_receive_bytes(sock, two, 2);
 }

@@ -36,6 +36,12 @@ int net_receive_counted_to(int sock, std::string &out);
 // receive on sock. 0, with nothing taken, when they are not; the caller then
 // receives them one by one.
 int net_receive_counted_pair_view(int sock, std::string_view *first, std::string_view *second);
+// The bytes read ahead for sock and not yet taken (empty when none), for a
+// receiver that parses whole items in place; valid up to the next receive
+// on sock. net_receive_skip then takes the first n of them (n no more than
+// the view held).
+std::string_view net_receive_ahead(int sock);
+void net_receive_skip(int sock, size_t n);
 
 // Checks that bytes held for sock were read from this very socket; drops
 // them otherwise. Each receive operation calls it first.

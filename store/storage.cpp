@@ -127,8 +127,11 @@ bool image_walk(const char *data, size_t end, Visitor &visit, std::string *line)
     return t;
   };
   // The store holds terminated texts: one with a zero byte inside was not
-  // written by a store.
-  auto clean = [](std::string_view t) { return t.find('\0') == std::string_view::npos; };
+  // written by a store. A visitor that only ever walks an image a check
+  // walk passed spares the search.
+  auto clean = [](std::string_view t) {
+    return Visitor::kPassedCheck || t.find('\0') == std::string_view::npos;
+  };
 
   bool first = true;
   while (pos < end) {
@@ -168,6 +171,7 @@ bool image_walk(const char *data, size_t end, Visitor &visit, std::string *line)
 }
 
 struct CheckOnly {
+  static constexpr bool kPassedCheck = false;
   void key(std::string_view) {}
   void slot(std::string_view, std::string_view) {}
 };
@@ -175,6 +179,7 @@ struct CheckOnly {
 // Builds objects into a set. Slots are set straight from the block; keys
 // are terminated in a reused buffer.
 struct Loader {
+  static constexpr bool kPassedCheck = true;
   explicit Loader(sys_objset *s) : set(s) {}
   sys_objset *set;
   sys_obj *current = nullptr;
@@ -193,6 +198,7 @@ struct Loader {
 };
 
 struct Dumper {
+  static constexpr bool kPassedCheck = false;
   FILE *out;
   void key(std::string_view k) {
     std::fputs("\n@", out);
