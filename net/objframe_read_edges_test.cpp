@@ -118,18 +118,20 @@ TEST(NetObjFrameReadEdges, AFrameCutAtEveryByteReadsAsTheWhole) {
 }
 
 // The read-ahead buffer holds 64 KiB: a slot that begins at each byte short
-// of its end is read partly from one fill and partly from the next, and a
-// second frame right behind reads whole.
+// of its end is read partly from one fill and partly from the next; texts of
+// the longest length two bytes say come whole; a second frame right behind
+// reads whole.
 TEST(NetObjFrameReadEdges, SlotsAcrossTheEndOfTheReadAheadBuffer) {
   constexpr size_t kBuffer = 64 * 1024;
   const std::string head = "\x04" "\x06" + counted("P") + "\x01";
+  const std::string kMaxName(65535, 'N'), kMaxValue(65535, 'm');
   const std::string second = set_frame(member("S", slot("s", "t")));
   for (size_t before = 0; before <= 20; ++before) {
     SCOPED_TRACE(before);
     // The padding slot takes the bytes up to `before` short of the end.
     size_t pad = kBuffer - before - head.size() - 5;
     std::string frame = head + slot("pad", std::string(pad - 3, 'p')) + slot("NAME", "value") +
-                        slot("N2", "w") + slot("", "x") + "\x02\x05";
+                        slot("N2", "w") + slot("", "x") + slot(kMaxName, kMaxValue) + "\x02\x05";
     ASSERT_EQ(head.size() + 5 + pad, kBuffer - before);
     kxnet::Pair p;
     int sndbuf = 1 << 20;
@@ -140,7 +142,8 @@ TEST(NetObjFrameReadEdges, SlotsAcrossTheEndOfTheReadAheadBuffer) {
     EXPECT_EQ(content(set), (Content{{"P",
                                       {{"pad", std::string(pad - 3, 'p')},
                                        {"NAME", "value"},
-                                       {"N2", "w"}}}}));
+                                       {"N2", "w"},
+                                       {kMaxName, kMaxValue}}}}));
     ASSERT_EQ(net_preceive_objset(p.a, 5, &next), 1);
     EXPECT_EQ(content(next), (Content{{"S", {{"s", "t"}}}}));
     sys_objset_rm(&set);
