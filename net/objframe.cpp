@@ -131,6 +131,13 @@ int net_receive_object_frame(int sock, int secs, sys_obj **obj, int read_opening
 
 namespace {
 
+// Whether a received name names a slot: the object keeps a name up to its
+// first zero byte, and one empty up to there is passed over as an empty one
+// is (as the text reader does).
+bool names_slot(std::string_view name) {
+  return !name.empty() && name.front() != '\0';
+}
+
 // Sets the slots that are wholly read ahead straight from the buffer, in one
 // pass without a call per tag and text; stops at the first item that is not
 // a whole slot and leaves it to the receive one by one. Nothing waits
@@ -147,7 +154,7 @@ void set_slots_ahead(int sock, int secs, sys_obj *obj) {
     const unsigned char *v = p + 3 + name_len;
     size_t value_len = v[0] + 256u * v[1];
     if (static_cast<size_t>(end - v) - 2 < value_len) break;
-    if (name_len)
+    if (names_slot({reinterpret_cast<const char *>(p + 3), name_len}))
       sys_obj_slot_set_n(obj, reinterpret_cast<const char *>(p + 3), name_len,
                          reinterpret_cast<const char *>(v + 2), value_len);
     p = v + 2 + value_len;
@@ -180,14 +187,14 @@ int receive_object(int sock, int secs, sys_obj **obj, int read_opening_tag, size
     std::string_view n, v;
     if (net_receive_counted_pair_view(sock, &n, &v)) {
       if (secs > 0) net_timeout_rearm(0);
-      if (!n.empty()) sys_obj_slot_set_n(built, n.data(), n.size(), v.data(), v.size());
+      if (names_slot(n)) sys_obj_slot_set_n(built, n.data(), n.size(), v.data(), v.size());
       continue;
     }
     if (!receive_string(sock, secs, name) || !receive_string(sock, secs, value)) {
       sys_obj_rm(&built);
       return NET_ERR_TRANSFER;
     }
-    if (!name.empty())
+    if (names_slot(name))
       sys_obj_slot_set_n(built, name.data(), name.size(), value.data(), value.size());
   }
   *obj = built;
