@@ -44,9 +44,10 @@ size_t image_size(const sys_objset *set) {
     size += 2 * kWord + std::strlen(sys_objset_key_cget(c));
     const sys_obj *obj = sys_objset_obj_cget(c);
     sys_obj_cursor *s = nullptr;
-    while (sys_obj_slot_cursor_next(obj, &s))
-      size += 4 * kWord + std::strlen(sys_obj_slotname_cget(s)) +
-              std::strlen(sys_obj_slotvalue_cget(s));
+    while (sys_obj_slot_cursor_next(obj, &s)) {
+      size_t name = std::strlen(sys_obj_slotname_cget(s));
+      if (name) size += 4 * kWord + name + std::strlen(sys_obj_slotvalue_cget(s));
+    }
   }
   return size;
 }
@@ -83,6 +84,10 @@ size_t image_write(const sys_objset *set, char **out, size_t *out_room, size_t l
     const sys_obj *obj = sys_objset_obj_cget(c);
     sys_obj_cursor *s = nullptr;
     while (sys_obj_slot_cursor_next(obj, &s)) {
+      // A record of length 0 makes the load refuse the whole image, so a
+      // slot without a name (the object layer lets a caller make one) is
+      // left out rather than losing the store.
+      if (!*sys_obj_slotname_cget(s)) continue;
       put(kNameRecord, sys_obj_slotname_cget(s));
       put(kValueRecord, sys_obj_slotvalue_cget(s));
     }

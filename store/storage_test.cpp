@@ -478,3 +478,19 @@ TEST_F(Storage, GenerationMovesOnWithEveryWholeStoreChange) {
     EXPECT_EQ(cst_storage_generation() != before, s.moves) << s.what;
   }
 }
+
+// The object layer lets a caller make a slot without a name; the image has
+// no record for it (a length of 0 makes the load refuse the whole image), so
+// it is left out and the rest of the store reads back.
+TEST_F(Storage, ASlotWithoutANameDoesNotCostTheStore) {
+  fill({{"ROOT", {{"type", "ROOT"}}}, {"JOBJ1", {{"id", "W-1"}}}});
+  sys_obj_slot_set(sys_objset_obj_get(cst_storage(), "JOBJ1"), "", "lost");
+  std::string img = image();
+  EXPECT_EQ(static_cast<long>(img.size()), cst_storage_datbl_size());
+  cst_storage_clear();
+  Load r = load(img);
+  EXPECT_EQ(r.result, 0) << r.out;
+  EXPECT_EQ(content(cst_storage()),
+            (Content{{"ROOT", {{"type", "ROOT"}}}, {"JOBJ1", {{"id", "W-1"}}}}));
+  EXPECT_EQ(log(), "");
+}
