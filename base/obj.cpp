@@ -25,7 +25,7 @@
 // The object keeps its slots in a chained table of its own, built by the
 // same rules as the text tables of htab.h (hash, bucket growth, chain order),
 // so the walk order is theirs. A slot is one ref block of the object's pool
-// (4-byte steps): a 3-byte chain link (the next slot's reference), one byte
+// (4-byte steps): a 4-byte chain link (the next slot's reference), one byte
 // of block size and flag, the name and, when the slot is made, its value
 // behind it. Bucket heads are references too. The hash is not kept: a chain
 // holds about three slots, and a growth hashes the names again.
@@ -45,6 +45,7 @@
 // an object without any goes with its pool's chunks.
 constexpr size_t kFirstRoom = 128;
 constexpr size_t kLargestFirstRoom = 4096;
+constexpr size_t kRoomSlack = 8;
 constexpr int32_t kSmallTable = 4;
 constexpr int32_t kGrowAt = 3;  // entries per bucket before a fourfold growth
 
@@ -56,15 +57,16 @@ static_assert(SYS_POOL_MAX_BLOCK / 4 <= kSizeSteps);
 
 // The name, terminated, then the first value's text follow `info`; they are
 // reached from the slot's start, never through an array of a declared size.
+// The link lies at the block's start, so at a 4-byte address.
 struct Slot {
-  unsigned char link[3];
+  unsigned char link[4];
   uint8_t info;
 };
 constexpr size_t kNameAt = sizeof(Slot);
-static_assert(kNameAt == 4 && alignof(Slot) == 1);
+static_assert(kNameAt == 5 && alignof(Slot) == 1);
 // A heap-name slot: the name's address, then the value's handle, both at
-// 8-byte addresses.
-constexpr size_t kHeapNameSlot = kNameAt + 4 + 8 + 8;
+// 8-byte addresses (at most 7 bytes past kNameAt in a 4-byte aligned block).
+constexpr size_t kHeapNameSlot = ((kNameAt + 3) & ~size_t{3}) + 4 + 8 + 8;
 
 struct sys_obj {
   // The built-in buckets until the first growth, then the bucket array (and
@@ -87,31 +89,14 @@ static_assert(offsetof(sys_obj, first) - offsetof(sys_obj, pool) + kLargestFirst
 
 namespace {
 
-// Link and info read as one little-endian word where the machine has them
-// so, a byte at a time elsewhere.
-constexpr bool kLittle = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
-constexpr uint32_t kLinkMask = 0xffffff;
-static_assert(SYS_POOL_REF_BITS == 24);
+static_assert(sizeof(sys_pool_ref) == sizeof(Slot::link));
 sys_pool_ref link_of(const Slot *s) {
-  if constexpr (kLittle) {
-    uint32_t w;
-    std::memcpy(&w, s, sizeof w);
-    return w & kLinkMask;
-  }
-  return sys_pool_ref{s->link[0]} | sys_pool_ref{s->link[1]} << 8 |
-         sys_pool_ref{s->link[2]} << 16;
+  sys_pool_ref ref;
+  std::memcpy(&ref, s->link, sizeof ref);
+  return ref;
 }
 void set_link(Slot *s, sys_pool_ref ref) {
-  if constexpr (kLittle) {
-    uint32_t w;
-    std::memcpy(&w, s, sizeof w);
-    w = (w & ~kLinkMask) | ref;
-    std::memcpy(s, &w, sizeof w);
-    return;
-  }
-  s->link[0] = static_cast<unsigned char>(ref);
-  s->link[1] = static_cast<unsigned char>(ref >> 8);
-  s->link[2] = static_cast<unsigned char>(ref >> 16);
+  std::memcpy(s->link, &ref, sizeof ref);
 }
 
 Slot *slot_at_ref(const sys_obj *obj, sys_pool_ref ref) {
@@ -479,11 +464,12 @@ sys_obj *sys_obj_create() {
 }
 
 sys_obj *sys_obj_create_room(size_t room) {
-  // Some slack for an object a little larger than the one before, and
-  // with the head a whole heap step (16-byte steps, 8 of them the heap's).
+  // Some slack for an object a little larger than the one before (values
+  // one character longer move a few slots a 4-byte step up), and with the
+  // head a whole heap step (16-byte steps, 8 of them the heap's).
   size_t head = offsetof(sys_obj, first);
   room = std::clamp<size_t>(room, kFirstRoom, kLargestFirstRoom);
-  room = ((head + room + 8 + 15) & ~size_t{15}) - 8 - head;
+  room = ((head + room + kRoomSlack + 8 + 15) & ~size_t{15}) - 8 - head;
   sys_obj *obj = static_cast<sys_obj *>(sys_malloc(static_cast<uint32_t>(head + room)));
   sys_pool_init(&obj->pool, reinterpret_cast<char *>(obj) + head, room);
   for (auto &b : obj->table.small) b = 0;

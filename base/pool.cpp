@@ -13,10 +13,20 @@
 namespace {
 
 constexpr uint32_t kFirstChunk = 512;
-// Chunks double up to what a reference's offset reaches, then stay there.
-constexpr uint32_t kLargestStep = 8;
+// Chunks double up to 128 KB, then double every eighth chunk up to what a
+// reference's offset reaches: a large pool leaves at most about an eighth of
+// what it holds unused, a small one at most 128 KB, and the 255 chunks
+// still reach about 11 GB.
+constexpr uint32_t kSteadyStep = 8;
+constexpr uint32_t kChunksPerDoubling = 8;
+constexpr uint32_t kLargestStep = 17;
 static_assert((size_t{kFirstChunk} << kLargestStep) == SYS_POOL_REF_SPAN);
-static_assert(SYS_POOL_REF_SPAN / 4 <= UINT16_MAX && SYS_POOL_MAX_ROOM <= UINT16_MAX);
+
+uint32_t chunk_room(uint32_t n) {
+  uint32_t step = n < kSteadyStep ? n : kSteadyStep + (n - kSteadyStep) / kChunksPerDoubling;
+  return kFirstChunk << std::min(step, kLargestStep);
+}
+static_assert(SYS_POOL_REF_SPAN <= UINT32_MAX && SYS_POOL_MAX_ROOM <= UINT16_MAX);
 constexpr uint32_t kRefClasses = SYS_POOL_MAX_BLOCK / 4;       // 4, 8, ... 256
 constexpr uint32_t kWordClasses = SYS_POOL_MAX_BLOCK / 8 - 1;  // 16, 24, ... 256
 constexpr uint32_t kFirstChunkSlots = 4;
@@ -31,6 +41,7 @@ sys_pool_ext *ext_of(sys_pool *pool) {
         sys_malloc(static_cast<uint32_t>(ext_bytes(kFirstChunkSlots))));
     ext->ref_free = nullptr;
     ext->word_free = nullptr;
+    ext->end = pool->bump + size_t{pool->left4} * 4;
     ext->num_chunks = 0;
     ext->cap_chunks = kFirstChunkSlots;
     pool->ext = ext;
@@ -65,16 +76,20 @@ sys_pool_ref ref_here(const sys_pool *pool) {
   return (seg << SYS_POOL_REF_OFFSET_BITS) | static_cast<uint32_t>((pool->bump - base) / 4);
 }
 
+size_t room_left(const sys_pool *pool) {
+  return pool->ext ? static_cast<size_t>(pool->ext->end - pool->bump) : size_t{pool->left4} * 4;
+}
+
 void take(sys_pool *pool, size_t size) {
   pool->bump += size;
-  pool->left4 = static_cast<uint16_t>(pool->left4 - size / 4);
+  if (!pool->ext) pool->left4 = static_cast<uint16_t>(pool->left4 - size / 4);
 }
 
 // The remainder of a segment left behind is kept as a free block once the
 // pool keeps freed blocks at all (an object that never frees one does not
 // pay for the lists to save a few bytes).
 void keep_rest(sys_pool *pool) {
-  size_t rest = size_t{pool->left4} * 4;
+  size_t rest = room_left(pool);
   if (rest && rest <= SYS_POOL_MAX_BLOCK && pool->ext && pool->ext->ref_free) {
     if (sys_pool_ref ref = ref_here(pool)) sys_pool_free_ref(pool, ref, rest);
   }
@@ -93,12 +108,12 @@ void new_chunk(sys_pool *pool) {
     ext->cap_chunks = cap;
     pool->ext = ext;
   }
-  uint32_t room = kFirstChunk << std::min(n, kLargestStep);
+  uint32_t room = chunk_room(n);
   char *chunk = static_cast<char *>(sys_malloc(room));
   ext->chunks[n] = chunk;
   ext->num_chunks = n + 1;
   pool->bump = chunk;
-  pool->left4 = static_cast<uint16_t>(room / 4);
+  ext->end = chunk + room;
   POOL_POISON(chunk, room);
 }
 
@@ -130,7 +145,7 @@ sys_pool_ref sys_pool_alloc_ref_more(sys_pool *pool, size_t size) {
       return ref;
     }
   }
-  if (size_t{pool->left4} * 4 < size) new_chunk(pool);
+  if (room_left(pool) < size) new_chunk(pool);
   sys_pool_ref ref = ref_here(pool);
   POOL_UNPOISON(pool->bump, size);
   take(pool, size);
@@ -162,7 +177,7 @@ void *sys_pool_alloc(sys_pool *pool, size_t size) {
   // Word blocks keep 8-byte alignment after ref blocks of 4-byte steps; the
   // gap stays unused.
   size_t pad = (0 - reinterpret_cast<uintptr_t>(pool->bump)) & 7;
-  if (size_t{pool->left4} * 4 < pad + size) {
+  if (room_left(pool) < pad + size) {
     new_chunk(pool);
     pad = 0;
   }

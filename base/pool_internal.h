@@ -14,7 +14,7 @@
 //   freed by their address;
 // - ref blocks (sys_pool_alloc_ref): 4-byte steps and alignment, named by a
 //   32-bit reference (sys_pool_ref) instead of an address, so an owner can
-//   link them with 3-byte links. A ref block is freed by its reference.
+//   link them with 4-byte links. A ref block is freed by its reference.
 // Each kind reuses only its own freed blocks.
 #pragma once
 
@@ -25,16 +25,19 @@
 
 constexpr size_t SYS_POOL_MAX_BLOCK = 256;
 
-// A reference: segment in the top bits (0: the first room, k: the pool's
-// k-th chunk), offset in 4-byte units below. It fits in 24 bits; 0 is none
-// (offset 0 of segment 0 is the pool record itself, never a block). Segment
-// 0 offsets count from the pool record, so a first room used by ref blocks
-// lies behind the record, within SYS_POOL_REF_SPAN bytes.
+// A reference: segment in the top 8 bits (0: the first room, k: the pool's
+// k-th chunk), offset in 4-byte units in the 24 below; 0 is none (offset 0
+// of segment 0 is the pool record itself, never a block). Segment 0 offsets
+// count from the pool record, so a first room used by ref blocks lies behind
+// the record, within SYS_POOL_REF_SPAN bytes. 255 chunks of up to 64 MB
+// reach about 11 GB of blocks: more than this process can hold, so only the
+// heap itself can fail a pool.
 typedef uint32_t sys_pool_ref;
-constexpr unsigned SYS_POOL_REF_OFFSET_BITS = 15;
-constexpr unsigned SYS_POOL_REF_BITS = 24;
-constexpr size_t SYS_POOL_REF_SPAN = size_t{4} << SYS_POOL_REF_OFFSET_BITS;  // 128 KB
+constexpr unsigned SYS_POOL_REF_OFFSET_BITS = 24;
+constexpr unsigned SYS_POOL_REF_BITS = 32;
+constexpr size_t SYS_POOL_REF_SPAN = size_t{4} << SYS_POOL_REF_OFFSET_BITS;  // 64 MB
 constexpr uint32_t SYS_POOL_MAX_SEGMENTS = (uint32_t{1} << (SYS_POOL_REF_BITS - SYS_POOL_REF_OFFSET_BITS)) - 1;
+static_assert(SYS_POOL_REF_BITS == 8 * sizeof(sys_pool_ref));
 
 // What a pool allocates once it needs more than its first room: the chunk
 // table and the heads of its lists of freed blocks (each made when first
@@ -42,6 +45,9 @@ constexpr uint32_t SYS_POOL_MAX_SEGMENTS = (uint32_t{1} << (SYS_POOL_REF_BITS - 
 struct sys_pool_ext {
   uint32_t *ref_free;  // per 4-byte size class, refs
   void **word_free;    // per 8-byte size class, addresses
+  // The end of the current segment: a chunk's room outgrows the record's
+  // 16-bit count, which then tells nothing.
+  char *end;
   uint32_t num_chunks;
   uint32_t cap_chunks;
   char *chunks[1];  // cap_chunks of them
@@ -54,7 +60,7 @@ struct sys_pool {
   // Heap blocks the owner holds beside the pool (long texts, large
   // entries); none lets the owner go without looking at its blocks.
   uint32_t heap_blocks;
-  uint16_t left4;  // room at bump, in 4-byte units
+  uint16_t left4;  // room at bump, in 4-byte units, while ext is null
   // Bytes handed out so far, freed ones not taken off, held at
   // SYS_POOL_MAX_ROOM: what an owner built the same way again would ask for.
   uint16_t taken;
@@ -92,7 +98,7 @@ void *sys_pool_alloc(sys_pool *pool, size_t size);
 void sys_pool_free(sys_pool *pool, void *block, size_t size);
 // A ref block of sys_pool_round_ref(size) bytes (size at most
 // SYS_POOL_MAX_BLOCK), reached through sys_pool_ref_get. Past
-// SYS_POOL_MAX_SEGMENTS chunks (about 63 MB of blocks) the pool ends the
+// SYS_POOL_MAX_SEGMENTS chunks (about 11 GB of blocks) the pool ends the
 // process as a failed heap allocation does. A pool giving ref blocks has
 // its first room behind the record or none.
 sys_pool_ref sys_pool_alloc_ref_more(sys_pool *pool, size_t rounded);

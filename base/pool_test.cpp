@@ -1,12 +1,13 @@
 // The pool's own edges: blocks named by references across chunk boundaries
-// up to the largest chunk's last offset, freed blocks coming back by exact
+// up to each chunk's end, the last offset of the last segment, freed blocks coming back by exact
 // size, word blocks kept aligned among ref blocks of 4-byte steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
-#include <set>
 #include <vector>
 
 #include "base/poison.h"
@@ -42,28 +43,59 @@ bool intact(const sys_pool *pool, const Block &b) {
 }
 
 // Blocks of sizes that do not divide the chunks, through the first room and
-// fifteen chunks (the last ones of the largest size, filled to their last
-// offset): every block keeps its bytes, no two overlap, every reference fits
-// in 24 bits and is never 0.
+// twelve growing chunks: every block keeps its bytes, no two overlap, no
+// reference is 0, and every chunk left behind was used up to its end.
 TEST(Pool, RefBlocksAcrossChunksKeepTheirBytes) {
   Record r;
   std::vector<Block> blocks;
   const size_t sizes[] = {4, 12, 20, 36, 252, 256, 8, 100};
-  std::set<uint32_t> last_offsets;
-  for (size_t i = 0; sys_pool_num_chunks(&r.pool) < 15; i++) {
+  std::map<uint32_t, uint32_t> top_offset;  // by segment
+  for (size_t i = 0; sys_pool_num_chunks(&r.pool) < 12; i++) {
     Block b{0, sizes[i % std::size(sizes)], static_cast<unsigned char>(i * 7 + 1)};
     b.ref = sys_pool_alloc_ref(&r.pool, b.size);
     ASSERT_NE(b.ref, 0u);
-    ASSERT_LT(b.ref, uint32_t{1} << SYS_POOL_REF_BITS);
     ASSERT_EQ(reinterpret_cast<uintptr_t>(sys_pool_ref_get(&r.pool, b.ref)) % 4, 0u);
     fill(&r.pool, b);
     blocks.push_back(b);
-    last_offsets.insert(b.ref & ((1u << SYS_POOL_REF_OFFSET_BITS) - 1));
+    uint32_t &top = top_offset[b.ref >> SYS_POOL_REF_OFFSET_BITS];
+    top = std::max(top, (b.ref & ((1u << SYS_POOL_REF_OFFSET_BITS) - 1)) * 4 + uint32_t(b.size));
   }
   for (const Block &b : blocks) ASSERT_TRUE(intact(&r.pool, b)) << b.ref;
-  // The largest chunks were used up to their very end.
-  uint32_t top = *last_offsets.rbegin();
-  EXPECT_GT(top * 4 + 256, SYS_POOL_REF_SPAN - 256);
+  const uint32_t sizes_of_chunks[] = {512,     1 << 10, 1 << 11, 1 << 12, 1 << 13, 1 << 14,
+                                      1 << 15, 1 << 16, 1 << 17, 1 << 17, 1 << 17};
+  for (uint32_t seg = 1; seg < sys_pool_num_chunks(&r.pool); seg++)
+    EXPECT_GT(top_offset[seg] + 256, sizes_of_chunks[seg - 1]) << seg;
+}
+
+// The last segment and the last offset a reference can name: 8 bits of
+// segment over 24 bits of offset in 4-byte units, 64 MB per chunk.
+TEST(Pool, RefReachesTheLastOffsetOfTheLastSegment) {
+  EXPECT_EQ(SYS_POOL_MAX_SEGMENTS, 255u);
+  EXPECT_EQ(SYS_POOL_REF_SPAN, size_t{64} << 20);
+  sys_pool pool{};
+  std::vector<char *> chunks(SYS_POOL_MAX_SEGMENTS);
+  std::vector<char> ext_bytes(offsetof(sys_pool_ext, chunks) + sizeof(char *) * chunks.size());
+  auto *ext = reinterpret_cast<sys_pool_ext *>(ext_bytes.data());
+  ext->num_chunks = ext->cap_chunks = SYS_POOL_MAX_SEGMENTS;
+  // Only addresses are compared: the chunks are not touched.
+  for (uint32_t i = 0; i < SYS_POOL_MAX_SEGMENTS; i++)
+    ext->chunks[i] = reinterpret_cast<char *>(uintptr_t{i + 1} << 32);
+  pool.ext = ext;
+  struct Case {
+    sys_pool_ref ref;
+    uint32_t seg;
+    size_t off;
+  };
+  const Case cases[] = {
+      {0xffffffffu, 255, SYS_POOL_REF_SPAN - 4},
+      {0xff000000u, 255, 0},
+      {0x01ffffffu, 1, SYS_POOL_REF_SPAN - 4},
+      {0x80000001u, 128, 4},
+  };
+  for (const Case &c : cases) {
+    uintptr_t want = (uintptr_t{c.seg} << 32) + c.off;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(sys_pool_ref_get(&pool, c.ref)), want) << c.ref;
+  }
 }
 
 // A freed block comes back for the next request of its rounded size, and
