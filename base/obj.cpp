@@ -219,13 +219,18 @@ size_t block_size(const Slot *s) {
 // poisons in 8-byte steps, a first value's room stays poisoned up to the
 // handle, so a text held past its change is reported. The place depends
 // only on the block's address, which never changes.
+// In the sanitized build the handle starts past the first value's first
+// byte: at the value's own address it would keep that granule readable.
+constexpr size_t kHandleAfter = SYS_POOL_GRANULES ? 1 : 0;
 size_t handle_at(const Slot *s, size_t nlen) {
-  return heap_name(s) ? aligned_at(s, kNameAt) + 8 : aligned_at(s, value_at(nlen));
+  return heap_name(s) ? aligned_at(s, kNameAt) + 8
+                      : aligned_at(s, value_at(nlen) + kHandleAfter);
 }
 // The smallest slot block for a name: room for a handle wherever the block
-// lies (4-byte steps put it at most 4 bytes further).
+// lies (4-byte steps put it at most 4 bytes further; the sanitized build's
+// handle up to 8 bytes further).
 size_t own_block_size(size_t nlen) {
-  return round4(value_at(nlen)) + 4 + 8;
+  return round4(value_at(nlen)) + 4 + 8 + 4 * kHandleAfter;
 }
 Handle handle_of(const Slot *s, size_t nlen) {
   Handle h;

@@ -90,7 +90,9 @@ void take(sys_pool *pool, size_t size) {
 // pay for the lists to save a few bytes).
 void keep_rest(sys_pool *pool) {
   size_t rest = room_left(pool);
-  if (rest && rest <= SYS_POOL_MAX_BLOCK && pool->ext && pool->ext->ref_free) {
+  bool whole = sys_pool_carve_ref(rest) == rest &&
+               (!SYS_POOL_GRANULES || reinterpret_cast<uintptr_t>(pool->bump) % 8 == 0);
+  if (rest && whole && rest <= SYS_POOL_MAX_BLOCK && pool->ext && pool->ext->ref_free) {
     if (sys_pool_ref ref = ref_here(pool)) sys_pool_free_ref(pool, ref, rest);
   }
   take(pool, rest);
@@ -145,10 +147,16 @@ sys_pool_ref sys_pool_alloc_ref_more(sys_pool *pool, size_t size) {
       return ref;
     }
   }
-  if (room_left(pool) < size) new_chunk(pool);
+  size_t carve = sys_pool_carve_ref(size);
+  size_t pad = SYS_POOL_GRANULES ? (0 - reinterpret_cast<uintptr_t>(pool->bump)) & 7 : 0;
+  if (room_left(pool) < pad + carve) {
+    new_chunk(pool);
+    pad = 0;
+  }
+  take(pool, pad);
   sys_pool_ref ref = ref_here(pool);
   POOL_UNPOISON(pool->bump, size);
-  take(pool, size);
+  take(pool, carve);
   return ref;
 }
 
@@ -160,7 +168,7 @@ void sys_pool_free_ref(sys_pool *pool, sys_pool_ref ref, size_t size) {
   POOL_UNPOISON(b, sizeof head);
   std::memcpy(b, &head, sizeof head);
   head = ref;
-  POOL_POISON(b, size);
+  POOL_POISON(b, sys_pool_carve_ref(size));
 }
 
 void *sys_pool_alloc(sys_pool *pool, size_t size) {

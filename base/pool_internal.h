@@ -79,6 +79,20 @@ inline size_t sys_pool_round_ref(size_t size) {
   return size < 4 ? 4 : (size + 3) & ~size_t{3};
 }
 
+// The sanitizer marks memory in 8-byte granules and cannot mark the head of
+// a granule whose tail is in use: a ref block sharing a granule with a live
+// neighbour would stay readable after it went. In the sanitized build ref
+// blocks are therefore carved at 8-byte addresses in 8-byte steps (their
+// size class and the bytes handed out stay as above).
+#ifdef KX_POOL_ASAN
+constexpr bool SYS_POOL_GRANULES = true;
+#else
+constexpr bool SYS_POOL_GRANULES = false;
+#endif
+inline size_t sys_pool_carve_ref(size_t rounded) {
+  return SYS_POOL_GRANULES ? (rounded + 7) & ~size_t{7} : rounded;
+}
+
 // The block a reference names (ref not 0).
 inline char *sys_pool_ref_get(const sys_pool *pool, sys_pool_ref ref) {
   uint32_t seg = ref >> SYS_POOL_REF_OFFSET_BITS;
@@ -105,14 +119,16 @@ sys_pool_ref sys_pool_alloc_ref_more(sys_pool *pool, size_t rounded);
 // The same with the block's address in *at.
 inline sys_pool_ref sys_pool_alloc_ref_at(sys_pool *pool, size_t size, char **at) {
   size = sys_pool_round_ref(size);
+  size_t carve = sys_pool_carve_ref(size);
+  size_t pad = SYS_POOL_GRANULES ? (0 - reinterpret_cast<uintptr_t>(pool->bump)) & 7 : 0;
   // Most objects: still in the first room, nothing freed.
-  if (!pool->ext && size_t{pool->left4} * 4 >= size) {
+  if (!pool->ext && size_t{pool->left4} * 4 >= pad + carve) {
     size_t taken = pool->taken + size;
     pool->taken = static_cast<uint16_t>(taken < SYS_POOL_MAX_ROOM ? taken : SYS_POOL_MAX_ROOM);
-    char *block = pool->bump;
+    char *block = pool->bump + pad;
     POOL_UNPOISON(block, size);
-    pool->bump = block + size;
-    pool->left4 = static_cast<uint16_t>(pool->left4 - size / 4);
+    pool->bump = block + carve;
+    pool->left4 = static_cast<uint16_t>(pool->left4 - (pad + carve) / 4);
     *at = block;
     return static_cast<sys_pool_ref>((block - reinterpret_cast<char *>(pool)) / 4);
   }
