@@ -12,14 +12,16 @@
 // be for a heap block.
 namespace {
 
-constexpr uint32_t kFirstChunk = 512;
-// Chunks double up to 128 KB, then double every eighth chunk up to what a
-// reference's offset reaches: a large pool leaves at most about an eighth of
-// what it holds unused, a small one at most 128 KB, and the 255 chunks
-// still reach about 11 GB.
-constexpr uint32_t kSteadyStep = 8;
+constexpr uint32_t kFirstChunk = 128;
+// Chunks start small, as an object built into a first room sized after the
+// one before often misses it by a few bytes only; a chunk too small for the
+// request that makes it is doubled until it holds it. They double up to
+// 128 KB, then every eighth chunk up to what a reference's offset reaches:
+// a large pool leaves at most about an eighth of what it holds unused, a
+// small one at most 128 KB, and the 255 chunks still reach about 11 GB.
+constexpr uint32_t kSteadyStep = 10;
 constexpr uint32_t kChunksPerDoubling = 8;
-constexpr uint32_t kLargestStep = 17;
+constexpr uint32_t kLargestStep = 19;
 static_assert((size_t{kFirstChunk} << kLargestStep) == SYS_POOL_REF_SPAN);
 
 uint32_t chunk_room(uint32_t n) {
@@ -98,7 +100,7 @@ void keep_rest(sys_pool *pool) {
   take(pool, rest);
 }
 
-void new_chunk(sys_pool *pool) {
+void new_chunk(sys_pool *pool, size_t need) {
   keep_rest(pool);
   sys_pool_ext *ext = ext_of(pool);
   uint32_t n = ext->num_chunks;
@@ -111,6 +113,7 @@ void new_chunk(sys_pool *pool) {
     pool->ext = ext;
   }
   uint32_t room = chunk_room(n);
+  while (room < need) room *= 2;
   char *chunk = static_cast<char *>(sys_malloc(room));
   ext->chunks[n] = chunk;
   ext->num_chunks = n + 1;
@@ -150,7 +153,7 @@ sys_pool_ref sys_pool_alloc_ref_more(sys_pool *pool, size_t size) {
   size_t carve = sys_pool_carve_ref(size);
   size_t pad = SYS_POOL_GRANULES ? (0 - reinterpret_cast<uintptr_t>(pool->bump)) & 7 : 0;
   if (room_left(pool) < pad + carve) {
-    new_chunk(pool);
+    new_chunk(pool, carve);
     pad = 0;
   }
   take(pool, pad);
@@ -186,7 +189,7 @@ void *sys_pool_alloc(sys_pool *pool, size_t size) {
   // gap stays unused.
   size_t pad = (0 - reinterpret_cast<uintptr_t>(pool->bump)) & 7;
   if (room_left(pool) < pad + size) {
-    new_chunk(pool);
+    new_chunk(pool, size);
     pad = 0;
   }
   take(pool, pad);

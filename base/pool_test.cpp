@@ -43,14 +43,14 @@ bool intact(const sys_pool *pool, const Block &b) {
 }
 
 // Blocks of sizes that do not divide the chunks, through the first room and
-// twelve growing chunks: every block keeps its bytes, no two overlap, no
+// fourteen growing chunks: every block keeps its bytes, no two overlap, no
 // reference is 0, and every chunk left behind was used up to its end.
 TEST(Pool, RefBlocksAcrossChunksKeepTheirBytes) {
   Record r;
   std::vector<Block> blocks;
   const size_t sizes[] = {4, 12, 20, 36, 252, 256, 8, 100};
   std::map<uint32_t, uint32_t> top_offset;  // by segment
-  for (size_t i = 0; sys_pool_num_chunks(&r.pool) < 12; i++) {
+  for (size_t i = 0; sys_pool_num_chunks(&r.pool) < 14; i++) {
     Block b{0, sizes[i % std::size(sizes)], static_cast<unsigned char>(i * 7 + 1)};
     b.ref = sys_pool_alloc_ref(&r.pool, b.size);
     ASSERT_NE(b.ref, 0u);
@@ -61,10 +61,9 @@ TEST(Pool, RefBlocksAcrossChunksKeepTheirBytes) {
     top = std::max(top, (b.ref & ((1u << SYS_POOL_REF_OFFSET_BITS) - 1)) * 4 + uint32_t(b.size));
   }
   for (const Block &b : blocks) ASSERT_TRUE(intact(&r.pool, b)) << b.ref;
-  const uint32_t sizes_of_chunks[] = {512,     1 << 10, 1 << 11, 1 << 12, 1 << 13, 1 << 14,
-                                      1 << 15, 1 << 16, 1 << 17, 1 << 17, 1 << 17};
+  // Chunks are at least these (a small one grows to hold its first block).
   for (uint32_t seg = 1; seg < sys_pool_num_chunks(&r.pool); seg++)
-    EXPECT_GT(top_offset[seg] + 256, sizes_of_chunks[seg - 1]) << seg;
+    EXPECT_GT(top_offset[seg] + 256, 128u << std::min(seg - 1, 10u)) << seg;
 }
 
 // The last segment and the last offset a reference can name: 8 bits of
