@@ -25,11 +25,25 @@ typedef sys_htab_gen_cursor sys_obj_cursor;
 sys_obj *sys_obj_create();
 // The same with `room` bytes for slots in the object's own heap block (held
 // between a small default and a few KB): a reader building many objects
-// alike passes what the one before took (sys_obj_room_used), so each is one
+// alike passes what the ones before took (sys_obj_room_hint), so each is one
 // heap block.
 sys_obj *sys_obj_create_room(size_t room);
 // Bytes the object's slots have asked for so far (freed ones included).
 size_t sys_obj_room_used(const sys_obj *obj);
+// The room for the next object a reader builds: the most any of the last
+// four took. Objects alike differ by a few bytes (a key or an id one digit
+// shorter); sized by the one before alone, the next larger one would miss
+// its room and take a chunk besides.
+struct sys_obj_room_hint {
+  size_t recent[4] = {0, 0, 0, 0};
+  unsigned next = 0;
+  void add(const sys_obj *obj) { recent[next++ % 4] = sys_obj_room_used(obj); }
+  size_t room() const {
+    size_t most = recent[0];
+    for (size_t r : recent) most = r > most ? r : most;
+    return most;
+  }
+};
 // Frees every slot and the object, and sets *obj to null; null does nothing.
 void sys_obj_rm(sys_obj **obj);
 // A new object with copies of all slots; a null object gives an empty one.

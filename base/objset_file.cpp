@@ -479,18 +479,18 @@ int sys_objset_file_read1(sys_objset *set, const char *path) {
   std::string name_buf;
   std::string_view line;
   sys_obj *current = nullptr;
-  size_t room = 0;  // what the object read before took
+  sys_obj_room_hint room;  // what the objects read before took
   while (lines.next(line)) {
     line = trimmed(line);
     if (line.empty() || line.front() == '#') continue;
     if (line.front() == '@') {
-      if (current) room = sys_obj_room_used(current);
+      if (current) room.add(current);
       current = nullptr;
       if (line.size() == 1) continue;  // slot lines up to the next key are orphans
       name_buf.assign(line.substr(1));
       current = sys_objset_obj_get(set, name_buf.c_str());
       if (!current) {
-        current = sys_obj_create_room(room);
+        current = sys_obj_create_room(room.room());
         sys_objset_obj_ins(set, name_buf.c_str(), current);
       }
       continue;

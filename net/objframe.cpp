@@ -70,15 +70,15 @@ int receive_objset(int sock, int secs, sys_objset *set) {
   }
   if (tag != kSetBegin) return NET_ERR_PROTOCOL;
   std::string key;
-  size_t room = 0;  // what the member before took
+  sys_obj_room_hint room;  // what the members before took
   for (;;) {
     if (!net_receive_tag(sock, &tag)) return NET_ERR_PROTOCOL;
     if (tag == kSetEnd) return NET_OK;
     if (tag != kMember) return NET_ERR_PROTOCOL;
     if (!receive_string(sock, secs, key)) return NET_ERR_TRANSFER;
     sys_obj *obj = nullptr;
-    if (receive_object(sock, secs, &obj, 1, room) != NET_OK) return NET_ERR_TRANSFER;
-    room = sys_obj_room_used(obj);
+    if (receive_object(sock, secs, &obj, 1, room.room()) != NET_OK) return NET_ERR_TRANSFER;
+    room.add(obj);
     sys_objset_obj_ins(set, key.c_str(), obj);
   }
 }

@@ -189,12 +189,12 @@ struct Loader {
   sys_objset *set;
   sys_obj *current = nullptr;
   std::string key_buf;
-  size_t room = 0;  // what the object before took
+  sys_obj_room_hint room;  // what the objects before took
   void key(std::string_view k) {
     key_buf.assign(k);
-    if (current) room = sys_obj_room_used(current);
+    if (current) room.add(current);
     // A key stored twice: the later object replaces (and frees) the earlier.
-    current = sys_obj_create_room(room);
+    current = sys_obj_create_room(room.room());
     sys_objset_obj_ins(set, key_buf.c_str(), current);
   }
   void slot(std::string_view n, std::string_view v) {
