@@ -1,7 +1,7 @@
 // Chained hash tables: the generic table `sys_htab_gen` and two text-keyed
-// layers over it, text to text (`sys_htab_str_str`, the slots of an attribute
-// object) and text to pointer (`sys_htab_str_ptr`, the members of an object
-// set).
+// layers over it, text to text (`sys_htab_str_str`) and text to pointer
+// (`sys_htab_str_ptr`). Attribute objects and object sets keep tables of
+// their own built by the same rules, so they walk in the same order.
 //
 // The walk order is part of the behaviour: object-set files, wire frames,
 // store images and dumps are written in it, and "first match" searches return
@@ -58,8 +58,8 @@ struct sys_htab_gen {
   sys_htab_gen_entry *(*find_proc)(sys_htab_gen *table, const void *key);
   sys_htab_gen_entry *(*create_proc)(sys_htab_gen *table, const void *key, void **old);
   // Where entries, bucket arrays and (text tables) values come from: null
-  // for the heap, as every table has it now (objects keep their slots in a
-  // table of their own).
+  // for the heap, as every table has it now (objects and object sets keep
+  // tables of their own).
   sys_pool *pool;
 };
 
