@@ -32,11 +32,7 @@ using kxtest::Slots;
 
 void fill(const Content &c) {
   cst_storage_clear();
-  for (auto &[key, slots] : c) {
-    sys_obj *obj = nullptr;
-    sys_objset_obj_create(cst_storage(), key.c_str(), &obj);
-    for (auto &[name, value] : slots) sys_obj_slot_set(obj, name.c_str(), value.c_str());
-  }
+  kxtest::fill_set(cst_storage(), c);
 }
 
 Content backup_content() {

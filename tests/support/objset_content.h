@@ -27,6 +27,15 @@ inline Content content(const sys_objset *set) {
   return out;
 }
 
+// Adds the content's objects to the set (their slots in map order).
+inline void fill_set(sys_objset *set, const Content &c) {
+  for (auto &[key, slots] : c) {
+    sys_obj *obj = nullptr;
+    sys_objset_obj_create(set, key.c_str(), &obj);
+    for (auto &[name, value] : slots) sys_obj_slot_set(obj, name.c_str(), value.c_str());
+  }
+}
+
 // The set as its object-set text file says it, in walk order.
 inline std::string set_text(const sys_objset *set) {
   FILE *f = std::tmpfile();
