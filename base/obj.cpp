@@ -223,8 +223,7 @@ size_t block_size(const Slot *s) {
 // byte: at the value's own address it would keep that granule readable.
 constexpr size_t kHandleAfter = SYS_POOL_GRANULES ? 1 : 0;
 size_t handle_at(const Slot *s, size_t nlen) {
-  return heap_name(s) ? aligned_at(s, kNameAt) + 8
-                      : aligned_at(s, value_at(nlen) + kHandleAfter);
+  return heap_name(s) ? aligned_at(s, kNameAt) + 8 : aligned_at(s, value_at(nlen) + kHandleAfter);
 }
 // The smallest slot block for a name: room for a handle wherever the block
 // lies (4-byte steps put it at most 4 bytes further; the sanitized build's
@@ -278,9 +277,9 @@ void free_slot(sys_obj *obj, Slot *s, sys_pool_ref ref) {
 // its buffer's end, so its first byte is not read.
 [[gnu::always_inline]] inline bool holds(const Slot *s, const char *key, size_t len) {
   const char *stored = name_of(s);
-  return len == 0 ? stored[0] == '\0'
-                  : stored[0] == key[0] && std::strncmp(stored, key, len) == 0 &&
-                        stored[len] == '\0';
+  return len == 0
+             ? stored[0] == '\0'
+             : stored[0] == key[0] && std::strncmp(stored, key, len) == 0 && stored[len] == '\0';
 }
 [[gnu::always_inline]] inline Slot *find(const sys_obj *obj, const char *key, size_t len,
                                          uint32_t hash) {
@@ -505,7 +504,8 @@ void sys_obj_slot_set_n(sys_obj *obj, const char *name, size_t name_len, const c
   uint32_t hash = 0;
   size_t len = 0;
   for (; len < name_len && name[len]; len++)
-    hash = hash * 9 + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(name[len])));
+    hash =
+        hash * 9 + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(name[len])));
   if (const void *z = value_len ? std::memchr(value, '\0', value_len) : nullptr)
     value_len = static_cast<size_t>(static_cast<const char *>(z) - value);
   set_hashed(obj, name, len, hash, value ? value : "", value_len);
@@ -756,8 +756,8 @@ void sys_obj_debug1(const sys_obj *obj, FILE *stream) {
   }
   sys_obj_cursor *c = nullptr;
   while (sys_obj_slot_cursor_next(obj, &c))
-    std::fputs(sys_form("Obj-Debug Attr <%s>: %s\n", name_of(current(c)), value_of(obj, current(c))),
-               out);
+    std::fputs(
+        sys_form("Obj-Debug Attr <%s>: %s\n", name_of(current(c)), value_of(obj, current(c))), out);
 }
 
 char *sys_obj_form1_create(const sys_obj *obj) {

@@ -90,10 +90,9 @@ std::string text(size_t len, char c = 'v') {
 
 // Lengths around the pool's text limit, the largest pool block and the slot
 // block's inline room.
-const size_t kLengths[] = {0,   1,   7,   8,   15,  16,  100, 126,  127,  128, 129,
-                           200, 220, 229, 230, 231, 232, 233, 234,  235,  236, 237,
-                           238, 255, 256, 257, 511, 512, 513, 4096, 8192, 8193,
-                           245, 246, 247, 248, 249, 250, 251, 252};
+const size_t kLengths[] = {0,   1,    7,    8,    15,  16,  100, 126, 127, 128, 129, 200, 220, 229,
+                           230, 231,  232,  233,  234, 235, 236, 237, 238, 255, 256, 257, 511, 512,
+                           513, 4096, 8192, 8193, 245, 246, 247, 248, 249, 250, 251, 252};
 
 TEST(ObjLayoutEdges, ValuesHandedBackIntoTheSameObject) {
   // Each value lives in a different kind of block: inline behind its name,
@@ -170,8 +169,8 @@ TEST(ObjLayoutEdges, AnAppendedFirstValueKeepsItsBlockSizeToTheEnd) {
 }
 
 TEST(ObjLayoutEdges, NamesAndValuesOfBoundaryLengths) {
-  const size_t names[] = {0,   1,   7,   8,   200, 233, 234, 235, 236, 237, 238,
-                          255, 256, 257, 4000, 2, 3, 4, 5, 239, 240, 241, 242, 243, 244, 245};
+  const size_t names[] = {0,   1,    7, 8, 200, 233, 234, 235, 236, 237, 238, 255, 256,
+                          257, 4000, 2, 3, 4,   5,   239, 240, 241, 242, 243, 244, 245};
   for (size_t nlen : names) {
     for (size_t vlen : kLengths) {
       SCOPED_TRACE(std::to_string(nlen) + "/" + std::to_string(vlen));

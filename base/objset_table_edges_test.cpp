@@ -54,7 +54,8 @@ TEST(ObjsetTableEdges, HeldKeysStayPutAcrossChanges) {
   std::vector<std::string> order, plain_order;
   for (const char *k : walk_keys(set)) order.emplace_back(k);
   sys_htab_gen_cursor *c = nullptr;
-  while (sys_htab_str_ptr_entry_next(plain, &c)) plain_order.emplace_back(sys_htab_str_ptr_key_cget(c));
+  while (sys_htab_str_ptr_entry_next(plain, &c))
+    plain_order.emplace_back(sys_htab_str_ptr_key_cget(c));
   EXPECT_EQ(order, plain_order);
   sys_htab_str_ptr_rm(&plain);
   ASSERT_EQ(sys_objset_obj_count(set), static_cast<int>(held.size()));
@@ -69,7 +70,8 @@ TEST(ObjsetTableEdges, HeldKeysStayPutAcrossChanges) {
 TEST(ObjsetTableEdges, KeysOfTheSetPassedBackIntoIt) {
   sys_objset *a = sys_objset_create();
   sys_objset *b = sys_objset_create();
-  for (int i = 0; i < 30; i++) sys_objset_obj_create(a, ("key" + std::to_string(i)).c_str(), nullptr);
+  for (int i = 0; i < 30; i++)
+    sys_objset_obj_create(a, ("key" + std::to_string(i)).c_str(), nullptr);
 
   // Replaced under its own key text: the former object goes, the text stays.
   const char *k = sys_objset_objkey_get(a, sys_objset_obj_get(a, "key3"));
@@ -164,7 +166,8 @@ TEST(ObjsetTableEdges, LeftOverRoomOfAChunk) {
 TEST(ObjsetTableEdges, PositionalLoopIsLinear) {
   auto steps = [](int n) {
     sys_objset *set = sys_objset_create();
-    for (int i = 0; i < 2 * n; i++) sys_objset_obj_ins(set, std::to_string(i).c_str(), sys_obj_create());
+    for (int i = 0; i < 2 * n; i++)
+      sys_objset_obj_ins(set, std::to_string(i).c_str(), sys_obj_create());
     for (int i = 0; i < 2 * n; i += 2) sys_objset_obj_rm(set, std::to_string(i).c_str(), 1);
     long long before = sys_htab_walk_stats_get().entries_visited;
     for (int i = 0; i < sys_objset_obj_count(set); i++) sys_objset_obj_iget(set, i);

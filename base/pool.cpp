@@ -39,8 +39,8 @@ size_t ext_bytes(uint32_t cap) {
 
 sys_pool_ext *ext_of(sys_pool *pool) {
   if (!pool->ext) {
-    auto *ext = static_cast<sys_pool_ext *>(
-        sys_malloc(static_cast<uint32_t>(ext_bytes(kFirstChunkSlots))));
+    auto *ext =
+        static_cast<sys_pool_ext *>(sys_malloc(static_cast<uint32_t>(ext_bytes(kFirstChunkSlots))));
     ext->ref_free = nullptr;
     ext->word_free = nullptr;
     ext->end = pool->bump + size_t{pool->left4} * 4;
@@ -107,8 +107,8 @@ void new_chunk(sys_pool *pool, size_t need) {
   if (n >= SYS_POOL_MAX_SEGMENTS) sys_err_internal("sys_pool_alloc", "allocation failed");
   if (n == ext->cap_chunks) {
     uint32_t cap = std::min(2 * n, SYS_POOL_MAX_SEGMENTS);
-    ext = static_cast<sys_pool_ext *>(
-        sys_malloc_realloc(ext, static_cast<uint32_t>(ext_bytes(cap))));
+    ext =
+        static_cast<sys_pool_ext *>(sys_malloc_realloc(ext, static_cast<uint32_t>(ext_bytes(cap))));
     ext->cap_chunks = cap;
     pool->ext = ext;
   }

@@ -36,7 +36,8 @@ typedef uint32_t sys_pool_ref;
 constexpr unsigned SYS_POOL_REF_OFFSET_BITS = 24;
 constexpr unsigned SYS_POOL_REF_BITS = 32;
 constexpr size_t SYS_POOL_REF_SPAN = size_t{4} << SYS_POOL_REF_OFFSET_BITS;  // 64 MB
-constexpr uint32_t SYS_POOL_MAX_SEGMENTS = (uint32_t{1} << (SYS_POOL_REF_BITS - SYS_POOL_REF_OFFSET_BITS)) - 1;
+constexpr uint32_t SYS_POOL_MAX_SEGMENTS =
+    (uint32_t{1} << (SYS_POOL_REF_BITS - SYS_POOL_REF_OFFSET_BITS)) - 1;
 static_assert(SYS_POOL_REF_BITS == 8 * sizeof(sys_pool_ref));
 
 // What a pool allocates once it needs more than its first room: the chunk
@@ -55,8 +56,8 @@ struct sys_pool_ext {
 
 // 24 bytes: an object holds one, and small objects are many.
 struct sys_pool {
-  char *bump;          // free room of the current segment (the last one)
-  sys_pool_ext *ext;   // null until the first chunk or the first free
+  char *bump;         // free room of the current segment (the last one)
+  sys_pool_ext *ext;  // null until the first chunk or the first free
   // Heap blocks the owner holds beside the pool (long texts, large
   // entries); none lets the owner go without looking at its blocks.
   uint32_t heap_blocks;

@@ -88,10 +88,8 @@ TEST(NetObjFrameReadEdges, AFrameCutAtEveryByteReadsAsTheWhole) {
   Content want = named(whole);
   ASSERT_EQ(want.size(), 4u);
   EXPECT_EQ(want["#"], (kxtest::Slots{{"k", "w"}}));
-  EXPECT_EQ(want["A"], (kxtest::Slots{{"n", "v"},
-                                      {"val0", "a"},
-                                      {"e", ""},
-                                      {"long", std::string(300, 'L')}}));
+  EXPECT_EQ(want["A"],
+            (kxtest::Slots{{"n", "v"}, {"val0", "a"}, {"e", ""}, {"long", std::string(300, 'L')}}));
   EXPECT_EQ(want["B"], kxtest::Slots{});
   EXPECT_EQ(want["C"], (kxtest::Slots{{"n2", std::string(1000, 'c')}}));
   sys_objset_rm(&whole);
@@ -123,7 +121,10 @@ TEST(NetObjFrameReadEdges, AFrameCutAtEveryByteReadsAsTheWhole) {
 // reads whole.
 TEST(NetObjFrameReadEdges, SlotsAcrossTheEndOfTheReadAheadBuffer) {
   constexpr size_t kBuffer = 64 * 1024;
-  const std::string head = "\x04" "\x06" + counted("P") + "\x01";
+  const std::string head =
+      "\x04"
+      "\x06" +
+      counted("P") + "\x01";
   const std::string kMaxName(65535, 'N'), kMaxValue(65535, 'm');
   const std::string second = set_frame(member("S", slot("s", "t")));
   for (size_t before = 0; before <= 20; ++before) {

@@ -42,7 +42,8 @@ std::pair<int, std::string> load(const std::string &img, size_t length) {
   cst_storage_datbl_alloc_f(anchor, &size, &offset);
   if (!img.empty()) std::memcpy(cst_storage_datbl(nullptr), img.data(), img.size());
   int asked = static_cast<int>(length), result = -1;
-  std::string out = kxtest::capture_stdout([&] { cst_storage_create_from_datbl_f(&asked, &result); });
+  std::string out =
+      kxtest::capture_stdout([&] { cst_storage_create_from_datbl_f(&asked, &result); });
   return {result, out};
 }
 
