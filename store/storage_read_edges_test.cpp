@@ -13,6 +13,7 @@
 #include "store/storage.h"
 #include "tests/support/capture.h"
 #include "tests/support/log_capture.h"
+#include "store/storage_test_util.h"
 #include "tests/support/objset_content.h"
 
 namespace {
@@ -21,44 +22,16 @@ using kxtest::Content;
 using kxtest::content;
 
 void fill(const Content &c) {
-  cst_storage_clear();
-  kxtest::fill_set(cst_storage(), c);
+  kxtest::fill_store(c);
 }
-
 std::string rec(uint32_t type, const std::string &text) {
-  std::string r(8, '\0');
-  uint32_t len = static_cast<uint32_t>(text.size());
-  std::memcpy(r.data(), &len, 4);
-  std::memcpy(r.data() + 4, &type, 4);
-  return r + text;
+  return kxtest::image_record(type, text);
+}
+kxtest::StoreLoad load(const std::string &img, size_t length) {
+  return kxtest::load_store(img, static_cast<long>(length));
 }
 
-// Loads the first `length` bytes of a block that holds `img`; the result
-// and what the load printed.
-std::pair<int, std::string> load(const std::string &img, size_t length) {
-  int size = static_cast<int>(img.size());
-  char anchor[1] = {0};
-  intptr_t offset = 0;
-  cst_storage_datbl_alloc_f(anchor, &size, &offset);
-  if (!img.empty()) std::memcpy(cst_storage_datbl(nullptr), img.data(), img.size());
-  int asked = static_cast<int>(length), result = -1;
-  std::string out =
-      kxtest::capture_stdout([&] { cst_storage_create_from_datbl_f(&asked, &result); });
-  return {result, out};
-}
-
-class StorageReadEdges : public ::testing::Test {
- protected:
-  void SetUp() override {
-    cst_storage_rm();
-    log_.emplace();
-  }
-  void TearDown() override {
-    log_.reset();
-    cst_storage_rm();
-  }
-  std::optional<kxtest::LogCapture> log_;
-};
+using StorageReadEdges = kxtest::StoreTest;
 
 const Content kPrior = {{"ROOT", {{"type", "ROOT"}}}, {"17", {{"type", "Document"}}}};
 

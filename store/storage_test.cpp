@@ -22,6 +22,7 @@
 #include "base/objset.h"
 #include "tests/support/capture.h"
 #include "tests/support/log_capture.h"
+#include "store/storage_test_util.h"
 #include "tests/support/objset_content.h"
 
 namespace {
@@ -31,8 +32,7 @@ using kxtest::content;
 using kxtest::Slots;
 
 void fill(const Content &c) {
-  cst_storage_clear();
-  kxtest::fill_set(cst_storage(), c);
+  kxtest::fill_store(c);
 }
 
 Content backup_content() {
@@ -42,52 +42,20 @@ Content backup_content() {
   return c;
 }
 
-// The store's image as written through the dialog twin; the block is released.
 std::string image() {
-  char anchor[1] = {0};
-  int length = -1;
-  intptr_t offset = 0;
-  cst_storage_datbl_create_f(anchor, &length, &offset);
-  long size = 0;
-  char *block = cst_storage_datbl(&size);
-  if (length == 0) {
-    EXPECT_EQ(block, nullptr);
-    return {};
-  }
-  EXPECT_EQ(size, length);
-  EXPECT_EQ(reinterpret_cast<intptr_t>(anchor) + offset, reinterpret_cast<intptr_t>(block));
-  std::string img(block, static_cast<size_t>(length));
-  cst_storage_datbl_free();
-  return img;
+  return kxtest::store_image();
 }
 
-struct Load {
-  int result;
-  std::string out;  // standard output
-};
-
-// Loads an image through a held block of exactly its length, as the module
-// frame does.
+using Load = kxtest::StoreLoad;
 Load load(const std::string &img, int length = -1) {
-  if (length < 0) length = static_cast<int>(img.size());
-  int size = static_cast<int>(img.size());
-  char anchor[1] = {0};
-  intptr_t offset = 0;
-  cst_storage_datbl_alloc_f(anchor, &size, &offset);
-  if (!img.empty()) std::memcpy(cst_storage_datbl(nullptr), img.data(), img.size());
-  Load r{-1, {}};
-  r.out = kxtest::capture_stdout([&] { cst_storage_create_from_datbl_f(&length, &r.result); });
-  return r;
+  return kxtest::load_store(img, length);
 }
 
 std::string rec(uint32_t type, const std::string &text, uint32_t len) {
-  std::string r(8, '\0');
-  std::memcpy(r.data(), &len, 4);
-  std::memcpy(r.data() + 4, &type, 4);
-  return r + text;
+  return kxtest::image_record(type, text, len);
 }
 std::string rec(uint32_t type, const std::string &text) {
-  return rec(type, text, static_cast<uint32_t>(text.size()));
+  return kxtest::image_record(type, text);
 }
 std::string word(uint32_t w) {
   return std::string(reinterpret_cast<const char *>(&w), 4);
@@ -119,19 +87,7 @@ Content decode(const std::string &img) {
   return c;
 }
 
-class Storage : public ::testing::Test {
- protected:
-  void SetUp() override {
-    cst_storage_rm();
-    log_.emplace();
-  }
-  void TearDown() override {
-    log_.reset();
-    cst_storage_rm();
-  }
-  std::string log() { return log_->take(); }
-  std::optional<kxtest::LogCapture> log_;
-};
+using Storage = kxtest::StoreTest;
 
 const char *kInvalid = "Error: The storage structure read from application data area is invalid!\n";
 
