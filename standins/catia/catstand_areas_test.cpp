@@ -8,21 +8,11 @@
 #include "catbind/catia_routines.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
+#include "standins/catia/catstand_session_fixture.h"
 
 namespace {
 
-class Areas : public ::testing::Test {
- protected:
-  void SetUp() override {
-    catbind_state_reset();
-    catstand_reset();
-    catstand_install();
-  }
-  void TearDown() override {
-    catbind_state_reset();
-    catstand_reset();
-  }
-};
+class Areas : public kxtest::CatiaSession {};
 
 TEST_F(Areas, ReadsRefusedLeaveTheBufferAlone) {
   catstand_area_set("HELP_QEL", "READ__MAIN");

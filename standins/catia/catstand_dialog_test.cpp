@@ -11,21 +11,11 @@
 #include "catbind/catia_dialog.h"
 #include "catbind/catia_routines.h"
 #include "standins/catia/catstand.h"
+#include "standins/catia/catstand_session_fixture.h"
 
 namespace {
 
-class Dialog : public ::testing::Test {
- protected:
-  void SetUp() override {
-    catbind_state_reset();
-    catstand_reset();
-    catstand_install();
-  }
-  void TearDown() override {
-    catbind_state_reset();
-    catstand_reset();
-  }
-};
+class Dialog : public kxtest::CatiaSession {};
 
 // A name field of 8.
 std::string f8(const std::string &s) {

@@ -9,21 +9,11 @@
 #include "catbind/catia_routines.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
+#include "standins/catia/catstand_session_fixture.h"
 
 namespace {
 
-class Edges : public ::testing::Test {
- protected:
-  void SetUp() override {
-    catbind_state_reset();
-    catstand_reset();
-    catstand_install();
-  }
-  void TearDown() override {
-    catbind_state_reset();
-    catstand_reset();
-  }
-};
+class Edges : public kxtest::CatiaSession {};
 
 TEST_F(Edges, StackNumbersLengthsAndEndedIds) {
   int size = 4, stack = 0, error = 0, count = 0;

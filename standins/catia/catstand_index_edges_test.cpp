@@ -11,21 +11,11 @@
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_drafting.h"
 #include "standins/catia/catstand_models.h"
+#include "standins/catia/catstand_session_fixture.h"
 
 namespace {
 
-class IndexEdges : public ::testing::Test {
- protected:
-  void SetUp() override {
-    catbind_state_reset();
-    catstand_reset();
-    catstand_install();
-  }
-  void TearDown() override {
-    catbind_state_reset();
-    catstand_reset();
-  }
-};
+class IndexEdges : public kxtest::CatiaSession {};
 
 std::string field(const char *text, int width) {
   std::string f(text);

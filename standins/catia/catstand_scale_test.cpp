@@ -11,21 +11,11 @@
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_models.h"
 #include "standins/workbench/asmgen.h"
+#include "standins/catia/catstand_session_fixture.h"
 
 namespace {
 
-class Scale : public ::testing::Test {
- protected:
-  void SetUp() override {
-    catbind_state_reset();
-    catstand_reset();
-    catstand_install();
-  }
-  void TearDown() override {
-    catbind_state_reset();
-    catstand_reset();
-  }
-};
+class Scale : public kxtest::CatiaSession {};
 
 void some_calls(int n) {
   catstand_model_add(5, 50, 2);

@@ -7,21 +7,11 @@
 #include "catbind/catbind_state.h"
 #include "catbind/catia_routines.h"
 #include "standins/catia/catstand.h"
+#include "standins/catia/catstand_session_fixture.h"
 
 namespace {
 
-class Settings : public ::testing::Test {
- protected:
-  void SetUp() override {
-    catbind_state_reset();
-    catstand_reset();
-    catstand_install();
-  }
-  void TearDown() override {
-    catbind_state_reset();
-    catstand_reset();
-  }
-};
+class Settings : public kxtest::CatiaSession {};
 
 std::string field(const std::string &text, size_t width) {
   return text + std::string(width - text.size(), ' ');

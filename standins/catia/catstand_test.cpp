@@ -8,21 +8,11 @@
 
 #include "catbind/catbind_state.h"
 #include "catbind/catia_routines.h"
+#include "standins/catia/catstand_session_fixture.h"
 
 namespace {
 
-class Standin : public ::testing::Test {
- protected:
-  void SetUp() override {
-    catbind_state_reset();
-    catstand_reset();
-    catstand_install();
-  }
-  void TearDown() override {
-    catbind_state_reset();
-    catstand_reset();
-  }
-};
+class Standin : public kxtest::CatiaSession {};
 
 const char *const kRoutines[] = {
     "GUEACT", "GUEROR", "G7MCJN", "G7MCJO", "G7MDAT", "GIODRP", "G7MLOM", "GUSPOP", "GIONAM",

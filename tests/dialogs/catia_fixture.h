@@ -1,25 +1,10 @@
-// Test support: a fresh stand-in CATIA session for each test, installed as
-// the binding's routines, with the binding's state cleared around it.
+// Test support: the dialog tests' stand-in CATIA session (one per test).
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include "catbind/catbind_state.h"
-#include "standins/catia/catstand.h"
+#include "standins/catia/catstand_session_fixture.h"
 
 namespace kxdialogs {
 
-class CatiaSession : public ::testing::Test {
- protected:
-  void SetUp() override {
-    catbind_state_reset();
-    catstand_reset();
-    catstand_install();
-  }
-  void TearDown() override {
-    catbind_state_reset();
-    catstand_reset();
-  }
-};
+using CatiaSession = kxtest::CatiaSession;
 
 }  // namespace kxdialogs
