@@ -188,30 +188,9 @@ void print_table() {
 
 // One size, in a process of its own (sizes_apart.h).
 void run_size(int docs, int *argc, char **argv) {
-  kxtest::StandinWorkbench wb;
-  if (wb.start() == 0) {
-    std::printf("ERROR OCCURRED: the stand-in workbench did not come up\n");
-    return;
-  }
-  g_wb = &wb;
-  static const edb_frame_steps steps = {
-      nullptr, nullptr, nullptr, nullptr, [](int) { return 1; }, [](int) { return 1; }};
-  edb_frame_steps_set(&steps);
   const int rounds = kxbench::smoke() ? 1 : docs >= 100000 ? 1 : 3;
-  benchmark::RegisterBenchmark("BM_MultiCreate", BM_MultiCreate)
-      ->Arg(docs)
-      ->Iterations(rounds)
-      ->UseManualTime()
-      ->Unit(benchmark::kMillisecond);
-  benchmark::Initialize(argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  commEnd();
-  sys_objset_rm(&g_tree);
-  cst_storage_clear();
-  catstand_reset();
-  cst_storage_rm();
-  g_wb = nullptr;
+  kxbench::run_command_size("BM_MultiCreate", BM_MultiCreate, docs, rounds, argc, argv, &g_wb,
+                            &g_tree);
 }
 
 }  // namespace

@@ -195,30 +195,8 @@ void print_table() {
 
 // One size, in a process of its own (sizes_apart.h).
 void run_size(int docs, int *argc, char **argv) {
-  kxtest::StandinWorkbench wb;
-  if (wb.start() == 0) {
-    std::printf("ERROR OCCURRED: the stand-in workbench did not come up\n");
-    return;
-  }
-  g_wb = &wb;
-  static const edb_frame_steps steps = {
-      nullptr, nullptr, nullptr, nullptr, [](int) { return 1; }, [](int) { return 1; }};
-  edb_frame_steps_set(&steps);
   const int rounds = kxbench::smoke() ? 1 : docs >= 100000 ? 1 : docs >= 10000 ? 2 : 5;
-  benchmark::RegisterBenchmark("BM_UpdateAll", BM_UpdateAll)
-      ->Arg(docs)
-      ->Iterations(rounds)
-      ->UseManualTime()
-      ->Unit(benchmark::kMillisecond);
-  benchmark::Initialize(argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  commEnd();
-  sys_objset_rm(&g_tree);
-  cst_storage_clear();
-  catstand_reset();
-  cst_storage_rm();
-  g_wb = nullptr;
+  kxbench::run_command_size("BM_UpdateAll", BM_UpdateAll, docs, rounds, argc, argv, &g_wb, &g_tree);
 }
 
 }  // namespace
