@@ -39,6 +39,7 @@
 #include "workbench/comm_reread.h"
 #include "workbench/docdesc_state.h"
 #include "workbench/edb.h"
+#include "tests/support/multi_create_setup.h"
 
 namespace {
 
@@ -82,14 +83,7 @@ double session() {
   catstand_dd_add(kDd, exchange.c_str(), "MODEL", 0);
   cst_conf_edbexmap_opt_set(exchange.c_str());
   cst_conf_exmap_ddname_set(kDd);
-  for (const char *option : {"smd-weight-support", "comment-support", "qel-custom-update",
-                             "normpart-support", "bbox-support"})
-    cst_conf_edb_opt_set(option, "0");
-  cst_conf_edb_opt_set("newupd", "1");
-  for (const char *name :
-       {"PANEL", "SELECTED", "PARTLIST", "STOIDLST", "UPD_CMD", "SAVE", "CANCEL", "SELALL",
-        "UPDOPT", "BBOXCHK", "STATPAN", "STATLST", "STATCOL", "COMMAND", "STATCNL"})
-    catstand_dialog_declare(name, "");
+  kxtest::multi_create_setup();
 
   sys_objset *reply = sys_objset_copy(g_tree, 1);
   char root[10] = "";

@@ -27,6 +27,7 @@
 #include "tests/support/objset_content.h"
 #include "tests/update/exit_test_util.h"
 #include "tests/workbench/standin_workbench.h"
+#include "tests/support/multi_create_setup.h"
 
 namespace kxupdate {
 
@@ -66,14 +67,7 @@ class MultiCreateSession : public ModelInfoTest {
     cst_conf_exmap_ddname_set("EXCH");
     cst_conf_edbconnfile_opt_set(wb_.path("qellis.inf").c_str());
     cst_conf_edbconnect_opt_set("file");
-    for (const char *option : {"smd-weight-support", "comment-support", "qel-custom-update",
-                               "normpart-support", "bbox-support"})
-      cst_conf_edb_opt_set(option, "0");
-    cst_conf_edb_opt_set("newupd", "1");
-    for (const char *name :
-         {"PANEL", "SELECTED", "PARTLIST", "STOIDLST", "UPD_CMD", "SAVE", "CANCEL", "SELALL",
-          "UPDOPT", "BBOXCHK", "STATPAN", "STATLST", "STATCOL", "COMMAND", "STATCNL"})
-      catstand_dialog_declare(name, "");
+    kxtest::multi_create_setup();
     char doc[CST_ID_BUFLEN], com[CST_ID_BUFLEN];
     cst_document_create(doc);
     cst_docfile_create(doc, com);
