@@ -28,6 +28,7 @@
 #include "base/objset.h"
 #include "base/objset_file.h"
 #include "bench/bench_util.h"
+#include "bench/command_size.h"
 #include "bench/loaded_session.h"
 #include "bench/sizes_apart.h"
 #include "catbind/catbind_state.h"

@@ -1,0 +1,51 @@
+// One size of the benchmark of a command run against the stand-in
+// workbench (a process of its own) and the stand-in CATIA host.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+#include "base/objset.h"
+#include "standins/catia/catstand.h"
+#include "store/storage.h"
+#include "tests/workbench/standin_workbench.h"
+#include "workbench/comm.h"
+#include "workbench/edb.h"
+
+namespace kxbench {
+
+// One size of a command's benchmark, in a process of its own
+// (sizes_apart.h): starts the stand-in workbench and hands it over through
+// *wb, runs `bench` `rounds` times at `docs` with the frame's wait steps
+// answered at once, then ends the workbench session and clears the tree
+// (*tree), the store and the stand-in CATIA.
+inline void run_command_size(const char *name, void (*bench)(benchmark::State &), int docs,
+                             int rounds, int *argc, char **argv, kxtest::StandinWorkbench **wb,
+                             sys_objset **tree) {
+  kxtest::StandinWorkbench workbench;
+  if (workbench.start() == 0) {
+    std::printf("ERROR OCCURRED: the stand-in workbench did not come up\n");
+    return;
+  }
+  *wb = &workbench;
+  static const edb_frame_steps steps = {
+      nullptr, nullptr, nullptr, nullptr, [](int) { return 1; }, [](int) { return 1; }};
+  edb_frame_steps_set(&steps);
+  benchmark::RegisterBenchmark(name, bench)
+      ->Arg(docs)
+      ->Iterations(rounds)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  commEnd();
+  sys_objset_rm(tree);
+  cst_storage_clear();
+  catstand_reset();
+  cst_storage_rm();
+  *wb = nullptr;
+}
+
+}  // namespace kxbench
