@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -413,6 +414,35 @@ TEST_F(Storage, DebugText) {
   EXPECT_EQ(read_file(), "");
   EXPECT_EQ(log(), "");
   unlink(path);
+}
+
+// The dump goes into the exchange directory, which others may write into:
+// a symbolic link planted under its name is replaced, its target untouched.
+TEST_F(Storage, DebugTextDoesNotFollowAPlantedLink) {
+  char dir[] = "/tmp/kxdatbllinkXXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  const std::string target = std::string(dir) + "/target", dump = std::string(dir) + "/dump.txt";
+  std::ofstream(target) << "keep";
+  ASSERT_EQ(0, symlink(target.c_str(), dump.c_str()));
+  std::string img = rec(1, "ROOT") + rec(2, "type") + rec(3, "ROOT");
+  int size = static_cast<int>(img.size());
+  char anchor[1] = {0};
+  intptr_t offset;
+  cst_storage_datbl_alloc_f(anchor, &size, &offset);
+  std::memcpy(cst_storage_datbl(nullptr), img.data(), img.size());
+  cst_storage_datbl_debug(size, dump.c_str());
+  std::stringstream kept, dumped;
+  kept << std::ifstream(target).rdbuf();
+  dumped << std::ifstream(dump).rdbuf();
+  EXPECT_EQ("keep", kept.str());
+  EXPECT_EQ("\n@ROOT\n{type} ROOT\n", dumped.str());
+  struct stat st {};
+  ASSERT_EQ(0, lstat(dump.c_str(), &st));
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  cst_storage_datbl_free();
+  unlink(dump.c_str());
+  unlink(target.c_str());
+  rmdir(dir);
 }
 
 TEST_F(Storage, GenerationMovesOnWithEveryWholeStoreChange) {
