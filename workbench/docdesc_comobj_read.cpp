@@ -453,15 +453,36 @@ void docfile_create_from_comobj(sys_obj *component, const char *document, char *
     std::string loc = s.text("EXTERNAL_LOCATION");
     const char *ext = sys_pathfile_extension(loc.c_str());
     if (!ext || std::string(ext) != "CATPart") {
-      const char *name = sys_pathfile_file_name(loc.c_str());
-      std::string moved = std::string(cst_conf_edbexmap_opt() ? cst_conf_edbexmap_opt() : "") +
-                          "/" + (name ? name : "");
-      s.set("EXTERNAL_LOCATION", expanded(moved).c_str());
+      std::string moved;
+      if (in_exchange_dir(loc, &moved)) {
+        s.set("EXTERNAL_LOCATION", moved.c_str());
+      } else {
+        sys_err_message(SYS_ERR_ERROR, "model location %s leaves the exchange directory, not taken",
+                        loc.c_str());
+        s.rm("EXTERNAL_LOCATION");
+      }
     }
   }
   if (s.has("DLNAME")) s.set("DLNAME", expanded(s.text("DLNAME")).c_str());
   apply_keys(s, comobj_component_keys);
   for (const char *gone : {"JMDLO_LIST", "JOBJ_LIST", "ADDED_ID", "MODEL_INFO"})
+// The exchange directory, "/" and the location's file-name part with its
+// dollar signs expanded: the part alone is expanded, so that what it
+// expands to cannot reach past the directory. False for a part that would:
+// one holding a line break (the expansion keeps only its last line), or
+// expanding to a path, "." or "..".
+bool in_exchange_dir(const std::string &location, std::string *moved) {
+  const char *part = sys_pathfile_file_name(location.c_str());
+  std::string name = part ? part : "";
+  if (name.find_first_of("\r\n") != std::string::npos) return false;
+  name = expanded(name);
+  if (name.find_first_of("/\r\n") != std::string::npos || name == "." || name == "..")
+    return false;
+  const char *dir = cst_conf_edbexmap_opt();
+  *moved = std::string(dir ? dir : "") + "/" + name;
+  return true;
+}
+
     s.rm(gone);
   if (sqel1()) s.set("UPDPOS", "0");
   if (s.get_int("S_QEL_CHANGED_POS") == 1) s.set("UPDPOS", "1");

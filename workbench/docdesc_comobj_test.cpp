@@ -24,6 +24,8 @@
 #include "store/plotfile.h"
 #include "store/storage.h"
 #include "store/storage_search.h"
+#include "tests/support/scoped_env.h"
+#include "workbench/docdesc_internal.h"
 #include "workbench/docdesc_test_util.h"
 
 namespace {
@@ -292,6 +294,16 @@ TEST_F(Wire, ComponentReaderTable) {
       {"no extension moved", {{"EXTERNAL_LOCATION", "/o/x"}}, "", {{"EXTERNAL_LOCATION", "/ex/x"}}},
       {"catpart moved (exact case)", {{"EXTERNAL_LOCATION", "/o/x.catpart"}}, "",
        {{"EXTERNAL_LOCATION", "/ex/x.catpart"}}},
+      // The file name is expanded alone, before it joins the directory:
+      // nothing it expands to reaches past the exchange directory.
+      {"file name expanded", {{"EXTERNAL_LOCATION", "/o/$KX_WIRE_NAME.model"}}, "",
+       {{"EXTERNAL_LOCATION", "/ex/part7.model"}}},
+      {"a line break in the file name", {{"EXTERNAL_LOCATION", "/o/x\n$HOME"}}, "",
+       {{"EXTERNAL_LOCATION", ""}}},
+      {"a file name expanding to a path", {{"EXTERNAL_LOCATION", "/o/$KX_WIRE_UP"}}, "",
+       {{"EXTERNAL_LOCATION", ""}}},
+      {"a file name expanding to ..", {{"EXTERNAL_LOCATION", "/o/$KX_WIRE_DOTS"}}, "",
+       {{"EXTERNAL_LOCATION", ""}}},
       {"defaults",
        {},
        "",
@@ -314,6 +326,8 @@ TEST_F(Wire, ComponentReaderTable) {
       {"link slots stay the reader's", {{"father", "999"}, {"type", "Document"}}, "",
        {{"type", "DocComponent"}}},
   };
+  kxtest::ScopedEnv name("KX_WIRE_NAME", "part7"), up("KX_WIRE_UP", "../../etc/x"),
+      dots("KX_WIRE_DOTS", "..");
   for (const Case &c : cases) {
     cst_conf_module_name_opt_set(c.module);
     sys_obj *o = obj("c", {});
