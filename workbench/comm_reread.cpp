@@ -11,7 +11,6 @@
 #include "base/message.h"
 #include "base/obj.h"
 #include "base/objset.h"
-#include "catbind/catia_routines.h"
 #include "store/conf.h"
 #include "store/dialog_field.h"
 #include "store/docfile.h"
@@ -217,15 +216,6 @@ struct Prepare {
 };
 
 Prepare *g_prepare = nullptr;
-
-// Whether CATIA still holds the model, asked with its error display off.
-bool still_loaded(int handle) {
-  int off = 0, previous = 0, unused = 0, object = 0, error = 0;
-  gueact(&off, &previous);
-  g7mcjo(&handle, &object, &error);
-  gueact(&previous, &unused);
-  return error == 0;
-}
 
 // The way from the root to the workplane: the keys (nha_id and MATRIX_INDEX)
 // of the relations from the root's own down to the one above the workplane.
@@ -449,7 +439,7 @@ void commRereadAssembly(sys_objset *reply, char *rootbuf, int mode) {
     for (auto [handle, setter] : {std::pair{swap, &cst_storage_swap_model_set},
                                   std::pair{active, &cst_storage_active_model_set}}) {
       if (handle == 0) continue;
-      if (still_loaded(handle) && handle != model_to_drop) setter(handle);
+      if (tree::model_still_loaded(handle) && handle != model_to_drop) setter(handle);
     }
   } else {
     cst_storage_clear();

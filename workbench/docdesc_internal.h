@@ -22,6 +22,9 @@ namespace docdesc_internal {
 void jmdlo_list_forget();
 void free_models_forget();
 
+// Whether CATIA still holds the model of the handle, asked with its error
+// display off (g7mcjo's error is 0).
+bool model_still_loaded(int handle);
 // --- Work done, for the tests that show it grows linearly (docdesc_state.cpp)
 void count_elements(unsigned long long n = 1);
 void count_objects(unsigned long long n = 1);

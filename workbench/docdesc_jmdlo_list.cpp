@@ -184,16 +184,11 @@ void docdesc_mark_valid_models_in_list() {
   });
 }
 
-namespace {
-// Whether CATIA still knows the handle, asked with its error display off.
-bool still_loaded(int handle) {
-  int off = 0, previous = 0, unused = 0, object = 0, error = 0;
-  gueact(&off, &previous);
-  g7mcjo(&handle, &object, &error);
-  gueact(&previous, &unused);
+bool docdesc_internal::model_still_loaded(int handle) {
+  int object = 0, error = 0;
+  catia_quietly([&] { g7mcjo(&handle, &object, &error); });
   return error == 0;
 }
-}  // namespace
 
 void docdesc_drop_unmarked_models(int *handle) {
   if (handle) *handle = 0;
@@ -207,7 +202,7 @@ void docdesc_drop_unmarked_models(int *handle) {
     comdrp(field30(e.com_id).c_str(), &error);
     // Only a model CATIA still holds is one to drop later: a component that
     // never had a model, or a stale handle, must not replace it.
-    if (error != 0 && handle && e.jmdlo > 0 && still_loaded(e.jmdlo)) *handle = e.jmdlo;
+    if (error != 0 && handle && e.jmdlo > 0 && docdesc_internal::model_still_loaded(e.jmdlo)) *handle = e.jmdlo;
   });
 }
 

@@ -17,6 +17,40 @@
 // unit, each starting with its name padded to 7 characters ("COMOVL ").
 #pragma once
 
+#include <climits>
+
+#include "catbind/catia_routines.h"
+
+// CATIA's own error display off for the object's life, then the mode CATIA
+// reported when it was switched off. When switching off did not answer (the
+// mode is not known), nothing was switched and nothing is set back: setting
+// back a guessed mode would change the display instead. Every bracket of
+// this layer around a check CATIA must not show goes through it.
+class CatiaErrorsQuiet {
+ public:
+  CatiaErrorsQuiet() {
+    const int off = 0;
+    gueact(&off, &saved_);
+  }
+  ~CatiaErrorsQuiet() {
+    int ignored = 0;
+    if (saved_ != kUnanswered) gueact(&saved_, &ignored);
+  }
+  CatiaErrorsQuiet(const CatiaErrorsQuiet &) = delete;
+  CatiaErrorsQuiet &operator=(const CatiaErrorsQuiet &) = delete;
+
+ private:
+  static constexpr int kUnanswered = INT_MIN;  // no mode CATIA reports
+  int saved_ = kUnanswered;
+};
+
+// Runs one call inside a CatiaErrorsQuiet bracket.
+template <typename Call>
+void catia_quietly(Call call) {
+  CatiaErrorsQuiet quiet;
+  call();
+}
+
 // Module error numbers shown through CATIA.
 constexpr int WB_ERR_NO_JMDLO = 20650;       // the component has no model handle
 constexpr int WB_ERR_NO_MODEL_DATA = 20943;  // CATIA reports no data for the model

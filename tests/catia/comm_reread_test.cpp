@@ -269,6 +269,44 @@ TEST_F(Merge, ADocumentNamedTwiceHandsOverOnceAndDropsTheRest) {
     EXPECT_FALSE(sys_obj_slot_exists(sys_objset_obj_get(reply, k), "JMDLO_LIST")) << k;
 }
 
+// The n-th call of gueact from now on is refused when it switches CATIA's
+// error display off.
+int g_gueact_calls = 0, g_refused_call = 0;
+void refuse_nth_switch_off() {
+  if (++g_gueact_calls == g_refused_call && catstand_calls().back().args == "0")
+    catstand_fail("GUEACT", 4711, 1);
+  if (g_gueact_calls < g_refused_call) catstand_on_call("GUEACT", refuse_nth_switch_off);
+}
+
+// CATIA's error display is switched off around each check of a model and
+// set back after it. Whichever switch-off CATIA refuses, the display is as
+// it was afterwards: a refused switch reports no mode, and nothing is set
+// back then.
+TEST_F(Merge, ARefusedSwitchOfTheErrorDisplayLeavesItAsItWas) {
+  for (int mode : {0, 3}) {
+    // The switches this merge makes, counted on a run that refuses none.
+    TearDown();
+    SetUp();
+    merged(mode);
+    const int switches = catstand_call_count("GUEACT");
+    ASSERT_GT(switches, 0);
+    for (int n = 1; n <= switches; ++n) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + ", call " + std::to_string(n));
+      TearDown();
+      SetUp();
+      g_gueact_calls = 0;
+      g_refused_call = n;
+      catstand_on_call("GUEACT", refuse_nth_switch_off);
+      merged(mode);
+      EXPECT_EQ(1, catstand_error_mode());
+      // The fixture's check counts the switches in pairs; a refused one has
+      // none to pair with.
+      catstand_reset();
+      catstand_install();
+    }
+  }
+}
+
 TEST_F(Merge, AReplyWithoutRootOrTicketAndMissingKeys) {
   sys_objset *empty = sys_objset_create();
   char id[CST_ID_BUFLEN];
