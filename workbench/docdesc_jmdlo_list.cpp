@@ -79,6 +79,11 @@ Entry *take(std::deque<Entry *> &queue, const std::string &wbid) {
   return nullptr;
 }
 
+bool is_component(const char *id) {
+  const char *type = cst_storage_type(id);
+  return type && std::string(type) == "DocComponent";
+}
+
 void print_entry(const Entry &e) {
   std::printf("vInCatia: %s, vComId: %s, vJmdlo: %d\n", truth(e.in_catia == 1), e.com_id, e.jmdlo);
 }
@@ -198,6 +203,10 @@ void docdesc_drop_unmarked_models(int *handle) {
       std::printf("vInCatia: %s, vComId: %s, vJmdlo: %d, ADDED_ID: %s\n", truth(e.in_catia != 0),
                   e.com_id, e.jmdlo, truth(added));
     if (e.in_catia != 0 || added) return;
+    // A component that left the store since the list was built (a standard
+    // part the reread took out, its model kept as a free model) has nothing
+    // to drop: its model stays loaded.
+    if (!is_component(e.com_id)) return;
     int error = 0;
     comdrp(field30(e.com_id).c_str(), &error);
     // Only a model CATIA still holds is one to drop later: a component that

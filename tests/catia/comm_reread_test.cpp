@@ -269,6 +269,28 @@ TEST_F(Merge, ADocumentNamedTwiceHandsOverOnceAndDropsTheRest) {
     EXPECT_FALSE(sys_obj_slot_exists(sys_objset_obj_get(reply, k), "JMDLO_LIST")) << k;
 }
 
+// With "normpart-support" a reread takes the standard parts (components
+// with ADDED_ID) out first and keeps their models loaded as free models:
+// the drop that follows passes their entries over instead of asking CATIA
+// to drop a component that is gone, which would leave the model named as
+// the one to drop later.
+TEST_F(Merge, AStandardPartTakenOutKeepsItsModel) {
+  cst_conf_normpart_support_opt_set("1");
+  cst_storage_added_id_set(r9.c_str());  // W9, model 17, not in the reply
+  char id[CST_ID_BUFLEN];
+  commRereadAssembly(reply, id, 3);
+  EXPECT_EQ(0, cst_storage_model_to_drop());
+  EXPECT_EQ(1, catstand_model_loaded(17));
+  int found = 0;
+  const int handle = 17;
+  docdesc_free_models_list_find_f(&handle, &found);
+  EXPECT_EQ(1, found);
+}
+
+// CATIA's error display is switched off around each check of a model and
+// set back after it. Whichever switch-off CATIA refuses, the display is as
+// it was afterwards: a refused switch reports no mode, and nothing is set
+// back then.
 // The n-th call of gueact from now on is refused when it switches CATIA's
 // error display off.
 int g_gueact_calls = 0, g_refused_call = 0;
