@@ -68,7 +68,8 @@ struct sys_obj;
 // directory instead and sends nothing.
 int commRequestAssemblyUpdate(int type);
 // READ (mode 4) and the rereads (0 ALL, 1 GEOMETRY, 2 POSITION, 3 RESYNC,
-// 5 after a creation): the reply tree merged; *rootbuf the new root's id.
+// 5 after a creation): the reply tree merged, then the "STATS" of its ROOT
+// added to the status lines; *rootbuf the new root's id.
 int commRequestAssemblySelection(char *rootbuf, int mode);
 // A copy of the selected sub-assembly below every instance of the
 // workplane's Document; *ids the string list of the new top Documents' ids
