@@ -269,6 +269,22 @@ TEST_F(Merge, ADocumentNamedTwiceHandsOverOnceAndDropsTheRest) {
     EXPECT_FALSE(sys_obj_slot_exists(sys_objset_obj_get(reply, k), "JMDLO_LIST")) << k;
 }
 
+// A workplane directly under the root is found again by its edesc_id when
+// the workbench gave its relation a new nha_id: the first Document under
+// the root with that edesc_id, not the root.
+TEST_F(Merge, AWorkplaneUnderTheRootWhoseRelationWasRenamed) {
+  cst_document_workplane_unset(D2.c_str());
+  cst_document_workplane_set(A2.c_str());
+  cst_storage_workplane_set(A2.c_str());
+  for (const char *l : {"L1", "L2"}) sys_obj_slot_set(sys_objset_obj_get(reply, l), "NHA_ID", "N7");
+  log();
+  Tree t = merged(3);
+  char wp[CST_ID_BUFLEN];
+  cst_storage_workplane(wp);
+  EXPECT_EQ(t.a[0], std::string(wp));
+  EXPECT_EQ(std::string::npos, log().find("No relation path found!"));
+}
+
 // With "normpart-support" a reread takes the standard parts (components
 // with ADDED_ID) out first and keeps their models loaded as free models:
 // the drop that follows passes their entries over instead of asking CATIA
