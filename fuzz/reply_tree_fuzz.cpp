@@ -3,7 +3,9 @@
 // component reader and updater on every object as a component, and the
 // document updater on every object as a Document. The input is the reply as
 // object-set text. No input may crash, overrun, leak or loop: a tree read
-// from any reply holds no more Documents than the reply has objects.
+// from any reply (a document object read once per relation naming it) holds
+// no more objects than option "reply-object-limit" allows, set low here so
+// that an input of nested shared sub-assemblies stays quick.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -29,12 +31,15 @@ namespace {
 
 using fuzz_input::read_set;
 
+constexpr int kLimit = 5000;
+
 void fresh_state() {
   docdesc_state_reset();
   cst_state_reset();
   sys_err_message_output_set(0);
   sys_err_logfile_set(nullptr);
   cst_conf_edbexmap_opt_set("/exchange");
+  cst_conf_edb_opt_set("reply-object-limit", std::to_string(kLimit).c_str());
 }
 
 }  // namespace
@@ -48,12 +53,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fresh_state();
   sys_objset *reply = read_set(data, size);
-  const int objects = sys_objset_obj_count(reply);
 
   // The whole tree, as a READ builds it.
   char root[10] = "x";
   docdesc_create_from_comobj(reply, sys_objset_obj_get(reply, "ROOT"), nullptr, root);
-  if (cst_storage_count_descid() > objects) __builtin_trap();
+  if (cst_storage_count_descid() > kLimit) __builtin_trap();
 
   // Every object as a component of one Document, then as that Document's
   // update, on a copy each (the readers change the objects they read).

@@ -192,6 +192,10 @@ int cst_conf_cusupd_support_opt();     // "qel-custom-update"
 int cst_conf_comment_support_opt();    // "comment-support"
 int cst_conf_update_opt();             // "newupd"
 int cst_conf_replace_model();          // "replace-model"
+// "reply-object-limit": the most store objects (Documents, relations,
+// components) one reply tree may give; the default, 10,000,000, where the
+// value is not a positive number.
+int cst_conf_reply_object_limit_opt();
 // "color-of-sym-models" when it lies in 0..125, else -1.
 int cst_conf_syncol_opt();
 // The string lists of descriptor collection. elemlist is a heap copy the

@@ -367,6 +367,10 @@ int cst_conf_update_opt() {
 int cst_conf_replace_model() {
   return integer("replace-model");
 }
+int cst_conf_reply_object_limit_opt() {
+  int limit = integer("reply-object-limit");
+  return limit > 0 ? limit : cst_conf_internal::kReplyObjectLimit;
+}
 int cst_conf_syncol_opt() {
   int colour = integer("color-of-sym-models");
   return colour >= 0 && colour <= 125 ? colour : -1;

@@ -226,6 +226,7 @@ const char kGoldenDefaults[] = R"(@helper-object
 {newupd} 1
 {load-warning} 0
 {connectmethod} xtitle QEL
+{reply-object-limit} 10000000
 {connectx-script} rhvgui_find.sh
 {modelnametype} 1
 {startvyx} runvyx

@@ -253,6 +253,10 @@ std::vector<Row> option_rows() {
        twin(cst_conf_init_done_f), twin(cst_conf_init_done_set_f)},
       {"replace-model", kGeneral, get(cst_conf_replace_model), none, twin(cst_conf_replace_model_f),
        none},
+      {"reply-object-limit", kGeneral, get(cst_conf_reply_object_limit_opt), none, none, none},
+      // Not a positive number: the default, so the limit is never lifted.
+      {"reply-object-limit", kGeneral, get(cst_conf_reply_object_limit_opt, "-3", "10000000"), none,
+       none, none},
       {"desc-info-application", kGeneral, get(cst_conf_info_applist), none, none, none},
       {"desc-info-descriptions", kGeneral, get(cst_conf_info_desclist), none, none, none},
       {"desc-info-elements", kGeneral,

@@ -16,6 +16,7 @@
 #include "store/conf.h"
 #include "workbench/comm_internal.h"
 #include "workbench/connect.h"
+#include "workbench/docdesc_internal.h"
 
 namespace {
 
@@ -127,6 +128,13 @@ int commReceive(int *code, sys_objset **set) {
     debug_dump(*set, "catobjset_rev_debug.txt");
     if (!sys_objset_obj_exists(*set, "ROOT")) {
       sys_err_message(SYS_ERR_ERROR, "no ROOT object in objset");
+      sys_objset_rm(set);
+      return 0;
+    }
+    // A tree that names its sub-assemblies again and again (each placement
+    // is read) could expand far beyond any store: refused whole, before
+    // anything is merged.
+    if (!docdesc_internal::reply_within_limit(*set, sys_objset_obj_get(*set, "ROOT"))) {
       sys_objset_rm(set);
       return 0;
     }

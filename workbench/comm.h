@@ -39,7 +39,8 @@ void commEnd();
 int commSend(const sys_objset *set);
 // Reads one reply: *code and, for 100 to 103, *set (the caller's, null for
 // other codes). Both are reset first. 1 for a well-formed reply; 0 when the
-// receive failed or a data reply holds no "ROOT" (*set null, *code as
+// receive failed, a data reply holds no "ROOT", or its tree would give more
+// store objects than option "reply-object-limit" allows (*set null, *code as
 // received). At option "debug" above 45 a received set is written to
 // "catobjset_rev_debug.txt" in the exchange directory.
 int commReceive(int *code, sys_objset **set);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "store/storage.h"
 #include "store/storage_added_id.h"
 #include "tests/catia/catia_test_util.h"
+#include "workbench/docdesc_comobj.h"
 #include "workbench/docdesc_free_models_list.h"
 #include "workbench/docdesc_state.h"
 
@@ -130,6 +132,16 @@ class Merge : public Session {
     Session::TearDown();
   }
 
+  // Both first-level relations name one sub-assembly object (A1w, with C1w
+  // and D1w below it), and a relation below it leads back to the root, as a
+  // workbench that sends a shared sub-assembly once sends it: each placement
+  // is read and matched as its own, the relation back is not read.
+  void share() {
+    sys_obj_slot_set(sys_objset_obj_get(reply, "L2"), "SUBASSRELATIONS", "A1w");
+    sys_obj_slot_set(sys_objset_obj_get(reply, "D1w"), "SUBASSRELATIONS", "{LR}");
+    put(reply, "LR", {{"NHA_ID", "N9"}, {"SUBASSRELATIONS", "ROOT"}});
+  }
+
   // The merged tree: the new root and, per placement, its parts.
   struct Tree {
     std::string root, k1, a[2], ka[2], c[2], kc[2], d[2], kd[2], l3[2];
@@ -157,6 +169,27 @@ class Merge : public Session {
   std::string r1, r9, a1, c1, d1, a3, c2, d2;
 };
 
+// What the writer sends of the merged tree: the Documents by EDESC_ID and
+// the relations by NHA_ID and MATRIX_INDEX, with their numbers.
+std::map<std::string, int> written(const std::string &root) {
+  sys_objset *set = sys_objset_create();
+  docdesc_protocol_objset_create(root.c_str(), set, "ROOT", 1, nullptr);
+  std::map<std::string, int> out;
+  sys_objset_cursor *c = nullptr;
+  while (sys_objset_cursor_next(set, &c)) {
+    const sys_obj *o = sys_objset_obj_cget(c);
+    if (const char *e = sys_obj_slotvalue_get(o, "EDESC_ID")) ++out[std::string("doc ") + e];
+    if (const char *n = sys_obj_slotvalue_get(o, "NHA_ID"))
+      ++out[std::string("rel ") + n + "," + or_null(sys_obj_slotvalue_get(o, "MATRIX_INDEX"))];
+  }
+  sys_objset_rm(&set);
+  return out;
+}
+std::map<std::string, int> written_placements() {
+  return {{"doc ER", 1}, {"doc EA", 2},     {"doc EC", 2},     {"doc ED", 2},
+          {"rel N1,1", 1}, {"rel N1,2", 1}, {"rel N3,1", 2}, {"rel N3,2", 2}};
+}
+
 TEST_F(Merge, EachModeTakesDropsAndCarriesItsOwn) {
   const std::string identity = "1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0";
   struct Case {
@@ -171,12 +204,14 @@ TEST_F(Merge, EachModeTakesDropsAndCarriesItsOwn) {
       {3, "11", 0, 11, 12, true, true},       // RESYNC: both
       {4, "<null>", 0, 0, 0, false, false},   // READ: nothing matched or dropped
   };
+  for (bool shared : {false, true})
   for (const Case &c : cases) {
-    SCOPED_TRACE("mode " + std::to_string(c.mode));
-    if (c.mode > 0) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + (shared ? ", one object for both placements" : ""));
+    if (c.mode > 0 || shared) {
       TearDown();
       SetUp();
     }
+    if (shared) share();
     Tree t = merged(c.mode);
     EXPECT_EQ(c.k1, st(t.k1, "JMDLO"));
     bool matched = c.mode != 4;
@@ -187,6 +222,8 @@ TEST_F(Merge, EachModeTakesDropsAndCarriesItsOwn) {
     if (matched) {
       EXPECT_EQ(kxtree::list({t.ka[0]}), members(120));
       EXPECT_EQ("160", st(t.kc[1], "JOBJ"));
+      // The second placement's models stay loaded: its components hold them.
+      for (int handle : {12, 13, 15, 16}) EXPECT_EQ(1, catstand_model_loaded(handle)) << handle;
     }
     // A component that never had a model hands nothing over: no group 0.
     EXPECT_EQ("<null>", st(t.kd[0], "JMDLO"));
@@ -228,6 +265,8 @@ TEST_F(Merge, EachModeTakesDropsAndCarriesItsOwn) {
     EXPECT_EQ(matched ? 1 : 0, cst_document_workplane_get(t.d[1].c_str()));
     EXPECT_EQ(0, cst_document_workplane_get(t.d[0].c_str()));
     EXPECT_EQ(nullptr, cst_storage_type(R.c_str()));  // the old tree is gone
+    // The writer sends both placements back.
+    EXPECT_EQ(written_placements(), written(t.root));
   }
 }
 
@@ -248,25 +287,6 @@ TEST_F(Merge, AModelThatCannotBeDroppedIsNotForgotten) {
   sys_obj_slot_set(sys_objset_obj_get(reply, "Kd2"), "ID", "W7");
   merged(0);
   EXPECT_EQ(11, cst_storage_model_to_drop());
-}
-
-TEST_F(Merge, ADocumentNamedTwiceHandsOverOnceAndDropsTheRest) {
-  // Both first-level relations name A1w, and a relation below it names the
-  // root: the reader reads each document once, so the preparation may
-  // match its components once only, or the models matched for the second
-  // placement stay loaded with no component holding them.
-  sys_obj_slot_set(sys_objset_obj_get(reply, "L2"), "SUBASSRELATIONS", "A1w");
-  sys_obj_slot_set(sys_objset_obj_get(reply, "D1w"), "SUBASSRELATIONS", "{LR}");
-  put(reply, "LR", {{"NHA_ID", "N9"}, {"SUBASSRELATIONS", "ROOT"}});
-  char id[CST_ID_BUFLEN];
-  commRereadAssembly(reply, id, 2);
-  std::string a = child(id, 0);
-  EXPECT_EQ("11", st(comp(id, 0), "JMDLO"));
-  EXPECT_EQ("12", st(comp(a, 0), "JMDLO"));
-  EXPECT_EQ("13", st(comp(child(a, 0), 0), "JMDLO"));
-  for (int handle : {15, 16}) EXPECT_EQ(0, catstand_model_loaded(handle)) << handle;
-  for (const char *k : {"K1", "Ka1", "Kc1"})
-    EXPECT_FALSE(sys_obj_slot_exists(sys_objset_obj_get(reply, k), "JMDLO_LIST")) << k;
 }
 
 // A workplane directly under the root is found again by its edesc_id when

@@ -431,6 +431,25 @@ TEST_F(Break, ScriptedRepliesMergeOrLeaveTheStore) {
        11, nullptr},
       {"a set frame that never ends", "code 100 ok\nbytes 04" + hex_member("ROOT", "") + "\n", 11,
        nullptr},
+      // A text with a zero byte would be cut at it: the id "W-\0X" would
+      // become "W-", another document's. The reply is malformed.
+      {"a zero byte in a workbench id",
+       "code 100 ok\nbytes 04" +
+           hex_member("ROOT", hex_slot("EDESC_ID", "E0") + hex_slot("DOCCOMS", "{C0}")) +
+           hex_member("C0", hex_slot("ID", std::string("W-\0X", 4))) + " 05\n",
+       11, nullptr},
+      {"a zero byte in a slot name",
+       "code 100 ok\nbytes 04" + hex_member("ROOT", hex_slot(std::string("ID\0X", 4), "E0")) +
+           " 05\n",
+       11, nullptr},
+      {"a zero byte in a key",
+       "code 100 ok\nbytes 04" + hex_member(std::string("ROOT\0", 5), hex_slot("EDESC_ID", "E0")) +
+           " 05\n",
+       11, nullptr},
+      {"a zero byte in the reply text",
+       "bytes 64 40" + hex_counted(std::string("ok\0", 3)) + " 04" +
+           hex_member("ROOT", hex_slot("EDESC_ID", "E0")) + " 05\n",
+       11, nullptr},
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.name);
@@ -510,7 +529,8 @@ TEST_F(Break, TreesThatNameObjectsTwiceLeaveOneTree) {
          put(s, "L1", "SUBASSRELATIONS", "D1");
          put(s, "D1", "EDESC_ID", "E1");
        },
-       2, 1, 0},
+       // Two placements of D1.
+       3, 2, 0},
       {"a Document placed by two relations",
        [](sys_objset *s, const std::string &) {
          put(s, "ROOT", "SUBASSRELATIONS", "{L1} {L2}");
@@ -519,21 +539,23 @@ TEST_F(Break, TreesThatNameObjectsTwiceLeaveOneTree) {
          put(s, "D1", "DOCCOMS", "{C1}");
          put(s, "C1", "ID", "W1");
        },
-       2, 2, 1},
+       3, 2, 2},
       {"a relation whose child is its parent",
        [](sys_objset *s, const std::string &) {
          put(s, "ROOT", "SUBASSRELATIONS", "{L1}");
          put(s, "L1", "SUBASSRELATIONS", "ROOT");
        },
-       1, 1, 0},
+       // The relation back to the root is not read.
+       1, 0, 0},
       {"objects that name themselves",
        [](sys_objset *s, const std::string &) {
          put(s, "ROOT", "SUBASSRELATIONS", "{ROOT} {L1}");
          put(s, "ROOT", "DOCCOMS", "{ROOT}");
          put(s, "L1", "SUBASSRELATIONS", "L1");
        },
-       // ROOT read once as Document and once as relation, L1 the same.
-       2, 2, 1},
+       // ROOT as a relation of itself is not read, nor is L1 below the
+       // Document L1; L1 as a relation of ROOT is.
+       2, 1, 1},
       {"a relation and a Document named as components",
        [](sys_objset *s, const std::string &) {
          put(s, "ROOT", "SUBASSRELATIONS", "{L1}");
@@ -563,6 +585,34 @@ TEST_F(Break, TreesThatNameObjectsTwiceLeaveOneTree) {
     TearDown();
     SetUp();
   }
+}
+
+// Forty levels, each placing the next twice: 2^40 placements of the last.
+// The reply is refused whole before anything is merged, and at once.
+TEST_F(Break, ADiamondOfFortyLevelsIsRefusedWhole) {
+  sys_objset *set = sys_objset_create();
+  for (int i = 0; i <= 40; ++i) {
+    std::string d = i == 0 ? "ROOT" : "D" + std::to_string(i), next = "D" + std::to_string(i + 1);
+    put(set, d.c_str(), "EDESC_ID", "E" + std::to_string(i));
+    put(set, d.c_str(), "DOCCOMS", "{C}");
+    if (i == 40) continue;
+    put(set, d.c_str(), "SUBASSRELATIONS", "{A" + next + "} {B" + next + "}");
+    for (const char *side : {"A", "B"}) {
+      put(set, (side + next).c_str(), "NHA_ID", std::string("N") + side);
+      put(set, (side + next).c_str(), "SUBASSRELATIONS", next);
+    }
+  }
+  put(set, "C", "ID", "W0");
+  reply("code 100\nset reply.set\n", set);
+  sys_objset_rm(&set);
+  std::string before = store_text();
+  for (int m : {4, 3}) {
+    SCOPED_TRACE(m);
+    EXPECT_EQ(11, read(m));
+    EXPECT_EQ("", first_difference(before, store_text()));
+    EXPECT_EQ("", calls_text()) << "a refused reply reached CATIA";
+  }
+  EXPECT_NE(std::string::npos, log().find("reply tree too large: more than 10000000 objects"));
 }
 
 // A loaded model is taken over by one component only, however often the
