@@ -51,6 +51,14 @@ struct Reply {
   int silence_ms = 0;
   long limit = -1;  // bytes of the reply sent before closing; -1 all
   std::vector<std::string> deliver;  // files copied into the exchange directory
+  std::vector<std::pair<std::string, char>> marks;  // "byte": a mark and the byte it stands for
+  // The text with every mark replaced by its byte.
+  std::string marked(std::string text) const {
+    for (const auto &[mark, byte] : marks)
+      for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1))
+        text.replace(at, mark.size(), 1, byte);
+    return text;
+  }
 };
 
 Reply load_reply(const std::string &dir, const std::string &verb) {
@@ -74,6 +82,12 @@ Reply load_reply(const std::string &dir, const std::string &verb) {
       words >> r.misbehave >> r.silence_ms;
     } else if (word == "deliver") {
       r.deliver.push_back(rest);
+    } else if (word == "byte") {
+      std::istringstream words(rest);
+      std::string mark, hex;
+      words >> mark >> hex;
+      if (!mark.empty() && !hex.empty())
+        r.marks.emplace_back(mark, static_cast<char>(std::strtol(hex.c_str(), nullptr, 16)));
     }
   }
   return r;
@@ -178,7 +192,7 @@ void workbench_serve(const std::string &dir, int fd, int number) {
     return;
   }
   Pieces code;
-  put_code(code, r.code, r.text);
+  put_code(code, r.code, r.marked(r.text));
   std::string bytes = joined(code);
   std::string frame;
   if (r.code >= 100 && r.code <= 103) {
@@ -195,7 +209,7 @@ void workbench_serve(const std::string &dir, int fd, int number) {
       return;
     }
     Pieces pieces;
-    put_objset(pieces, set);
+    put_objset(pieces, set, [&r](const std::string &t) { return r.marked(t); });
     finish(pieces);
     frame = joined(pieces);
     sys_objset_rm(&set);

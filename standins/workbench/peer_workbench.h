@@ -32,6 +32,11 @@
 //                                                      (also after 105 and the
 //                                                      other codes without set)
 //                                           silence MS wait MS ms, then reply
+//                         byte MARK HH      every MARK in the reply text and in
+//                                           the set's keys, names and values
+//                                           goes as the byte HH (hex): bytes a
+//                                           set text cannot hold, such as a
+//                                           zero byte or a line break
 //                         deliver FILE      copy DIR/FILE into the request's
 //                                           exchange directory first
 //                                           (peer_deliver.h)

@@ -379,6 +379,16 @@ class Hostile : public ::testing::Test {
     const std::string image = kxtest::area("EDMSTORA");
     ASSERT_NE("<none>", image);
     EXPECT_EQ(kxtest::objects_of(image), kxtest::objects_of(kxtest::image_read_back(image)));
+    // Every model file the store names lies in the exchange directory (or
+    // none is named): what a command later writes or loads stays there.
+    for (const auto &[key, slots] : kxtest::objects_of(image)) {
+      auto location = slots.find("EXTERNAL_LOCATION");
+      if (location == slots.end() || location->second.empty()) continue;
+      const std::string &l = location->second;
+      const std::string name = l.rfind(exchange_ + "/", 0) == 0 ? l.substr(exchange_.size() + 1) : "/";
+      EXPECT_TRUE(name.find('/') == std::string::npos && name != "." && name != "..")
+          << key << " names " << l;
+    }
   }
 
   // The module keeps what it learnt of the CATIA session (its DD names, the
@@ -482,6 +492,8 @@ struct Tree {
   // MULT CRE; models that cannot be loaded show 20641; CREATE refuses a
   // workbench id that would name a file elsewhere.
   std::vector<std::vector<int>> shown;
+  // A malformed reply: the command leaves what it leaves with no reply.
+  bool malformed = false;
 };
 
 const Tree kTrees[] = {
@@ -514,6 +526,23 @@ const Tree kTrees[] = {
      "{DLNAME} `touch @T@/ran`\n{PROJECT} \";touch @T@/ran;\"\n"
      "{EXTERNAL_LOCATION} @X@/`touch @T@/ran`;$(touch @T@/ran).model\n\n",
      {{20641}, {20641}, {20506}, {20644}, {20998}}},
+    // A text holding a zero byte would be cut at it ("W-\0X" kept as "W-",
+    // another document's id): the reply is malformed.
+    {"ZeroByteInAnId",
+     "code 100\nset hostile.set\nbyte @0@ 00\n",
+     "@ROOT\n{EDESC_ID} E0\n{DOCCOMS} {C0}\n{STATS} {{zero}}\n\n"
+     "@C0\n{ID} W-@0@X\n{JOBJ} 20\n{EXTERNAL_LOCATION} @X@/W0.model\n\n",
+     {{20765}, {20765}, {20765}, {20644}, {20765}},
+     true},
+    // A location whose file name holds a line break and a variable: the
+    // expansion's last line would be the variable's value, a path elsewhere.
+    // It is not taken: the component has no location, and its model is not
+    // found (20924 for the blank location, then CATIA's refusal of it).
+    {"LineBreakInALocation",
+     "code 100\nset hostile.set\nbyte @NL@ 0a\n",
+     "@ROOT\n{EDESC_ID} E0\n{DOCCOMS} {C0}\n\n"
+     "@C0\n{ID} W0\n{JOBJ} 20\n{EXTERNAL_LOCATION} @X@/x@NL@$HOME\n\n",
+     {{20924, 7001, 20641}, {20924, 7001, 20641}, {20506}, {20502}, {20998}}},
 };
 
 struct Hostility {
@@ -529,10 +558,12 @@ TEST_P(HostileTree, IsTakenOrRefusedHarmlessly) {
   const Command &c = *GetParam().command;
   const Tree &t = *GetParam().tree;
   if (other_command_ran(c)) GTEST_SKIP() << "one command per process";
+  const Outcome none = t.malformed ? references(c).none : Outcome{};
   session(c);
   reply(c, t.lines, replaced(t.set, "@T@", top_));
   const Outcome o = run(c);
   EXPECT_EQ(t.shown.at(static_cast<size_t>(&c - kCommands)), o.shown) << o;
+  if (t.malformed) EXPECT_EQ(none, o);
   // The texts are kept as the workbench sent them, not run.
   if (t.set == kTrees[4].set && c.cmd != Cmd::Create && c.cmd != Cmd::MultCre) {
     EXPECT_NE(std::string::npos, o.image.find("`touch " + top_ + "/ran`")) << o;
