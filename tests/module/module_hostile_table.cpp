@@ -401,13 +401,14 @@ class Hostile : public ::testing::Test {
   }
 
   // What the command leaves with no reply at all, and with the whole valid
-  // one; made once per command and process.
+  // one; made once per command and test suite (each has a directory of its
+  // own, which the store's locations name).
   struct References {
     Outcome none, whole;
   };
   const References &references(const Command &c) {
-    static std::map<Cmd, References> made;
-    auto found = made.find(c.cmd);
+    static std::map<std::pair<Cmd, std::string>, References> made;
+    auto found = made.find({c.cmd, top_});
     if (found != made.end()) return found->second;
     References r;
     session(c);
@@ -420,7 +421,7 @@ class Hostile : public ::testing::Test {
     reply(c, "code 100\nset hostile.set\n", valid_set(c.cmd));
     r.whole = run(c);
     EXPECT_EQ(c.merged, r.whole.shown) << "the valid reply";
-    return made[c.cmd] = r;
+    return made[{c.cmd, top_}] = r;
   }
 
   static catstand_module module_;

@@ -281,8 +281,9 @@ TEST_F(Hostile, HostileTreesMergeAsTheyShould) {
          sys_obj_slot_set(add(s, "L2"), "SUBASSRELATIONS", "ROOT");
        },
        [] {
+         // The relation back to the root is not read.
          EXPECT_EQ(2, cst_storage_count_descid());
-         EXPECT_EQ(2u, of_type("RelDescriptor").size());
+         EXPECT_EQ(1u, of_type("RelDescriptor").size());
        }},
       {"keys that name no object",
        [](sys_objset *s) {
