@@ -66,6 +66,33 @@ net/frame.cpp:3: STORE_H: an include by macro; name the header
 store: code but no CMakeLists.txt, so it is never built" \
   "$here/check_layers.sh" "$t" "${layers[@]}"
 
+# A layer in a sub-folder of a later one: the longest layer folder a path
+# starts with is its layer, for the files and for what they include.
+t=$work/nested
+put "$t/base/text.h" '#pragma once'
+put "$t/standins/catia/host.h" '#pragma once' '#include "base/text.h"'
+put "$t/standins/catia/host_internal.h" '#pragma once' '#include "standins/catia/host.h"'
+put "$t/standins/catia/host.cpp" '#include "standins/catia/host.h"' \
+    '#include "standins/catia/host_internal.h"'
+put "$t/standins/catia/host_fixture.h" '#pragma once' '#include "tests/support/files.h"'
+put "$t/dialogs/read.h" '#pragma once' '#include "standins/catia/host.h"'
+put "$t/standins/workbench/peer.cpp" '#include "standins/catia/host.h"' '#include "dialogs/read.h"'
+put "$t/tests/support/files.h" '#pragma once'
+for l in base standins/catia dialogs standins tests; do put "$t/$l/CMakeLists.txt" ''; done
+layers=(base standins/catia dialogs standins tests)
+expect "layers: a layer in a sub-folder of a later one" 0 "" \
+  "$here/check_layers.sh" "$t" "${layers[@]}"
+
+put "$t/standins/workbench/peer.cpp" '#include "standins/catia/host.h"' \
+    '#include "standins/catia/host_internal.h"'
+put "$t/standins/catia/host_files.cpp" '#include "standins/catia/host.h"' \
+    '#include "standins/workbench/peer.h"' '#include "dialogs/read.h"'
+expect "layers: the later layer round the sub-folder, the sub-folder's layer before it" 1 \
+"standins/catia/host_files.cpp:2: \"standins/workbench/peer.h\": standins/catia may not include standins, a later layer
+standins/catia/host_files.cpp:3: \"dialogs/read.h\": standins/catia may not include dialogs, a later layer
+standins/workbench/peer.cpp:2: \"standins/catia/host_internal.h\": an internal header of standins/catia" \
+  "$here/check_layers.sh" "$t" "${layers[@]}"
+
 # --- Names and headers --------------------------------------------------------
 n=$work/names
 put "$n/storage.h" 'int cst_storage_rm();' 'void *cst_root_obj();'
