@@ -19,7 +19,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/update/control_exit.h"
+#include "userexit/control_exit.h"
 
 namespace {
 

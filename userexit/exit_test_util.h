@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "tests/update/control_exit.h"
+#include "userexit/control_exit.h"
 #include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_models.h"
 #include "tests/support/files.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "store/conf.h"
-#include "tests/catia/catia_test_util.h"
+#include "workbench/catia_test_util.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "store/jobj.h"
 #include "store/storage.h"
 #include "store/storage_added_id.h"
-#include "tests/catia/catia_test_util.h"
+#include "workbench/catia_test_util.h"
 #include "workbench/docdesc_free_models_list.h"
 #include "workbench/docdesc_state.h"
 

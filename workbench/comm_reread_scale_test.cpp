@@ -18,7 +18,7 @@
 #include "store/document.h"
 #include "store/jobj.h"
 #include "store/storage.h"
-#include "tests/catia/catia_test_util.h"
+#include "workbench/catia_test_util.h"
 #include "workbench/comm_reread.h"
 #include "workbench/docdesc_state.h"
 

@@ -17,10 +17,10 @@
 #include "base/objset_file.h"
 #include "store/conf.h"
 #include "store/storage.h"
-#include "tests/catia/catia_test_util.h"
 #include "tests/support/files.h"
 #include "tests/support/objset_content.h"
-#include "tests/workbench/standin_workbench.h"
+#include "tests/support/standin_workbench.h"
+#include "workbench/catia_test_util.h"
 #include "workbench/comm.h"
 #include "workbench/edb.h"
 

@@ -10,8 +10,8 @@
 #include "base/vlist.h"
 #include "store/conf.h"
 #include "store/storage_added_id.h"
-#include "tests/catia/catia_test_util.h"
 #include "tests/support/capture.h"
+#include "workbench/catia_test_util.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "store/docrel.h"
 #include "store/document.h"
 #include "store/storage.h"
-#include "tests/catia/catia_test_util.h"
+#include "workbench/catia_test_util.h"
 #include "workbench/docdesc_catiaver.h"
 #include "workbench/docdesc_matrix.h"
 

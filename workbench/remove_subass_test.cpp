@@ -9,7 +9,7 @@
 #include "store/model_info.h"
 #include "store/plotfile.h"
 #include "store/storage.h"
-#include "tests/catia/catia_test_util.h"
+#include "workbench/catia_test_util.h"
 #include "workbench/docdesc.h"
 
 namespace {

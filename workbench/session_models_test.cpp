@@ -6,7 +6,7 @@
 #include <string>
 
 #include "catbind/catia_routines.h"
-#include "tests/catia/catia_test_util.h"
+#include "workbench/catia_test_util.h"
 #include "store/storage.h"
 #include "tests/support/capture.h"
 

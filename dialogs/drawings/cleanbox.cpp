@@ -1,4 +1,4 @@
-#include "dialogs/cleanbox.h"
+#include "dialogs/drawings/cleanbox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "base/objset_file.h"
 #include "base/strlist.h"
 #include "catbind/catia_routines.h"
-#include "dialogs/dialog_internal.h"
+#include "dialogs/module/dialog_internal.h"
 #include "store/conf.h"
 
 namespace {

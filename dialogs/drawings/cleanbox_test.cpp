@@ -1,6 +1,6 @@
 // Clean boxes: the boxes of a frame detail read from "cleanbox.conf" and the
 // drafting texts of the stand-in CATIA model erased inside them.
-#include "dialogs/cleanbox.h"
+#include "dialogs/drawings/cleanbox.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_drafting.h"
 #include "store/conf.h"
-#include "tests/catia/catia_test_util.h"
 #include "tests/support/scoped_env.h"
+#include "workbench/catia_test_util.h"
 
 namespace {
 

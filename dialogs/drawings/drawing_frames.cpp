@@ -1,5 +1,5 @@
 // Drawing frames and title blocks.
-#include "dialogs/drawing_frames.h"
+#include "dialogs/drawings/drawing_frames.h"
 
 #include <algorithm>
 #include <climits>
@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/cleanbox.h"
-#include "dialogs/diagnostics.h"
-#include "dialogs/dialog_internal.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/frame_texts.h"
-#include "dialogs/plot_sheets.h"
+#include "dialogs/drawings/cleanbox.h"
+#include "dialogs/drawings/frame_texts.h"
+#include "dialogs/drawings/plot_sheets.h"
+#include "dialogs/module/diagnostics.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
 #include "store/conf.h"
 #include "store/docfile.h"
 #include "store/fieldutil.h"

@@ -3,7 +3,7 @@
 // marked, the plot sheet made, and screen, draft and session mode given back.
 // The frame's values come from the plot attribute file (plot batch), so no
 // workbench is needed.
-#include "dialogs/drawing_frames.h"
+#include "dialogs/drawings/drawing_frames.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,7 +16,7 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "catbind/catia_routines.h"
-#include "dialogs/dialog_state.h"
+#include "dialogs/module/dialog_state.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_drafting.h"
@@ -26,7 +26,7 @@
 #include "store/plotfile.h"
 #include "store/storage.h"
 #include "workbench/ctest.h"
-#include "tests/catia/catia_test_util.h"
+#include "workbench/catia_test_util.h"
 #include "tests/support/scoped_env.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/drawing_frames.h"
-#include "dialogs/plot_sheets.h"
+#include "dialogs/drawings/drawing_frames.h"
+#include "dialogs/drawings/plot_sheets.h"
+#include "dialogs/module/dialog_state.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_drafting.h"
@@ -20,7 +20,7 @@
 #include "store/conf.h"
 #include "store/docfile.h"
 #include "store/plotfile.h"
-#include "tests/catia/catia_test_util.h"
+#include "workbench/catia_test_util.h"
 
 namespace {
 

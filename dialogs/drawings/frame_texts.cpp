@@ -1,4 +1,4 @@
-#include "dialogs/frame_texts.h"
+#include "dialogs/drawings/frame_texts.h"
 
 #include <cerrno>
 #include <climits>

@@ -12,12 +12,12 @@
 #include "base/obj.h"
 #include "base/strutil.h"
 #include "catbind/catia_routines.h"
-#include "dialogs/cleanbox.h"
-#include "dialogs/frame_texts.h"
+#include "dialogs/drawings/cleanbox.h"
+#include "dialogs/drawings/frame_texts.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_drafting.h"
 #include "store/storage_frame.h"
-#include "tests/catia/catia_test_util.h"
+#include "workbench/catia_test_util.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "base/obj.h"
 #include "base/strlist.h"
 #include "base/strutil.h"
-#include "dialogs/frame_texts.h"
+#include "dialogs/drawings/frame_texts.h"
 
 // A font holding a carriage return, vertical tab or form feed (a frame
 // script's line with CRLF inside a braced font) stays one value: it adds

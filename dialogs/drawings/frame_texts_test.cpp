@@ -2,7 +2,7 @@
 // the placeholders filled from the stand-in workbench (a process of its
 // own, found through CATIACOMM) or from the plot attribute file, and the
 // definitions read back as the drawing routines read them.
-#include "dialogs/frame_texts.h"
+#include "dialogs/drawings/frame_texts.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -20,9 +20,9 @@
 #include "store/conf.h"
 #include "store/storage.h"
 #include "store/storage_frame.h"
-#include "tests/catia/catia_test_util.h"
 #include "tests/support/scoped_env.h"
-#include "tests/workbench/standin_workbench.h"
+#include "tests/support/standin_workbench.h"
+#include "workbench/catia_test_util.h"
 #include "workbench/comm.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // Plot sheets and plot file names.
-#include "dialogs/plot_sheets.h"
+#include "dialogs/drawings/plot_sheets.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/dialog_internal.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/model_write.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/writing/model_write.h"
 #include "store/conf.h"
 #include "store/docfile.h"
 #include "store/fieldutil.h"

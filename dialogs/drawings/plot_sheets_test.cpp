@@ -1,7 +1,7 @@
 // Plot sheets and plot file names against the stand-in CATIA host: the
 // sheet size of a frame, the PlotFile recorded for the component, the sheet
 // made, and the failures on the way.
-#include "dialogs/plot_sheets.h"
+#include "dialogs/drawings/plot_sheets.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dialog_state.h"
+#include "dialogs/module/dialog_state.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_drafting.h"
 #include "store/conf.h"
 #include "store/docfile.h"
 #include "store/plotfile.h"
-#include "tests/catia/catia_test_util.h"
+#include "workbench/catia_test_util.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Bounding box of the current model.
-#include "dialogs/bbox.h"
+#include "dialogs/info/bbox.h"
 
 #include <algorithm>
 #include <climits>

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "dialogs/bbox.h"
+#include "dialogs/info/bbox.h"
 #include "standins/catia/catstand_geometry.h"
 #include "store/conf.h"
 #include "tests/support/model_info_fixture.h"

@@ -1,5 +1,5 @@
 // The model information record: collection, descriptors, comment export.
-#include "dialogs/info_record.h"
+#include "dialogs/info/info_record.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -20,11 +20,11 @@
 #include "base/strlist.h"
 #include "base/strutil.h"
 #include "catbind/catia_routines.h"
-#include "dialogs/bbox.h"
-#include "dialogs/diagnostics.h"
-#include "dialogs/dialog_internal.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/model_weight.h"
+#include "dialogs/info/bbox.h"
+#include "dialogs/module/diagnostics.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/info/model_weight.h"
 #include "store/catu.h"
 #include "store/conf.h"
 #include "store/docfile.h"

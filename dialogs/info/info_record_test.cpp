@@ -4,8 +4,8 @@
 #include <sstream>
 #include <string>
 
-#include "dialogs/dialog_state.h"
-#include "dialogs/info_record.h"
+#include "dialogs/info/info_record.h"
+#include "dialogs/module/dialog_state.h"
 #include "standins/catia/catstand_geometry.h"
 #include "standins/catia/catstand_models.h"
 #include "store/conf.h"

@@ -8,11 +8,11 @@
 #include <sstream>
 #include <string>
 
-#include "dialogs/bbox.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/info_record.h"
-#include "dialogs/model_weight.h"
-#include "dialogs/number_fields.h"
+#include "dialogs/info/bbox.h"
+#include "dialogs/info/info_record.h"
+#include "dialogs/info/model_weight.h"
+#include "dialogs/info/number_fields.h"
+#include "dialogs/module/dialog_state.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_geometry.h"
 #include "standins/catia/catstand_models.h"

@@ -1,5 +1,5 @@
 // Weight and centre of gravity.
-#include "dialogs/model_weight.h"
+#include "dialogs/info/model_weight.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +13,8 @@
 #include "base/message.h"
 #include "base/strlist.h"
 #include "catbind/catia_routines.h"
-#include "dialogs/dialog_internal.h"
-#include "dialogs/number_fields.h"
+#include "dialogs/info/number_fields.h"
+#include "dialogs/module/dialog_internal.h"
 #include "store/dialog_field.h"
 #include "store/docfile_info.h"
 #include "store/model_info.h"

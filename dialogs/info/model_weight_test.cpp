@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/model_weight.h"
-#include "dialogs/number_fields.h"
+#include "dialogs/info/model_weight.h"
+#include "dialogs/info/number_fields.h"
 #include "standins/catia/catstand_geometry.h"
 #include "store/docfile.h"
 #include "store/docfile_info.h"

@@ -1,5 +1,5 @@
 // Fixed-width number fields.
-#include "dialogs/number_fields.h"
+#include "dialogs/info/number_fields.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,13 +1,13 @@
 // The session store in CATIA application data: claim, reload, write-back.
-#include "dialogs/appdata_store.h"
+#include "dialogs/module/appdata_store.h"
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/diagnostics.h"
-#include "dialogs/dialog_internal.h"
+#include "dialogs/module/diagnostics.h"
+#include "dialogs/module/dialog_internal.h"
 #include "store/conf.h"
 #include "store/storage.h"
 #include "workbench/ctest.h"

@@ -6,12 +6,12 @@
 #include <functional>
 #include <string>
 
-#include "dialogs/appdata_store.h"
+#include "dialogs/module/appdata_store.h"
+#include "dialogs/module/catia_fixture.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
 #include "store/conf.h"
 #include "store/storage.h"
-#include "tests/dialogs/catia_fixture.h"
 #include "tests/support/appdata_image.h"
 #include "tests/support/capture.h"
 #include "tests/support/objset_content.h"

@@ -1,5 +1,5 @@
 // CATIA file declaration lookup.
-#include "dialogs/declarations.h"
+#include "dialogs/module/declarations.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/diagnostics.h"
-#include "dialogs/dialog_internal.h"
+#include "dialogs/module/diagnostics.h"
+#include "dialogs/module/dialog_internal.h"
 #include "store/fieldutil.h"
 #include "workbench/ctest.h"
 #include "workbench/find_mapnames.h"

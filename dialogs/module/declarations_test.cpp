@@ -1,6 +1,6 @@
 // The CATIA file declaration lookup: dlncds and vrumap against the stand-in's
 // declarations and dynamic allocations.
-#include "dialogs/declarations.h"
+#include "dialogs/module/declarations.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/dialogs/catia_fixture.h"
+#include "dialogs/module/catia_fixture.h"
 #include "tests/support/capture.h"
 #include "catbind/catbind_state.h"
 #include "standins/catia/catstand.h"

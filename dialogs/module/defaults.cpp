@@ -1,14 +1,14 @@
 // The DEFAULT command's panel and its pick.
-#include "dialogs/defaults.h"
+#include "dialogs/module/defaults.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/dialog_internal.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/help.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/module/help.h"
 #include "store/conf.h"
 
 namespace {

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "catbind/catbind_state.h"
-#include "dialogs/module_image.h"
+#include "dialogs/module/catia_fixture.h"
+#include "dialogs/module/module_image.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_engine.h"
 #include "store/conf.h"
 #include "store/storage.h"
-#include "tests/dialogs/catia_fixture.h"
 #include "tests/support/capture.h"
 
 namespace {

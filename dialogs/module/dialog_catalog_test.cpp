@@ -10,11 +10,11 @@
 #include "catbind/catbind_state.h"
 #include "catbind/catia_dialog.h"
 #include "catbind/dialog_program.h"
-#include "dialogs/gii_catalog.h"
-#include "dialogs/module_image.h"
+#include "dialogs/module/catia_fixture.h"
+#include "dialogs/module/gii_catalog.h"
+#include "dialogs/module/module_image.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_engine.h"
-#include "tests/dialogs/catia_fixture.h"
 
 namespace {
 

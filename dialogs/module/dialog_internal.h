@@ -5,7 +5,7 @@
 #include <string>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/diagnostics.h"
+#include "dialogs/module/diagnostics.h"
 #include "store/fieldutil.h"
 #include "workbench/ctest.h"
 

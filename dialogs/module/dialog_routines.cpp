@@ -1,22 +1,22 @@
 // The list of built dialog routines: one line per routine, in the order of
 // the routine names (gii_catalog.cpp), so that each command's routines sit
 // together.
-#include "dialogs/dialog_routines.h"
+#include "dialogs/module/dialog_routines.h"
 
 #include <cstring>
 
-#include "dialogs/assembly_load.h"
-#include "dialogs/defaults.h"
-#include "dialogs/document_create.h"
-#include "dialogs/help.h"
-#include "dialogs/module_start.h"
-#include "dialogs/read_command.h"
-#include "dialogs/reread_command.h"
-#include "dialogs/multi_create.h"
-#include "dialogs/status_panel.h"
-#include "dialogs/update_active.h"
-#include "dialogs/update_commands.h"
-#include "dialogs/update_panel_steps.h"
+#include "dialogs/reading/assembly_load.h"
+#include "dialogs/module/defaults.h"
+#include "dialogs/writing/document_create.h"
+#include "dialogs/module/help.h"
+#include "dialogs/module/module_start.h"
+#include "dialogs/reading/read_command.h"
+#include "dialogs/reading/reread_command.h"
+#include "dialogs/writing/multi_create.h"
+#include "dialogs/reading/status_panel.h"
+#include "dialogs/writing/update_active.h"
+#include "dialogs/writing/update_commands.h"
+#include "dialogs/writing/update_panel_steps.h"
 
 namespace {
 

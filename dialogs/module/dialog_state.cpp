@@ -1,9 +1,9 @@
 // The shared records of the dialog routines, as at load.
-#include "dialogs/dialog_state.h"
+#include "dialogs/module/dialog_state.h"
 
 #include <cstring>
 
-#include "dialogs/dialog_internal.h"
+#include "dialogs/module/dialog_internal.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The shared dialog records: zero at load but for the dynamic data handles,
 // and back so after the layer's reset.
-#include "dialogs/dialog_state.h"
+#include "dialogs/module/dialog_state.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/diagnostics.h"
+#include "dialogs/module/diagnostics.h"
 #include "tests/support/capture.h"
 #include "tests/support/state_list.h"
 
@@ -64,7 +64,8 @@ void expect_load_state(const Record &r, const std::string &bytes) {
 
 TEST(DialogState, EveryRecordIsListedAndChecked) {
   std::set<std::string> listed, checked;
-  for (const kxtest::StateRow &row : kxtest::state_rows(KX_SOURCE_DIR "/dialogs/dialog_state.h"))
+  for (const kxtest::StateRow &row :
+       kxtest::state_rows(KX_SOURCE_DIR "/dialogs/module/dialog_state.h"))
     if (row.file == "dialog_state.cpp") listed.insert(row.variable);
   for (const Record &r : records()) checked.insert(r.name);
   EXPECT_EQ(listed, checked);

@@ -1,6 +1,6 @@
 // The catalogue's tables, built at compile time from plain lists of names so
 // that a name is written once.
-#include "dialogs/gii_catalog.h"
+#include "dialogs/module/gii_catalog.h"
 
 #include <string_view>
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "catbind/dialog_program.h"
-#include "dialogs/gii_catalog.h"
+#include "dialogs/module/gii_catalog.h"
 
 namespace {
 

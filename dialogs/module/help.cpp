@@ -1,14 +1,14 @@
 // The help key and the HELP command.
-#include "dialogs/help.h"
+#include "dialogs/module/help.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/dialog_internal.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/status_panel.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/reading/status_panel.h"
 #include "store/conf.h"
 #include "workbench/help_show.h"
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "catbind/catbind_state.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/help.h"
+#include "dialogs/module/catia_fixture.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/module/help.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
-#include "tests/dialogs/catia_fixture.h"
 #include "tests/support/capture.h"
 #include "workbench/ctest.h"
 

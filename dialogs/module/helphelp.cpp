@@ -1,7 +1,7 @@
 // A debug dump for a developer at the CATIA console.
 #include <cstdio>
 
-#include "dialogs/diagnostics.h"
+#include "dialogs/module/diagnostics.h"
 #include "store/conf.h"
 
 int helphelp(const int *value) {

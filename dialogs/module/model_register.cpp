@@ -1,5 +1,5 @@
 // Bringing the session store in line with the CATIA session's models.
-#include "dialogs/model_register.h"
+#include "dialogs/module/model_register.h"
 
 #include <cstdio>
 #include <cstring>
@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/declarations.h"
-#include "dialogs/diagnostics.h"
-#include "dialogs/dialog_internal.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/model_read.h"
-#include "dialogs/model_write.h"
+#include "dialogs/module/declarations.h"
+#include "dialogs/module/diagnostics.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/reading/model_read.h"
+#include "dialogs/writing/model_write.h"
 #include "store/catu.h"
 #include "store/conf.h"
 #include "store/dialog_field.h"

@@ -8,8 +8,9 @@
 
 #include "base/obj.h"
 #include "base/objset.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/model_register.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/module/model_register.h"
+#include "dialogs/module/model_register_fixture.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_models.h"
@@ -18,7 +19,6 @@
 #include "store/docrel.h"
 #include "store/document.h"
 #include "store/storage.h"
-#include "tests/dialogs/model_register_fixture.h"
 #include "workbench/docdesc_jmdlo_list.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "base/obj.h"
 #include "base/objset.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/model_register.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/module/model_register.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_models.h"

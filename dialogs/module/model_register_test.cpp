@@ -1,7 +1,7 @@
 // Bringing the session store in line with the models of the CATIA session:
 // registration of models the user loaded, renames, the forgotten swap
 // model and the removal of components whose model is gone.
-#include "dialogs/model_register.h"
+#include "dialogs/module/model_register.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,8 @@
 
 #include "base/obj.h"
 #include "base/objset.h"
-#include "dialogs/dialog_state.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/module/model_register_fixture.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_models.h"
@@ -23,7 +24,6 @@
 #include "store/jobj.h"
 #include "store/storage.h"
 #include "store/storage_added_id.h"
-#include "tests/dialogs/model_register_fixture.h"
 #include "workbench/docdesc_free_models_list.h"
 #include "workbench/docdesc_jmdlo_list.h"
 

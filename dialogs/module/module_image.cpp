@@ -1,12 +1,12 @@
 // The module image and the declaration of the dialog.
-#include "dialogs/module_image.h"
+#include "dialogs/module/module_image.h"
 
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include "catbind/catia_dialog.h"
-#include "dialogs/dialog_routines.h"
+#include "dialogs/module/dialog_routines.h"
 
 namespace {
 

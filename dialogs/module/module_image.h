@@ -12,7 +12,7 @@
 #pragma once
 
 #include "catbind/cathead.h"
-#include "dialogs/gii_catalog.h"
+#include "dialogs/module/gii_catalog.h"
 
 constexpr int GII_TABLE_ENTRIES = GII_ROUTINES + 1;  // and "FINTABLE"
 

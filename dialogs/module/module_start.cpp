@@ -1,16 +1,16 @@
 // Module start and exit.
-#include "dialogs/module_start.h"
+#include "dialogs/module/module_start.h"
 
 #include <cstring>
 #include <string>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/appdata_store.h"
-#include "dialogs/declarations.h"
-#include "dialogs/dialog_internal.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/help.h"
-#include "dialogs/model_register.h"
+#include "dialogs/module/appdata_store.h"
+#include "dialogs/module/declarations.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/module/help.h"
+#include "dialogs/module/model_register.h"
 #include "store/catu.h"
 #include "store/conf.h"
 #include "store/dyn.h"

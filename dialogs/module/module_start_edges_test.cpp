@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dialog_state.h"
-#include "dialogs/module_start.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/module/module_start.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_models.h"
 #include "store/conf.h"

@@ -1,6 +1,6 @@
 // The module start, its maps and CATIA's environment, and the two exit
 // routines, against the stand-in CATIA session and the configuration store.
-#include "dialogs/module_start.h"
+#include "dialogs/module/module_start.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dialog_state.h"
+#include "dialogs/module/dialog_state.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_models.h"

@@ -1,4 +1,4 @@
-#include "dialogs/module_state.h"
+#include "dialogs/module/module_state.h"
 
 void gii_catalog_state_reset();  // gii_catalog.cpp
 void gii_image_state_reset();    // module_image.cpp

@@ -1,6 +1,6 @@
 // The module-wide state of the module frame: every item of the list in
 // module_state.h, dirtied, is back as at load after gii_module_state_reset.
-#include "dialogs/module_state.h"
+#include "dialogs/module/module_state.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 #include "catbind/catia_dialog.h"
 #include "catbind/catsybnd.h"
-#include "dialogs/gii_catalog.h"
-#include "dialogs/module_image.h"
+#include "dialogs/module/gii_catalog.h"
+#include "dialogs/module/module_image.h"
 #include "tests/support/state_list.h"
 
 namespace {
@@ -65,7 +65,8 @@ const std::vector<Case> &cases() {
 
 TEST(ModuleState, EveryListedItemHasItsCase) {
   std::set<std::pair<std::string, std::string>> listed, covered;
-  for (const kxtest::StateRow &row : kxtest::state_rows(KX_SOURCE_DIR "/dialogs/dialog_state.h"))
+  for (const kxtest::StateRow &row :
+       kxtest::state_rows(KX_SOURCE_DIR "/dialogs/module/dialog_state.h"))
     if (row.resettable() && (row.file == "gii_catalog.cpp" || row.file == "module_image.cpp"))
       listed.insert({row.file, row.variable});
   for (const Case &c : cases()) covered.insert({c.file, c.variable});

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "base/systime.h"
-#include "dialogs/diagnostics.h"
-#include "dialogs/dialog_internal.h"
+#include "dialogs/module/diagnostics.h"
+#include "dialogs/module/dialog_internal.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/diagnostics.h"
-#include "dialogs/dialog_internal.h"
+#include "dialogs/module/diagnostics.h"
+#include "dialogs/module/dialog_internal.h"
 #include "workbench/ctest.h"
 
 namespace {

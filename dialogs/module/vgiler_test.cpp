@@ -6,10 +6,10 @@
 
 #include "catbind/catbind_state.h"
 #include "catbind/catia_routines.h"
-#include "dialogs/diagnostics.h"
+#include "dialogs/module/catia_fixture.h"
+#include "dialogs/module/diagnostics.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
-#include "tests/dialogs/catia_fixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Loading the store's document tree into the CATIA session.
-#include "dialogs/assembly_load.h"
+#include "dialogs/reading/assembly_load.h"
 
 #include <cstring>
 #include <string>
@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/appdata_store.h"
-#include "dialogs/axis_model.h"
-#include "dialogs/diagnostics.h"
-#include "dialogs/dialog_internal.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/drawing_frames.h"
-#include "dialogs/model_read.h"
-#include "dialogs/model_write.h"
+#include "dialogs/module/appdata_store.h"
+#include "dialogs/reading/axis_model.h"
+#include "dialogs/module/diagnostics.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/drawings/drawing_frames.h"
+#include "dialogs/reading/model_read.h"
+#include "dialogs/writing/model_write.h"
 #include "store/conf.h"
 #include "store/docfile.h"
 #include "store/dialog_field.h"

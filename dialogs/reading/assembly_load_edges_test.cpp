@@ -2,7 +2,7 @@
 // frame pass's stack, failed components listed twice, the cost of taking
 // many failed components out of one large document, relations without a
 // usable matrix.
-#include "dialogs/assembly_load.h"
+#include "dialogs/reading/assembly_load.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "base/obj.h"
 #include "catbind/catbind_state.h"
 #include "catbind/catia_routines.h"
-#include "dialogs/dialog_state.h"
+#include "dialogs/module/dialog_state.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_dialog.h"
@@ -27,7 +27,7 @@
 #include "store/document.h"
 #include "store/member_list.h"
 #include "store/storage.h"
-#include "tests/dialogs/assembly_load_fixture.h"
+#include "dialogs/reading/assembly_load_fixture.h"
 #include "workbench/ctest.h"
 #include "tests/support/capture.h"
 #include "tests/support/state_reset.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "catbind/catbind_state.h"
-#include "dialogs/assembly_load.h"
+#include "dialogs/reading/assembly_load.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_geometry.h"
 #include "standins/catia/catstand_models.h"

@@ -1,7 +1,7 @@
 // Loading the store's document tree into the stand-in CATIA session: the
 // load modes handed to CATIA, the swap and active models, moves of models
 // still loaded, failed models, frames, titles and the write-back.
-#include "dialogs/assembly_load.h"
+#include "dialogs/reading/assembly_load.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "base/obj.h"
 #include "catbind/catbind_state.h"
 #include "catbind/catia_routines.h"
-#include "dialogs/dialog_state.h"
+#include "dialogs/module/dialog_state.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_dialog.h"
@@ -25,7 +25,7 @@
 #include "store/docrel.h"
 #include "store/document.h"
 #include "store/storage.h"
-#include "tests/dialogs/assembly_load_fixture.h"
+#include "dialogs/reading/assembly_load_fixture.h"
 #include "workbench/ctest.h"
 #include "tests/support/capture.h"
 #include "tests/support/state_reset.h"

@@ -1,14 +1,14 @@
 // The temporary axis model.
-#include "dialogs/axis_model.h"
+#include "dialogs/reading/axis_model.h"
 
 #include <cstring>
 #include <string>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/declarations.h"
-#include "dialogs/dialog_internal.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/model_write.h"
+#include "dialogs/module/declarations.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/writing/model_write.h"
 #include "store/catu.h"
 #include "store/conf.h"
 #include "store/fieldutil.h"

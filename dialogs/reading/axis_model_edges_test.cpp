@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "catbind/catbind_state.h"
-#include "dialogs/axis_model.h"
-#include "dialogs/dialog_state.h"
+#include "dialogs/module/catia_fixture.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/reading/axis_model.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_models.h"
 #include "store/conf.h"
 #include "store/storage.h"
-#include "tests/dialogs/catia_fixture.h"
 
 namespace {
 

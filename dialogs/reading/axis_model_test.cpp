@@ -1,5 +1,5 @@
 // The temporary axis model against the stand-in CATIA session.
-#include "dialogs/axis_model.h"
+#include "dialogs/reading/axis_model.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "catbind/catbind_state.h"
-#include "dialogs/dialog_state.h"
+#include "dialogs/module/catia_fixture.h"
+#include "dialogs/module/dialog_state.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_models.h"
 #include "store/conf.h"
 #include "store/storage.h"
-#include "tests/dialogs/catia_fixture.h"
 #include "tests/support/capture.h"
 #include "workbench/ctest.h"
 

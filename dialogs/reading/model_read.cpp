@@ -1,5 +1,5 @@
 // Reading workbench model files into the CATIA session.
-#include "dialogs/model_read.h"
+#include "dialogs/reading/model_read.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/appdata_store.h"
-#include "dialogs/diagnostics.h"
-#include "dialogs/dialog_internal.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/model_write.h"
+#include "dialogs/module/appdata_store.h"
+#include "dialogs/module/diagnostics.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/writing/model_write.h"
 #include "store/catu.h"
 #include "store/conf.h"
 #include "store/fieldutil.h"

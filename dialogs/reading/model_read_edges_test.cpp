@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "catbind/catbind_state.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/model_read.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/reading/model_read.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_models.h"
@@ -18,7 +18,7 @@
 #include "store/document.h"
 #include "store/docrel.h"
 #include "store/storage.h"
-#include "tests/dialogs/catia_fixture.h"
+#include "dialogs/module/catia_fixture.h"
 #include "workbench/docdesc.h"
 
 namespace {

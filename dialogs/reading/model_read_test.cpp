@@ -1,6 +1,6 @@
 // Reading model files into the session and the temporary axis model, against
 // the stand-in CATIA session and the session store.
-#include "dialogs/model_read.h"
+#include "dialogs/reading/model_read.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "catbind/catbind_state.h"
-#include "dialogs/dialog_state.h"
+#include "dialogs/module/catia_fixture.h"
+#include "dialogs/module/dialog_state.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_models.h"
@@ -22,7 +23,6 @@
 #include "store/document.h"
 #include "store/jobj.h"
 #include "store/storage.h"
-#include "tests/dialogs/catia_fixture.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // READ: the request step.
-#include "dialogs/read_command.h"
+#include "dialogs/reading/read_command.h"
 
 #include <cstring>
 #include <string>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/appdata_store.h"
-#include "dialogs/dialog_internal.h"
-#include "dialogs/dialog_state.h"
+#include "dialogs/module/appdata_store.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
 #include "store/conf.h"
 #include "store/storage.h"
 #include "workbench/edb.h"

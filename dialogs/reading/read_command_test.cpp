@@ -2,7 +2,7 @@
 // and the stand-in CATIA session: what each outcome of the request shows,
 // what it leaves for the load step, the swap to the swap model, and the
 // exchange directory's backups.
-#include "dialogs/read_command.h"
+#include "dialogs/reading/read_command.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "catbind/catbind_state.h"
-#include "dialogs/assembly_load.h"
-#include "dialogs/dialog_state.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/reading/assembly_load.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_dialog.h"
@@ -27,8 +27,8 @@
 #include "store/document.h"
 #include "store/storage.h"
 #include "tests/support/capture.h"
+#include "tests/support/standin_workbench.h"
 #include "tests/support/state_reset.h"
-#include "tests/workbench/standin_workbench.h"
 #include "workbench/comm.h"
 #include "workbench/edb.h"
 

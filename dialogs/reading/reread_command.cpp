@@ -1,19 +1,19 @@
 // The REREAD commands: init routines and the reread step.
-#include "dialogs/reread_command.h"
+#include "dialogs/reading/reread_command.h"
 
 #include <climits>
 #include <cstring>
 #include <string>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/appdata_store.h"
-#include "dialogs/assembly_load.h"
-#include "dialogs/dialog_internal.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/help.h"
-#include "dialogs/model_write.h"
-#include "dialogs/read_command.h"
-#include "dialogs/status_panel.h"
+#include "dialogs/module/appdata_store.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/module/help.h"
+#include "dialogs/reading/assembly_load.h"
+#include "dialogs/reading/read_command.h"
+#include "dialogs/reading/status_panel.h"
+#include "dialogs/writing/model_write.h"
 #include "store/storage.h"
 #include "workbench/edb.h"
 #include "workbench/session_models.h"

@@ -1,6 +1,6 @@
 // The REREAD commands against the stand-in CATIA host: the init routines,
 // and the reread step against the stand-in workbench.
-#include "dialogs/reread_command.h"
+#include "dialogs/reading/reread_command.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,8 @@
 #include "base/objset.h"
 #include "catbind/catbind_state.h"
 #include "catbind/catia_routines.h"
-#include "dialogs/dialog_state.h"
+#include "dialogs/module/catia_fixture.h"
+#include "dialogs/module/dialog_state.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_dialog.h"
@@ -20,10 +21,9 @@
 #include "store/docfile.h"
 #include "store/document.h"
 #include "store/storage.h"
-#include "tests/dialogs/catia_fixture.h"
-#include "tests/scenario/entry_test_util.h"
 #include "tests/support/capture.h"
 #include "workbench/ctest.h"
+#include "workbench/entry_test_util.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The status panel: the reply's status lines in a list with an OK button.
-#include "dialogs/status_panel.h"
+#include "dialogs/reading/status_panel.h"
 
 #include <cstring>
 #include <string>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/dialog_internal.h"
-#include "dialogs/dialog_state.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
 #include "store/conf.h"
 #include "store/dyn.h"
 #include "workbench/docdesc_list.h"

@@ -1,6 +1,6 @@
 // The status panel against the stand-in CATIA host: what the user sees
 // after a command, built from the store's command status lines.
-#include "dialogs/status_panel.h"
+#include "dialogs/reading/status_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "catbind/catbind_state.h"
 #include "catbind/catia_routines.h"
-#include "dialogs/dialog_state.h"
+#include "dialogs/module/dialog_state.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
 #include "store/conf.h"

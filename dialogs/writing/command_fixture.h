@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/module/module_test_util.h"
 #include "standins/catia/catstand.h"
-#include "tests/module/module_test_util.h"
 #include "tests/support/scoped_env.h"
-#include "tests/update/exit_test_util.h"
-#include "tests/workbench/standin_workbench.h"
+#include "tests/support/standin_workbench.h"
+#include "userexit/exit_test_util.h"
 
 namespace kxupdate {
 

@@ -1,9 +1,9 @@
 // Making a model current for a while and the previous one current again.
-#include "dialogs/current_model.h"
+#include "dialogs/writing/current_model.h"
 
 #include "catbind/catia_routines.h"
-#include "dialogs/dialog_internal.h"
-#include "dialogs/dialog_state.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
 
 namespace {
 

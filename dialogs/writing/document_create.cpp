@@ -1,20 +1,20 @@
 // DOCUMENT > CREATE and SAVE AS.
-#include "dialogs/document_create.h"
+#include "dialogs/writing/document_create.h"
 
 #include <cstring>
 #include <string>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/appdata_store.h"
-#include "dialogs/dialog_internal.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/drawing_frames.h"
-#include "dialogs/help.h"
-#include "dialogs/info_record.h"
-#include "dialogs/model_read.h"
-#include "dialogs/model_update.h"
-#include "dialogs/model_write.h"
-#include "dialogs/status_panel.h"
+#include "dialogs/drawings/drawing_frames.h"
+#include "dialogs/info/info_record.h"
+#include "dialogs/module/appdata_store.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/module/help.h"
+#include "dialogs/reading/model_read.h"
+#include "dialogs/reading/status_panel.h"
+#include "dialogs/writing/model_update.h"
+#include "dialogs/writing/model_write.h"
 #include "store/catu.h"
 #include "store/conf.h"
 #include "store/docfile.h"

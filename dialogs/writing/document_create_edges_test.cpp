@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "base/objset.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/document_create.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/writing/document_create.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_drafting.h"
@@ -28,8 +28,8 @@
 #include "store/document.h"
 #include "store/docrel.h"
 #include "store/storage.h"
-#include "tests/dialogs/document_create_fixture.h"
-#include "tests/scenario/entry_test_util.h"
+#include "dialogs/writing/document_create_fixture.h"
+#include "workbench/entry_test_util.h"
 #include "tests/support/appdata_image.h"
 #include "tests/support/capture.h"
 #include "tests/support/scoped_env.h"

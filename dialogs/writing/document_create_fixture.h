@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dialog_state.h"
-#include "dialogs/document_create.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/writing/document_create.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_drafting.h"
 #include "standins/catia/catstand_models.h"
@@ -20,8 +20,8 @@
 #include "store/docfile.h"
 #include "store/document.h"
 #include "store/storage.h"
-#include "tests/scenario/entry_test_util.h"
 #include "tests/support/capture.h"
+#include "workbench/entry_test_util.h"
 
 namespace kxcreate {
 

@@ -1,7 +1,7 @@
 // DOCUMENT > CREATE and SAVE AS against the stand-in CATIA host and the
 // stand-in workbench (a process of its own): the model written under its
 // temporary title, the request, and the new document bound to the session.
-#include "dialogs/document_create.h"
+#include "dialogs/writing/document_create.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,8 +17,9 @@
 
 #include "base/obj.h"
 #include "base/objset.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/module_image.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/module/module_image.h"
+#include "dialogs/writing/document_create_fixture.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_dialog.h"
@@ -31,10 +32,9 @@
 #include "store/docrel.h"
 #include "store/model_info.h"
 #include "store/storage.h"
-#include "tests/dialogs/document_create_fixture.h"
-#include "tests/scenario/entry_test_util.h"
 #include "tests/support/capture.h"
 #include "tests/support/scoped_env.h"
+#include "workbench/entry_test_util.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
 // Model write for the update commands, with the customer update exit.
-#include "dialogs/model_update.h"
+#include "dialogs/writing/model_update.h"
 
 #include <cstring>
 #include <string>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/appdata_store.h"
-#include "dialogs/bbox.h"
-#include "dialogs/current_model.h"
-#include "dialogs/declarations.h"
-#include "dialogs/dialog_internal.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/info_record.h"
-#include "dialogs/model_weight.h"
-#include "dialogs/model_write.h"
+#include "dialogs/info/bbox.h"
+#include "dialogs/info/info_record.h"
+#include "dialogs/info/model_weight.h"
+#include "dialogs/module/appdata_store.h"
+#include "dialogs/module/declarations.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/writing/current_model.h"
+#include "dialogs/writing/model_write.h"
 #include "store/catu.h"
 #include "store/conf.h"
 #include "store/custom.h"

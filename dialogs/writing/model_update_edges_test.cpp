@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "base/strlist.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/model_update.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/writing/model_update.h"
+#include "dialogs/writing/model_update_fixture.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_drafting.h"
 #include "standins/catia/catstand_models.h"
@@ -25,8 +26,7 @@
 #include "store/storage.h"
 #include "tests/support/appdata_image.h"
 #include "tests/support/model_info_fixture.h"
-#include "tests/update/exit_test_util.h"
-#include "tests/update/model_update_fixture.h"
+#include "userexit/exit_test_util.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/strlist.h"
-#include "dialogs/model_update.h"
+#include "dialogs/writing/model_update.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_models.h"
 #include "store/conf.h"
@@ -22,7 +22,7 @@
 #include "store/model_info.h"
 #include "store/storage.h"
 #include "tests/support/model_info_fixture.h"
-#include "tests/update/exit_test_util.h"
+#include "userexit/exit_test_util.h"
 
 namespace kxupdate {
 

@@ -1,6 +1,6 @@
 // The model write for update against the stand-in CATIA session, with the
 // test build of the customer exit library.
-#include "dialogs/model_update.h"
+#include "dialogs/writing/model_update.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "base/strlist.h"
-#include "dialogs/dialog_state.h"
-#include "tests/update/exit_test_util.h"
+#include "dialogs/module/dialog_state.h"
+#include "userexit/exit_test_util.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_drafting.h"
 #include "standins/catia/catstand_geometry.h"
@@ -30,7 +30,7 @@
 #include "tests/support/appdata_image.h"
 #include "tests/support/capture.h"
 #include "tests/support/model_info_fixture.h"
-#include "tests/update/model_update_fixture.h"
+#include "dialogs/writing/model_update_fixture.h"
 
 namespace {
 

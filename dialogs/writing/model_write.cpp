@@ -1,14 +1,14 @@
 // Model write, rename and DD names.
-#include "dialogs/model_write.h"
+#include "dialogs/writing/model_write.h"
 
 #include <cstring>
 #include <string>
 
 #include "base/field.h"
 #include "catbind/catia_routines.h"
-#include "dialogs/declarations.h"
-#include "dialogs/diagnostics.h"
-#include "dialogs/dialog_internal.h"
+#include "dialogs/module/declarations.h"
+#include "dialogs/module/diagnostics.h"
+#include "dialogs/module/dialog_internal.h"
 #include "store/conf.h"
 #include "store/docfile.h"
 #include "store/document.h"

@@ -1,6 +1,6 @@
 // Model write, rename and DD names against the stand-in CATIA session and
 // the session store.
-#include "dialogs/model_write.h"
+#include "dialogs/writing/model_write.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,13 +12,13 @@
 
 #include "catbind/catbind_state.h"
 #include "catbind/catia_routines.h"
+#include "dialogs/module/catia_fixture.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_models.h"
 #include "store/conf.h"
 #include "store/docfile.h"
 #include "store/document.h"
 #include "store/storage.h"
-#include "tests/dialogs/catia_fixture.h"
 #include "tests/support/capture.h"
 #include "tests/support/doc_tree.h"
 #include "workbench/ctest.h"

@@ -1,5 +1,5 @@
 // DOCUMENT > MULT CRE: the panel's routines and the creation.
-#include "dialogs/multi_create.h"
+#include "dialogs/writing/multi_create.h"
 
 #include <cstring>
 #include <set>
@@ -8,16 +8,16 @@
 #include <unordered_set>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/appdata_store.h"
-#include "dialogs/current_model.h"
-#include "dialogs/dialog_internal.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/help.h"
-#include "dialogs/info_record.h"
-#include "dialogs/model_register.h"
-#include "dialogs/model_write.h"
-#include "dialogs/status_panel.h"
-#include "dialogs/update_panel.h"
+#include "dialogs/info/info_record.h"
+#include "dialogs/module/appdata_store.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/module/help.h"
+#include "dialogs/module/model_register.h"
+#include "dialogs/reading/status_panel.h"
+#include "dialogs/writing/current_model.h"
+#include "dialogs/writing/model_write.h"
+#include "dialogs/writing/update_panel.h"
 #include "store/catu.h"
 #include "store/conf.h"
 #include "store/dyn.h"

@@ -13,8 +13,9 @@
 
 #include "base/objset.h"
 #include "base/objset_file.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/multi_create.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/writing/multi_create.h"
+#include "dialogs/writing/multi_create_fixture.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_drafting.h"
@@ -29,9 +30,8 @@
 #include "tests/support/appdata_image.h"
 #include "tests/support/model_info_fixture.h"
 #include "tests/support/objset_content.h"
-#include "tests/update/exit_test_util.h"
-#include "tests/update/multi_create_fixture.h"
-#include "tests/workbench/standin_workbench.h"
+#include "tests/support/standin_workbench.h"
+#include "userexit/exit_test_util.h"
 
 namespace {
 

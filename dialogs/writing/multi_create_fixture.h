@@ -12,8 +12,8 @@
 
 #include "base/objset.h"
 #include "base/objset_file.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/multi_create.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/writing/multi_create.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_models.h"
@@ -25,8 +25,8 @@
 #include "store/storage.h"
 #include "tests/support/model_info_fixture.h"
 #include "tests/support/objset_content.h"
-#include "tests/update/exit_test_util.h"
-#include "tests/workbench/standin_workbench.h"
+#include "userexit/exit_test_util.h"
+#include "tests/support/standin_workbench.h"
 #include "tests/support/multi_create_setup.h"
 
 namespace kxupdate {

@@ -2,7 +2,7 @@
 // with the test build of the customer exit library: the rows offered, what
 // SAVE writes, sends and keeps, and the store the exits and the next module
 // see.
-#include "dialogs/multi_create.h"
+#include "dialogs/writing/multi_create.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,7 +18,10 @@
 #include "base/objset.h"
 #include "base/objset_file.h"
 #include "base/strutil.h"
-#include "dialogs/dialog_state.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/module/module_test_util.h"
+#include "dialogs/writing/command_fixture.h"
+#include "dialogs/writing/multi_create_fixture.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_dialog.h"
@@ -32,16 +35,13 @@
 #include "store/jobj.h"
 #include "store/member_list.h"
 #include "store/storage.h"
-#include "tests/module/module_test_util.h"
 #include "tests/support/appdata_image.h"
 #include "tests/support/capture.h"
 #include "tests/support/model_info_fixture.h"
 #include "tests/support/objset_content.h"
 #include "tests/support/scoped_env.h"
-#include "tests/update/command_fixture.h"
-#include "tests/update/exit_test_util.h"
-#include "tests/update/multi_create_fixture.h"
-#include "tests/workbench/standin_workbench.h"
+#include "tests/support/standin_workbench.h"
+#include "userexit/exit_test_util.h"
 
 namespace {
 

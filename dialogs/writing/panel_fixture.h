@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dialog_state.h"
-#include "dialogs/update_commands.h"
-#include "dialogs/update_panel_steps.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/writing/update_commands.h"
+#include "dialogs/writing/update_panel_steps.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_dialog.h"
@@ -19,9 +19,9 @@
 #include "store/conf.h"
 #include "store/docfile.h"
 #include "store/storage.h"
-#include "tests/catia/catia_test_util.h"
-#include "tests/update/exit_test_util.h"
-#include "tests/workbench/standin_workbench.h"
+#include "tests/support/standin_workbench.h"
+#include "userexit/exit_test_util.h"
+#include "workbench/catia_test_util.h"
 #include "workbench/comm.h"
 
 namespace kxupdate {

@@ -1,17 +1,17 @@
 // UPDATE ACTIVE: the active model back to its workbench document.
-#include "dialogs/update_active.h"
+#include "dialogs/writing/update_active.h"
 
 #include <climits>
 #include <cstring>
 #include <string>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/appdata_store.h"
-#include "dialogs/dialog_internal.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/help.h"
-#include "dialogs/model_update.h"
-#include "dialogs/status_panel.h"
+#include "dialogs/module/appdata_store.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/module/help.h"
+#include "dialogs/reading/status_panel.h"
+#include "dialogs/writing/model_update.h"
 #include "store/docfile.h"
 #include "store/fieldutil.h"
 #include "store/jobj.h"

@@ -2,7 +2,7 @@
 // the step; then the whole command run by the stand-in's dialog engine in
 // the loaded module against the stand-in workbench, with the test build of
 // the exit library.
-#include "dialogs/update_active.h"
+#include "dialogs/writing/update_active.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dialog_state.h"
-#include "tests/update/command_fixture.h"
-#include "tests/update/exit_test_util.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/writing/command_fixture.h"
+#include "userexit/exit_test_util.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_dialog.h"
@@ -26,12 +26,12 @@
 #include "store/storage.h"
 #include "store/state.h"
 #include "store/storage_added_id.h"
-#include "tests/module/module_test_util.h"
+#include "dialogs/module/module_test_util.h"
 #include "tests/support/appdata_image.h"
 #include "tests/support/capture.h"
 #include "tests/support/model_info_fixture.h"
 #include "tests/support/scoped_env.h"
-#include "tests/workbench/standin_workbench.h"
+#include "tests/support/standin_workbench.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 // The examination of one document for the update commands, and the panel
 // rows of dbupdt2.
-#include "dialogs/update_collect.h"
+#include "dialogs/writing/update_collect.h"
 
 #include <cstring>
 #include <string>
 
 #include "base/field.h"
 #include "catbind/catia_routines.h"
-#include "dialogs/dialog_internal.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/model_update.h"
-#include "dialogs/update_internal.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/writing/model_update.h"
+#include "dialogs/writing/update_internal.h"
 #include "store/conf.h"
 #include "store/docfile.h"
 #include "store/document.h"

@@ -1,5 +1,5 @@
 // UPDATE ALL, POSITION and GEOMETRY: the init routines and the update step.
-#include "dialogs/update_commands.h"
+#include "dialogs/writing/update_commands.h"
 
 #include <cstring>
 #include <string>
@@ -7,14 +7,14 @@
 
 #include "base/field.h"
 #include "catbind/catia_routines.h"
-#include "dialogs/dialog_internal.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/help.h"
-#include "dialogs/read_command.h"
-#include "dialogs/status_panel.h"
-#include "dialogs/update_collect.h"
-#include "dialogs/update_internal.h"
-#include "dialogs/update_panel.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/module/help.h"
+#include "dialogs/reading/read_command.h"
+#include "dialogs/reading/status_panel.h"
+#include "dialogs/writing/update_collect.h"
+#include "dialogs/writing/update_internal.h"
+#include "dialogs/writing/update_panel.h"
 #include "store/conf.h"
 #include "store/docfile.h"
 #include "store/docrel.h"

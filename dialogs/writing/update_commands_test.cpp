@@ -1,7 +1,7 @@
 // UPDATE ALL, POSITION and GEOMETRY against the stand-in CATIA host and the
 // stand-in workbench: what changed in the session, what the user sees, what
 // goes on the wire and what the store keeps.
-#include "dialogs/update_commands.h"
+#include "dialogs/writing/update_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/update_collect.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/writing/update_collect.h"
+#include "dialogs/writing/update_fixture.h"
 #include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_models.h"
@@ -23,9 +24,8 @@
 #include "store/jobj.h"
 #include "store/member_list.h"
 #include "store/storage.h"
-#include "tests/catia/catia_test_util.h"
-#include "tests/dialogs/update_fixture.h"
-#include "tests/workbench/standin_workbench.h"
+#include "tests/support/standin_workbench.h"
+#include "workbench/catia_test_util.h"
 #include "workbench/comm.h"
 #include "workbench/docdesc_state.h"
 #include "workbench/edb.h"

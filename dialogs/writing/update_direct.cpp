@@ -3,10 +3,10 @@
 #include <string>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/dialog_internal.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/update_collect.h"
-#include "dialogs/update_internal.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/writing/update_collect.h"
+#include "dialogs/writing/update_internal.h"
 #include "store/docfile.h"
 #include "store/docrel.h"
 #include "store/document.h"

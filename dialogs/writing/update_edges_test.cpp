@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/status_panel.h"
-#include "dialogs/update_commands.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/reading/status_panel.h"
+#include "dialogs/writing/update_commands.h"
+#include "dialogs/writing/update_fixture.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_models.h"
@@ -21,9 +22,8 @@
 #include "store/document.h"
 #include "store/dyn.h"
 #include "store/storage.h"
-#include "tests/catia/catia_test_util.h"
-#include "tests/dialogs/update_fixture.h"
-#include "tests/workbench/standin_workbench.h"
+#include "tests/support/standin_workbench.h"
+#include "workbench/catia_test_util.h"
 #include "workbench/comm.h"
 
 namespace {

@@ -7,13 +7,13 @@
 
 #include <string>
 
-#include "dialogs/dialog_state.h"
+#include "dialogs/module/dialog_state.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_models.h"
 #include "store/conf.h"
 #include "store/docfile.h"
-#include "tests/catia/catia_test_util.h"
-#include "tests/workbench/standin_workbench.h"
+#include "tests/support/standin_workbench.h"
+#include "workbench/catia_test_util.h"
 #include "workbench/comm.h"
 
 namespace kxupdatecmd {

@@ -1,13 +1,13 @@
 // The update panel, built at run time.
-#include "dialogs/update_panel.h"
+#include "dialogs/writing/update_panel.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/dialog_internal.h"
-#include "dialogs/dialog_state.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
 #include "store/conf.h"
 #include "store/fieldutil.h"
 

@@ -1,7 +1,7 @@
 // The update panel against what its tests did not try: CATIA calls failing
 // at a selection event, presses after the panel closed, and the workbench's
 // other replies.
-#include "dialogs/update_panel_steps.h"
+#include "dialogs/writing/update_panel_steps.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/appdata_store.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/update_commands.h"
-#include "dialogs/status_panel.h"
-#include "dialogs/update_panel.h"
+#include "dialogs/module/appdata_store.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/writing/update_commands.h"
+#include "dialogs/reading/status_panel.h"
+#include "dialogs/writing/update_panel.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_dialog.h"
@@ -28,12 +28,12 @@
 #include "store/document.h"
 #include "store/jobj.h"
 #include "store/storage.h"
-#include "tests/catia/catia_test_util.h"
+#include "workbench/catia_test_util.h"
 #include "tests/support/appdata_image.h"
 #include "tests/support/capture.h"
-#include "tests/update/exit_test_util.h"
-#include "tests/update/panel_fixture.h"
-#include "tests/workbench/standin_workbench.h"
+#include "userexit/exit_test_util.h"
+#include "dialogs/writing/panel_fixture.h"
+#include "tests/support/standin_workbench.h"
 #include "workbench/comm.h"
 #include "workbench/ctest.h"
 

@@ -1,17 +1,17 @@
 // The update panel's selection, OK, CANCEL and exit.
-#include "dialogs/update_panel_steps.h"
+#include "dialogs/writing/update_panel_steps.h"
 
 #include <cstring>
 #include <string>
 #include <unordered_set>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/appdata_store.h"
-#include "dialogs/dialog_internal.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/read_command.h"
-#include "dialogs/model_update.h"
-#include "dialogs/update_internal.h"
+#include "dialogs/module/appdata_store.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/reading/read_command.h"
+#include "dialogs/writing/model_update.h"
+#include "dialogs/writing/update_internal.h"
 #include "store/conf.h"
 #include "store/docfile.h"
 #include "store/docrel.h"

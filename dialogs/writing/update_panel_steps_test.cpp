@@ -2,7 +2,7 @@
 // CATIA host and the stand-in workbench: the routines called as the dialog
 // calls them, then UPDATE ALL run by the stand-in's dialog engine in the
 // loaded module.
-#include "dialogs/update_panel_steps.h"
+#include "dialogs/writing/update_panel_steps.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,10 +15,13 @@
 #include <vector>
 
 #include "catbind/catia_routines.h"
-#include "dialogs/appdata_store.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/update_commands.h"
-#include "dialogs/update_panel.h"
+#include "dialogs/module/appdata_store.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/module/module_test_util.h"
+#include "dialogs/writing/command_fixture.h"
+#include "dialogs/writing/panel_fixture.h"
+#include "dialogs/writing/update_commands.h"
+#include "dialogs/writing/update_panel.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_dialog.h"
@@ -31,15 +34,12 @@
 #include "store/jobj.h"
 #include "store/state.h"
 #include "store/storage.h"
-#include "tests/catia/catia_test_util.h"
-#include "tests/module/module_test_util.h"
 #include "tests/support/appdata_image.h"
 #include "tests/support/capture.h"
 #include "tests/support/scoped_env.h"
-#include "tests/update/command_fixture.h"
-#include "tests/update/exit_test_util.h"
-#include "tests/update/panel_fixture.h"
-#include "tests/workbench/standin_workbench.h"
+#include "tests/support/standin_workbench.h"
+#include "userexit/exit_test_util.h"
+#include "workbench/catia_test_util.h"
 #include "workbench/comm.h"
 #include "workbench/edb.h"
 

@@ -1,6 +1,6 @@
 // The update panel against the stand-in CATIA host: what is built, with
 // which titles and sizes, and that a second call only shows it.
-#include "dialogs/update_panel.h"
+#include "dialogs/writing/update_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "catbind/catbind_state.h"
-#include "dialogs/dialog_state.h"
+#include "dialogs/module/dialog_state.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
 #include "store/conf.h"

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "dialogs/appdata_store.h"
-#include "dialogs/dialog_internal.h"
-#include "dialogs/dialog_state.h"
-#include "dialogs/read_command.h"
-#include "dialogs/update_internal.h"
+#include "dialogs/module/appdata_store.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/reading/read_command.h"
+#include "dialogs/writing/update_internal.h"
 #include "store/document.h"
 #include "store/dyn.h"
 #include "store/storage.h"

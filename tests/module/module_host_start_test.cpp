@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/module/module_test_util.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_host.h"
-#include "tests/module/module_test_util.h"
 #include "tests/support/capture.h"
 #include "tests/support/scoped_env.h"
 
