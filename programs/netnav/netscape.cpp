@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/env.h"
 #include "base/file.h"
@@ -120,19 +121,28 @@ void netscape_atoms_create(Display *display) {
 }
 
 Window XmuClientWindow(Display *display, Window window) {
-  sys_err_message(SYS_ERR_DEBUG, "XmuClientWindow %d", static_cast<int>(window));
-  std::string value = window_name(display, window);
-  if (!value.empty()) {
-    sys_err_message(SYS_ERR_DEBUG, "val=%s", value.c_str());
-    return window;
+  // Its own stack, not a call per level: any client on the display can nest
+  // windows deeper than the process's stack would hold.
+  std::vector<Window> pending{window};
+  while (!pending.empty()) {
+    Window at = pending.back();
+    pending.pop_back();
+    sys_err_message(SYS_ERR_DEBUG, "XmuClientWindow %d", static_cast<int>(at));
+    std::string value = window_name(display, at);
+    if (!value.empty()) {
+      sys_err_message(SYS_ERR_DEBUG, "val=%s", value.c_str());
+      return at;
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, at, &root, &parent, &children, &count)) continue;
+    // The top of the stack (the last child) is searched first.
+    if (children) {
+      pending.insert(pending.end(), children, children + count);
+      XFree(children);
+    }
   }
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
-  Window found = 0;
-  for (unsigned i = count; i-- > 0 && !found;) found = XmuClientWindow(display, children[i]);
-  if (children) XFree(children);
-  return found;
+  return 0;
 }
 
 Window netscape_find(Display *display) {

@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "base/message.h"
 #include "programs/netnav/netscape.h"
 #include "tests/programs/program_run.h"
 #include "tests/support/capture.h"
+#include "tests/support/files.h"
+#include "tests/x11/window_tree.h"
 
 namespace {
 
@@ -126,6 +129,31 @@ TEST_F(Netnav, ABrowserTitledOutsideLatin1IsTheRunningOne) {
       ADD_FAILURE() << "a second browser was started";
     }
   }
+}
+
+// The search for the client window keeps a stack of its own; it looks at
+// the windows of a tree with names of every kind in the order of the
+// recursion and finds what it finds.
+TEST_F(Netnav, ClientWindowSearchAgreesWithTheRecursiveOne) {
+  Window top = window(nullptr);
+  std::vector<Window> all = kxtest::mixed_tree(d_, top, 7);
+  FILE *log = std::tmpfile();
+  sys_err_logfile_set(log);
+  for (Window w : all) {
+    SCOPED_TRACE(w);
+    std::vector<Window> visited;
+    Window expected = kxtest::first_named_recursive(d_, w, &visited);
+    std::string trace;
+    for (Window v : visited)
+      trace += "Debug: XmuClientWindow " + std::to_string(static_cast<int>(v)) + "\n";
+    if (expected) trace += "Debug: val=" + kxtest::any_wm_name(d_, expected) + "\n";
+    std::rewind(log);
+    EXPECT_EQ(ftruncate(fileno(log), 0), 0);
+    EXPECT_EQ(XmuClientWindow(d_, w), expected);
+    EXPECT_EQ(kxtest::read_stream(log), trace);
+  }
+  sys_err_logfile_set(nullptr);
+  std::fclose(log);
 }
 
 TEST_F(Netnav, TheBrowserVersionDecides) {
