@@ -3,8 +3,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -44,11 +46,14 @@ int reply_receive(int sock, int seconds, int *code) {
     if (seconds > 0) {
       wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (wait <= 0) break;
+      // poll takes an int: a longer wait is taken in turns.
+      wait = std::min<long long>(wait, INT_MAX);
     }
     pollfd p{sock, POLLIN, 0};
     int ready = poll(&p, 1, static_cast<int>(wait));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) break;
+    if (ready < 0) break;
+    if (ready == 0) continue;  // the deadline is seen above
     char c = 0;
     ssize_t n = read(sock, &c, 1);
     if (n < 0 && errno == EINTR) continue;

@@ -167,6 +167,9 @@ TEST_F(Webnav, ALineIsWaitedForUntilItsDeadline) {
        -10},
       {"greeting rest after the deadline", {"--greet-pauses", "1:1500"}, 1, -120, -120},
       {"reply rest after the deadline", {"--reply-pauses", "2:1500"}, 1, 1, -10},
+      // More milliseconds than poll takes at once: still a wait, not a
+      // wrapped one that ends early.
+      {"a wait of some 50 days", {"--greet-pauses", "0:1000"}, 4294968, 1, 1},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
