@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/module/module_test_util.h"
+#include "dialogs/module/module_test_util.h"
 
 namespace {
 

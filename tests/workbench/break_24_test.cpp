@@ -27,10 +27,10 @@
 #include "store/member_list.h"
 #include "store/storage.h"
 #include "store/storage_search.h"
-#include "tests/catia/catia_test_util.h"
 #include "tests/net/peer_process.h"
 #include "tests/support/files.h"
-#include "tests/workbench/standin_workbench.h"
+#include "tests/support/standin_workbench.h"
+#include "workbench/catia_test_util.h"
 #include "workbench/comm_reread.h"
 #include "workbench/edb.h"
 
