@@ -12,6 +12,7 @@
 #include "store/conf.h"
 #include "tests/support/capture.h"
 #include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 #include "workbench/docdesc_state.h"
 
 namespace {
@@ -27,8 +28,8 @@ std::string last_message() {
 class Connect : public ::testing::Test {
  protected:
   void SetUp() override {
-    char t[] = "/tmp/kxconnXXXXXX";
-    dir_ = mkdtemp(t);
+    dir_ = tmp_.path();
+    ASSERT_FALSE(dir_.empty());
     path_before_ = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", (dir_ + ":" + path_before_).c_str(), 1);
     unsetenv("DISPLAY");
@@ -42,7 +43,6 @@ class Connect : public ::testing::Test {
     unsetenv("KX_TEST_COMM");
     unsetenv("CATIACOMM");
     cst_conf_table_init();
-    std::system(("rm -rf '" + dir_ + "'").c_str());
   }
   void write(const std::string &name, const std::string &text, bool exec = false) {
     std::ofstream(dir_ + "/" + name) << text;
@@ -52,6 +52,7 @@ class Connect : public ::testing::Test {
   std::string host() { return cst_conf_edbapphost_opt(); }
   std::string port() { return cst_conf_edbappport_opt(); }
 
+  kxtest::TempDir tmp_;
   std::string dir_;
   std::string path_before_;
 };

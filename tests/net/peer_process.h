@@ -9,37 +9,26 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/temp_dir.h"
 
 namespace kxtest {
 
 class PeerProcess {
  public:
-  PeerProcess() {
-    char t[] = "/tmp/kxpeerXXXXXX";
-    dir_ = mkdtemp(t) ? t : "";
-  }
-  ~PeerProcess() {
-    stop();
-    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
-  }
+  PeerProcess() = default;
+  ~PeerProcess() { stop(); }
   PeerProcess(const PeerProcess &) = delete;
   PeerProcess &operator=(const PeerProcess &) = delete;
 
-  std::string path(const std::string &name) const { return dir_ + "/" + name; }
+  std::string path(const std::string &name) const { return dir_.path(name); }
   void write(const std::string &name, const std::string &content) const {
-    std::ofstream(path(name), std::ios::binary) << content;
+    dir_.write(name, content);
   }
-  std::string read(const std::string &name) const {
-    std::ifstream f(path(name), std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
+  std::string read(const std::string &name) const { return dir_.read(name); }
 
   // Starts the peer with one script per connection; returns its port, 0
   // when it did not come up within 10 seconds.
@@ -91,7 +80,7 @@ class PeerProcess {
   }
 
  private:
-  std::string dir_;
+  TempDir dir_;  // removed after the peer is stopped
   pid_t pid_ = -1;
 };
 

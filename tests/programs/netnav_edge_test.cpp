@@ -67,7 +67,7 @@ class NetnavEdges : public kxtest::XTest {
   void SetUp() override {
     XTest::SetUp();
     if (IsSkipped()) return;
-    setenv("KX_BROWSER_DIR", dir_.dir().c_str(), 1);
+    setenv("KX_BROWSER_DIR", dir_.path().c_str(), 1);
     const char *path = std::getenv("PATH");
     path_ = path ? path : "";
     setenv("PATH", (std::string(KX_BROWSER_BIN) + ":" + path_).c_str(), 1);

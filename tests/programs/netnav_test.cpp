@@ -30,7 +30,7 @@ class Netnav : public kxtest::XTest {
   void SetUp() override {
     XTest::SetUp();
     if (IsSkipped()) return;
-    setenv("KX_BROWSER_DIR", dir_.dir().c_str(), 1);
+    setenv("KX_BROWSER_DIR", dir_.path().c_str(), 1);
     const char *path = std::getenv("PATH");
     if (path_.empty()) path_ = path ? path : "";
     setenv("PATH", (std::string(KX_BROWSER_BIN) + ":" + path_).c_str(), 1);
@@ -53,7 +53,7 @@ class Netnav : public kxtest::XTest {
   }
   RunResult netnav(std::vector<std::string> args) {
     args.insert(args.begin(), KX_NETNAV);
-    return kxtest::run_program(args, dir_.dir());
+    return kxtest::run_program(args, dir_.path());
   }
   bool has_property(Window w, const char *name) {
     Atom type = None;

@@ -9,21 +9,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-namespace kxtest {
+#include "tests/support/temp_dir.h"
 
-inline std::string file_text(const std::string &path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+namespace kxtest {
 
 // Polls until pred holds, at most `seconds`; the last answer.
 inline bool eventually(const std::function<bool()> &pred, int seconds = 15) {
@@ -33,26 +26,6 @@ inline bool eventually(const std::function<bool()> &pred, int seconds = 15) {
   }
   return pred();
 }
-
-// A private directory, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    char t[] = "/tmp/kxprogXXXXXX";
-    dir_ = mkdtemp(t) ? t : "";
-  }
-  ~TempDir() {
-    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
-  }
-  TempDir(const TempDir &) = delete;
-  TempDir &operator=(const TempDir &) = delete;
-  std::string path(const std::string &name) const { return dir_ + "/" + name; }
-  std::string read(const std::string &name) const { return file_text(path(name)); }
-  const std::string &dir() const { return dir_; }
-
- private:
-  std::string dir_;
-};
 
 struct RunResult {
   int status = -1;  // exit status; -1 when it did not exit by itself

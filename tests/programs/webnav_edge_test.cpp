@@ -129,7 +129,7 @@ TEST(WebnavReplies, AUrlWithALineBreakSendsNothing) {
 class WebnavEdges : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("KX_BROWSER_DIR", dir_.dir().c_str(), 1);
+    setenv("KX_BROWSER_DIR", dir_.path().c_str(), 1);
     const char *path = std::getenv("PATH");
     setenv("PATH", (std::string(KX_BROWSER_BIN) + ":" + (path ? path : "")).c_str(), 1);
   }
@@ -141,7 +141,7 @@ class WebnavEdges : public ::testing::Test {
   }
   RunResult webnav(std::vector<std::string> args) {
     args.insert(args.begin(), KX_WEBNAV);
-    return kxtest::run_program(args, dir_.dir());
+    return kxtest::run_program(args, dir_.path());
   }
   std::string mosaic_argv() {
     eventually([&] { return !dir_.read("mosaic.argv").empty(); });

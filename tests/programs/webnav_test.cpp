@@ -40,7 +40,7 @@ int closed_port() {
 class Webnav : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("KX_BROWSER_DIR", dir_.dir().c_str(), 1);
+    setenv("KX_BROWSER_DIR", dir_.path().c_str(), 1);
     const char *path = std::getenv("PATH");
     setenv("PATH", (std::string(KX_BROWSER_BIN) + ":" + (path ? path : "")).c_str(), 1);
   }
@@ -55,7 +55,7 @@ class Webnav : public ::testing::Test {
   }
   RunResult webnav(std::vector<std::string> args) {
     args.insert(args.begin(), KX_WEBNAV);
-    return kxtest::run_program(args, dir_.dir());
+    return kxtest::run_program(args, dir_.path());
   }
   // The arguments the stand-in "mosaic" was started with, one a line; ""
   // when it was not started (the start is in the background).

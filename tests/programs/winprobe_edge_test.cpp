@@ -16,7 +16,7 @@ class WinprobeEdges : public kxtest::XTest {
  protected:
   kxtest::RunResult winprobe(std::vector<std::string> args) {
     args.insert(args.begin(), KX_WINPROBE);
-    return kxtest::run_program(args, dir_.dir());
+    return kxtest::run_program(args, dir_.path());
   }
   kxtest::TempDir dir_;
 };

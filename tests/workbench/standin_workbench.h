@@ -10,37 +10,26 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
+
+#include "tests/support/temp_dir.h"
 
 namespace kxtest {
 
 class StandinWorkbench {
  public:
-  StandinWorkbench() {
-    char t[] = "/tmp/kxwbXXXXXX";
-    dir_ = mkdtemp(t) ? t : "";
-  }
-  ~StandinWorkbench() {
-    stop();
-    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
-  }
+  StandinWorkbench() = default;
+  ~StandinWorkbench() { stop(); }
   StandinWorkbench(const StandinWorkbench &) = delete;
   StandinWorkbench &operator=(const StandinWorkbench &) = delete;
 
-  const std::string &dir() const { return dir_; }
-  std::string path(const std::string &name) const { return dir_ + "/" + name; }
+  const std::string &dir() const { return dir_.path(); }
+  std::string path(const std::string &name) const { return dir_.path(name); }
   void write(const std::string &name, const std::string &content) const {
-    std::ofstream(path(name), std::ios::binary) << content;
+    dir_.write(name, content);
   }
-  std::string read(const std::string &name) const {
-    std::ifstream f(path(name), std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
+  std::string read(const std::string &name) const { return dir_.read(name); }
   // Waits up to 10 seconds for a file the stand-in writes; "" when none came.
   std::string await(const std::string &name) const {
     for (int i = 0; i < 1000; ++i) {
@@ -61,7 +50,7 @@ class StandinWorkbench {
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (!freopen("/dev/null", "w", stdout)) _exit(126);
       execl(KX_WBPEER, KX_WBPEER, "--port-file", path("port").c_str(), "--workbench",
-            dir_.c_str(), static_cast<char *>(nullptr));
+            dir_.path().c_str(), static_cast<char *>(nullptr));
       _exit(127);
     }
     std::string port = await("port");
@@ -77,7 +66,7 @@ class StandinWorkbench {
   }
 
  private:
-  std::string dir_;
+  TempDir dir_;  // removed after the stand-in is stopped
   pid_t pid_ = -1;
 };
 
