@@ -3,7 +3,6 @@
 // store.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,48 +43,7 @@ std::vector<sys_twin_test::Row> rows() {
   };
 }
 
-// A twin called by hand.
-struct ByHand {
-  const char *twin;
-  std::function<void()> run;  // builds the store, calls the twin, checks
-};
-
-class WorkbenchTwins : public kxtree::Tree {
- protected:
-  static const std::vector<ByHand> &by_hand();
-};
-
-// Written by hand, apart from the rows: what a twin of an irregular kind
-// gives for concrete arguments.
-
-const std::vector<ByHand> &WorkbenchTwins::by_hand() {
-  static const std::vector<ByHand> all = {
-      // STATUS11: 0 when the plain did it, 11 when it did not.
-      {"docdesc_abs_matrix_calc_f",
-       [] {
-         const int len = 10;
-         const std::string root = doc("E0");
-         const std::string child = doc("E1");
-         const std::string rel = link(root, child, "N1");
-         const double shifted[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30};
-         cst_docrel_D12matrix_set(rel.c_str(), shifted);
-         std::string field = rel;
-         field.resize(len, ' ');
-         EXPECT_EQ(docdesc_abs_matrix_calc_f(&len, field.c_str()), 11);  // no root yet
-         EXPECT_EQ(cst_docrel_get(rel.c_str(), "abs_matrix"), nullptr);
-         cst_storage_rootdocdesc_set(root.c_str());
-         EXPECT_EQ(docdesc_abs_matrix_calc_f(&len, field.c_str()), 0);
-         double abs[12] = {};
-         ASSERT_EQ(cst_docrel_D12abs_matrix_get(rel.c_str(), abs), 1);
-         EXPECT_EQ(abs[9], 10.0);
-         EXPECT_EQ(abs[10], 20.0);
-         EXPECT_EQ(abs[11], 30.0);
-         const std::string none = "9999      ";
-         EXPECT_EQ(docdesc_abs_matrix_calc_f(&len, none.c_str()), 11);
-       }},
-  };
-  return all;
-}
+class WorkbenchTwins : public kxtree::Tree {};
 
 }  // namespace
 
@@ -103,10 +61,26 @@ TEST_F(WorkbenchTwins, EveryTwinRunsOnAnEmptyStore) {
   }
 }
 
-TEST_F(WorkbenchTwins, IrregularRowsByHand) {
-  for (const ByHand &c : by_hand()) {
-    SCOPED_TRACE(c.twin);
-    reset();
-    c.run();
-  }
+// The rows of irregular kinds, checked by hand apart from the table above
+// (which checks each row against its own kinds). STATUS11: 0 when the plain
+// did it, 11 when it did not.
+TEST_F(WorkbenchTwins, Status11RowsGive0Or11) {
+  const int len = 10;
+  const std::string root = doc("E0");
+  const std::string rel = link(root, doc("E1"), "N1");
+  const double shifted[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30};
+  cst_docrel_D12matrix_set(rel.c_str(), shifted);
+  std::string field = rel;
+  field.resize(len, ' ');
+  EXPECT_EQ(docdesc_abs_matrix_calc_f(&len, field.c_str()), 11);  // no root yet
+  EXPECT_EQ(cst_docrel_get(rel.c_str(), "abs_matrix"), nullptr);
+  cst_storage_rootdocdesc_set(root.c_str());
+  EXPECT_EQ(docdesc_abs_matrix_calc_f(&len, field.c_str()), 0);
+  double abs[12] = {};
+  ASSERT_EQ(cst_docrel_D12abs_matrix_get(rel.c_str(), abs), 1);
+  EXPECT_EQ(abs[9], 10.0);
+  EXPECT_EQ(abs[10], 20.0);
+  EXPECT_EQ(abs[11], 30.0);
+  const std::string none = "9999      ";
+  EXPECT_EQ(docdesc_abs_matrix_calc_f(&len, none.c_str()), 11);
 }
