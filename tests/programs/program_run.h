@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace kxtest {
@@ -62,32 +63,13 @@ inline RunResult run_program(const std::vector<std::string> &args, const std::st
 }
 
 // A stand-in running for the length of a test, stopped at its end.
-class Background {
+class Background : public ChildProcess {
  public:
-  explicit Background(const std::vector<std::string> &args) {
-    std::fflush(nullptr);
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "r", stdin)) _exit(126);
-      std::vector<char *> argv;
-      for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
+  explicit Background(const std::vector<std::string> &args) : ChildProcess(SIGTERM) {
+    spawn(args, [] {
+      if (!freopen("/dev/null", "r", stdin)) _exit(126);
+    });
   }
-  ~Background() { stop(); }
-  Background(const Background &) = delete;
-  Background &operator=(const Background &) = delete;
-  void stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
 };
 
 // Stops a process this test did not start itself (a browser started by a
