@@ -28,6 +28,7 @@
 #include "store/storage.h"
 #include "tests/support/state_list.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/loopback.h"
 #include "workbench/comm.h"
 #include "workbench/conf_configuration.h"
 #include "workbench/connect.h"
@@ -115,15 +116,9 @@ StartDir *start_dir = nullptr;
 class Listener {
  public:
   Listener() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    listen(fd_, 4);
-    getsockname(fd_, reinterpret_cast<sockaddr *>(&a), &len);
-    setenv("KX_STATE_COMM", ("127.0.0.1 " + std::to_string(ntohs(a.sin_port))).c_str(), 1);
+    int port = 0;
+    fd_ = kxtest::loopback_socket(&port, 4);
+    setenv("KX_STATE_COMM", ("127.0.0.1 " + std::to_string(port)).c_str(), 1);
   }
   ~Listener() {
     close(fd_);

@@ -20,24 +20,14 @@
 
 #include "programs/webnav/mosaic.h"
 #include "tests/programs/program_run.h"
+#include "tests/support/loopback.h"
 
 namespace {
 
 using kxtest::eventually;
 using kxtest::RunResult;
 
-// A port on which nothing listens.
-int closed_port() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  bind(s, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-  getsockname(s, reinterpret_cast<sockaddr *>(&addr), &len);
-  close(s);
-  return ntohs(addr.sin_port);
-}
+using kxtest::closed_loopback_port;
 
 class Webnav : public ::testing::Test {
  protected:
@@ -118,7 +108,7 @@ TEST_F(Webnav, NoBrowserAnsweringStartsOne) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     std::remove(dir_.path("mosaic.argv").c_str());
-    int port = c.standin.empty() ? closed_port() : cci(c.standin);
+    int port = c.standin.empty() ? closed_loopback_port() : cci(c.standin);
     RunResult r = webnav({"-exec", "mosaic", "-port", std::to_string(port), "-command",
                           "URLSHOW http://h/x"});
     EXPECT_EQ(r.status, 0);
@@ -173,7 +163,7 @@ TEST_F(Webnav, CommandAndOptionErrors) {
 }
 
 TEST_F(Webnav, UrlAndProgramReachTheShellAsOneWordEach) {
-  const int port = closed_port();
+  const int port = closed_loopback_port();
   for (const char *url : {"http://h/a;touch X", "$(touch X)", "`touch X`&&touch X"}) {
     SCOPED_TRACE(url);
     std::remove(dir_.path("mosaic.argv").c_str());
@@ -191,7 +181,7 @@ TEST_F(Webnav, UrlAndProgramReachTheShellAsOneWordEach) {
 
 // The exchange itself, with waits shortened to two seconds.
 TEST_F(Webnav, TheCciOperations) {
-  const int none = closed_port();
+  const int none = closed_loopback_port();
   EXPECT_EQ(mosaic_is_alife("localhost", none, 2), -100);
   EXPECT_EQ(mosaic_url_show("localhost", none, "u", 2), -100);
   EXPECT_EQ(mosaic_quit("localhost", none), -100);
@@ -244,15 +234,7 @@ struct Piece {
 class ScriptedPeer {
  public:
   ScriptedPeer(std::vector<Piece> greeting, std::vector<Piece> reply) {
-    server_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    bind(server_, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-    listen(server_, 1);
-    getsockname(server_, reinterpret_cast<sockaddr *>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
+    server_ = kxtest::loopback_socket(&port_, 1);
     thread_ = std::thread([this, greeting, reply] { serve(greeting, reply); });
   }
   ~ScriptedPeer() {
