@@ -7,8 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/support/files.h"
 
 namespace kxtest {
 
@@ -53,12 +54,7 @@ class TempDir {
     return path(name);
   }
   // The file's bytes; "" when it cannot be read.
-  std::string read(const std::string &name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  std::string read(const std::string &name) const { return slurp(path(name)); }
   // Makes the directory (and those above it); its path.
   std::string mkdir(const std::string &name) const {
     std::error_code ec;
