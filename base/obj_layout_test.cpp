@@ -23,10 +23,10 @@
 #include "base/poison.h"
 #include "base/strlist.h"
 #include "tests/support/obj_walk.h"
+#include "tests/support/sanitizer_probe.h"
 #include "tests/support/temp_dir.h"
 
 #ifdef KX_POOL_ASAN
-#include <sanitizer/asan_interface.h>
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -325,11 +325,7 @@ TEST(ObjLayout, CopiesAndMovesStayApart) {
 // A text read after its object, slot or value went: the sanitizer must stop
 // the program. Reads it cannot see: a pool block handed out again to a text
 // or slot of its size (the pool keeps no quarantine).
-using HeldRead = void (*)();
-void touch(const char *p) {
-  volatile char c = *p;
-  (void)c;
-}
+using kxtest::touch;
 void freed_object_first_value() {
   sys_obj *o = sys_obj_create();
   sys_obj_slot_set(o, "a", "inline");
@@ -401,16 +397,13 @@ void freed_set_object_value() {
 
 TEST(ObjLayoutDeathTest, TextsReadAfterTheyWentAreReported) {
 #ifdef KX_POOL_ASAN
-  const std::pair<const char *, HeldRead> cases[] = {
+  const kxtest::ReportedRead cases[] = {
       {"first value", freed_object_first_value},      {"pool text", freed_object_pool_text},
       {"heap text", freed_object_heap_text},          {"name", freed_object_name},
       {"removed slot", removed_slot_value},           {"replaced value", replaced_later_value},
       {"replaced first value", replaced_first_value}, {"cleared set", freed_set_object_value},
   };
-  for (const auto &[what, run] : cases) {
-    SCOPED_TRACE(what);
-    EXPECT_DEATH(run(), "AddressSanitizer");
-  }
+  kxtest::expect_reads_reported(cases);
 #else
   GTEST_SKIP() << "needs the address sanitizer";
 #endif
@@ -421,9 +414,8 @@ TEST(ObjLayoutDeathTest, TextsReadAfterTheyWentAreReported) {
 // must be marked, whatever lies beside it, and what is still handed out
 // never.
 #ifdef KX_POOL_ASAN
-bool marked(const void *p) {
-  return __asan_address_is_poisoned(p) != 0;
-}
+using kxtest::marked;
+
 bool readable(const char *text) {
   for (const char *p = text;; p++) {
     if (marked(p)) return false;

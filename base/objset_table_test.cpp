@@ -17,6 +17,7 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "base/poison.h"
+#include "tests/support/sanitizer_probe.h"
 
 #ifdef KX_POOL_ASAN
 // The sanitizer's allocator keeps its own count (mallinfo does not see it).
@@ -330,10 +331,7 @@ TEST(ObjsetTable, KeysOfTheSetPassedBackIntoIt) {
 
 namespace {
 
-void touch(const char *key) {
-  volatile char c = key[0];
-  (void)c;
-}
+using kxtest::touch;
 
 void removed_key() {
   sys_objset *set = sys_objset_create();
@@ -395,17 +393,14 @@ void leftover_read_before_use() {
 
 TEST(ObjsetTableDeathTest, KeysReadAfterTheirEntryWentAreReported) {
 #ifdef KX_POOL_ASAN
-  const std::pair<const char *, void (*)()> cases[] = {
+  const kxtest::ReportedRead cases[] = {
       {"removed", removed_key},
       {"removed long", removed_long_key},
       {"cleared", cleared_key},
       {"freed set", freed_set_key},
       {"unused room", room_past_the_last_key},
   };
-  for (const auto &[what, run] : cases) {
-    SCOPED_TRACE(what);
-    EXPECT_DEATH(run(), "AddressSanitizer");
-  }
+  kxtest::expect_reads_reported(cases);
 #else
   GTEST_SKIP() << "needs the address sanitizer";
 #endif

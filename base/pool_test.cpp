@@ -13,17 +13,12 @@
 
 #include "base/poison.h"
 #include "base/pool_internal.h"
-
-#ifdef KX_POOL_ASAN
-#include <sanitizer/asan_interface.h>
-#endif
+#include "tests/support/sanitizer_probe.h"
 
 namespace {
 
 #ifdef KX_POOL_ASAN
-bool marked(const void *p) {
-  return __asan_address_is_poisoned(p) != 0;
-}
+using kxtest::marked;
 #endif
 
 // A pool with its first room behind it, as an object record has it.
