@@ -103,6 +103,14 @@ class Netnav : public kxtest::XTest {
     args.insert(args.begin(), KX_NETNAV);
     return kxtest::run_program(args, dir_.path());
   }
+  // Waits for the browser netnav started (stopped at the end); false when
+  // none came.
+  bool browser_started() {
+    if (!eventually([&] { return !dir_.read("netscape.ready").empty(); })) return false;
+    const std::string ready = dir_.read("netscape.ready");
+    started_pid_ = std::stoi(ready.substr(ready.find(' ')));
+    return true;
+  }
   Atom atom(const char *name) { return XInternAtom(d_, name, False); }
   bool has_property(Window w, const char *name) {
     Atom type = None;
@@ -245,9 +253,7 @@ TEST_F(Netnav, NoBrowserRunningStartsOneWithTheUrl) {
   RunResult r = netnav({"-e", "/no/such/browser", "-exec", "netscape", "-c", "URLSHOW",
                         "http://h/s;id>X&&$(id>X)"});
   EXPECT_EQ(r.status, 0);
-  ASSERT_TRUE(eventually([&] { return !dir_.read("netscape.ready").empty(); }));
-  const std::string ready = dir_.read("netscape.ready");
-  started_pid_ = std::stoi(ready.substr(ready.find(' ')));
+  ASSERT_TRUE(browser_started());
   EXPECT_EQ(dir_.read("netscape.argv"), "http://h/s;id>X&&$(id>X)\n");
   EXPECT_NE(access(dir_.path("X").c_str(), F_OK), 0);
 }
@@ -331,10 +337,8 @@ TEST_F(Netnav, AWindowGoneBeforeTheCommandIsNotWaitedFor) {
 }
 
 TEST_F(Netnav, ABrowserEndingBeforeItAnswersEndsTheWaitWith6) {
-  std::vector<std::string> args = {KX_NSSTAND,         "--log",      dir_.path("log"), "--ready",
-                                   dir_.path("ready"), "--response", "never"};
-  browser_ = std::make_unique<kxtest::Background>(args);
-  ASSERT_TRUE(eventually([&] { return !dir_.read("ready").empty(); }));
+  browser({"--response", "never"});
+  ASSERT_FALSE(dir_.read("ready").empty());
   Ended e = netnav_bounded({"-command", "URLSHOW", "u"}, [&] {
     EXPECT_TRUE(eventually([&] { return !dir_.read("log").empty(); }));
     browser_.reset();
@@ -374,10 +378,8 @@ TEST_F(Netnav, LongOrNonTextResponsesAreRemoved) {
 
 TEST_F(Netnav, LongUrlsAndOddProgramNames) {
   const std::string url = "http://h/" + std::string(100 * 1024, 'u');
-  std::vector<std::string> args = {KX_NSSTAND, "--log", dir_.path("log"), "--ready",
-                                   dir_.path("ready")};
-  browser_ = std::make_unique<kxtest::Background>(args);
-  ASSERT_TRUE(eventually([&] { return !dir_.read("ready").empty(); }));
+  browser();
+  ASSERT_FALSE(dir_.read("ready").empty());
   Ended e = netnav_bounded({"-command", "URLSHOW", url});
   EXPECT_EQ(e.status, 0);
   EXPECT_EQ(dir_.read("log").rfind("openURL(" + url + ")\tpid", 0), 0u);
@@ -389,9 +391,7 @@ TEST_F(Netnav, LongUrlsAndOddProgramNames) {
             0);
   e = netnav_bounded({"-e", odd, "-command", "URLSHOW", "http://h/x'y"});
   EXPECT_EQ(e.status, 0);
-  ASSERT_TRUE(eventually([&] { return !dir_.read("netscape.ready").empty(); }));
-  const std::string ready = dir_.read("netscape.ready");
-  started_pid_ = std::stoi(ready.substr(ready.find(' ')));
+  ASSERT_TRUE(browser_started());
   EXPECT_EQ(dir_.read("netscape.argv"), "http://h/x'y\n");
   EXPECT_NE(access(dir_.path("X").c_str(), F_OK), 0);
   EXPECT_NE(access(dir_.path("Y").c_str(), F_OK), 0);
