@@ -12,6 +12,7 @@
 #include "store/conf.h"
 #include "tests/support/capture.h"
 #include "tests/support/files.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "workbench/docdesc_state.h"
 
@@ -30,8 +31,8 @@ class Connect : public ::testing::Test {
   void SetUp() override {
     dir_ = tmp_.path();
     ASSERT_FALSE(dir_.empty());
-    path_before_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (dir_ + ":" + path_before_).c_str(), 1);
+    const char *path = std::getenv("PATH");
+    setenv("PATH", (dir_ + ":" + (path ? path : "")).c_str(), 1);
     unsetenv("DISPLAY");
     cst_conf_table_init();
     docdesc_state_reset();
@@ -39,7 +40,6 @@ class Connect : public ::testing::Test {
     cst_conf_edbappport_opt_set("1");
   }
   void TearDown() override {
-    setenv("PATH", path_before_.c_str(), 1);
     unsetenv("KX_TEST_COMM");
     unsetenv("CATIACOMM");
     cst_conf_table_init();
@@ -53,8 +53,8 @@ class Connect : public ::testing::Test {
   std::string port() { return cst_conf_edbappport_opt(); }
 
   kxtest::TempDir tmp_;
+  kxtest::ScopedEnv path_{"PATH", std::getenv("PATH")};  // put back at the end
   std::string dir_;
-  std::string path_before_;
 };
 
 TEST_F(Connect, Catiacomm) {
