@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/module/module_test_util.h"
+#include "dialogs/module/module_test_util.h"
 #include "standins/catia/catstand_engine.h"
 #include "tests/support/capture.h"
 

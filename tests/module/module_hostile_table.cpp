@@ -49,10 +49,10 @@
 #include "store/jobj.h"
 #include "store/state.h"
 #include "store/storage.h"
-#include "tests/module/module_test_util.h"
+#include "dialogs/module/module_test_util.h"
 #include "tests/support/appdata_image.h"
 #include "tests/support/capture.h"
-#include "tests/workbench/standin_workbench.h"
+#include "tests/support/standin_workbench.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/module/module_test_util.h"
+#include "dialogs/module/module_test_util.h"
 
 namespace {
 

@@ -17,9 +17,12 @@
 #include <thread>
 #include <vector>
 
+#include "base/message.h"
 #include "programs/netnav/netscape.h"
 #include "tests/programs/program_run.h"
 #include "tests/support/capture.h"
+#include "tests/support/files.h"
+#include "tests/x11/window_tree.h"
 
 namespace {
 
@@ -185,15 +188,67 @@ TEST_F(Netnav, TheUrlArrivesUnderTheLockAndBothPropertiesAreGoneAfter) {
 }
 
 TEST_F(Netnav, AnotherClientsLockIsPassedAndRemoved) {
-  Window w = browser();
-  const char other[] = "pid1@elsewhere";
-  XChangeProperty(d_, w, XInternAtom(d_, "_MOZILLA_LOCK", False), XA_STRING, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char *>(other), sizeof other - 1);
-  XSync(d_, False);
-  RunResult r = netnav({"-c", "URLSHOW", "u"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(dir_.read("log"), "openURL(u)\tpid1@elsewhere\n");
-  EXPECT_FALSE(has_property(w, "_MOZILLA_LOCK"));
+  // The server removes a property on a read only when the read took all of
+  // it: a lock longer than one read of 32 KB must not stay behind.
+  for (size_t length : {14, 40000}) {
+    SCOPED_TRACE(length);
+    std::remove(dir_.path("log").c_str());
+    Window w = browser();
+    const std::string other = "pid1@elsewhere" + std::string(length - 14, 'x');
+    XChangeProperty(d_, w, XInternAtom(d_, "_MOZILLA_LOCK", False), XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(other.data()),
+                    static_cast<int>(other.size()));
+    XSync(d_, False);
+    RunResult r = netnav({"-c", "URLSHOW", "u"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(dir_.read("log"), "openURL(u)\t" + other + "\n");
+    EXPECT_FALSE(has_property(w, "_MOZILLA_LOCK"));
+  }
+}
+
+// A browser whose title is outside Latin-1 names its window with another
+// text type than STRING; it is running all the same, and no second one is
+// started.
+TEST_F(Netnav, ABrowserTitledOutsideLatin1IsTheRunningOne) {
+  for (const char *type : {"UTF8_STRING", "COMPOUND_TEXT"}) {
+    SCOPED_TRACE(type);
+    std::remove(dir_.path("log").c_str());
+    browser({"--name-type", type, "--name",
+             "Netscape: \xd0\xa1\xd0\xbf\xd1\x80\xd0\xb0\xd0\xb2\xd0\xba\xd0\xb0"});
+    RunResult r = netnav({"-e", "netscape", "-command", "URLSHOW", "http://h/a.html"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(dir_.read("log").rfind("openURL(http://h/a.html)\tpid", 0), 0u) << dir_.read("log");
+    const std::string ready = dir_.read("netscape.ready");
+    if (!ready.empty()) {  // a second browser was started: stop it
+      started_pid_ = std::stoi(ready.substr(ready.find(' ')));
+      ADD_FAILURE() << "a second browser was started";
+    }
+  }
+}
+
+// The search for the client window keeps a stack of its own; it looks at
+// the windows of a tree with names of every kind in the order of the
+// recursion and finds what it finds.
+TEST_F(Netnav, ClientWindowSearchAgreesWithTheRecursiveOne) {
+  Window top = window(nullptr);
+  std::vector<Window> all = kxtest::mixed_tree(d_, top, 7);
+  FILE *log = std::tmpfile();
+  sys_err_logfile_set(log);
+  for (Window w : all) {
+    SCOPED_TRACE(w);
+    std::vector<Window> visited;
+    Window expected = kxtest::first_named_recursive(d_, w, &visited);
+    std::string trace;
+    for (Window v : visited)
+      trace += "Debug: XmuClientWindow " + std::to_string(static_cast<int>(v)) + "\n";
+    if (expected) trace += "Debug: val=" + kxtest::any_wm_name(d_, expected) + "\n";
+    std::rewind(log);
+    EXPECT_EQ(ftruncate(fileno(log), 0), 0);
+    EXPECT_EQ(XmuClientWindow(d_, w), expected);
+    EXPECT_EQ(kxtest::read_stream(log), trace);
+  }
+  sys_err_logfile_set(nullptr);
+  std::fclose(log);
 }
 
 TEST_F(Netnav, TheBrowserVersionDecides) {

@@ -126,6 +126,61 @@ TEST_F(Webnav, AUrlReplyOtherThan210EndsTheCommand) {
   EXPECT_EQ(mosaic_argv(1), "");
 }
 
+// A busy browser sends its greeting in pieces: the rest of the line is
+// waited for within the greeting's 3 seconds, on the first connection (is it
+// alive?) as on the second (the URL).
+TEST_F(Webnav, AGreetingInPiecesIsWaitedFor) {
+  const struct {
+    const char *what;
+    std::vector<std::string> standin;
+  } cases[] = {
+      {"every connection", {"--greet-pauses", "1:700"}},
+      {"the second connection", {"--slow-from", "2", "--greet-pauses", "1:700,4:200"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(dir_.path("cci.log").c_str());
+    std::remove(dir_.path("port").c_str());
+    const std::string port = std::to_string(cci(c.standin));
+    RunResult r = webnav({"-port", port, "-command", "URLSHOW http://h/x"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out + r.err, "");
+    EXPECT_EQ(cci_log(1), "GET URL <http://h/x> output current\n");
+    EXPECT_EQ(mosaic_argv(1), "");
+  }
+}
+
+// A line in pieces or without its newline, with the waits shortened: the
+// rest is waited for until the deadline; what came counts once the peer
+// closes or the deadline has passed.
+TEST_F(Webnav, ALineIsWaitedForUntilItsDeadline) {
+  const struct {
+    const char *what;
+    std::vector<std::string> standin;
+    int seconds, alife, url;
+  } cases[] = {
+      {"reply in pieces", {"--reply-pauses", "2:700"}, 2, 1, 1},
+      {"no newline", {"--no-newline", "1"}, 1, 1, 1},
+      {"greeting cut off by a close",
+       {"--greet", "200 rea", "--no-newline", "1", "--close-after-greet", "1"},
+       30,
+       1,
+       -10},
+      {"greeting rest after the deadline", {"--greet-pauses", "1:1500"}, 1, -120, -120},
+      {"reply rest after the deadline", {"--reply-pauses", "2:1500"}, 1, 1, -10},
+      // More milliseconds than poll takes at once: still a wait, not a
+      // wrapped one that ends early.
+      {"a wait of some 50 days", {"--greet-pauses", "0:1000"}, 4294968, 1, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(dir_.path("port").c_str());
+    int port = cci(c.standin);
+    EXPECT_EQ(mosaic_is_alife("localhost", port, c.seconds), c.alife);
+    EXPECT_EQ(mosaic_url_show("localhost", port, "u", c.seconds), c.url);
+  }
+}
+
 TEST_F(Webnav, CommandAndOptionErrors) {
   const std::string port = std::to_string(cci());
   const struct {
@@ -285,14 +340,15 @@ class ScriptedPeer {
   std::thread thread_;
 };
 
-TEST(WebnavReplies, LinesInPiecesOrWithoutNewlineAreRead) {
+// A line without newline is waited for until its deadline: that case is
+// among the deadline cases, with a short wait.
+TEST(WebnavReplies, LinesInPiecesAreRead) {
   const struct {
     const char *what;
     std::vector<Piece> greeting, reply;
   } cases[] = {
       {"split inside the code", {{0, "2"}, {150, "00 ready\n"}}, {{0, "21"}, {150, "0 ok\n"}}},
       {"split inside the text", {{0, "200 rea"}, {150, "dy\n"}}, {{0, "210 o"}, {150, "k\n"}}},
-      {"no newline", {{0, "200 ready"}}, {{0, "210 ok"}}},
       {"carriage return", {{0, "200 ready\r\n"}}, {{0, "210 ok\r\n"}}},
       {"long greeting", {{0, "200 " + std::string(100 * 1024, 'x') + "\n"}}, {{0, "210 ok\n"}}},
   };

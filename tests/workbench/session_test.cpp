@@ -18,7 +18,7 @@
 #include "store/conf.h"
 #include "tests/support/objset_content.h"
 #include "tests/support/loopback.h"
-#include "tests/workbench/standin_workbench.h"
+#include "tests/support/standin_workbench.h"
 #include "workbench/comm.h"
 #include "workbench/connect.h"
 #include "workbench/docdesc_state.h"

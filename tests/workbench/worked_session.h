@@ -27,11 +27,11 @@
 #include "store/conf.h"
 #include "store/member_list.h"
 #include "store/storage.h"
-#include "tests/catia/catia_test_util.h"
+#include "workbench/catia_test_util.h"
 #include "tests/net/peer_process.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
-#include "tests/workbench/standin_workbench.h"
+#include "tests/support/standin_workbench.h"
 #include "workbench/comm_reread.h"
 #include "workbench/edb.h"
 
