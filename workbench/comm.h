@@ -97,6 +97,13 @@ int commRequestDocumentUpdate(const char *comid);
 // be updated).
 int commRequestDocumentAttrs(const char *comid, const sys_obj *attrs);
 int commReturnDocumentAttrs(sys_obj **copy, int *update);
+// MULT CRE of the store's tree (the working store; the session's store is
+// swapped back in right after sending). A reply's document is taken only for
+// a model object (JOBJ) the request sent, once, and only with the model file
+// the request sent for it (EXTERNAL_LOCATION, in the exchange directory);
+// any other is not taken (logged Error). One not taken, or whose file could
+// not be moved (its components then keep the file where it was written),
+// makes a result of 0 a failure (11).
 int commRequestDocumentMultiCreate();
 int commRequestModelInWBShow(const char *comid);
 int commRequestModelInfo(const char *comid);
