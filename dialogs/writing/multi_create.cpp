@@ -1,6 +1,8 @@
 // DOCUMENT > MULT CRE: the panel's routines and the creation.
 #include "dialogs/writing/multi_create.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <set>
 #include <string>
@@ -279,6 +281,15 @@ class Creation {
                   " :" + field_text(title, kTitleWidth));
       return true;
     }
+    if (file_taken(name)) {
+      // The write would replace a file that is there already: another
+      // component's model ("W-COVER.model"), which the move after the
+      // request would then overwrite again. A link is no file: the write
+      // removes it first.
+      status_line(padded("Model file exists already.", kLineWidth), " Not Created",
+                  " :" + field_text(title, kTitleWidth));
+      return true;
+    }
 
     char info[kIdWidth];
     std::memset(info, ' ', sizeof info);
@@ -291,6 +302,14 @@ class Creation {
       if (!go_on) return true;
     }
     return written(object, title, file, info);
+  }
+
+  // Whether the exchange directory holds an entry of the model file's name
+  // other than a symbolic link.
+  bool file_taken(const std::string &name) const {
+    const std::string path = field_text(exchange_, kExchangeWidth) + "/" + name + ".model";
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
   }
 
   // The model current, described and asked about; *go_on false when it is

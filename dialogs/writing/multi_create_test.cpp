@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -37,6 +38,7 @@
 #include "store/storage.h"
 #include "tests/support/appdata_image.h"
 #include "tests/support/capture.h"
+#include "tests/support/files.h"
 #include "tests/support/model_info_fixture.h"
 #include "tests/support/objset_content.h"
 #include "tests/support/scoped_env.h"
@@ -351,6 +353,18 @@ TEST_F(MultiCreate, RowsPassedOverLetTheOthersGoOn) {
        {31, 20998},
        {},
        {"loose part"}},
+      // A new model titled like a component's file: writing it would
+      // overwrite that component's model.
+      {"a title naming a file that is there",
+       [](MultiCreate &t) {
+         std::ofstream(t.exchange_ + "/W-KNOWN.model") << "the known model";
+         catstand_model_names_set(kLoose, "EXCH", "W-KNOWN");
+         offer();
+         musela();
+       },
+       {20998},
+       {"Model file exists already. Not Created :W-KNOWN"},
+       {"active part"}},
   };
   int requests = 0;
   for (const Case &c : cases) {
@@ -368,6 +382,8 @@ TEST_F(MultiCreate, RowsPassedOverLetTheOthersGoOn) {
       titles.insert(sent[k]["DESCRIPTION"]);
     EXPECT_EQ(std::set<std::string>(c.created.begin(), c.created.end()), titles);
     EXPECT_EQ(1 + c.created.size(), components().size());
+    const std::string known = exchange_ + "/W-KNOWN.model";
+    if (exists(known)) EXPECT_EQ("the known model", kxtest::slurp(known));
   }
 }
 
