@@ -220,8 +220,9 @@ TEST_F(CreateEdges, OddReplies) {
       {"DOCCOMS names none", "@ROOT\n{DOCCOMS} {}\n\n", 20644, false},
       {"an empty set", "", 20644, false},
       {"DOCCOMS names one twice", "@ROOT\n{DOCCOMS} {1 1}\n\n@1\n{ID} W-D\n", -1, false},
-      {"an id that climbs out of the directory", "@ROOT\n{DOCCOMS} {1}\n\n@1\n{ID} ../W-M\n",
-       20644, false},
+      // "../W-M" is mapped to a file name of the directory; ".." stays "..".
+      {"an id that climbs out of the directory", "@ROOT\n{DOCCOMS} {1}\n\n@1\n{ID} ..\n", 20644,
+       false},
       {"no STATS", "@ROOT\n{DOCCOMS} {1}\n\n@1\n{ID} W-S\n", 20502, true},
   };
   for (const Case &c : cases) {
