@@ -233,10 +233,11 @@ TEST_F(MultiCreate, WithoutDescriptionNoModelIsMadeCurrent) {
   EXPECT_EQ(Shown{20764}, catstand_shown());
   EXPECT_EQ(0, catstand_call_count("G7MSWA"));
   EXPECT_EQ(0, catstand_call_count("GUMSEL"));
-  // The session store as it was; the written files stay.
+  // The session store as it was; the files written for it go, so that the
+  // next MULT CRE of these models can write them again.
   EXPECT_EQ(before, kxtest::content(cst_storage()));
-  EXPECT_TRUE(exists(file_of("active part")));
-  EXPECT_TRUE(exists(file_of("loose part")));
+  EXPECT_FALSE(exists(file_of("active part")));
+  EXPECT_FALSE(exists(file_of("loose part")));
   EXPECT_EQ("<none>", kxtest::area("EDMSTORA"));  // no exit, no image
 }
 
