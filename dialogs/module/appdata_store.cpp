@@ -8,13 +8,13 @@
 #include "catbind/catia_routines.h"
 #include "dialogs/module/diagnostics.h"
 #include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/module_messages.h"
 #include "store/conf.h"
 #include "store/storage.h"
 #include "workbench/ctest.h"
 
 namespace {
 
-constexpr int kNoImage = 20974;
 constexpr int kNameLength = 8;
 constexpr int kLengthBytes = 4;
 
@@ -95,7 +95,7 @@ int stlock(int *error) {
     // name goes back, so the next claim reloads rather than keeping (and
     // later writing over) the older store. An unreadable image is not tried
     // again.
-    if (*error != 0 && *error != kNoImage) give_back(held);
+    if (*error != 0 && *error != MODMSG_UNREADABLE_ENTRY) give_back(held);
     return 0;
   }
   trace("STLOCK", "Storage not changed, no update required");
@@ -148,7 +148,7 @@ int storgt(int *error) {
   if (!readable) {
     trace("STORGT", "No Storage set in app data");
     cst_storage_datbl_free();
-    return report(error, kNoImage);
+    return report(error, MODMSG_UNREADABLE_ENTRY);
   }
 
   if (ctest.trace_level >= 45) {

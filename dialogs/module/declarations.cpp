@@ -9,6 +9,7 @@
 #include "catbind/catia_routines.h"
 #include "dialogs/module/diagnostics.h"
 #include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/module_messages.h"
 #include "store/fieldutil.h"
 #include "workbench/ctest.h"
 #include "workbench/find_mapnames.h"
@@ -24,7 +25,6 @@ constexpr int kDirWidth = 44, kDlWidth = 24, kNameWidth = 64, kValueWidth = 250;
 constexpr int kOwnerWidth = 27, kEntryWidth = 68, kDdWidth = 8;
 // The value tables hold this many values; a declaration with more is cut.
 constexpr int kMaxValues = 9999;
-constexpr int kNoMatch = 20922, kNoInput = 20924;
 
 bool blank(const char *field, int width) {
   return lastcr(field, width) == 0;
@@ -57,7 +57,7 @@ int dlncds(char *directory, char *dlname, const char *declaration, int *error) {
   *error = 0;
   if (blank(directory, kDirWidth) && blank(dlname, kDlWidth)) {
     trace(45, "DLNCDS", "no input");
-    *error = kNoInput;
+    *error = MODMSG_NO_DECLARATION_INPUT;
     show(*error);
     dlncds_end(*error, &time_word);
     return 0;
@@ -101,14 +101,14 @@ int dlncds(char *directory, char *dlname, const char *declaration, int *error) {
       if (blank(value, len)) continue;
       if (find_mapnames_f(&len, value, &kDirWidth, directory, &kDlWidth, dlname) != 0) continue;
       if (blank(directory, kDirWidth) && blank(dlname, kDlWidth)) {
-        *error = kNoInput;
+        *error = MODMSG_NO_DECLARATION_INPUT;
         show(*error);
       }
       dlncds_end(*error, &time_word);
       return 0;
     }
   }
-  *error = kNoMatch;
+  *error = MODMSG_NO_DECLARATION_MATCH;
   dlncds_end(*error, &time_word);
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/module_messages.h"
 #include "dialogs/reading/status_panel.h"
 #include "store/conf.h"
 #include "workbench/help_show.h"
@@ -85,9 +86,9 @@ int helper() {
   }
   int ier = help_show_f();
   if (ier == 1)
-    ier = 20970;
+    ier = MODMSG_NO_HELP_VIEWER;
   else if (ier == 2)
-    ier = 20971;
+    ier = MODMSG_HELP_VIEWER_FAILED;
   if (ier != 0) gueror(&ier);
   dialog_internal::trace(45, "HELPER", "END IER = " + std::to_string(ier));
   return 0;

@@ -11,6 +11,7 @@
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/help.h"
 #include "dialogs/module/model_register.h"
+#include "dialogs/module/module_messages.h"
 #include "store/catu.h"
 #include "store/conf.h"
 #include "store/dyn.h"
@@ -29,7 +30,6 @@ using dialog_internal::trace;
 
 constexpr int kDirWidth = 44, kDdWidth = 8, kDlWidth = 24, kDeclWidth = 64, kTitleWidth = 80;
 constexpr int kValueWidth = 250, kOwnerWidth = 27, kNameWidth = 8, kPlotTypeWidth = 6;
-constexpr int kFirstStart = 20600, kStarted = 20605, kNoDirectory = 20923;
 
 bool blank(const char *field, int width) {
   return lastcr(field, width) == 0;
@@ -122,7 +122,7 @@ int map_setup(Map &map, int *error) {
       take_dataset(map, dataset, error);
     }
   }
-  if (blank(map.dir, kDirWidth) && blank(map.dlname, kDlWidth)) return kNoDirectory;
+  if (blank(map.dir, kDirWidth) && blank(map.dlname, kDlWidth)) return MODMSG_MAP_WITHOUT_LOCATION;
 
   if (blank(map.ddname, kDdWidth)) {
     char dataset[kDirWidth], result[kDirWidth];
@@ -220,7 +220,7 @@ int sheet_map_setup(Map exchange, int *error) {
 // The first start's set-up of the maps and CATIA's environment. 0, or the
 // code that stops the start; *error may keep the DL name lookup's code.
 int first_start(int *error) {
-  *error = kFirstStart;
+  *error = MODMSG_FIRST_START;
   show(*error);
   *error = 0;
   cst_conf_module_name_opt_f(&kNameWidth, edbglo.module_name);
@@ -266,11 +266,11 @@ int first_start(int *error) {
 int setup_error(int status) {
   switch (status) {
     case CONF_SETUP_GENERAL_FILE:
-      return 20616;
+      return MODMSG_GENERAL_OPTIONS_UNREADABLE;
     case CONF_SETUP_PERSONAL_FILE:
-      return 20615;
+      return MODMSG_PERSONAL_OPTIONS_UNREADABLE;
     case CONF_SETUP_LOGFILE:
-      return 20620;
+      return MODMSG_LOG_NOT_OPENED;
     default:
       return status;
   }
@@ -369,7 +369,7 @@ int inimod(int *error) {
 
   if (*error == 0) {
     set_init_done(1);
-    *error = kStarted;
+    *error = MODMSG_MODULE_STARTED;
   } else {
     set_init_done(0);
   }

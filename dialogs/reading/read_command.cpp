@@ -8,6 +8,7 @@
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/module_messages.h"
 #include "store/conf.h"
 #include "store/storage.h"
 #include "workbench/edb.h"
@@ -109,13 +110,13 @@ void show_look_upon_workbench() {
 int request_error_number(int result, int other) {
   switch (result) {
     case 1:
-      return 20760;
+      return MODMSG_WORKBENCH_CANCELLED;
     case 2:
-      return 20761;
+      return MODMSG_WORKBENCH_RESULT_2;
     case 3:
-      return 20764;
+      return MODMSG_NO_CONNECTION;
     case 11:
-      return 20765;
+      return MODMSG_WORKBENCH_FAILED;
     default:
       return other;
   }

@@ -7,6 +7,7 @@
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/module_messages.h"
 #include "store/conf.h"
 #include "store/dyn.h"
 #include "workbench/docdesc_list.h"
@@ -19,7 +20,6 @@ constexpr int kTitleWidth = 80;
 constexpr int kLineWidth = 100;
 constexpr int kChoiceWidth = 80;
 constexpr int kListWidth = 81;
-constexpr int kUnreadableLine = 20765;
 
 // Object, type and attribute names are fields of 8.
 constexpr const char *kBlank = "        ";
@@ -134,7 +134,7 @@ bool build(int lines) {
 // A line that cannot be taken from the list ends the filling: what is shown
 // stays, the user learns that the rest is missing.
 void report_unreadable_line() {
-  const int number = kUnreadableLine, none = 0, width = kLineWidth;
+  const int number = MODMSG_WORKBENCH_FAILED, none = 0, width = kLineWidth;
   int ints[1] = {};
   double reals[1] = {};
   int lengths[1] = {};

@@ -12,6 +12,7 @@
 #include "dialogs/module/declarations.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/module_messages.h"
 #include "dialogs/writing/current_model.h"
 #include "dialogs/writing/model_write.h"
 #include "store/catu.h"
@@ -34,7 +35,6 @@ using dialog_internal::show;
 constexpr const char *kMe = "MODWRT";
 constexpr int kIdWidth = 30, kDdWidth = 8, kTitleWidth = 80, kDlWidth = 44;
 constexpr int kRefusalWidth = 120, kMessageWidth = 35;
-constexpr int kNoModel = 20654, kNotWritable = 20653;
 constexpr int kRefusedMessage = 101, kWeightMessage = 84;
 
 void trace(const std::string &text) {
@@ -233,7 +233,7 @@ int write_model(const char *comid, const char *ddname, char *title, const char *
   int prepared = 0;
   cst_docfile_model_write_prep_f(&kIdWidth, comid, &prepared);
   if (prepared != 0) {
-    int error = kNotWritable;
+    int error = MODMSG_EXCHANGE_FILE_LOCKED;
     show(error);
     return error;
   }
@@ -283,8 +283,8 @@ int modwrt(const char *component, unsigned char *updated, int *error) {
   int handle = 0;
   cst_docfile_jmdlo_f(&kIdWidth, comid, &handle);
   if (handle <= 0) {
-    show(kNoModel);
-    return finish(kNoModel);
+    show(MODMSG_NO_MODEL_ENTRY);
+    return finish(MODMSG_NO_MODEL_ENTRY);
   }
   int object = 0, err = 0;
   if (g7mcjo(&handle, &object, &err) != 0) {

@@ -9,6 +9,7 @@
 #include "dialogs/module/declarations.h"
 #include "dialogs/module/diagnostics.h"
 #include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/module_messages.h"
 #include "store/conf.h"
 #include "store/docfile.h"
 #include "store/document.h"
@@ -33,7 +34,6 @@ constexpr int kPathWidth = 44, kDlWidth = 24, kDeclWidth = 64;
 constexpr int kOne = 1;
 constexpr int kCatpart = 2;  // the model type of a CATPart location
 constexpr int kNoFile = 1994;
-constexpr int kWriteFailed = 20944, kNoDescId = 20974;
 // Lines written whatever the trace level.
 constexpr int kAlways = -2147483647 - 1;
 
@@ -82,7 +82,7 @@ void rename_tree(const char *me, void (*title_of)(const int *, const char *, con
       char docid[kIdWidth];
       if (docdesc_all_id_index_f(&handle, &i, &kIdWidth, docid) != 0 || blank(docid, kIdWidth)) {
         trace(kAlways, me, "no DescId found");
-        error = kNoDescId;
+        error = MODMSG_UNREADABLE_ENTRY;
         show(error);
         read = false;
         break;
@@ -132,10 +132,10 @@ int modwri(const char *ddname, const char *title, const int *object, int *index_
     size.mark();
     trace(45, me, " INDEX SIZE = " + std::to_string(*index_size));
     trace(45, me, " DATA SIZE = " + std::to_string(*data_size));
-    if (err <= 0) err = *index_size == 0 || *data_size == 0 ? kWriteFailed : 0;
+    if (err <= 0) err = *index_size == 0 || *data_size == 0 ? MODMSG_MODEL_WRITE_FAILED : 0;
   }
   if (err > 0) {
-    *error = err == kNoFile ? kWriteFailed : err;
+    *error = err == kNoFile ? MODMSG_MODEL_WRITE_FAILED : err;
     show(*error);
   }
   trace(45, me, "END IER= " + std::to_string(*error));

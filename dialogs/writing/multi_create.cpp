@@ -14,6 +14,7 @@
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/help.h"
 #include "dialogs/module/model_register.h"
+#include "dialogs/module/module_messages.h"
 #include "dialogs/reading/status_panel.h"
 #include "dialogs/writing/current_model.h"
 #include "dialogs/writing/model_write.h"
@@ -44,8 +45,6 @@ constexpr int kPathWidth = 250, kMessageWidth = 35, kLineWidth = 120, kChoiceWid
 constexpr int kEntryLength = 4;  // a model object on the selection stack
 constexpr int kOne = 1, kTwo = 2, kZero = 0;
 
-constexpr int kNoRoot = 20655, kDone = 20998, kCancelled = 20760, kNoConnection = 20764;
-constexpr int kFailed = 20765;
 constexpr int kNoModelsMessage = 94, kRefusedMessage = 102, kNotUpdatedMessage = 101;
 
 // The numbers of the selected rows, the list column and the index column.
@@ -122,13 +121,13 @@ void status_line(std::string line, const std::string &piece1, const std::string 
 int shown_for(int result) {
   switch (result) {
     case 0:
-      return kDone;
+      return MODMSG_MULTI_CREATE_DONE;
     case 1:
-      return kCancelled;
+      return MODMSG_WORKBENCH_CANCELLED;
     case 3:
-      return kNoConnection;
+      return MODMSG_NO_CONNECTION;
     default:  // 11, a warning (12), and "exists" (10): nothing was added
-      return kFailed;
+      return MODMSG_WORKBENCH_FAILED;
   }
 }
 
@@ -408,7 +407,7 @@ class Creation {
     if (!selection_emptied(&err)) return written_back();
     nmofnd(&err);
     written_back();
-    const int number = taken_ == 1 ? shown_for(result_) : kDone;
+    const int number = taken_ == 1 ? shown_for(result_) : MODMSG_MULTI_CREATE_DONE;
     trace_line("END IER = " + std::to_string(number));
     show(number);
   }
@@ -461,7 +460,7 @@ int mulcre() {
       return false;
     edbupd.upd_selected_count = 0;
     if (cst_storage_rootdocdesc_f(&kIdWidth, edbglo.root_doc_id) != 0) {
-      ier = kNoRoot;
+      ier = MODMSG_NO_ROOT_DOCUMENT;
       return false;
     }
     int models = 0;

@@ -9,6 +9,7 @@
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/module_messages.h"
 #include "dialogs/writing/model_update.h"
 #include "dialogs/writing/update_internal.h"
 #include "store/conf.h"
@@ -31,7 +32,6 @@ using dialog_internal::show;
 using dialog_internal::trace;
 
 constexpr int kTitleWidth = 80, kDdWidth = 8, kStatusWidth = 95, kDlWidth = 24;
-constexpr int kCancelled = 20760;  // a write the user cancelled
 constexpr int kObjectLength = 4;
 constexpr int kModelFile = 1;  // cst_docfile_getmodeltype of a ".model" location
 constexpr int kNotAllowedMessage = 100;
@@ -263,7 +263,7 @@ void write_models(const char *docid, unsigned char *title_flag, int *result, int
             }
             modwrt(t.comid, title_flag, err);
             if (*err != 0) {
-              if (*err == 1) *err = kCancelled;
+              if (*err == 1) *err = MODMSG_WORKBENCH_CANCELLED;
               show(*err);
               return false;
             }

@@ -10,6 +10,7 @@
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/help.h"
+#include "dialogs/module/module_messages.h"
 #include "dialogs/reading/read_command.h"
 #include "dialogs/reading/status_panel.h"
 #include "dialogs/writing/update_collect.h"
@@ -32,13 +33,6 @@ using dialog_internal::show;
 using dialog_internal::trace;
 using update_internal::kIdWidth;
 using update_internal::kLineWidth;
-
-using update_internal::kNoDocument;
-using update_internal::kNoPositionChanged;
-using update_internal::kNoRoot;
-using update_internal::kNotAllowed;
-using update_internal::kNothingChanged;
-using update_internal::kUnreadableEntry;
 
 void start_command(const char *code) {
   std::memcpy(edbglo.function_code, code, sizeof edbglo.function_code);
@@ -100,7 +94,7 @@ class PanelRun : update_internal::UpdateRun {
     edbupd.upd_row_count = 0;
     edbupd.upd_last_rel_flag = 0;
     if (opened == Opened::kNoRoot) {
-      ier = kNoRoot;
+      ier = MODMSG_NO_ROOT_DOCUMENT;
       return;
     }
     if (!examine_documents(update_internal::Examination::kCollect, &ier)) return;
@@ -115,7 +109,7 @@ class PanelRun : update_internal::UpdateRun {
 
   bool document(int index, char *docid) {
     if (UpdateRun::document(index, docid)) return true;
-    ier = kUnreadableEntry;
+    ier = MODMSG_UNREADABLE_ENTRY;
     return false;
   }
 
@@ -185,18 +179,18 @@ class PanelRun : update_internal::UpdateRun {
 
   void decide_and_send() {
     if (count_ < 1) {
-      ier = kNoDocument;
+      ier = MODMSG_NO_DOCUMENT;
       return;
     }
     const bool geometry = type_ == 0 || type_ == 2;
     if (geometry && !edbupd.upd_changed) {
-      ier = not_allowed_ ? kNotAllowed : kNothingChanged;
+      ier = not_allowed_ ? MODMSG_NOT_CHANGEABLE : MODMSG_NOTHING_CHANGED;
       return;
     }
     // Without rows nothing is left to write: only placements go.
     int type = edbupd.upd_row_count == 0 ? 1 : type_;
     if (type == 1 && !edbupd.upd_changed) {
-      ier = kNoPositionChanged;
+      ier = MODMSG_NO_POSITION_CHANGED;
       return;
     }
     if (type != 1) return;  // the panel's choices decide
@@ -230,7 +224,7 @@ class PanelRun : update_internal::UpdateRun {
 namespace update_internal {
 
 int error_number(int result) {
-  return result == 12 ? 20762 : request_error_number(result, 0);
+  return result == 12 ? MODMSG_WORKBENCH_WARNING : request_error_number(result, 0);
 }
 
 bool same_id(const char *a, const char *b) {

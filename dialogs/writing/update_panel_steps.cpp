@@ -9,6 +9,7 @@
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/module_messages.h"
 #include "dialogs/reading/read_command.h"
 #include "dialogs/writing/model_update.h"
 #include "dialogs/writing/update_internal.h"
@@ -35,8 +36,6 @@ using dialog_internal::trace;
 using update_internal::kIdWidth;
 
 constexpr int kTextWidth = 80, kDdWidth = 8, kDlWidth = 24, kNameWidth = 8;
-constexpr int kNoModel = 20650, kCancelled = 20760;
-using update_internal::kSent;
 constexpr int kSelectSize = 4;
 // Room for any entry the panel's stacks hold (ids of 30, lines of 170):
 // guspop hands back the bytes as pushed.
@@ -116,7 +115,7 @@ bool group_of(const char *me, const char *comid, int *group, int *error) {
   int handle = 0;
   if (cst_docfile_jmdlo_f(&kIdWidth, comid, &handle) != 0) {
     trace(kTrace, me, "JMDLO zu COMID=" + field_text(comid, kIdWidth) + " existiert nicht");
-    *error = kNoModel;
+    *error = MODMSG_NO_MODEL_HANDLE;
     return false;
   }
   int failed = 0;
@@ -155,7 +154,7 @@ bool mark_offered(const char *me, Documents &docs, Unmarked unmarked, int *error
     for (const std::string &comid : update_internal::components(docid)) {
       int group = 0, failed = 0;
       bool found = group_of(me, comid.data(), &group, &failed);
-      if (!found && unmarked == Unmarked::kStoredGroup && failed != kNoModel)
+      if (!found && unmarked == Unmarked::kStoredGroup && failed != MODMSG_NO_MODEL_HANDLE)
         found = cst_docfile_jobj_f(&kIdWidth, comid.data(), &group) == 0;
       if (!found) {
         if (first == 0) first = failed;
@@ -186,7 +185,7 @@ bool swap_selected(const char *me, Unmarked unmarked, int *error) {
     int group = 0;
     if (group_of(me, comid, &group, &failed)) {
       flag_group(cst_jobj_swaped_set_f, group, 1);
-    } else if (failed != kNoModel) {
+    } else if (failed != MODMSG_NO_MODEL_HANDLE) {
       show_catia(failed);
     } else if (unmarked == Unmarked::kPassOver) {
       if (first == 0) first = failed;
@@ -229,7 +228,7 @@ class OkStep {
     int error = 0;
     storwr(&error);
     if (number_ != 0 && result > 3) show_look_upon_workbench();
-    ier = number_ != 0 ? number_ : kSent;
+    ier = number_ != 0 ? number_ : MODMSG_ASSEMBLY_UPDATED;
   }
 
  private:
@@ -295,7 +294,7 @@ class OkStep {
       modwrt(comid, &updated, &error);
       if (error != 0) {
         trace(kTrace, kMe, "FEHLER IN MODWRT: " + std::to_string(error));
-        ier = error == 1 ? kCancelled : error;
+        ier = error == 1 ? MODMSG_WORKBENCH_CANCELLED : error;
         return false;
       }
       flag_group(cst_jobj_listed_set_f, jobj, 0);
@@ -318,7 +317,7 @@ class OkStep {
       int handle = 0;
       if (cst_docfile_jmdlo_f(&kIdWidth, comid, &handle) != 0) {
         trace(kTrace, kMe, "JMDLO zu COMID=" + field_text(comid, kIdWidth) + " existiert nicht");
-        ier = kNoModel;
+        ier = MODMSG_NO_MODEL_HANDLE;
         return false;
       }
       if (taken && !module_is("S_QEL1  ")) cst_docfile_all_sqelgeounset_f(&kIdWidth, comid);
