@@ -8,6 +8,7 @@
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
 #include "dialogs/module/module_messages.h"
 #include "dialogs/writing/model_write.h"
 #include "store/conf.h"
@@ -24,8 +25,12 @@ using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::trace;
 
-constexpr int kIdWidth = 30, kDdWidth = 8, kTitleWidth = 80, kNameWidth = 255;
-constexpr int kFormatWidth = 20, kExmapWidth = 150, kBaseWidth = 72, kMessageWidth = 35;
+using dialog_fields::kDdWidth;
+using dialog_fields::kIdWidth;
+using dialog_fields::kMessageWidth;
+using dialog_fields::kTitleWidth;
+constexpr int kNameWidth = 255;
+constexpr int kFormatWidth = 20, kExmapWidth = 150, kBaseWidth = 72;
 constexpr int kOne = 1;
 
 // A numbered message in CATIA's message line, its text from the message

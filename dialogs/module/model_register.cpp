@@ -11,6 +11,7 @@
 #include "dialogs/module/diagnostics.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
 #include "dialogs/module/module_messages.h"
 #include "dialogs/reading/model_read.h"
 #include "dialogs/writing/model_write.h"
@@ -41,8 +42,14 @@ using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::trace;
 
-constexpr int kIdWidth = 30, kDdWidth = 8, kDlWidth = 24, kDirWidth = 44, kTitleWidth = 80;
-constexpr int kDeclWidth = 64, kLocationWidth = 250, kEntry = 4;
+using dialog_fields::kDdWidth;
+using dialog_fields::kDeclWidth;
+using dialog_fields::kDirWidth;
+using dialog_fields::kDlWidth;
+using dialog_fields::kIdWidth;
+using dialog_fields::kLocationWidth;
+using dialog_fields::kTitleWidth;
+constexpr int kEntry = 4;
 // Lines written whatever the trace level.
 constexpr int kAlways = -2147483647 - 1;
 

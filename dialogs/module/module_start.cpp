@@ -9,6 +9,7 @@
 #include "dialogs/module/declarations.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
 #include "dialogs/module/help.h"
 #include "dialogs/module/model_register.h"
 #include "dialogs/module/module_messages.h"
@@ -28,8 +29,15 @@ using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::trace;
 
-constexpr int kDirWidth = 44, kDdWidth = 8, kDlWidth = 24, kDeclWidth = 64, kTitleWidth = 80;
-constexpr int kValueWidth = 250, kOwnerWidth = 27, kNameWidth = 8, kPlotTypeWidth = 6;
+using dialog_fields::kDdWidth;
+using dialog_fields::kDeclWidth;
+using dialog_fields::kDirWidth;
+using dialog_fields::kDlWidth;
+using dialog_fields::kModuleNameWidth;
+using dialog_fields::kOwnerWidth;
+using dialog_fields::kTitleWidth;
+using dialog_fields::kValueWidth;
+constexpr int kPlotTypeWidth = 6;
 
 bool blank(const char *field, int width) {
   return lastcr(field, width) == 0;
@@ -61,11 +69,11 @@ struct Map {
 };
 
 std::string upper8(const char *text) {
-  return padded(text, kNameWidth);
+  return padded(text, kModuleNameWidth);
 }
 
 bool module_is(const char *name) {
-  return std::memcmp(edbglo.module_name, upper8(name).data(), kNameWidth) == 0;
+  return std::memcmp(edbglo.module_name, upper8(name).data(), kModuleNameWidth) == 0;
 }
 
 void trace_error(int code, const char *where) {
@@ -223,7 +231,7 @@ int first_start(int *error) {
   *error = MODMSG_FIRST_START;
   show(*error);
   *error = 0;
-  cst_conf_module_name_opt_f(&kNameWidth, edbglo.module_name);
+  cst_conf_module_name_opt_f(&kModuleNameWidth, edbglo.module_name);
 
   Map exchange = exchange_map();
   if (int stop = map_setup(exchange, error)) return stop;
@@ -299,8 +307,8 @@ int dbinit() {
   ctest.trace_unit = 6;
   ctest.trace_level = 0;
   // A later start reads no option file: the name a start settled stands.
-  if (!blank(edbglo.module_name, kNameWidth) && edbglo.module_name[0] != '\0')
-    cst_conf_module_name_opt_set_f(&kNameWidth, edbglo.module_name);
+  if (!blank(edbglo.module_name, kModuleNameWidth) && edbglo.module_name[0] != '\0')
+    cst_conf_module_name_opt_set_f(&kModuleNameWidth, edbglo.module_name);
   else
     cst_conf_module_name_opt_set("GIIMOD01");
   int error = 0;
@@ -332,7 +340,7 @@ int inimod(int *error) {
     return 0;
   }
   // The name in force now is the one later starts keep (dbinit).
-  cst_conf_module_name_opt_f(&kNameWidth, edbglo.module_name);
+  cst_conf_module_name_opt_f(&kModuleNameWidth, edbglo.module_name);
 
   cst_conf_debug_opt_f(&ctest.trace_level);
   const std::string tmpaxis = padded("TMPAXIS", kTitleWidth);

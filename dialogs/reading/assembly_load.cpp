@@ -8,6 +8,7 @@
 
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
+#include "dialogs/module/field_widths.h"
 #include "dialogs/module/module_messages.h"
 #include "dialogs/reading/axis_model.h"
 #include "dialogs/module/diagnostics.h"
@@ -39,7 +40,10 @@ using dialog_internal::Timing;
 using dialog_internal::trace;
 
 constexpr const char *kMe = "DBRASS";
-constexpr int kIdWidth = 30, kDdWidth = 8, kTitleWidth = 80, kStatusWidth = 100;
+using dialog_fields::kDdWidth;
+using dialog_fields::kIdWidth;
+using dialog_fields::kStatusWidth;
+using dialog_fields::kTitleWidth;
 constexpr int kObjectEntry = 4;
 constexpr int kMaxReported = 5;
 constexpr int kModel = 1;

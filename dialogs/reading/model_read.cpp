@@ -13,6 +13,7 @@
 #include "dialogs/module/diagnostics.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
 #include "dialogs/module/module_messages.h"
 #include "dialogs/writing/model_write.h"
 #include "store/catu.h"
@@ -36,9 +37,13 @@ using dialog_internal::quietly;
 using dialog_internal::Timing;
 using dialog_internal::trace;
 
-constexpr int kIdWidth = 30, kDdWidth = 8, kDlWidth = 24, kTitleWidth = 80, kNameWidth = 88;
-constexpr int kPathWidth = 512, kShownWidth = 35, kVersionWidth = 20, kHeaderWidth = 8;
-constexpr int kStatusWidth = 100;
+using dialog_fields::kDdWidth;
+using dialog_fields::kDlWidth;
+using dialog_fields::kIdWidth;
+using dialog_fields::kModelNameWidth;
+using dialog_fields::kStatusWidth;
+using dialog_fields::kTitleWidth;
+constexpr int kPathWidth = 512, kVersionWidth = 20, kHeaderWidth = 8;
 constexpr int kModel = 1, kCatpart = 2;
 constexpr int kNoFile = 1994;
 constexpr int kFirstCatv5 = 424;
@@ -192,7 +197,7 @@ int read_component(const char *comid, int *read_mode, const int *image, const do
   std::memset(returned, ' ', sizeof returned);
   const std::string storage = type == kCatpart ? "PART" : "FILE";
   std::string reference;
-  int length = kNameWidth;
+  int length = kModelNameWidth;
   if (type == kCatpart) {
     reference.assign(path, static_cast<size_t>(path_length));
     length = path_length;

@@ -8,6 +8,7 @@
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
 #include "dialogs/module/module_messages.h"
 #include "store/conf.h"
 #include "store/storage.h"
@@ -24,8 +25,8 @@ using dialog_internal::padded;
 using dialog_internal::quietly;
 using dialog_internal::trace;
 
-constexpr int kIdWidth = 30;
-constexpr int kMessageWidth = 35;
+using dialog_fields::kIdWidth;
+using dialog_fields::kMessageWidth;
 constexpr int kReadMode = 4;
 
 void blank(char *field, int width) {

@@ -10,6 +10,7 @@
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
 #include "dialogs/module/help.h"
 #include "dialogs/module/module_messages.h"
 #include "dialogs/reading/model_read.h"
@@ -42,9 +43,11 @@ using dialog_internal::show;
 using dialog_internal::Timing;
 using dialog_internal::trace;
 
-constexpr int kIdWidth = 30, kDdWidth = 8, kTitleWidth = 80, kMessageWidth = 35;
-constexpr int kKeyWidth = 10;
-
+using dialog_fields::kDdWidth;
+using dialog_fields::kIdWidth;
+using dialog_fields::kKeyWidth;
+using dialog_fields::kMessageWidth;
+using dialog_fields::kTitleWidth;
 constexpr int kExitRefusedMessage = 102;
 
 // The model goes to the workbench under this title; the entry point finds it

@@ -12,6 +12,7 @@
 #include "dialogs/module/declarations.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
 #include "dialogs/module/module_messages.h"
 #include "dialogs/writing/current_model.h"
 #include "dialogs/writing/model_write.h"
@@ -33,8 +34,12 @@ using dialog_internal::QuietErrors;
 using dialog_internal::show;
 
 constexpr const char *kMe = "MODWRT";
-constexpr int kIdWidth = 30, kDdWidth = 8, kTitleWidth = 80, kDlWidth = 44;
-constexpr int kRefusalWidth = 120, kMessageWidth = 35;
+using dialog_fields::kDdWidth;
+using dialog_fields::kDirWidth;
+using dialog_fields::kIdWidth;
+using dialog_fields::kMessageWidth;
+using dialog_fields::kTitleWidth;
+constexpr int kRefusalWidth = 120;
 constexpr int kRefusedMessage = 101, kWeightMessage = 84;
 
 void trace(const std::string &text) {
@@ -103,9 +108,9 @@ void names_for(const char *comid, char *ddname, char *title) {
     if (blank(ddname, kDdWidth)) {
       // The look-up's failure is not ours to judge: the write names the
       // file with whatever it left.
-      char dataset[kDlWidth], dataset_out[kDlWidth];
-      cst_docfile_dlname_f(&kIdWidth, comid, &kDlWidth, dataset);
-      std::memcpy(dataset_out, dataset, kDlWidth);
+      char dataset[kDirWidth], dataset_out[kDirWidth];
+      cst_docfile_dlname_f(&kIdWidth, comid, &kDirWidth, dataset);
+      std::memcpy(dataset_out, dataset, kDirWidth);
       const std::string type = padded("MODEL", kDdWidth);
       int err = 0;
       vrumap(dataset, dataset_out, ddname, type.data(), &err);

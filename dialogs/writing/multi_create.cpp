@@ -12,6 +12,7 @@
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
 #include "dialogs/module/help.h"
 #include "dialogs/module/model_register.h"
 #include "dialogs/module/module_messages.h"
@@ -40,8 +41,14 @@ using dialog_internal::QuietErrors;
 using dialog_internal::show;
 using dialog_internal::trace;
 
-constexpr int kIdWidth = 30, kDdWidth = 8, kTitleWidth = 80, kExchangeWidth = 88;
-constexpr int kPathWidth = 250, kMessageWidth = 35, kLineWidth = 120, kChoiceWidth = 80;
+using dialog_fields::kChoiceWidth;
+using dialog_fields::kDdWidth;
+using dialog_fields::kIdWidth;
+using dialog_fields::kLocationWidth;
+using dialog_fields::kMessageWidth;
+using dialog_fields::kTitleWidth;
+constexpr int kExchangeWidth = 88;
+constexpr int kLineWidth = 120;
 constexpr int kEntryLength = 4;  // a model object on the selection stack
 constexpr int kOne = 1, kTwo = 2, kZero = 0;
 
@@ -369,13 +376,14 @@ class Creation {
       return true;
     }
     files_.insert(field_text(file, kTitleWidth));
-    std::string path = padded("", kPathWidth);
+    std::string path = padded("", kLocationWidth);
     int overflow = 0;
     for (const std::string &piece :
          {field_text(exchange_, kExchangeWidth), std::string("/"), field_text(file, kTitleWidth),
           std::string(".model")})
-      strapp(path.data(), piece.data(), &overflow, kPathWidth, static_cast<int>(piece.size()));
-    cst_storage_mulcre_f(&kTitleWidth, title, &kPathWidth, path.data(), &object, &kIdWidth, info);
+      strapp(path.data(), piece.data(), &overflow, kLocationWidth, static_cast<int>(piece.size()));
+    cst_storage_mulcre_f(&kTitleWidth, title, &kLocationWidth, path.data(), &object, &kIdWidth,
+                         info);
     cst_model_info_size_set_f(&kIdWidth, info, &index_size, &data_size);
     return true;
   }

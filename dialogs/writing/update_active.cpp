@@ -9,6 +9,7 @@
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
 #include "dialogs/module/help.h"
 #include "dialogs/module/module_messages.h"
 #include "dialogs/reading/status_panel.h"
@@ -29,7 +30,7 @@ using dialog_internal::QuietErrors;
 using dialog_internal::show;
 
 constexpr const char *kMe = "DBUPDT";
-constexpr int kIdWidth = 30;
+using dialog_fields::kIdWidth;
 constexpr int kAlways = INT_MIN;  // lines written whatever the trace level
 
 void trace(int level, const std::string &text) {

@@ -9,6 +9,7 @@
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
 #include "dialogs/module/module_messages.h"
 #include "dialogs/writing/model_update.h"
 #include "dialogs/writing/update_internal.h"
@@ -31,7 +32,10 @@ using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::trace;
 
-constexpr int kTitleWidth = 80, kDdWidth = 8, kStatusWidth = 95, kDlWidth = 24;
+using dialog_fields::kDdWidth;
+using dialog_fields::kDlWidth;
+using dialog_fields::kTitleWidth;
+constexpr int kNotAllowedWidth = 95;
 constexpr int kObjectLength = 4;
 constexpr int kModelFile = 1;  // cst_docfile_getmodeltype of a ".model" location
 constexpr int kNotAllowedMessage = 100;
@@ -63,16 +67,16 @@ bool group_marked(void (*get)(const int *, int *), int jobj) {
 // "NOT ALLOWED TO CHANGE :<description>" (message 100 replacing the first
 // part when the message file has it), cut to 95, into the status lines.
 void report_not_allowed(const std::string &description) {
-  char line[kStatusWidth];
+  char line[kNotAllowedWidth];
   std::memset(line, ' ', sizeof line);
   const char *builtin = "NOT ALLOWED TO CHANGE ";
   std::memcpy(line, builtin, std::strlen(builtin));
   edbglo.message_number = kNotAllowedMessage;
-  cst_conf_message_f(&edbglo.message_number, &kStatusWidth, line);
-  std::string text = field_text(line, kStatusWidth) + " :" +
+  cst_conf_message_f(&edbglo.message_number, &kNotAllowedWidth, line);
+  std::string text = field_text(line, kNotAllowedWidth) + " :" +
                      field_text(description.data(), static_cast<int>(description.size()));
-  const std::string field = padded(text, kStatusWidth);
-  cst_storage_cmd_status_append_f(&kStatusWidth, field.data());
+  const std::string field = padded(text, kNotAllowedWidth);
+  cst_storage_cmd_status_append_f(&kNotAllowedWidth, field.data());
 }
 
 // The DD name an unchanged model is compared with: the transfer map's for
@@ -226,12 +230,12 @@ void collect_rows(const char *docid, unsigned char *title_flag, int *result, int
   examine(Examination::kCollect, docid, title_flag, result, error, seen,
           [](const Taken &t, int *err) {
             if (group_marked(cst_jobj_listed_f, t.jobj)) return true;
-            char line[kLineWidth];
-            cst_docfile_desc_f(&kIdWidth, t.comid, &kLineWidth, line);
+            char line[kPanelLineWidth];
+            cst_docfile_desc_f(&kIdWidth, t.comid, &kPanelLineWidth, line);
             int scratch = 0;
             if (guspus(&edbupd.upd_comp_stack, &kIdWidth, t.comid, &edbupd.upd_row_count, err) !=
                     0 ||
-                guspus(&edbupd.upd_line_stack, &kLineWidth, line, &scratch, err) != 0) {
+                guspus(&edbupd.upd_line_stack, &kPanelLineWidth, line, &scratch, err) != 0) {
               show(*err);
               return false;
             }

@@ -9,6 +9,7 @@
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
 #include "dialogs/module/help.h"
 #include "dialogs/module/module_messages.h"
 #include "dialogs/reading/read_command.h"
@@ -28,11 +29,11 @@
 
 namespace {
 
+using dialog_fields::kIdWidth;
+using dialog_fields::kPanelLineWidth;
 using dialog_internal::field_text;
 using dialog_internal::show;
 using dialog_internal::trace;
-using update_internal::kIdWidth;
-using update_internal::kLineWidth;
 
 void start_command(const char *code) {
   std::memcpy(edbglo.function_code, code, sizeof edbglo.function_code);
@@ -162,9 +163,9 @@ class PanelRun : update_internal::UpdateRun {
       return false;
     const int one = 1;
     for (int i = edbupd.upd_row_count; i >= 1; --i) {
-      char line[kLineWidth], comid[kIdWidth];
-      if (gusrea(&edbupd.upd_line_stack, &i, &kLineWidth, line, &ier) != 0 ||
-          gmokch(&partlist, &one, &kLineWidth, line, &ier) != 0 ||
+      char line[kPanelLineWidth], comid[kIdWidth];
+      if (gusrea(&edbupd.upd_line_stack, &i, &kPanelLineWidth, line, &ier) != 0 ||
+          gmokch(&partlist, &one, &kPanelLineWidth, line, &ier) != 0 ||
           gusrea(&edbupd.upd_comp_stack, &i, &kIdWidth, comid, &ier) != 0)
         return false;
       trace(45, "DBUASS", " COMID = " + field_text(comid, kIdWidth));

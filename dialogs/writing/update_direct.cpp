@@ -5,6 +5,7 @@
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
 #include "dialogs/module/module_messages.h"
 #include "dialogs/writing/update_collect.h"
 #include "dialogs/writing/update_internal.h"
@@ -18,9 +19,9 @@
 
 namespace {
 
+using dialog_fields::kIdWidth;
 using dialog_internal::show;
 using dialog_internal::trace;
-using update_internal::kIdWidth;
 
 using update_internal::same_id;
 

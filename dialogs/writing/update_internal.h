@@ -8,10 +8,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "dialogs/module/field_widths.h"
+
 namespace update_internal {
 
-constexpr int kIdWidth = 30;
-constexpr int kLineWidth = 170;
+using dialog_fields::kIdWidth;
+using dialog_fields::kPanelLineWidth;
 
 // The models reported not allowed to change in this run: the entries of
 // upd_work_stack, also held as a set so that the test a component makes

@@ -9,6 +9,7 @@
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
 #include "dialogs/module/module_messages.h"
 #include "dialogs/reading/read_command.h"
 #include "dialogs/writing/model_update.h"
@@ -33,9 +34,13 @@ using dialog_internal::padded;
 using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::trace;
-using update_internal::kIdWidth;
 
-constexpr int kTextWidth = 80, kDdWidth = 8, kDlWidth = 24, kNameWidth = 8;
+using dialog_fields::kChoiceWidth;
+using dialog_fields::kDdWidth;
+using dialog_fields::kDlWidth;
+using dialog_fields::kIdWidth;
+using dialog_fields::kModuleNameWidth;
+using dialog_fields::kTitleWidth;
 constexpr int kSelectSize = 4;
 // Room for any entry the panel's stacks hold (ids of 30, lines of 170):
 // guspop hands back the bytes as pushed.
@@ -96,7 +101,7 @@ bool empty_lists(const char *choice, int *error) {
 // the command status lines removed.
 bool close_panel(const char *choice, int *error) {
   int id = 0, index = 0;
-  char text[kTextWidth];
+  char text[kChoiceWidth];
   std::memset(text, ' ', sizeof text);
   const int one = 1;
   if (gmiqid(choice, &id, error) != 0 || gmikch(&id, &one, &index, text, error) != 0)
@@ -208,7 +213,7 @@ class OkStep {
   int ier = 0;
 
   void run() {
-    cst_conf_module_name_opt_f(&kNameWidth, edbglo.module_name);
+    cst_conf_module_name_opt_f(&kModuleNameWidth, edbglo.module_name);
     type_ = edbupd.upd_type = update_internal::update_type(edbglo.function_code, edbupd.upd_type);
     trace(kTrace, kMe, "UPDTYP = " + std::to_string(type_));
     if (!close() || !write_rows()) return;
@@ -273,17 +278,17 @@ class OkStep {
       }
       const int one = 1;
       int value = 0;
-      char ddname[kDdWidth], title[kTextWidth];
+      char ddname[kDdWidth], title[kTitleWidth];
       std::memset(ddname, ' ', sizeof ddname);
       std::memset(title, ' ', sizeof title);
       if (gionam(&one, &numovl, ddname, title, &value, &ier) != 0) return false;
-      if (lastcr(title, kTextWidth) == 0) std::memcpy(title, "CATIAMODELNAME", 14);
-      trace(kTrace, kMe, "GIONAM TITLE = " + field_text(title, kTextWidth));
-      char description[kTextWidth];
-      cst_docfile_desc_f(&kIdWidth, comid, &kTextWidth, description);
-      if (!module_is("VYX_GII ") && (std::memcmp(title, description, kTextWidth) != 0 ||
-                                     std::memcmp(ddname, exchange_dd, kDdWidth) != 0)) {
-        cst_docfile_desc_set_f(&kIdWidth, comid, &kTextWidth, title);
+      if (lastcr(title, kTitleWidth) == 0) std::memcpy(title, "CATIAMODELNAME", 14);
+      trace(kTrace, kMe, "GIONAM TITLE = " + field_text(title, kTitleWidth));
+      char description[kTitleWidth];
+      cst_docfile_desc_f(&kIdWidth, comid, &kTitleWidth, description);
+      if (!module_is("VYX_GII ") && (std::memcmp(title, description, kTitleWidth) != 0 ||
+                                         std::memcmp(ddname, exchange_dd, kDdWidth) != 0)) {
+        cst_docfile_desc_set_f(&kIdWidth, comid, &kTitleWidth, title);
         cst_docfile_ddname_set_f(&kIdWidth, comid, &kDdWidth, exchange_dd);
         char dlname[kDlWidth];
         std::memset(dlname, ' ', sizeof dlname);
@@ -387,7 +392,7 @@ int updlist() {
       if (gmoptr(&list, &k, &ier) != 0 || gmiqva(&list, &selected, &ier) != 0) return;
       if (selected <= 0) continue;
       int index = 0;
-      char text[kTextWidth];
+      char text[kTitleWidth];
       std::memset(text, ' ', sizeof text);
       quietly([&] { gmikch(&list, &one, &index, text, &ier); });
       if (ier != 0) return;
