@@ -9,7 +9,7 @@ namespace dialog_fields {
 constexpr int kIdWidth = 30;          // a Document's or DocComponent's id
 constexpr int kDdWidth = 8;           // a DD name
 constexpr int kDlWidth = 24;          // a DL name
-constexpr int kDirWidth = 44;         // a directory (a data-set name to CATIA)
+constexpr int kDirWidth = 44;         // a directory, a data-set name to CATIA
 constexpr int kDeclWidth = 64;        // the name of a CATIA declaration
 constexpr int kOwnerWidth = 27;       // the owner of a CATIA declaration
 constexpr int kValueWidth = 250;      // a declaration's or an option's value
