@@ -2,6 +2,7 @@
 #include "dialogs/module/module_start.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "catbind/catia_routines.h"
@@ -67,14 +68,6 @@ struct Map {
   char dlname[kDlWidth];
   char dir[kDirWidth];  // the directory as CATIA sees it
 };
-
-std::string upper8(const char *text) {
-  return padded(text, kModuleNameWidth);
-}
-
-bool module_is(const char *name) {
-  return std::memcmp(edbglo.module_name, upper8(name).data(), kModuleNameWidth) == 0;
-}
 
 void trace_error(int code, const char *where) {
   trace(45, "INIMOD", "ERROR " + std::to_string(code) + " IN " + where);
@@ -237,17 +230,16 @@ int first_start(int *error) {
   if (int stop = map_setup(exchange, error)) return stop;
   exchange_map_store(exchange);
 
-  if (module_is("S_QEL1")) {
+  if (dialog_internal::sqel1_mode()) {
     Map transfer = transfer_map();
     if (int stop = map_setup(transfer, error)) return stop;
     transfer_map_store(transfer);
   }
 
-  static const char *const no_sheets[] = {"PLOXAN01", "PLOXBN0R", "PLOXBN01", "S_QEL1",
-                                          "PLOXBN0W"};
-  bool sheets = true;
-  for (const char *name : no_sheets)
-    if (module_is(name)) sheets = false;
+  // The plot modules and S_QEL1 make no sheets.
+  bool sheets = !dialog_internal::sqel1_mode();
+  for (const char *name : {"PLOXAN01", "PLOXBN0R", "PLOXBN01", "PLOXBN0W"})
+    if (dialog_internal::module_name_is(name)) sheets = false;
   if (sheets) {
     if (int stop = sheet_map_setup(exchange, error)) return stop;
   }

@@ -42,6 +42,7 @@ using dialog_internal::trace;
 constexpr const char *kMe = "DBRASS";
 using dialog_fields::kDdWidth;
 using dialog_fields::kIdWidth;
+using dialog_fields::kModuleNameWidth;
 using dialog_fields::kStatusWidth;
 using dialog_fields::kTitleWidth;
 constexpr int kObjectEntry = 4;
@@ -349,8 +350,8 @@ void Load::remove_failed() {
 
 // False when the frame pass could not make its stack: the run ends there.
 bool Load::frames() {
-  cst_conf_module_name_opt_f(&kDdWidth, edbglo.module_name);
-  if (std::memcmp(edbglo.module_name, "VYX_GII ", kDdWidth) == 0) return true;
+  cst_conf_module_name_opt_f(&kModuleNameWidth, edbglo.module_name);
+  if (dialog_internal::module_name_is("VYX_GII")) return true;
   int redraw = 0;
   cst_conf_framedefredraw_opt_f(&redraw);
   if (redraw == kRedrawAll || customer_drawing_) return every_model();

@@ -41,6 +41,7 @@ using dialog_fields::kDdWidth;
 using dialog_fields::kDlWidth;
 using dialog_fields::kIdWidth;
 using dialog_fields::kModelNameWidth;
+using dialog_fields::kModuleNameWidth;
 using dialog_fields::kStatusWidth;
 using dialog_fields::kTitleWidth;
 constexpr int kPathWidth = 512, kVersionWidth = 20, kHeaderWidth = 8;
@@ -57,9 +58,10 @@ bool blank(const char *field, int width) {
   return lastcr(field, width) == 0;
 }
 
+// comrea takes the module name from the option anew.
 bool sqel_mode() {
-  cst_conf_module_name_opt_f(&kDdWidth, edbglo.module_name);
-  return std::memcmp(edbglo.module_name, "S_QEL1  ", kDdWidth) == 0;
+  cst_conf_module_name_opt_f(&kModuleNameWidth, edbglo.module_name);
+  return dialog_internal::sqel1_mode();
 }
 
 // The DD name the model is found under; in S_QEL1 mode chosen by the

@@ -38,6 +38,7 @@ using dialog_fields::kDdWidth;
 using dialog_fields::kDirWidth;
 using dialog_fields::kIdWidth;
 using dialog_fields::kMessageWidth;
+using dialog_fields::kModuleNameWidth;
 using dialog_fields::kTitleWidth;
 constexpr int kRefusalWidth = 120;
 constexpr int kRefusedMessage = 101, kWeightMessage = 84;
@@ -97,13 +98,13 @@ Collect options_for(const char *comid) {
 void names_for(const char *comid, char *ddname, char *title) {
   std::memset(ddname, ' ', kDdWidth);
   std::memset(title, ' ', kTitleWidth);
-  if (std::memcmp(edbglo.module_name, "S_QEL1  ", kDdWidth) == 0) {
+  if (dialog_internal::sqel1_mode()) {
     cst_docfile_id_f(&kIdWidth, comid, &kTitleWidth, title);
     if (std::memcmp(edbglo.function_code, "EXPALL", sizeof edbglo.function_code) == 0)
       cst_conf_transmap_ddname_f(&kDdWidth, ddname);
     else
       cst_conf_exmap_ddname_f(&kDdWidth, ddname);
-  } else if (std::memcmp(edbglo.module_name, "VYX_GII ", kDdWidth) == 0) {
+  } else if (dialog_internal::module_name_is("VYX_GII")) {
     cst_docfile_ddname_f(&kIdWidth, comid, &kDdWidth, ddname);
     if (blank(ddname, kDdWidth)) {
       // The look-up's failure is not ours to judge: the write names the
@@ -275,7 +276,7 @@ int modwrt(const char *component, unsigned char *updated, int *error) {
   // Not cleared until the model is looked at: a caller that reads the flag
   // after an early error never takes the model for written.
   *updated = 0;
-  cst_conf_module_name_opt_f(&kDdWidth, edbglo.module_name);
+  cst_conf_module_name_opt_f(&kModuleNameWidth, edbglo.module_name);
   names_for(comid, ddname, title);
   cst_docfile_desc_f(&kIdWidth, comid, &kTitleWidth, description);
 

@@ -27,9 +27,11 @@ namespace update_internal {
 namespace {
 
 using dialog_internal::field_text;
+using dialog_internal::module_name_is;
 using dialog_internal::padded;
 using dialog_internal::quietly;
 using dialog_internal::show;
+using dialog_internal::sqel1_mode;
 using dialog_internal::trace;
 
 using dialog_fields::kDdWidth;
@@ -42,9 +44,6 @@ constexpr int kNotAllowedMessage = 100;
 
 bool is(const char *field, size_t width, const char *text) {
   return std::memcmp(field, text, width) == 0;
-}
-bool module_is(const char *name) {
-  return is(edbglo.module_name, sizeof edbglo.module_name, name);
 }
 bool function_is(const char *code) {
   return is(edbglo.function_code, sizeof edbglo.function_code, code);
@@ -135,7 +134,7 @@ void examine(Examination kind, const char *docid, unsigned char *title_flag, int
   *result = 0;
   const std::string reference = reference_ddname_of(collect);
   // Module and command that judge a model by its change alone.
-  const bool by_change_only = collect && (module_is("S_QEL1  ") || module_is("VYX_GII ")) &&
+  const bool by_change_only = collect && (sqel1_mode() || module_name_is("VYX_GII")) &&
                               (function_is("UPDALL") || function_is("UPDGEO"));
   const std::vector<std::string> comps = components(docid);
   trace(45, me, "NBCOM = " + std::to_string(comps.size()));
@@ -151,7 +150,7 @@ void examine(Examination kind, const char *docid, unsigned char *title_flag, int
     int was_active = 0;
     cst_docfile_was_active_f(&kIdWidth, comid, &was_active);
     bool changed = swap == 1 || was_active == 1 ||
-                   (collect && module_is("S_QEL1  ") && cst_docfile_act_in_sqel_f(&kIdWidth, comid) == 1);
+                   (collect && sqel1_mode() && cst_docfile_act_in_sqel_f(&kIdWidth, comid) == 1);
     if (group_marked(collect ? cst_jobj_listed_f : cst_jobj_saved_f, jobj)) continue;
 
     int changeable = 0;

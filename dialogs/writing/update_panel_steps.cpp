@@ -30,9 +30,11 @@
 namespace {
 
 using dialog_internal::field_text;
+using dialog_internal::module_name_is;
 using dialog_internal::padded;
 using dialog_internal::quietly;
 using dialog_internal::show;
+using dialog_internal::sqel1_mode;
 using dialog_internal::trace;
 
 using dialog_fields::kChoiceWidth;
@@ -46,10 +48,6 @@ constexpr int kSelectSize = 4;
 // guspop hands back the bytes as pushed.
 constexpr int kEntryRoom = 256;
 constexpr int kTrace = 45;
-
-bool module_is(const char *name) {
-  return std::memcmp(edbglo.module_name, name, sizeof edbglo.module_name) == 0;
-}
 
 void flag_group(void (*set)(const int *, const int *), int group, int value) {
   set(&group, &value);
@@ -286,7 +284,7 @@ class OkStep {
       trace(kTrace, kMe, "GIONAM TITLE = " + field_text(title, kTitleWidth));
       char description[kTitleWidth];
       cst_docfile_desc_f(&kIdWidth, comid, &kTitleWidth, description);
-      if (!module_is("VYX_GII ") && (std::memcmp(title, description, kTitleWidth) != 0 ||
+      if (!module_name_is("VYX_GII") && (std::memcmp(title, description, kTitleWidth) != 0 ||
                                          std::memcmp(ddname, exchange_dd, kDdWidth) != 0)) {
         cst_docfile_desc_set_f(&kIdWidth, comid, &kTitleWidth, title);
         cst_docfile_ddname_set_f(&kIdWidth, comid, &kDdWidth, exchange_dd);
@@ -325,7 +323,7 @@ class OkStep {
         ier = MODMSG_NO_MODEL_HANDLE;
         return false;
       }
-      if (taken && !module_is("S_QEL1  ")) cst_docfile_all_sqelgeounset_f(&kIdWidth, comid);
+      if (taken && !sqel1_mode()) cst_docfile_all_sqelgeounset_f(&kIdWidth, comid);
       int group = 0;
       if (!group_of(kMe, comid, &group, &error)) {
         show_catia(error);
