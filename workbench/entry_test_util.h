@@ -19,6 +19,7 @@
 #include "store/storage.h"
 #include "tests/support/files.h"
 #include "tests/support/objset_content.h"
+#include "tests/support/loopback.h"
 #include "tests/support/standin_workbench.h"
 #include "workbench/catia_test_util.h"
 #include "workbench/comm.h"
@@ -131,14 +132,9 @@ class EntrySession : public kxcatia::Session {
 
   // From now on no workbench listens: a port bound but not listening.
   void unreachable() {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    bind(listener_, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    getsockname(listener_, reinterpret_cast<sockaddr *>(&a), &len);
-    setenv("CATIACOMM", ("127.0.0.1 " + std::to_string(ntohs(a.sin_port))).c_str(), 1);
+    int port = 0;
+    listener_ = kxtest::loopback_socket(&port);
+    setenv("CATIACOMM", ("127.0.0.1 " + std::to_string(port)).c_str(), 1);
   }
 
   std::string in_exchange(const std::string &name) const { return exchange_ + "/" + name; }

@@ -15,6 +15,7 @@
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_declare.h"
 #include "standins/catia/catstand_loader.h"
+#include "tests/support/temp_dir.h"
 
 namespace kxtest {
 
@@ -30,15 +31,12 @@ class ModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     catstand_reset();
-    char tmpl[] = "/tmp/kx_module_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    ASSERT_FALSE(tmp_.path().empty());
+    dir_ = tmp_.path();
     unsetenv("KALVEX_SCRIPTDIR");
   }
   void TearDown() override {
     unsetenv("KALVEX_SCRIPTDIR");
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
     catstand_reset();
   }
 
@@ -66,6 +64,7 @@ class ModuleTest : public ::testing::Test {
     return module;
   }
 
+  kxtest::TempDir tmp_;
   std::string dir_;
 };
 

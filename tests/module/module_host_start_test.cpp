@@ -25,6 +25,25 @@ namespace {
 using Shown = std::vector<int>;
 using Names = std::vector<std::string>;
 
+struct Outcome {
+  int status;
+  std::string out;  // standard output and error
+};
+
+// The host as a program, with the arguments given (shell words).
+Outcome catiahost(const std::string &args) {
+  const std::string command =
+      "'" + kxtest::build_path("standins/catia/catiahost") + "' " + args + " 2>&1";
+  Outcome o{-1, ""};
+  FILE *p = popen(command.c_str(), "r");
+  if (!p) return o;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) o.out.append(buf, n);
+  const int status = pclose(p);
+  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return o;
+}
+
 class ModuleStart : public kxtest::ModuleTest {
  protected:
   void SetUp() override {
@@ -216,28 +235,29 @@ TEST_F(ModuleStart, HostProgramRunsAScript) {
                            "start\n"
                            "start\n"
                            "end\n";
-  const std::string module = copy_module("wbsync-program.so");
-  const std::string command =
-      "'" + kxtest::build_path("standins/catia/catiahost") + "' '" + module + "' '" + script + "'";
-  FILE *p = popen(command.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  const int status = pclose(p);
-  EXPECT_EQ(status, 0) << out;
+  const Outcome o = catiahost("'" + copy_module("wbsync-program.so") + "' '" + script + "'");
+  EXPECT_EQ(o.status, 0) << o.out;
+  const std::string &out = o.out;
   const size_t first = out.find("message 20600"), second = out.find("message 20605");
   EXPECT_NE(first, std::string::npos) << out;
   EXPECT_NE(out.find("message 20605", second + 1), std::string::npos) << out;
   EXPECT_NE(out.find("routines: FUNEXI"), std::string::npos) << out;
 
   // Without a module: the usage text and status 2.
-  p = popen(("'" + kxtest::build_path("standins/catia/catiahost") + "' 2>&1").c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  out.clear();
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  EXPECT_EQ(WEXITSTATUS(pclose(p)), 2);
-  EXPECT_NE(out.find("usage: catiahost MODULE [SCRIPT]"), std::string::npos) << out;
+  const Outcome usage = catiahost("");
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_NE(usage.out.find("usage: catiahost MODULE [SCRIPT]"), std::string::npos) << usage.out;
+}
+
+// Given a script it cannot run: a clear message and the usage status, never
+// a quiet success.
+TEST(CatiaHostProgram, UnreadableScripts) {
+  for (const char *script : {"/nonexistent/session.script", "/tmp"}) {
+    SCOPED_TRACE(script);
+    const Outcome o = catiahost(std::string("/nonexistent/module.so '") + script + "'");
+    EXPECT_EQ(o.status, 2) << o.out;
+    EXPECT_NE(o.out.find(std::string("cannot read ") + script), std::string::npos) << o.out;
+  }
 }
 
 TEST(CatiaHostScript, BadLinesAreTold) {

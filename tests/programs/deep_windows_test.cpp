@@ -29,7 +29,7 @@ class DeepWindows : public kxtest::XTest {
   void SetUp() override {
     XTest::SetUp();
     if (IsSkipped()) return;
-    setenv("KX_BROWSER_DIR", dir_.dir().c_str(), 1);
+    setenv("KX_BROWSER_DIR", dir_.path().c_str(), 1);
     const char *path = std::getenv("PATH");
     path_ = path ? path : "";
     setenv("PATH", (std::string(KX_BROWSER_BIN) + ":" + path_).c_str(), 1);
@@ -53,11 +53,11 @@ TEST_F(DeepWindows, TheProgramsFindTheBrowserUnderThousandsOfLevels) {
       std::to_string(kDepth), "--name", "Help (QEL myhost 4711)"});
   ASSERT_TRUE(eventually([&] { return !dir_.read("ready").empty(); }, 120));
 
-  RunResult r = small_stack({KX_WINPROBE, "QEL"}, dir_.dir());
+  RunResult r = small_stack({KX_WINPROBE, "QEL"}, dir_.path());
   EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
   EXPECT_EQ(r.out, "myhost\n4711\n");
 
-  r = small_stack({KX_NETNAV, "-e", "netscape", "-command", "URLSHOW", "u"}, dir_.dir());
+  r = small_stack({KX_NETNAV, "-e", "netscape", "-command", "URLSHOW", "u"}, dir_.path());
   EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
   EXPECT_EQ(dir_.read("log").rfind("openURL(u)\tpid", 0), 0u);
   const std::string ready = dir_.read("netscape.ready");

@@ -1,8 +1,10 @@
-// Edges of the object's slot layout: values handed back into the same object,
-// values growing across the pool's block and text limits, names and values of
-// the boundary lengths, removals around walks, copies, moves and files. Each
+// The object's slot layout: values handed back into the same object, values
+// growing across the pool's block and text limits, names and values of the
+// boundary lengths, removals around walks, copies, moves and files. Each
 // object is shadowed by a plain heap text table given the same writes; the
-// object must hold and walk exactly as the table does.
+// object must hold and walk exactly as the table does. In the sanitized
+// build, a text gone from its slot is marked at every place the layout can
+// give it, and what is still handed out never is.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,15 +15,16 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 #include "base/htab.h"
+#include "base/htab_internal.h"
 #include "base/obj.h"
 #include "base/objset.h"
 #include "base/objset_file.h"
 #include "base/poison.h"
 #include "base/strlist.h"
 #include "tests/support/obj_walk.h"
+#include "tests/support/sanitizer_probe.h"
+#include "tests/support/temp_dir.h"
 
 #ifdef KX_POOL_ASAN
 #include <sanitizer/lsan_interface.h>
@@ -29,6 +32,7 @@
 
 namespace {
 
+using kxtest::rebuilt;
 using kxtest::Walk;
 using kxtest::walk_obj;
 using kxtest::walk_table;
@@ -72,20 +76,8 @@ struct Shadowed {
   }
 };
 
-// The walk of a table given the slots in this order: what a copy, or a
-// read of the object's file, walks as.
-Walk rebuilt(const Walk &w) {
-  sys_htab_gen *t = sys_htab_str_str_create();
-  for (const auto &[n, v] : w) sys_htab_str_str_entry_ins(t, n.c_str(), v.c_str(), nullptr);
-  Walk out = walk_table(t);
-  sys_htab_str_str_rm(&t);
-  return out;
-}
-
 std::string text(size_t len, char c = 'v') {
-  std::string s;
-  for (size_t i = 0; i < len; i++) s += static_cast<char>(c + i % 7);
-  return s;
+  return kxtest::cycled(len, c, 7);
 }
 
 // Lengths around the pool's text limit, the largest pool block and the slot
@@ -94,7 +86,7 @@ const size_t kLengths[] = {0,   1,    7,    8,    15,  16,  100, 126, 127, 128, 
                            230, 231,  232,  233,  234, 235, 236, 237, 238, 255, 256, 257, 511, 512,
                            513, 4096, 8192, 8193, 245, 246, 247, 248, 249, 250, 251, 252};
 
-TEST(ObjLayoutEdges, ValuesHandedBackIntoTheSameObject) {
+TEST(ObjLayout, ValuesHandedBackIntoTheSameObject) {
   // Each value lives in a different kind of block: inline behind its name,
   // a pool text, a heap text, a name past the pool.
   for (size_t len : kLengths) {
@@ -124,7 +116,7 @@ TEST(ObjLayoutEdges, ValuesHandedBackIntoTheSameObject) {
   }
 }
 
-TEST(ObjLayoutEdges, AppendsGrowThroughEveryBlockKind) {
+TEST(ObjLayout, AppendsGrowThroughEveryBlockKind) {
   // Items of several lengths, starting from values of every boundary length:
   // in place behind the name, out to a pool text, a heap text, doubled.
   for (size_t start : kLengths) {
@@ -149,7 +141,7 @@ TEST(ObjLayoutEdges, AppendsGrowThroughEveryBlockKind) {
   }
 }
 
-TEST(ObjLayoutEdges, AnAppendedFirstValueKeepsItsBlockSizeToTheEnd) {
+TEST(ObjLayout, AnAppendedFirstValueKeepsItsBlockSizeToTheEnd) {
   // A value grown in place behind its name, then replaced, then removed: the
   // slot's block goes back at the size it was taken with, and the pool hands
   // it out again to a slot of that size.
@@ -168,7 +160,7 @@ TEST(ObjLayoutEdges, AnAppendedFirstValueKeepsItsBlockSizeToTheEnd) {
   }
 }
 
-TEST(ObjLayoutEdges, NamesAndValuesOfBoundaryLengths) {
+TEST(ObjLayout, NamesAndValuesOfBoundaryLengths) {
   const size_t names[] = {0,   1,    7, 8, 200, 233, 234, 235, 236, 237, 238, 255, 256,
                           257, 4000, 2, 3, 4,   5,   239, 240, 241, 242, 243, 244, 245};
   for (size_t nlen : names) {
@@ -192,7 +184,7 @@ TEST(ObjLayoutEdges, NamesAndValuesOfBoundaryLengths) {
   }
 }
 
-TEST(ObjLayoutEdges, LengthsStopAtZeroBytes) {
+TEST(ObjLayout, LengthsStopAtZeroBytes) {
   Shadowed s;
   const char name[] = "ab\0cd";
   const char value[] =
@@ -215,7 +207,7 @@ TEST(ObjLayoutEdges, LengthsStopAtZeroBytes) {
   s.check();
 }
 
-TEST(ObjLayoutEdges, MegabyteValues) {
+TEST(ObjLayout, MegabyteValues) {
   Shadowed s;
   std::string mb = text(1 << 20);
   s.set("m", mb.c_str());
@@ -233,7 +225,7 @@ TEST(ObjLayoutEdges, MegabyteValues) {
 
 // Names whose walk order shows the growth of the buckets: enough to pass 12,
 // 48 and 192 slots, with removals and re-additions between.
-TEST(ObjLayoutEdges, GrowthRemovalsAndReAdditionsWalkAsTheModel) {
+TEST(ObjLayout, GrowthRemovalsAndReAdditionsWalkAsTheModel) {
   for (int total : {11, 12, 13, 47, 48, 49, 191, 192, 193, 800}) {
     SCOPED_TRACE(total);
     Shadowed s;
@@ -260,7 +252,7 @@ TEST(ObjLayoutEdges, GrowthRemovalsAndReAdditionsWalkAsTheModel) {
   }
 }
 
-TEST(ObjLayoutEdges, RemovingTheCurrentSlotDuringAWalk) {
+TEST(ObjLayout, RemovingTheCurrentSlotDuringAWalk) {
   for (int total : {1, 3, 12, 48, 200}) {
     SCOPED_TRACE(total);
     Shadowed s;
@@ -294,7 +286,7 @@ TEST(ObjLayoutEdges, RemovingTheCurrentSlotDuringAWalk) {
   }
 }
 
-TEST(ObjLayoutEdges, CopiesAndMovesStayApart) {
+TEST(ObjLayout, CopiesAndMovesStayApart) {
   sys_objset *one = sys_objset_create();
   sys_objset *two = sys_objset_create();
   Shadowed s;
@@ -333,11 +325,7 @@ TEST(ObjLayoutEdges, CopiesAndMovesStayApart) {
 // A text read after its object, slot or value went: the sanitizer must stop
 // the program. Reads it cannot see: a pool block handed out again to a text
 // or slot of its size (the pool keeps no quarantine).
-using HeldRead = void (*)();
-void touch(const char *p) {
-  volatile char c = *p;
-  (void)c;
-}
+using kxtest::touch;
 void freed_object_first_value() {
   sys_obj *o = sys_obj_create();
   sys_obj_slot_set(o, "a", "inline");
@@ -407,17 +395,82 @@ void freed_set_object_value() {
   sys_objset_rm(&set);
 }
 
-TEST(ObjLayoutEdgesDeathTest, TextsReadAfterTheyWentAreReported) {
+TEST(ObjLayoutDeathTest, TextsReadAfterTheyWentAreReported) {
 #ifdef KX_POOL_ASAN
-  const std::pair<const char *, HeldRead> cases[] = {
+  const kxtest::ReportedRead cases[] = {
       {"first value", freed_object_first_value},      {"pool text", freed_object_pool_text},
       {"heap text", freed_object_heap_text},          {"name", freed_object_name},
       {"removed slot", removed_slot_value},           {"replaced value", replaced_later_value},
       {"replaced first value", replaced_first_value}, {"cleared set", freed_set_object_value},
   };
-  for (const auto &[what, run] : cases) {
-    SCOPED_TRACE(what);
-    EXPECT_DEATH(run(), "AddressSanitizer");
+  kxtest::expect_reads_reported(cases);
+#else
+  GTEST_SKIP() << "needs the address sanitizer";
+#endif
+}
+
+// Texts handed out and kept past their slot's change, at every placement
+// the 4-byte layout gives them within the sanitizer's 8-byte granules: each
+// must be marked, whatever lies beside it, and what is still handed out
+// never.
+#ifdef KX_POOL_ASAN
+using kxtest::marked;
+
+bool readable(const char *text) {
+  for (const char *p = text;; p++) {
+    if (marked(p)) return false;
+    if (!*p) return true;
+  }
+}
+#endif
+
+// A first value lies behind its name, so each name length puts it at
+// another place in its granule; a later value's handle takes part of that
+// room.
+TEST(ObjLayout, ReplacedFirstValuesAreMarkedAtEveryPlace) {
+#ifdef KX_POOL_ASAN
+  for (size_t nlen = 0; nlen < 8; nlen++) {
+    SCOPED_TRACE(nlen);
+    sys_obj *o = sys_obj_create();
+    std::string name(nlen, 'n');
+    sys_obj_slot_set(o, name.c_str(), "first value, long enough");
+    sys_obj_slot_set(o, "after", "a neighbour");
+    const char *v = sys_obj_slotvalue_get(o, name.c_str());
+    sys_obj_slot_set(o, name.c_str(), "second");
+    EXPECT_TRUE(marked(v));
+    EXPECT_TRUE(readable(sys_obj_slotvalue_get(o, name.c_str())));
+    EXPECT_TRUE(readable(sys_obj_slotvalue_get(o, "after")));
+    sys_obj_rm(&o);
+  }
+#else
+  GTEST_SKIP() << "needs the address sanitizer";
+#endif
+}
+
+// Later values of every pool size, each between live neighbours, at both
+// places a 4-byte step can give it: each one replaced or removed is marked
+// at its first byte, the neighbours stay readable.
+TEST(ObjLayout, GoneTextsBetweenLiveNeighboursAreMarked) {
+#ifdef KX_POOL_ASAN
+  for (int shift = 0; shift < 2; shift++) {
+    for (size_t len = 0; len < SYS_HTAB_POOL_TEXT; len += 3) {
+      SCOPED_TRACE("shift " + std::to_string(shift) + " len " + std::to_string(len));
+      sys_obj *o = sys_obj_create();
+      if (shift) sys_obj_slot_set(o, "s", "");
+      std::vector<std::string> names = {"a", "b", "c"};
+      for (const auto &n : names) sys_obj_slot_set(o, n.c_str(), "");
+      // Now each slot's value gets a block of its own, one after another.
+      for (const auto &n : names) sys_obj_slot_set(o, n.c_str(), std::string(len, 'x').c_str());
+      const char *replaced = sys_obj_slotvalue_get(o, "b");
+      sys_obj_slot_set(o, "b", std::string(len + 200, 'y').c_str());
+      EXPECT_TRUE(marked(replaced));
+      const char *removed = sys_obj_slotvalue_get(o, "c");
+      sys_obj_slot_rm(o, "c");
+      EXPECT_TRUE(marked(removed));
+      EXPECT_TRUE(readable(sys_obj_slotvalue_get(o, "a")));
+      EXPECT_TRUE(readable(sys_obj_slotvalue_get(o, "b")));
+      sys_obj_rm(&o);
+    }
   }
 #else
   GTEST_SKIP() << "needs the address sanitizer";
@@ -426,7 +479,7 @@ TEST(ObjLayoutEdgesDeathTest, TextsReadAfterTheyWentAreReported) {
 
 // Objects mutated through every edge above, written as a text file and
 // read back: the same keys, slots and walk order.
-TEST(ObjLayoutEdges, MutatedObjectsComeBackFromTheTextFile) {
+TEST(ObjLayout, MutatedObjectsComeBackFromTheTextFile) {
   sys_objset *set = sys_objset_create();
   for (int k = 0; k < 20; k++) {
     sys_obj *o = nullptr;
@@ -444,10 +497,9 @@ TEST(ObjLayoutEdges, MutatedObjectsComeBackFromTheTextFile) {
     sys_obj_slot_rm(o, "n1");
     sys_obj_slot_set(o, "n1", "readded");
   }
-  char path[] = "/tmp/obj_layout_edges_XXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  close(fd);
+  kxtest::TempDir dir;
+  const std::string file = dir.path("objects");
+  const char *path = file.c_str();
   ASSERT_EQ(sys_objset_file_write1(set, path), 1);
   sys_objset *back = sys_objset_create();
   ASSERT_EQ(sys_objset_file_read1(back, path), 1);
@@ -460,7 +512,6 @@ TEST(ObjLayoutEdges, MutatedObjectsComeBackFromTheTextFile) {
     for (const auto &[n, v] : walk_obj(sys_objset_obj_cget(w))) names.back().push_back(n);
   }
   ASSERT_EQ(sys_objset_file_read1(set, path), 1);
-  std::remove(path);
   size_t at = 0;
   while (sys_objset_cursor_next(set, &w)) {
     std::vector<std::string> now;
@@ -522,7 +573,7 @@ std::string colliding_name(const std::string &other, size_t len) {
 
 // Names of other lengths with the same hash meet in one chain: finding one
 // must never read a stored name past its end.
-TEST(ObjLayoutEdges, NamesOfOneHashAndOtherLengths) {
+TEST(ObjLayout, NamesOfOneHashAndOtherLengths) {
   for (size_t len : {size_t{12}, size_t{40}, size_t{300}, size_t{5000}}) {
     SCOPED_TRACE(len);
     std::string long_name = colliding_name("x", len);
@@ -548,7 +599,7 @@ TEST(ObjLayoutEdges, NamesOfOneHashAndOtherLengths) {
 // An object of many thousand slots spans the pool's chunks of every size;
 // removing and re-adding its slots with values of other lengths, over and
 // over, reuses the freed blocks and keeps every slot and the walk.
-TEST(ObjLayoutEdges, ManyChunksAndChurn) {
+TEST(ObjLayout, ManyChunksAndChurn) {
   Shadowed s;
   const int total = 20000;
   for (int i = 0; i < total; i++)
@@ -571,7 +622,7 @@ TEST(ObjLayoutEdges, ManyChunksAndChurn) {
 // Heap texts and heap names of a live object are found by the leak checker
 // wherever their slot block lies: a leak check while the objects are alive
 // finds nothing.
-TEST(ObjLayoutEdges, HeapBlocksOfLiveObjectsAreReachable) {
+TEST(ObjLayout, HeapBlocksOfLiveObjectsAreReachable) {
 #ifdef KX_POOL_ASAN
   std::vector<sys_obj *> objs;
   for (size_t nlen : {0, 1, 2, 3, 4, 5, 6, 7, 8, 239, 240, 241, 300}) {

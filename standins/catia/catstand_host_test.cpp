@@ -1,5 +1,5 @@
-// The host's script lines that do not fit: each is refused with a reason,
-// none is taken as done when nothing was set up.
+// The host's script lines: those that do not fit are each refused with a
+// reason, none is taken as done when nothing was set up.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(CatstandHostEdges, MalformedLinesAreRefused) {
+TEST(CatstandHost, MalformedLinesAreRefused) {
   struct Case {
     std::string line;
     int ok;
