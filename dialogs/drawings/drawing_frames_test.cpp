@@ -41,6 +41,25 @@ echo '{string {No. @DRAWNO}} {xpos 300} {ypos 20} {size 0} {justification 0} {co
 echo '{string {TITLE}} {xpos 320} {ypos 30} {font SIMPLEX} {linetype 2} {thickness 0.7} {color 5}'
 )SH";
 
+// A fresh session: model 1 active on two screen views, one sheet whose view
+// "RAHMEN A" holds a ditto of the configured frame. The view.
+int frame_view_scene() {
+  catstand_reset();
+  catstand_install();
+  catstand_applications_set({kApp});
+  catstand_model_add(1, 1, 1);
+  catstand_active_set(1);
+  catstand_model_names_set(1, "DDMOD", "MODEL7");
+  catstand_screen two_views;
+  two_views.count = 2;
+  catstand_screen_set(two_views);
+  cst_conf_framefrnames_opt_set("{ZR DIN A3 Q}");
+  int sheet = catstand_draft_add(1, "BLATT 1");
+  int view = catstand_view_add(sheet, "RAHMEN A", 0, 0);
+  catstand_ditto_add(view, catstand_detail_add(1, "ZR DIN A3 Q"));
+  return view;
+}
+
 class DrawingFrames : public kxcatia::Session {
  protected:
   void SetUp() override {
@@ -487,19 +506,7 @@ TEST_F(FrameViewEdges, LateFailuresLeaveTheSessionModeOff) {
   } rows[] = {{"GICSCR", 21008}, {"GICAXM", 4711}, {"GUSPOP", 0}, {"GIRDDI", 0}};
   for (const Row &r : rows) {
     SCOPED_TRACE(r.routine);
-    catstand_reset();
-    catstand_install();
-    catstand_applications_set({kApp});
-    catstand_model_add(1, 1, 1);
-    catstand_active_set(1);
-    catstand_model_names_set(1, "DDMOD", "MODEL7");
-    catstand_screen two_views;
-    two_views.count = 2;
-    catstand_screen_set(two_views);
-    cst_conf_framefrnames_opt_set("{ZR DIN A3 Q}");
-    int sheet = catstand_draft_add(1, "BLATT 1");
-    int view = catstand_view_add(sheet, "RAHMEN A", 0, 0);
-    catstand_ditto_add(view, catstand_detail_add(1, "ZR DIN A3 Q"));
+    int view = frame_view_scene();
     catstand_ditto_add(view, catstand_detail_add(1, "ZR DIN A3 Q"));
     dialog_state_reset();
     std::string routine = r.routine;
@@ -547,19 +554,7 @@ TEST_F(FrameViewEdges, EveryRoutineFailingAlways) {
         "GICAXM", "GUMSEL", "GUSPOP", "GUSEND", "GIRDDI", "GMDRDS", "GIERAS", "GIISTP", "GUEACT",
         "GICDRF", "GIMNAM", "GIFRES", "GIFALL", "GISHET", "GISCRE", "GISWAD", "GISEND"}) {
     SCOPED_TRACE(routine);
-    catstand_reset();
-    catstand_install();
-    catstand_applications_set({kApp});
-    catstand_model_add(1, 1, 1);
-    catstand_active_set(1);
-    catstand_model_names_set(1, "DDMOD", "MODEL7");
-    catstand_screen two_views;
-    two_views.count = 2;
-    catstand_screen_set(two_views);
-    cst_conf_framefrnames_opt_set("{ZR DIN A3 Q}");
-    int sheet = catstand_draft_add(1, "BLATT 1");
-    int view = catstand_view_add(sheet, "RAHMEN A", 0, 0);
-    catstand_ditto_add(view, catstand_detail_add(1, "ZR DIN A3 Q"));
+    frame_view_scene();
     dialog_state_reset();
     catstand_fail(routine, 4711, -1);
     int ier = -1;

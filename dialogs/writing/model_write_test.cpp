@@ -343,15 +343,10 @@ bool exists(const std::string &path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-class ModelEdges : public kxdialogs::CatiaSession {
+class ModelEdges : public ModelNames {
  protected:
-  void SetUp() override {
-    CatiaSession::SetUp();
-    dir = catstand_directory("models");
-    ASSERT_FALSE(dir.empty());
-    catstand_dd_add("MODELS", dir.c_str(), "MODEL", 0);
-  }
-
+  // A component of a new Document at the external location, with the model
+  // handle (0: none).
   std::string component(const std::string &exloc, int jmdlo = 0) {
     char doc[CST_ID_BUFLEN], com[CST_ID_BUFLEN];
     cst_document_create(doc);
@@ -380,7 +375,6 @@ class ModelEdges : public kxdialogs::CatiaSession {
     return error;
   }
 
-  std::string dir;
 };
 
 // Whatever sits at the exchange directory's entry for the title, the write
