@@ -1,7 +1,8 @@
-// The object-set text reader takes its lines from reads of 1 MiB and keeps
-// the unended rest of a read for the next: lines, continuations, line ends
-// and zero bytes across the end of a read, and lines longer than several
-// reads, must read as they do anywhere else in a file.
+// The object-set text reader takes its lines from reads of 1 MiB (the first
+// one sized to a smaller file) and keeps the unended rest of a read for the
+// next: lines, continuations, line ends and zero bytes across the end of a
+// read, and lines longer than several reads, must read as they do anywhere
+// else in a file.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "base/objset_file.h"
+#include "base/objset_file_internal.h"
 #include "tests/support/objset_content.h"
 
 namespace {
@@ -18,7 +20,13 @@ using namespace std::string_literals;
 using kxtest::Content;
 using kxtest::content;
 
-constexpr size_t kRead = 1 << 20;
+constexpr size_t kRead = sys_objset_file_read_size;
+
+// A continued line with a CR end, a list value, a zero byte in a value and
+// one in a name, and a last line without its end.
+const std::string kTail = "@K\n{NAME} va\\\n  lue\r\n{B} {x} {y z}\n{Z} a\0b\n{\0T} P\n{C} plain"s;
+const Content kTailContent = {
+    {"K", {{"NAME", "value"}, {"B", "{x} {y z}"}, {"Z", "a"}, {"C", "plain"}}}};
 
 Content read_file(const std::string &text) {
   char path[] = "/tmp/kxobjsetreadXXXXXX";
@@ -34,6 +42,20 @@ Content read_file(const std::string &text) {
   return c;
 }
 
+// The text read from a stream whose first read asks for `first` bytes.
+Content read_sized(const std::string &text, size_t first) {
+  FILE *f = std::tmpfile();
+  EXPECT_NE(f, nullptr);
+  EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
+  std::rewind(f);
+  sys_objset *set = sys_objset_create();
+  EXPECT_EQ(sys_objset_file_read1_sized(set, f, first), 1);
+  std::fclose(f);
+  Content c = content(set);
+  sys_objset_rm(&set);
+  return c;
+}
+
 // A comment line that ends `before` bytes short of the end of the first
 // read, followed by `tail`.
 std::string padded(size_t before, const std::string &tail) {
@@ -42,14 +64,23 @@ std::string padded(size_t before, const std::string &tail) {
 }
 
 TEST(ObjsetFileReadEdges, LinesAcrossTheEndOfARead) {
-  // A continued line with a CR end, a list value, a zero byte in a value
-  // and one in a name, and a last line without its end.
-  const std::string tail = "@K\n{NAME} va\\\n  lue\r\n{B} {x} {y z}\n{Z} a\0b\n{\0T} P\n{C} plain"s;
-  const Content want = {{"K", {{"NAME", "value"}, {"B", "{x} {y z}"}, {"Z", "a"}, {"C", "plain"}}}};
-  for (size_t before = 0; before <= tail.size(); ++before) {
+  for (size_t before = 0; before <= kTail.size(); ++before) {
     SCOPED_TRACE(before);
-    EXPECT_EQ(read_file(padded(before, tail)), want);
+    EXPECT_EQ(read_file(padded(before, kTail)), kTailContent);
   }
+}
+
+// A file longer than its size said (a /proc file says 0) goes on after a
+// first read of any size.
+TEST(ObjsetFileReadEdges, LinesAcrossTheEndOfAFirstReadOfAnySize) {
+  for (size_t first = 1; first <= kTail.size() + 1; ++first) {
+    SCOPED_TRACE(first);
+    EXPECT_EQ(read_sized(kTail, first), kTailContent);
+  }
+  // A line longer than the first read and the next one.
+  std::string big(kRead + 5, 'v');
+  EXPECT_EQ(read_sized("@K\n{big} " + big + "\n@L\n", 3),
+            (Content{{"K", {{"big", big}}}, {"L", {}}}));
 }
 
 TEST(ObjsetFileReadEdges, LinesLongerThanSeveralReads) {
