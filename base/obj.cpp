@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/form.h"
 #include "base/htab.h"
@@ -520,6 +521,28 @@ sys_obj *sys_obj_copy(const sys_obj *obj) {
     set_n(copy, name, std::strlen(name), value, std::strlen(value));
   }
   return copy;
+}
+
+sys_obj *sys_obj_clone(const sys_obj *obj) {
+  sys_obj *clone = sys_obj_create_room(sys_obj_room_used(obj));
+  if (!obj) return clone;
+  // The same number of buckets holds the slots without a growth (a table
+  // grows before its count reaches the threshold, and slots are only ever
+  // taken out after): each slot falls into the bucket it is in now, where
+  // it goes to the chain's head, so each chain is built from its end.
+  while (clone->log4 < obj->log4) grow(clone);
+  std::vector<Slot *> chain;
+  for (int32_t b = 0; b < num_buckets(obj); ++b) {
+    chain.clear();
+    for (Slot *s = slot_at_ref(obj, buckets(obj)[b]); s; s = slot_at_ref(obj, link_of(s)))
+      chain.push_back(s);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      const char *name = name_of(*it);
+      const char *value = value_of(obj, *it);
+      set_n(clone, name, std::strlen(name), value, std::strlen(value));
+    }
+  }
+  return clone;
 }
 
 int sys_obj_slot_exists(const sys_obj *obj, const char *name) {
