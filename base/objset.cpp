@@ -385,6 +385,15 @@ sys_objset *sys_objset_clone(const sys_objset *set) {
   return clone;
 }
 
+void sys_objset_swap(sys_objset *a, sys_objset *b) {
+  if (!a || !b || a == b) return;
+  std::swap(*a, *b);
+  // The built-in buckets are part of the record: a table still in them
+  // moved to the other record's.
+  if (a->buckets == b->small) a->buckets = a->small;
+  if (b->buckets == a->small) b->buckets = b->small;
+}
+
 int sys_objset_empty(const sys_objset *set) {
   return sys_objset_obj_count(set) == 0 ? 1 : 0;
 }

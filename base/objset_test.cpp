@@ -190,6 +190,33 @@ TEST(Objset, CloneWalksAsTheOriginal) {
   sys_objset_rm(&empty);
 }
 
+// A swap exchanges what two sets hold, a table still in its first buckets
+// or grown, and each set goes on working (and is freed) as the other did.
+TEST(Objset, SwapExchangesWhatTheSetsHold) {
+  for (int big : {0, 3, 40}) {
+    SCOPED_TRACE(big);
+    sys_objset *a = sys_objset_create();
+    sys_objset *b = sys_objset_create();
+    sys_objset_obj_ins(a, "a", obj_with("s", "1"));
+    for (int i = 0; i < big; ++i)
+      sys_objset_obj_ins(b, ("b" + std::to_string(i)).c_str(), obj_with("s", "2"));
+    const std::vector<std::string> was_a = keys_in_walk(a), was_b = keys_in_walk(b);
+    sys_objset_swap(a, b);
+    EXPECT_EQ(keys_in_walk(a), was_b);
+    EXPECT_EQ(keys_in_walk(b), was_a);
+    EXPECT_EQ(sys_objset_obj_count(a), big);
+    sys_objset_obj_ins(a, "more", obj_with("s", "3"));
+    sys_objset_obj_ins(b, "more", obj_with("s", "3"));
+    EXPECT_STREQ(sys_obj_slotvalue_get(sys_objset_obj_get(a, "more"), "s"), "3");
+    EXPECT_STREQ(sys_obj_slotvalue_get(sys_objset_obj_get(b, "a"), "s"), "1");
+    sys_objset_swap(a, nullptr);
+    sys_objset_swap(a, a);
+    EXPECT_EQ(sys_objset_obj_count(a), big + 1);
+    sys_objset_rm(&a);
+    sys_objset_rm(&b);
+  }
+}
+
 TEST(Objset, PositionalAccessFollowsTheWalk) {
   sys_objset *set = sys_objset_create();
   EXPECT_EQ(sys_objset_obj_first(set), nullptr);
