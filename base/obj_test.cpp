@@ -235,6 +235,13 @@ TEST(Obj, CloneWalksAsTheOriginal) {
     sys_obj_slot_set(o.get(), ("s" + std::to_string(i)).c_str(), std::string(600, 'w').c_str());
   sys_obj_slot_set(o.get(), std::string(700, 'n').c_str(), "long name");
   sys_obj_slot_set(o.get(), "", "no name");
+  // One long chain: "A9" and "B0" hash alike, and so do all names of six
+  // such pairs.
+  for (int i = 0; i < 64; ++i) {
+    std::string name;
+    for (int bit = 0; bit < 6; ++bit) name += (i >> bit) & 1 ? "B0" : "A9";
+    sys_obj_slot_set(o.get(), name.c_str(), "same bucket");
+  }
 
   Obj clone(sys_obj_clone(o.get()));
   EXPECT_EQ(walk(clone.get()), walk(o.get()));
