@@ -182,6 +182,12 @@ const char *sys_htab_str_ptr_entry_ins(sys_htab_gen *table, const char *key, voi
 const char *sys_htab_str_ptr_entry_insnk(sys_htab_gen *table, void *value, void **old);
 // Raises the shared counter to n when it is lower; never lowers it.
 void sys_htab_str_ptr_counter_set(int n);
+void *sys_htab_str_ptr_entry_get(sys_htab_gen *table, const char *key);
+int sys_htab_str_ptr_entry_exists(sys_htab_gen *table, const char *key);
+int sys_htab_str_ptr_entry_next(sys_htab_gen *table, sys_htab_gen_cursor **cursor);
+const char *sys_htab_str_ptr_key_cget(const sys_htab_gen_cursor *cursor);
+void *sys_htab_str_ptr_val_cget(const sys_htab_gen_cursor *cursor);
+void sys_htab_str_ptr_cursor_rm(sys_htab_gen_cursor **cursor);
 
 // Where both shared counters stand: the last "S%d" key and the last decimal
 // key given out. Put back, they give the same keys again, for a caller that
@@ -193,9 +199,3 @@ struct sys_htab_key_counters {
 };
 sys_htab_key_counters sys_htab_key_counters_get();
 void sys_htab_key_counters_put(const sys_htab_key_counters &counters);
-void *sys_htab_str_ptr_entry_get(sys_htab_gen *table, const char *key);
-int sys_htab_str_ptr_entry_exists(sys_htab_gen *table, const char *key);
-int sys_htab_str_ptr_entry_next(sys_htab_gen *table, sys_htab_gen_cursor **cursor);
-const char *sys_htab_str_ptr_key_cget(const sys_htab_gen_cursor *cursor);
-void *sys_htab_str_ptr_val_cget(const sys_htab_gen_cursor *cursor);
-void sys_htab_str_ptr_cursor_rm(sys_htab_gen_cursor **cursor);

@@ -9,11 +9,11 @@
 // store, the session store and its parked backup; and the counters of the
 // generated keys where the set-up left them. Of the system library only the
 // counters are put back: its other items are scratch room (temporary
-// strings, the line buffer), statistics and the message history, which no
-// result reads, and freeing the scratch room before every input would cost
-// more than the input. A target checks at start that what comes back is
-// what the set-up built, and that two inputs give the same outcome in
-// either order (fuzz_check.h).
+// strings, the line buffer), the memory of the last append, statistics and
+// the message history, which no result reads, and freeing the scratch room
+// before every input would cost more than the input. A target checks at
+// start that what comes back is what the set-up built, and that two inputs
+// give the same outcome in either order (fuzz_check.h).
 #pragma once
 
 #include <cstdio>
