@@ -20,6 +20,7 @@
 #include <climits>
 
 #include "catbind/catia_routines.h"
+#include "workbench/module_messages.h"
 
 // CATIA's own error display off for the object's life, then the mode CATIA
 // reported when it was switched off. When switching off did not answer (the
@@ -51,9 +52,6 @@ void catia_quietly(Call call) {
   call();
 }
 
-// Module error numbers shown through CATIA.
-constexpr int WB_ERR_NO_JMDLO = 20650;       // the component has no model handle
-constexpr int WB_ERR_NO_MODEL_DATA = 20943;  // CATIA reports no data for the model
 
 // The component's model handle (0 when it has none) and the overlay number
 // CATIA gives for it (0 for the active model). Error always 0.
