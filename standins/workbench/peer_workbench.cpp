@@ -51,7 +51,7 @@ struct Reply {
   std::string set;
   std::string misbehave;
   int silence_ms = 0;  // for stall and midstall: -1 until the client closes
-  bool answers = false;  // a code or a set given
+  bool answers = false;  // any line but misbehave lines (a bare "close" answers: it hangs up)
   long limit = -1;  // bytes of the reply sent before closing; -1 all
   std::vector<std::string> deliver;  // files copied into the exchange directory
 };
@@ -64,6 +64,7 @@ Reply load_reply(const std::string &dir, const std::string &verb) {
   while (std::getline(in, line)) {
     std::string word = line.substr(0, line.find(' '));
     std::string rest = line.size() > word.size() ? line.substr(word.size() + 1) : "";
+    if (!word.empty() && word != "misbehave") r.answers = true;
     if (word == "code") {
       r.code = std::atoi(rest.c_str());
       r.answers = true;
