@@ -17,6 +17,7 @@
 // |---|---|---|---|
 // | connect.cpp | connect_timed_out | the alarm flag of clnt_alarm_handler | clear |
 // | connect.cpp | stats | resolve pauses (net_connect_stats_get) | zero |
+// | idle.cpp | stats | reads and sends that ran out of their idle limit (net_idle_stats_get) | zero |
 // | readahead.cpp | buffers | the read-ahead buffer of each descriptor and the bytes it holds | none |
 // | sendbuf.cpp | broken_pipe | the pipe-signal flag of a guarded send | clear |
 // | telnet.cpp | wait_stats | waits for a reply and those that ran out (net_telnet_wait_stats_get) | zero |

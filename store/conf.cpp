@@ -148,6 +148,7 @@ void set_from_environment(sys_obj *obj) {
       {"KALVEX_VYXCONNECTPORT", "vyxconnectport", false},
       {"KALVEX_VYXMAPLIST", "vyx_maplist_file", false},
       {"KALVEX_REPLYLIMIT", "reply-object-limit", false},
+      {"KALVEX_WBIDLE", "workbench-idle-timeout", false},
   };
   for (const auto &v : variables) {
     const char *value = std::getenv(v.variable);

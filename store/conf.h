@@ -185,6 +185,13 @@ int cst_conf_total_ovl_idx();  // "TOTAL_OVERLAY_INDEX"
 void cst_conf_total_ovl_idx_set(int value);
 int cst_conf_init_done();
 void cst_conf_init_done_set(int value);
+// "workbench-idle-timeout" (environment KALVEX_WBIDLE): the seconds the
+// rest of a workbench reply may pause once its code has come, and a
+// request's send may make no progress, before the exchange counts as
+// broken. 120 when unset or not a number above 0: a stalled workbench
+// never holds the session for ever.
+int cst_conf_wb_idle_timeout_opt();
+void cst_conf_wb_idle_timeout_opt_set(int value);
 
 // Read-only options.
 int cst_conf_smdweight_support_opt();  // "smd-weight-support"

@@ -350,6 +350,13 @@ int cst_conf_init_done() {
 void cst_conf_init_done_set(int value) {
   set_int("init_done", value);
 }
+int cst_conf_wb_idle_timeout_opt() {
+  int secs = integer("workbench-idle-timeout");
+  return secs > 0 ? secs : 120;
+}
+void cst_conf_wb_idle_timeout_opt_set(int value) {
+  set_int("workbench-idle-timeout", value);
+}
 
 // Read only.
 int cst_conf_smdweight_support_opt() {

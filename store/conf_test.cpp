@@ -385,6 +385,20 @@ TEST_F(ConfigSetters, LibraryNamesUpperCasedAfterExpansion) {
   }
 }
 
+// A value that gives no positive number of seconds cannot turn the limit
+// off: the default stands.
+TEST_F(ConfigSetters, WorkbenchIdleTimeoutIsAPositiveNumberOfSeconds) {
+  EXPECT_EQ(cst_conf_wb_idle_timeout_opt(), 120);
+  const struct {
+    const char *value;
+    int expected;
+  } cases[] = {{"1", 1}, {"600", 600}, {"0", 120}, {"-5", 120}, {"", 120}, {"abc", 120}};
+  for (const auto &c : cases) {
+    cst_conf_edb_opt_set("workbench-idle-timeout", c.value);
+    EXPECT_EQ(cst_conf_wb_idle_timeout_opt(), c.expected) << c.value;
+  }
+}
+
 TEST_F(ConfigSetters, ColourOfSymmetricModelsOnlyFrom0To125) {
   const struct {
     const char *value;

@@ -184,6 +184,8 @@ std::vector<Row> option_rows() {
        twin(cst_conf_tmpax_ddn_f), twin(cst_conf_tmpax_ddn_set_f)},
       {"debug", kGeneral, get(cst_conf_debug_opt), set(cst_conf_debug_opt_set),
        twin(cst_conf_debug_opt_f), none},
+      {"workbench-idle-timeout", kGeneral, get(cst_conf_wb_idle_timeout_opt),
+       set(cst_conf_wb_idle_timeout_opt_set), none, none},
       {"appdefault", kGeneral, get(cst_conf_edbappdef_opt), set(cst_conf_edbappdef_opt_set), none,
        none},
       {"rhvcatiarc", kGeneral, get(cst_conf_edbrcfdef_opt), set(cst_conf_edbrcfdef_opt_set), none,

@@ -6,8 +6,12 @@
 //
 // The request is the counted string "CAX_MSG" followed by the set's frame;
 // the reply is a code string, and for codes 100 to 103 a set frame that
-// must hold an object "ROOT". There is no time-out: the receive waits until
-// the workbench answers or closes the connection.
+// must hold an object "ROOT". The wait for the reply's code has no time-out
+// (the user may be choosing in the workbench's window); once the code's
+// first byte is in, every pause of the reply, and every send that makes no
+// progress, is bounded by option "workbench-idle-timeout" and ends the
+// exchange as a broken connection would. The session socket has keep-alive
+// on, so a workbench host that is gone ends even the wait for the code.
 #pragma once
 
 struct sys_objset;
@@ -24,8 +28,8 @@ enum {
   COMM_WARNING_NODATA = 130,
 };
 
-// Finds the workbench by the connect method and connects. 1 when a session
-// is open, 0 when not (after the Error "Failed to connect to Benchdesk",
+// Finds the workbench by the connect method and connects, with the idle
+// limit and keep-alive on the socket. 1 when a session is open, 0 when not (after the Error "Failed to connect to Benchdesk",
 // "%s: can't find host\n", "can't grab socket for port %d\n" or "can't
 // connect to socket\n").
 int commInit();
@@ -42,7 +46,9 @@ int commSend(const sys_objset *set);
 // receive failed, a data reply holds no "ROOT", or its tree would give more
 // store objects than option "reply-object-limit" allows (*set null, *code as
 // received). At option "debug" above 45 a received set is written to
-// "catobjset_rev_debug.txt" in the exchange directory.
+// "catobjset_rev_debug.txt" in the exchange directory. A send or receive
+// that ran out of the idle limit adds the Error "the workbench sent or took
+// nothing for %d seconds" after its own.
 int commReceive(int *code, sys_objset **set);
 // Without a session, send and receive both fail as a transfer failure (code
 // -10): the descriptor variable is 0 then, which is standard input.

@@ -86,12 +86,17 @@ void finish(Pieces &out) {
 
 bool Reader::byte(unsigned char *b) {
   if (pos_ == end_) {
+    size_t room = sizeof buf_;
+    if (budget >= 0 && static_cast<size_t>(budget - read_) < room)
+      room = static_cast<size_t>(budget - read_);
+    if (room == 0) return false;
     ssize_t n;
-    do n = read(fd_, buf_, sizeof buf_);
+    do n = read(fd_, buf_, room);
     while (n < 0 && errno == EINTR);
     if (n <= 0) return false;
     pos_ = 0;
     end_ = static_cast<size_t>(n);
+    read_ += n;
   }
   *b = static_cast<unsigned char>(buf_[pos_++]);
   taken.push_back(static_cast<char>(*b));

@@ -38,11 +38,15 @@ class Reader {
   bool bytes(std::string &out, size_t n);
   bool counted(std::string &out);
   std::string taken;
+  // Most bytes to read from the descriptor, -1 for no limit; a read past
+  // them fails as the connection's end would, and none is read ahead.
+  long budget = -1;
 
  private:
   int fd_;
   char buf_[4096];
   size_t pos_ = 0, end_ = 0;
+  long read_ = 0;  // bytes read from the descriptor
 };
 
 // One set frame, or a bare object frame (stored under a generated key),
