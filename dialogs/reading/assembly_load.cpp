@@ -202,7 +202,14 @@ bool Load::document(const std::string &doc) {
     // A relation without a readable matrix has no absolute one either: its
     // document is not placed where the one walked before it was.
     std::memcpy(relation_, kIdentity, sizeof relation_);
-    cst_docrel_abs_matrix_get_f(&kIdWidth, higher, relation_);
+    if (cst_docrel_abs_matrix_get_f(&kIdWidth, higher, relation_) != 0) {
+      // Its models then sit at the origin: the user is told why.
+      std::memcpy(relation_, kIdentity, sizeof relation_);
+      const std::string line =
+          padded(field_text(id.data(), kIdWidth) + ": no placement, loaded at the origin",
+                 kStatusWidth);
+      cst_storage_cmd_status_append_f(&kStatusWidth, line.data());
+    }
     cst_storage_mulpos_opt_set_f(&kIdWidth, higher);
   }
   const std::vector<std::string> components = components_of(doc);
