@@ -105,9 +105,11 @@ sys_objset *asmgen_tree_placed(int n, int placements) {
         sys_obj_slot_set(r, "MATRIX_INDEX", std::to_string(p).c_str());
         std::string step = std::to_string((k - first) * 10) + ".0";
         std::string lift = std::to_string(p * 100) + ".0";
+        // Four rows of four, as the workbench sends a placement.
         sys_obj_slot_set(r, "MATRIX",
-                         ("1.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 1.0 " + step +
-                          (p == 0 ? " 0.0" : " " + lift) + " 0.0").c_str());
+                         ("1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 " + step +
+                          (p == 0 ? " 0.0" : " " + lift) + " 0.0 1.0")
+                             .c_str());
         sys_obj_slot_set(r, "ASS_ITEM_ID", ("I" + id).c_str());
         sys_obj_slot_set(r, "PART_ITEM_ID", ("I" + child).c_str());
         sys_obj_slot_set(r, "SUBASSRELATIONS", doc_key(static_cast<int>(k)).c_str());
