@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/capture.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -133,7 +134,8 @@ TEST(Env, ListOperationsInChild) {
 }
 
 TEST(Env, WhichSearchesPathInOrder) {
-  fs::path dir = fs::temp_directory_path() / ("kx_which_" + std::to_string(getpid()));
+  kxtest::TempDir tmp;
+  fs::path dir = tmp.path();
   fs::create_directories(dir / "d1" / "sub");
   fs::create_directories(dir / "d2");
   std::ofstream(dir / "d1" / "prog") << "not executable\n";  // found by name only
@@ -161,7 +163,6 @@ TEST(Env, WhichSearchesPathInOrder) {
     if (sys_which("prog")) printf("no PATH\n");
   });
   EXPECT_EQ(result.out, "");
-  fs::remove_all(dir);
 }
 
 TEST(Env, LoginAndGroupNames) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -35,9 +36,8 @@ mode_t mode_of(const std::string &path) {
 class FileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/kx_file_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = tmp_.path();
+    ASSERT_FALSE(dir.empty());
     old_mask = umask(022);
     plain = dir + "/plain";
     std::ofstream(plain) << "hello\n";
@@ -55,11 +55,11 @@ class FileTest : public ::testing::Test {
   void TearDown() override {
     close(sock);
     umask(old_mask);
-    fs::remove_all(dir);
   }
   std::string p(const std::string &name) const { return dir + "/" + name; }
   std::string quoted(const std::string &name) const { return "\"" + p(name) + "\""; }
 
+  kxtest::TempDir tmp_;
   std::string dir, plain;
   mode_t old_mask = 0;
   int sock = -1;

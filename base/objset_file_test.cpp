@@ -15,6 +15,7 @@
 #include "tests/support/files.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/objset_content.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -23,29 +24,13 @@ using kxtest::Content;
 using kxtest::content;
 using kxtest::Slots;
 
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/kxobjsetXXXXXX";
-    dir_ = mkdtemp(tmpl);
-  }
-  ~TempDir() { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-  std::string file(const std::string &name, const std::string &text) const {
-    std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-  std::string path(const std::string &name) const { return dir_ + "/" + name; }
-
- private:
-  std::string dir_;
-};
+using kxtest::TempDir;
 
 using kxtest::slurp;
 
 Content read_text(const TempDir &dir, const std::string &text) {
   sys_objset *set = sys_objset_create();
-  EXPECT_EQ(sys_objset_file_read1(set, dir.file("in.obj", text).c_str()), 1);
+  EXPECT_EQ(sys_objset_file_read1(set, dir.write("in.obj", text).c_str()), 1);
   Content c = content(set);
   sys_objset_rm(&set);
   return c;
@@ -99,8 +84,8 @@ TEST(ObjsetFile, GoldenTwoObjectSet) {
 
 TEST(ObjsetFile, ReadingMergesIntoTheSet) {
   TempDir dir;
-  std::string a = dir.file("a.obj", "@X\n{p} 1\n{q} 2\n\n@Y\n{r} 3\n\n");
-  std::string b = dir.file("b.obj", "@X\n{q} two\n{s} new\n\n@Z\n\n");
+  std::string a = dir.write("a.obj", "@X\n{p} 1\n{q} 2\n\n@Y\n{r} 3\n\n");
+  std::string b = dir.write("b.obj", "@X\n{q} two\n{s} new\n\n@Z\n\n");
   sys_objset *set = sys_objset_create();
   ASSERT_EQ(sys_objset_file_read1(set, a.c_str()), 1);
   sys_obj *x = sys_objset_obj_get(set, "X");
@@ -114,8 +99,8 @@ TEST(ObjsetFile, ReadingMergesIntoTheSet) {
 
 TEST(ObjsetFile, ObjsetCatShowsTheMerge) {
   TempDir dir;
-  std::string a = dir.file("a.obj", "@X\n{p} 1\n{q} 2\n\n@Y\n{r} 3\n\n");
-  std::string b = dir.file("b.obj", "# later file\n@X\n{q} two\n\n");
+  std::string a = dir.write("a.obj", "@X\n{p} 1\n{q} 2\n\n@Y\n{r} 3\n\n");
+  std::string b = dir.write("b.obj", "# later file\n@X\n{q} two\n\n");
   std::string cmd = std::string(KX_BUILD_DIR) + "/base/objset_cat " + a + " " + b;
   FILE *p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
@@ -139,8 +124,8 @@ TEST(ObjsetFile, ObjsetCatShowsTheMerge) {
 // reports on bad lines (one of them without a line feed of its own).
 TEST(ObjsetFile, ObjsetCatReportsOnStandardErrorOnce) {
   TempDir dir;
-  std::string bad = dir.file("bad.obj", "@K\n{a} 1\n{b} {x\n{c} a {y}}z\n{d} \"q\"r\n");
-  std::string good = dir.file("good.obj", "@L\n{e} 5\n\n");
+  std::string bad = dir.write("bad.obj", "@K\n{a} 1\n{b} {x\n{c} a {y}}z\n{d} \"q\"r\n");
+  std::string good = dir.write("good.obj", "@L\n{e} 5\n\n");
   std::string missing = dir.path("none.obj");
   std::string errors = dir.path("errors.txt");
   std::string cmd = std::string(KX_BUILD_DIR) + "/base/objset_cat " + bad + " " + dir.path("") +
@@ -156,7 +141,7 @@ TEST(ObjsetFile, ObjsetCatReportsOnStandardErrorOnce) {
   std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
   sys_objset *set = sys_objset_create();
-  sys_objset_file_read1(set, dir.file("out.obj", out).c_str());
+  sys_objset_file_read1(set, dir.write("out.obj", out).c_str());
   EXPECT_EQ(content(set),
             (Content{{"K", {{"a", "1"}, {"b", ""}, {"c", ""}, {"d", ""}}}, {"L", {{"e", "5"}}}}));
   sys_objset_rm(&set);
@@ -217,7 +202,7 @@ TEST(ObjsetFile, BadInputIsReportedNotFatal) {
   sys_objset *set = sys_objset_create();
   EXPECT_EQ(sys_objset_file_read1(set, dir.path("missing.obj").c_str()), 0);
   EXPECT_EQ(sys_objset_file_read1(set, nullptr), 0);
-  EXPECT_EQ(sys_objset_file_read1(nullptr, dir.file("x.obj", "@K\n").c_str()), 0);
+  EXPECT_EQ(sys_objset_file_read1(nullptr, dir.write("x.obj", "@K\n").c_str()), 0);
   EXPECT_EQ(sys_objset_obj_count(set), 0);
   sys_objset_rm(&set);
 }
@@ -239,13 +224,13 @@ TEST(ObjsetFile, WriteFailuresAreFailures) {
 TEST(ObjsetFile, AFileMadeAnewReplacesWhatTheNameHeld) {
   TempDir dir;
   sys_objset *set = golden_set();
-  std::string victim = dir.file("victim", "keep");
+  std::string victim = dir.write("victim", "keep");
   for (const char *planted : {"link", "file"}) {
     std::string path = dir.path(planted);
     if (std::string(planted) == "link") {
       ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0);
     } else {
-      dir.file(planted, "old text that is longer than the set");
+      dir.write(planted, "old text that is longer than the set");
     }
     EXPECT_EQ(sys_objset_file_write1_new(set, path.c_str()), 1) << planted;
     EXPECT_EQ(slurp(path), kGolden) << planted;
@@ -472,3 +457,53 @@ TEST(ObjsetFile, SyntaxIsSeenAtEveryPositionOfALine) {
   sys_objset_rm(&back);
   sys_objset_rm(&set);
 }
+
+namespace {
+
+using namespace std::string_literals;
+
+// The reader takes its lines from reads of 1 MiB and keeps the unended rest
+// of a read for the next: lines, continuations, line ends and zero bytes
+// across the end of a read, and lines longer than several reads, must read
+// as they do anywhere else in a file.
+constexpr size_t kRead = 1 << 20;
+
+Content read_file(const std::string &text) {
+  TempDir dir;
+  return read_text(dir, text);
+}
+
+// A comment line that ends `before` bytes short of the end of the first
+// read, followed by `tail`.
+std::string padded(size_t before, const std::string &tail) {
+  std::string pad = "#" + std::string(kRead - before - 2, 'p') + "\n";
+  return pad + tail;
+}
+
+TEST(ObjsetFile, LinesAcrossTheEndOfARead) {
+  // A continued line with a CR end, a list value, a zero byte in a value
+  // and one in a name, and a last line without its end.
+  const std::string tail = "@K\n{NAME} va\\\n  lue\r\n{B} {x} {y z}\n{Z} a\0b\n{\0T} P\n{C} plain"s;
+  const Content want = {{"K", {{"NAME", "value"}, {"B", "{x} {y z}"}, {"Z", "a"}, {"C", "plain"}}}};
+  for (size_t before = 0; before <= tail.size(); ++before) {
+    SCOPED_TRACE(before);
+    EXPECT_EQ(read_file(padded(before, tail)), want);
+  }
+}
+
+TEST(ObjsetFile, LinesLongerThanSeveralReads) {
+  std::string big(3 * kRead + 17, 'v');
+  big[kRead] = ' ';
+  std::string list = "{a} {" + std::string(2 * kRead, 'l') + "}";
+  const Content want = {{"K", {{"big", big}, {"list", list}}}, {"L", {{"x", "1"}}}};
+  EXPECT_EQ(read_file("@K\n{big} " + big + "\n{list} " + list + "\n@L\n{x} 1\n"), want);
+
+  // A file of exactly one read, its last line ended or not.
+  for (const std::string &end : {"\n"s, "1"s}) {
+    std::string text = padded(8 + end.size(), "@E\n{x} 1" + end);
+    ASSERT_EQ(text.size(), kRead);
+    EXPECT_EQ(read_file(text), (Content{{"E", {{"x", end == "\n" ? "1" : "11"}}}}));
+  }
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -70,13 +71,12 @@ TEST(Options, ArgumentLookups) {
 }
 
 TEST(Options, OptionsFileWrite) {
-  std::string path = fs::temp_directory_path() / ("kx_opts_" + std::to_string(getpid()));
-  std::ofstream(path) << "old content that must go\n";
+  kxtest::TempDir dir;
+  const std::string path = dir.write("options", "old content that must go\n");
   EXPECT_EQ(sys_conf_options_write_to_file(path.c_str(), "-a {b c} d"), path.c_str());
   EXPECT_EQ(slurp(path), "-a {b c} d");
   EXPECT_EQ(sys_conf_options_write_to_file(path.c_str(), ""), path.c_str());
   EXPECT_EQ(slurp(path), "");
-  fs::remove(path);
 
   const char *made = sys_conf_options_write_to_file("", "-v");
   ASSERT_NE(made, nullptr);
@@ -153,7 +153,8 @@ TEST(Options, CommentAndEmptyLines) {
 }
 
 TEST(Options, OptionsFileRead) {
-  std::string path = fs::temp_directory_path() / ("kx_optr_" + std::to_string(getpid()));
+  kxtest::TempDir dir;
+  const std::string path = dir.path("options");
   struct Case {
     std::string content;
     std::vector<std::string> want;

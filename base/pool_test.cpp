@@ -1,6 +1,7 @@
-// The pool's own edges: blocks named by references across chunk boundaries
-// up to each chunk's end, the last offset of the last segment, freed blocks coming back by exact
-// size, word blocks kept aligned among ref blocks of 4-byte steps.
+// The pool: blocks named by references across chunk boundaries up to each
+// chunk's end, the last offset of the last segment, freed blocks coming back
+// by exact size, word blocks kept aligned among ref blocks of 4-byte steps,
+// freed blocks marked for the sanitizer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,8 +13,13 @@
 
 #include "base/poison.h"
 #include "base/pool_internal.h"
+#include "tests/support/sanitizer_probe.h"
 
 namespace {
+
+#ifdef KX_POOL_ASAN
+using kxtest::marked;
+#endif
 
 // A pool with its first room behind it, as an object record has it.
 struct Record {
@@ -147,6 +153,35 @@ TEST(Pool, WordBlocksStayAligned) {
   }
   sys_pool_release(&r.pool);
   POOL_UNPOISON(r.room, sizeof r.room);
+}
+
+// In the sanitized build, ref blocks of every size class, each freed between
+// two live ones, from the first room and from chunks, are marked over all
+// their bytes; the live ones over none.
+TEST(Pool, FreedRefBlocksBetweenLiveOnesAreMarked) {
+#ifdef KX_POOL_ASAN
+  struct {
+    sys_pool pool;
+    alignas(8) char room[1000];
+  } r;
+  sys_pool_init(&r.pool, r.room, sizeof r.room);
+  for (size_t size = 1; size <= SYS_POOL_MAX_BLOCK; size++) {
+    SCOPED_TRACE(size);
+    sys_pool_ref refs[3];
+    for (auto &ref : refs) ref = sys_pool_alloc_ref(&r.pool, size);
+    sys_pool_free_ref(&r.pool, refs[1], size);
+    const char *gone = sys_pool_ref_get(&r.pool, refs[1]);
+    for (size_t i = 0; i < size; i++) ASSERT_TRUE(marked(gone + i)) << i;
+    for (sys_pool_ref live : {refs[0], refs[2]}) {
+      const char *p = sys_pool_ref_get(&r.pool, live);
+      for (size_t i = 0; i < size; i++) ASSERT_FALSE(marked(p + i)) << i;
+    }
+  }
+  sys_pool_release(&r.pool);
+  POOL_UNPOISON(r.room, sizeof r.room);
+#else
+  GTEST_SKIP() << "needs the address sanitizer";
+#endif
 }
 
 }  // namespace

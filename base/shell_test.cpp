@@ -13,6 +13,7 @@
 
 #include "tests/support/capture.h"
 #include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -26,9 +27,8 @@ using kxtest::slurp;
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/kx_shell_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = tmp_.path();
+    ASSERT_FALSE(dir.empty());
     fs::create_directory(dir + "/tmp");
     const char *old = getenv("TMPDIR");
     had_tmpdir = old != nullptr;
@@ -41,7 +41,6 @@ class ShellTest : public ::testing::Test {
     } else {
       unsetenv("TMPDIR");
     }
-    fs::remove_all(dir);
   }
   bool tmp_is_empty() const { return fs::is_empty(dir + "/tmp"); }
 
@@ -60,6 +59,7 @@ class ShellTest : public ::testing::Test {
     return status;
   }
 
+  kxtest::TempDir tmp_;
   std::string dir, old_tmpdir;
   bool had_tmpdir = false;
 };

@@ -15,6 +15,7 @@
 
 #include "base/field.h"
 #include "base/tmpstr.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 std::string S(const char *p) {
@@ -240,9 +241,8 @@ TEST(StrUtil, ArgvAndNumbers) {
 }
 
 TEST(StrUtil, WordexpExpandsVariablesAndNeverRunsCommands) {
-  char dir[] = "/tmp/kxwexpXXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string mark = std::string(dir) + "/X";
+  kxtest::TempDir dir;
+  std::string mark = dir.path("X");
   setenv("KX_WEXP_TEST", "value", 1);
   EXPECT_STREQ(sys_string_wordexp("$KX_WEXP_TEST/x"), "value/x");
   EXPECT_EQ(sys_string_wordexp(""), nullptr);
@@ -252,7 +252,6 @@ TEST(StrUtil, WordexpExpandsVariablesAndNeverRunsCommands) {
   EXPECT_EQ(S(sys_string_wordexp(cmd2.c_str())), cmd2);
   EXPECT_STREQ(sys_string_wordexp("$KX_WEXP_UNSET_VAR"), "$KX_WEXP_UNSET_VAR");
   EXPECT_NE(access(mark.c_str(), F_OK), 0);
-  rmdir(dir);
 }
 
 TEST(StrUtil, CharacterFields) {

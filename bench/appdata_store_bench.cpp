@@ -17,7 +17,7 @@
 
 #include "bench/bench_util.h"
 #include "bench/loaded_session.h"
-#include "dialogs/appdata_store.h"
+#include "dialogs/module/appdata_store.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
 #include "standins/workbench/asmgen.h"

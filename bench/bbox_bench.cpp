@@ -6,7 +6,7 @@
 
 #include "bench/bench_util.h"
 #include "catbind/catbind_state.h"
-#include "dialogs/bbox.h"
+#include "dialogs/info/bbox.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_geometry.h"
 

@@ -9,7 +9,7 @@
 #include "base/objset.h"
 #include "standins/catia/catstand.h"
 #include "store/storage.h"
-#include "tests/workbench/standin_workbench.h"
+#include "tests/support/standin_workbench.h"
 #include "workbench/comm.h"
 #include "workbench/edb.h"
 

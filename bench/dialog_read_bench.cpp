@@ -51,7 +51,7 @@
 #include "standins/catia/catstand_models.h"
 #include "standins/workbench/asmgen.h"
 #include "store/conf.h"
-#include "tests/workbench/standin_workbench.h"
+#include "tests/support/standin_workbench.h"
 #include "workbench/comm.h"
 
 namespace {

@@ -50,7 +50,7 @@
 #include "store/docrel.h"
 #include "store/jobj.h"
 #include "store/storage.h"
-#include "tests/workbench/standin_workbench.h"
+#include "tests/support/standin_workbench.h"
 #include "workbench/comm.h"
 #include "workbench/comm_reread.h"
 #include "workbench/docdesc_state.h"

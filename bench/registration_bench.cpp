@@ -13,7 +13,7 @@
 #include <string>
 
 #include "bench/bench_util.h"
-#include "dialogs/model_register.h"
+#include "dialogs/module/model_register.h"
 #include "standins/catia/catstand.h"
 #include "store/dialog_field.h"
 #include "store/docfile.h"

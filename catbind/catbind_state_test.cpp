@@ -47,12 +47,7 @@ void call_g7mcjo() {
   g7mcjo(&handle, &object, &error);
 }
 
-struct Case {
-  const char *file;
-  const char *variable;
-  std::function<void()> dirty;
-  std::function<void()> at_load;  // what a caller sees of the item at load
-};
+using Case = kxtest::StateCase;
 
 cat_binder_block other_block{};
 
@@ -116,23 +111,11 @@ const std::vector<Case> &cases() {
 }
 
 TEST(CatbindState, EveryListedItemHasItsCase) {
-  std::set<std::pair<std::string, std::string>> listed, covered;
-  for (const kxtest::StateRow &row : kxtest::state_rows(KX_SOURCE_DIR "/catbind/catbind_state.h"))
-    if (row.resettable()) listed.insert({row.file, row.variable});
-  for (const Case &c : cases()) covered.insert({c.file, c.variable});
-  EXPECT_FALSE(listed.empty());
-  EXPECT_EQ(covered, listed);
+  kxtest::expect_case_per_item(KX_SOURCE_DIR "/catbind/catbind_state.h", cases());
 }
 
 TEST(CatbindState, ResetBringsEachItemBack) {
-  for (const Case &c : cases()) {
-    SCOPED_TRACE(std::string(c.file) + " " + c.variable);
-    catbind_state_reset();
-    c.dirty();
-    catbind_state_reset();
-    c.at_load();
-  }
-  catbind_state_reset();
+  kxtest::expect_reset_brings_back(cases(), {catbind_state_reset});
 }
 
 }  // namespace

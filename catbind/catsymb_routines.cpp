@@ -1,13 +1,11 @@
 // The exit library's binding stubs: a failed binding fails the call only.
+// CATSYMB keeps the bindings (catsymb_bind), by name.
 #include "catbind/catsymb_routines.h"
 
-#include "catbind/catsybnd.h"
 #include "catbind/catsymb.h"
 
-void gimpla(const int *model, int *index_words, int *data_words, int *error) {
-  auto fn = reinterpret_cast<decltype(&gimpla)>(catsymb_bind("GIMPLA", CATSYMB_FAIL_CALL));
-  if (fn)
-    fn(model, index_words, data_words, error);
-  else if (error)
-    *error = CATBIND_NOT_BOUND;
-}
+#define CATIA_ROUTINE(name, result, unbound, ...)                                                 \
+  CATBIND_STUB(name, result, unbound, catsymb_bind(catbind_upper(#name).text, CATSYMB_FAIL_CALL), \
+               __VA_ARGS__)
+#include "catbind/catsymb_routines.def"
+#undef CATIA_ROUTINE

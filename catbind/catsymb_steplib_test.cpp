@@ -11,6 +11,7 @@
 
 #include "catbind/catsymb.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "catbind/catbind_state.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

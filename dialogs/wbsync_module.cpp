@@ -2,7 +2,7 @@
 // routines through the binder slot of its own `cathead`, which CATIA fills
 // when it loads the module (before it calls anything of it).
 #include "catbind/catsybnd.h"
-#include "dialogs/module_image.h"
+#include "dialogs/module/module_image.h"
 
 namespace {
 

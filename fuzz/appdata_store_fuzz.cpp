@@ -41,7 +41,7 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "catbind/catbind_state.h"
-#include "dialogs/appdata_store.h"
+#include "dialogs/module/appdata_store.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
 #include "store/conf.h"

@@ -36,7 +36,7 @@
 #include "base/obj.h"
 #include "base/strlist.h"
 #include "base/strutil.h"
-#include "dialogs/frame_texts.h"
+#include "dialogs/drawings/frame_texts.h"
 
 namespace {
 

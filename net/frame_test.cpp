@@ -22,6 +22,7 @@
 #include "net/filexfer.h"
 #include "net/pair_test_util.h"
 #include "net/readahead.h"
+#include "tests/support/temp_dir.h"
 #include "net/timeout.h"
 
 namespace {
@@ -250,21 +251,7 @@ TEST(NetFrame, ConnectAndDisconnect) {
 
 // --- Files ------------------------------------------------------------------
 
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char t[] = "/tmp/kxnetXXXXXX";
-    path = mkdtemp(t);
-  }
-  ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-  std::string file(const std::string &name, const std::string &content) const {
-    std::string f = path + "/" + name;
-    FILE *out = std::fopen(f.c_str(), "wb");
-    std::fwrite(content.data(), 1, content.size(), out);
-    std::fclose(out);
-    return f;
-  }
-};
+using kxtest::TempDir;
 
 std::string read_file(const std::string &path) {
   std::string out;
@@ -282,7 +269,7 @@ TEST(NetFile, SendsTheSizeTextAndThePiecesWithTheSignedChecksum) {
   std::string content =
       "\x80\xff"
       "ab";  // -128 - 1 + 97 + 98
-  std::string f = d.file("four", content);
+  std::string f = d.write("four", content);
   Pair p;
   int size = -1, sum = -1;
   ASSERT_EQ(net_psend_file_by_name(p.a, f.c_str(), &size, &sum), 1);
@@ -293,15 +280,15 @@ TEST(NetFile, SendsTheSizeTextAndThePiecesWithTheSignedChecksum) {
                                              3) +
                                      content);
 
-  EXPECT_EQ(net_psend_file_by_name(p.a, (d.path + "/absent").c_str(), &size, &sum), -50);
+  EXPECT_EQ(net_psend_file_by_name(p.a, (d.path() + "/absent").c_str(), &size, &sum), -50);
   EXPECT_EQ(size, 0);
-  EXPECT_EQ(net_psend_file_by_name(p.a, d.path.c_str(), &size, &sum), -50);  // a directory
+  EXPECT_EQ(net_psend_file_by_name(p.a, d.path().c_str(), &size, &sum), -50);  // a directory
   EXPECT_TRUE(p.drain().empty());
 }
 
 TEST(NetFile, ReceiveOfSizeZeroLeavesNoStaleFile) {
   TempDir d;
-  std::string f = d.file("old", "old content");
+  std::string f = d.write("old", "old content");
   Pair p;
   p.put(
       std::string("\x01\0"
@@ -326,7 +313,7 @@ TEST(NetFile, ReceiveFailures) {
         std::string("\x03\0"
                     "1x2",
                     5));
-    EXPECT_EQ(net_preceive_file_by_name(p.a, 0, (d.path + "/f").c_str(), &size, &sum), -30);
+    EXPECT_EQ(net_preceive_file_by_name(p.a, 0, (d.path() + "/f").c_str(), &size, &sum), -30);
   }
   {
     Pair p;  // a path that cannot be written
@@ -334,7 +321,7 @@ TEST(NetFile, ReceiveFailures) {
         std::string("\x01\0"
                     "3abc",
                     6));
-    EXPECT_EQ(net_preceive_file_by_name(p.a, 0, (d.path + "/no/f").c_str(), &size, &sum), -50);
+    EXPECT_EQ(net_preceive_file_by_name(p.a, 0, (d.path() + "/no/f").c_str(), &size, &sum), -50);
   }
   {
     Pair p;  // the peer ends after part of the data: what came is kept
@@ -343,7 +330,7 @@ TEST(NetFile, ReceiveFailures) {
                     "10abcd",
                     8));
     p.close_far();
-    std::string f = d.path + "/part";
+    std::string f = d.path() + "/part";
     EXPECT_EQ(net_preceive_file_by_name(p.a, 0, f.c_str(), &size, &sum), -10);
     EXPECT_EQ(size, 10);
     EXPECT_EQ(read_file(f), "");  // a piece is written once whole

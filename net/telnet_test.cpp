@@ -22,6 +22,7 @@
 #include "net/telnet_internal.h"
 #include "tests/support/capture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/loopback.h"
 
 namespace {
 
@@ -48,18 +49,11 @@ Step close_now() {
 class TextPeer {
  public:
   explicit TextPeer(std::vector<Step> script) {
-    int lsock = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (bind(lsock, reinterpret_cast<sockaddr *>(&addr), len) != 0 || listen(lsock, 1) != 0 ||
-        getsockname(lsock, reinterpret_cast<sockaddr *>(&addr), &len) != 0) {
+    int lsock = kxtest::loopback_socket(&port_, 1);
+    if (lsock < 0) {
       ADD_FAILURE() << "peer cannot listen";
-      close(lsock);
       return;
     }
-    port_ = ntohs(addr.sin_port);
     pid_ = fork();
     if (pid_ == 0) _exit(play(lsock, script));
     close(lsock);
@@ -299,15 +293,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FtpLogin, NoServer) {
   // A port that was just free: nothing listens there.
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  ASSERT_EQ(bind(s, reinterpret_cast<sockaddr *>(&addr), len), 0);
-  ASSERT_EQ(getsockname(s, reinterpret_cast<sockaddr *>(&addr), &len), 0);
-  close(s);
-  EXPECT_EQ(clnt_ftplogin_check_port("127.0.0.1", ntohs(addr.sin_port), "bob", "pw", 1), -12);
+  const int closed = kxtest::closed_loopback_port();
+  ASSERT_GT(closed, 0);
+  EXPECT_EQ(clnt_ftplogin_check_port("127.0.0.1", closed, "bob", "pw", 1), -12);
   EXPECT_EQ(clnt_ftplogin_check(nullptr, "bob", "pw", 1), -100);
   EXPECT_EQ(clnt_ftplogin_check("127.0.0.1", nullptr, "pw", 1), -100);
   EXPECT_EQ(clnt_ftplogin_check("", "bob", "pw", 1), -12);
@@ -317,23 +305,17 @@ TEST(FtpLogin, NoServer) {
 // and send the rest as commands of its own: such a login is refused before
 // any connection is made.
 TEST(FtpLogin, LineBreaksInUserOrPasswordSendNothing) {
-  int lsock = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  ASSERT_EQ(bind(lsock, reinterpret_cast<sockaddr *>(&addr), len), 0);
-  ASSERT_EQ(listen(lsock, 4), 0);
-  ASSERT_EQ(getsockname(lsock, reinterpret_cast<sockaddr *>(&addr), &len), 0);
+  int port = 0;
+  int lsock = kxtest::loopback_socket(&port, 4);
+  ASSERT_GE(lsock, 0);
   struct {
     const char *user, *password;
   } cases[] = {{"bob\nDELE x", "pw"}, {"bob\r", "pw"}, {"bob", "pw\r\nDELE x"}, {"bob", "\npw"}};
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.user) + "/" + c.password);
     int result = 0;
-    std::string log = kxtest::capture_log([&] {
-      result = clnt_ftplogin_check_port("127.0.0.1", ntohs(addr.sin_port), c.user, c.password, 1);
-    });
+    std::string log = kxtest::capture_log(
+        [&] { result = clnt_ftplogin_check_port("127.0.0.1", port, c.user, c.password, 1); });
     EXPECT_EQ(result, -1);
     EXPECT_NE(log.find("Error: "), std::string::npos) << log;
     EXPECT_EQ(log.find("pw"), std::string::npos) << log;  // the password is never shown

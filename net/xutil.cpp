@@ -66,18 +66,25 @@ std::string wm_name(Display *display, Window window) {
 }
 
 // Depth first from `window`, children from the last to the first: the first
-// window with a name, or 0. `title` receives the name found.
+// window with a name, or 0. `title` receives the name found. The walk keeps
+// its own stack: any client may nest windows as deep as it likes, and a
+// recursion per level would run out of the process's stack.
 Window first_named(Display *display, Window window, std::string *title) {
-  std::string name = wm_name(display, window);
-  if (!name.empty()) {
-    if (title) *title = name;
-    return window;
-  }
+  std::vector<Window> pending{window};
   std::vector<Window> children;
-  if (!xut_query_children(display, window, &children)) return 0;
-  for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    Window found = first_named(display, *it, title);
-    if (found) return found;
+  while (!pending.empty()) {
+    Window at = pending.back();
+    pending.pop_back();
+    std::string name = wm_name(display, at);
+    if (!name.empty()) {
+      if (title) *title = name;
+      return at;
+    }
+    // A window whose children cannot be listed is passed over, as the
+    // recursive walk did. Pushed first to last, the last is taken next.
+    if (xut_query_children(display, at, &children)) {
+      pending.insert(pending.end(), children.begin(), children.end());
+    }
   }
   return 0;
 }

@@ -14,13 +14,9 @@
 #include "base/strutil.h"
 #include "store/conf.h"
 #include "store/conf_test_util.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
-
-std::string make_dir() {
-  char tmpl[] = "/tmp/kxtitleXXXXXX";
-  return mkdtemp(tmpl);
-}
 
 void touch(const std::string &path) {
   std::ofstream(path) << "x";
@@ -86,7 +82,8 @@ TEST(Titlemap, FieldTwinsKeepTrailingBlanks) {
 }
 
 TEST(Titlemap, ModelFilesByTitle) {
-  std::string dir = make_dir();
+  kxtest::TempDir tmp;
+  std::string dir = tmp.path();
   int dl = static_cast<int>(dir.size());
   std::string a = dir +
                   "/A\xB1"
@@ -120,11 +117,11 @@ TEST(Titlemap, ModelFilesByTitle) {
   char ct[] = "C ";
   int cl = 2;
   EXPECT_EQ(catu_modelfile_remove_by_title_f(&dl, dir.c_str(), &cl, ct), 0);
-  rmdir(dir.c_str());
 }
 
 TEST(Titlemap, RemoveByExtension) {
-  std::string dir = make_dir();
+  kxtest::TempDir tmp;
+  std::string dir = tmp.path();
   touch(dir + "/a.model");
   touch(dir + "/b.model");
   touch(dir + "/c.txt");
@@ -149,15 +146,13 @@ TEST(Titlemap, RemoveByExtension) {
   int ml = static_cast<int>(missing.size()), xl = 5;
   catu_files_remove_by_apdx_f(&xl, "model", &ml, missing.c_str(), &status);
   EXPECT_EQ(status, 1);
-  unlink((dir + "/c.txt").c_str());
-  unlink((dir + "/d.MODEL").c_str());
-  rmdir(dir.c_str());
 }
 
 // Without a directory nothing is cleaned: the working directory, where the
 // program happened to start, is never taken for the exchange directory.
 TEST(Titlemap, NoDirectoryRemovesNothing) {
-  std::string dir = make_dir();
+  kxtest::TempDir tmp;
+  std::string dir = tmp.path();
   touch(dir + "/precious.model");
   touch(dir + "/other.model");
   char *before = getcwd(nullptr, 0);
@@ -187,7 +182,4 @@ TEST(Titlemap, NoDirectoryRemovesNothing) {
   EXPECT_TRUE(exists(dir + "/other.model"));
   EXPECT_EQ(chdir(before), 0);
   std::free(before);
-  unlink((dir + "/precious.model").c_str());
-  unlink((dir + "/other.model").c_str());
-  rmdir(dir.c_str());
 }

@@ -11,10 +11,11 @@
 #include "base/objset.h"
 #include "store/conf_test_util.h"
 #include "tests/support/capture.h"
+#include "tests/support/temp_dir.h"
 
 using kxconf::capture_log;
 using kxconf::or_null;
-using kxconf::TempDir;
+using kxtest::TempDir;
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST(ConfigOptionFile, UnreadableFileLeavesTheStoreAsItWas) {
   cst_conf_plot_options_get();
   cst_conf_helper_object_get(cst_conf_table_get(), nullptr);
   const std::string before = kxtest::capture_stdout([] { cst_conf_table_debug(); });
-  const std::string missing = dir.file("missing.obj");
+  const std::string missing = dir.path("missing.obj");
   int result = -1;
   std::string log = capture_log([&] { result = cst_conf_table_from_envfile_set(missing.c_str()); });
   EXPECT_EQ(result, 0);
@@ -182,7 +183,7 @@ TEST_F(ConfigMessages, MissingFileIsReportedAtEachLookup) {
     EXPECT_EQ(cst_conf_message(1), nullptr);
   });
   const std::string line =
-      "Error: message file " + dir_.file("lumbrook.msg") + " could not be accessed\n";
+      "Error: message file " + dir_.path("lumbrook.msg") + " could not be accessed\n";
   EXPECT_EQ(log, line + line);
   dir_.write("lumbrook.msg", "@MESSAGES\n{1} now there\n");
   EXPECT_STREQ(cst_conf_message(1), "now there");
@@ -192,7 +193,7 @@ TEST_F(ConfigMessages, FileWithoutTheObjectIsReadOnce) {
   dir_.write("lumbrook.msg", "@SOMETHING\n{1} else\n");
   std::string log = capture_log([] { EXPECT_EQ(cst_conf_message(1), nullptr); });
   EXPECT_EQ(log, "Info: message 1 does not exits in message file\n");
-  unlink(dir_.file("lumbrook.msg").c_str());
+  unlink(dir_.path("lumbrook.msg").c_str());
   log = capture_log([] { EXPECT_EQ(cst_conf_message(1), nullptr); });
   EXPECT_EQ(log, "Info: message 1 does not exits in message file\n");
 }
@@ -224,7 +225,7 @@ TEST_F(ConfigMessages, MissingMenuFileIsInfo) {
   const char *text = nullptr;
   std::string log = capture_log([&] { text = cst_conf_menu(1); });
   EXPECT_STREQ(text, " ");
-  EXPECT_EQ(log, "Info: menu file " + dir_.file("lumbrook.menu") + " could not be accessed\n");
+  EXPECT_EQ(log, "Info: menu file " + dir_.path("lumbrook.menu") + " could not be accessed\n");
 }
 
 TEST(ConfigMenuCount, GivenOnlyOnceInAModule) {

@@ -16,6 +16,7 @@
 #include "store/conf_test_util.h"
 #include "store/storage.h"
 #include "tests/support/capture.h"
+#include "tests/support/temp_dir.h"
 
 using kxconf::capture_log;
 using kxconf::or_null;
@@ -47,7 +48,7 @@ struct PrecedenceCase {
 std::string run_precedence(const PrecedenceCase &c) {
   kxtest::ChildResult r = kxtest::run_in_child([&] {
     kxconf::clean_environment();
-    kxconf::TempDir dir;
+    kxtest::TempDir dir;
     setenv("HOME", dir.path().c_str(), 1);
     setenv("KALVEX_SCRIPTDIR", dir.path().c_str(), 1);
     for (const auto &[name, value] : c.env) {
@@ -282,8 +283,8 @@ TEST(ConfigDefaults, TypedReadsOfDefaults) {
 // --- Expansion ----------------------------------------------------------------------
 
 TEST(ConfigExpansion, EnvironmentVariablesOnlyNeverACommand) {
-  kxconf::TempDir dir;
-  const std::string mark = dir.file("MARK");
+  kxtest::TempDir dir;
+  const std::string mark = dir.path("MARK");
   const std::string home = sys_form("%s", sys_envhome_get());
   setenv("KX_CONF_T_LOWER", "catia.lower", 1);
   setenv("KX_CONF_T_EMPTY", "", 1);

@@ -2,7 +2,6 @@
 // a clean configuration environment, scratch directories with files.
 #pragma once
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
 
 extern char **environ;
 
@@ -39,37 +39,8 @@ inline void write_file(const std::string &path, const std::string &text) {
   std::fclose(f);
 }
 
-// A scratch directory, removed with its plain files at the end of the scope.
-class TempDir {
- public:
-  TempDir() {
-    char name[] = "/tmp/kxconfXXXXXX";
-    if (mkdtemp(name)) path_ = name;
-  }
-  ~TempDir() {
-    if (path_.empty()) return;
-    if (DIR *d = opendir(path_.c_str())) {
-      while (dirent *e = readdir(d)) {
-        if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
-          unlink((path_ + "/" + e->d_name).c_str());
-      }
-      closedir(d);
-    }
-    rmdir(path_.c_str());
-  }
-  TempDir(const TempDir &) = delete;
-  TempDir &operator=(const TempDir &) = delete;
-
-  const std::string &path() const { return path_; }
-  std::string file(const std::string &name) const { return path_ + "/" + name; }
-  std::string write(const std::string &name, const std::string &text) const {
-    write_file(file(name), text);
-    return file(name);
-  }
-
- private:
-  std::string path_;
-};
+// Scratch directories with files.
+using kxtest::TempDir;
 
 inline std::string or_null(const char *text) {
   return text ? text : "<null>";

@@ -16,6 +16,7 @@
 #include "store/dialog_field.h"
 #include "store/docfile_test_util.h"
 #include "tests/support/capture.h"
+#include "tests/support/temp_dir.h"
 
 using kxcomp::Field;
 using kxcomp::or_null;
@@ -92,7 +93,7 @@ TEST_F(DocCompPath, ModelType) {
 }
 
 TEST_F(DocCompPath, ExchangeAndTransferDirectories) {
-  kxconf::TempDir dir;
+  kxtest::TempDir dir;
   cst_conf_edbexmap_opt_set((dir.path() + "/").c_str());
   cst_conf_edbtransmap_opt_set("/tr");
   std::string id = located("/db/vault/m1.model");
@@ -114,7 +115,7 @@ TEST_F(DocCompPath, ExchangeAndTransferDirectories) {
 }
 
 TEST_F(DocCompPath, WritePrepareOnAWritableOrMissingFile) {
-  kxconf::TempDir dir;
+  kxtest::TempDir dir;
   cst_conf_edbexmap_opt_set(dir.path().c_str());
   std::string id = located("/db/m1.model");
   Field idf(10, id);
@@ -135,7 +136,7 @@ TEST_F(DocCompPath, WritePrepareFailsWithTheInfoMessages) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   const passwd *nobody = getpwnam("nobody");
   if (!nobody) GTEST_SKIP() << "no user nobody";
-  kxconf::TempDir dir;  // root's, so nobody can neither chmod nor remove here
+  kxtest::TempDir dir;  // root's, so nobody can neither chmod nor remove here
   std::string path = dir.write("m1.model", "x");
   chmod(path.c_str(), 0444);
   chmod(dir.path().c_str(), 0755);
@@ -169,18 +170,18 @@ TEST_F(DocCompPath, WritePrepareFailsWithTheInfoMessages) {
 }
 
 TEST_F(DocCompPath, WritePrepareNeverTouchesDirectories) {
-  kxconf::TempDir dir;
+  kxtest::TempDir dir;
   cst_conf_edbexmap_opt_set(dir.path().c_str());
-  mkdir(dir.file("sub.model").c_str(), 0555);
+  mkdir(dir.path("sub.model").c_str(), 0555);
   chmod(dir.path().c_str(), 0555);
   for (const char *location : {"/db/..", "/db/.", "", "/db/", "/db/sub.model"}) {
     std::string id = located(location);
     EXPECT_EQ(cst_docfile_model_write_prepare(id.c_str()), 0) << location;
   }
   EXPECT_EQ(mode_of(dir.path()), 0555u);
-  EXPECT_EQ(mode_of(dir.file("sub.model")), 0555u);
+  EXPECT_EQ(mode_of(dir.path("sub.model")), 0555u);
   chmod(dir.path().c_str(), 0755);
-  rmdir(dir.file("sub.model").c_str());
+  rmdir(dir.path("sub.model").c_str());
 }
 
 // The exchange directory holds links by design; a model write may only ever
@@ -235,7 +236,7 @@ TEST_F(DocCompPath, WritePrepareActsOnlyOnRegularFilesInTheDirectory) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    kxconf::TempDir x, o;
+    kxtest::TempDir x, o;
     c.make(x.path(), o.path());
     uid_t uid = nobody ? nobody->pw_uid : geteuid();
     if (nobody) {
@@ -263,6 +264,6 @@ TEST_F(DocCompPath, WritePrepareActsOnlyOnRegularFilesInTheDirectory) {
       std::string path = (checked[0] == 'x' ? x.path() : o.path()) + checked.substr(1);
       EXPECT_EQ(mode_of(path), c.mode) << path;
     }
-    rmdir(x.file("sub").c_str());
+    rmdir(x.path("sub").c_str());
   }
 }

@@ -28,14 +28,7 @@
 
 namespace {
 
-struct Case {
-  const char *file;
-  const char *variable;
-  std::function<void()> dirty;
-  // What a caller sees of the item at load, checked after the reset; none
-  // where nothing outside shows it.
-  std::function<void()> at_load = nullptr;
-};
+using Case = kxtest::StateCase;
 
 int objects(sys_objset *set) {
   return sys_objset_obj_count(set);
@@ -148,25 +141,11 @@ const std::vector<Case> &cases() {
 }
 
 TEST(State, EveryListedItemHasItsCase) {
-  std::set<std::pair<std::string, std::string>> listed, covered;
-  for (const kxtest::StateRow &row : kxtest::state_rows(KX_SOURCE_DIR "/store/state.h"))
-    if (row.resettable()) listed.insert({row.file, row.variable});
-  for (const Case &c : cases()) covered.insert({c.file, c.variable});
-  EXPECT_FALSE(listed.empty());
-  EXPECT_EQ(covered, listed);
+  kxtest::expect_case_per_item(KX_SOURCE_DIR "/store/state.h", cases());
 }
 
 TEST(State, ResetBringsEachItemBack) {
-  for (const Case &c : cases()) {
-    SCOPED_TRACE(std::string(c.file) + " " + c.variable);
-    cst_state_reset();
-    ASSERT_EQ(cst_state_is_initial(nullptr), 1);
-    c.dirty();
-    EXPECT_EQ(cst_state_is_initial(c.file), 0) << "the case does not dirty its item";
-    cst_state_reset();
-    EXPECT_EQ(cst_state_is_initial(nullptr), 1);
-    if (c.at_load) c.at_load();
-  }
+  kxtest::expect_reset_brings_back(cases(), {cst_state_reset, cst_state_is_initial});
 }
 
 }  // namespace

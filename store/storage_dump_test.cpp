@@ -16,6 +16,7 @@
 #include "store/plotfile.h"
 #include "tests/support/capture.h"
 #include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 using kxcomp::Field;
 using kxtest::slurp;
@@ -71,17 +72,17 @@ TEST_F(StorageDump, PrintsATreeDepthFirst) {
 }
 
 TEST_F(StorageDump, WritesTheStoreIntoTheExchangeDirectory) {
-  kxconf::TempDir dir;
+  kxtest::TempDir dir;
   cst_conf_edbexmap_opt_set(dir.path().c_str());
   std::string d = doc();
   std::string want = "@" + d + "\n";
 
   cst_storage_dump();
-  EXPECT_NE(slurp(dir.file("storage.dmp")).find(want), std::string::npos);
+  EXPECT_NE(slurp(dir.path("storage.dmp")).find(want), std::string::npos);
   cst_storage_debug(nullptr, "storage3.dump");
-  EXPECT_NE(slurp(dir.file("storage3.dump")).find(want), std::string::npos);
+  EXPECT_NE(slurp(dir.path("storage3.dump")).find(want), std::string::npos);
   cst_storage_debug("no-such", "named.dump");
-  EXPECT_NE(slurp(dir.file("named.dump")).find(want), std::string::npos);
+  EXPECT_NE(slurp(dir.path("named.dump")).find(want), std::string::npos);
 
   // Twin: a blank id is no id, so the name counts; with an id it does not.
   struct {
@@ -91,17 +92,17 @@ TEST_F(StorageDump, WritesTheStoreIntoTheExchangeDirectory) {
                {"999", "twin2.dump", "storage.dmp"},
                {"", "", "storage.dmp"}};
   for (auto &c : cases) {
-    std::remove(dir.file(c.file).c_str());
+    std::remove(dir.path(c.file).c_str());
     Field id(10, c.id), name(13, c.name);
     int idlen = *c.id ? 10 : 0;
     std::string out =
         kxtest::capture_stdout([&] { cst_storage_debug_f(&idlen, id.in(), &name.len, name.in()); });
     EXPECT_EQ(out, "");
-    EXPECT_NE(slurp(dir.file(c.file)).find(want), std::string::npos) << c.file;
+    EXPECT_NE(slurp(dir.path(c.file)).find(want), std::string::npos) << c.file;
   }
   Field id(10, d), name(13, "storage9.dump");
   std::string out =
       kxtest::capture_stdout([&] { cst_storage_debug_f(&id.len, id.in(), &name.len, name.in()); });
   EXPECT_EQ(out, slots(d));
-  EXPECT_EQ(slurp(dir.file("storage9.dump")), "");
+  EXPECT_EQ(slurp(dir.path("storage9.dump")), "");
 }

@@ -17,6 +17,7 @@
 #include "store/document.h"
 #include "store/storage.h"
 #include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 using kxtest::slurp;
 
@@ -26,7 +27,7 @@ class RootInfo : public kxcomp::Store {
  protected:
   void SetUp() override {
     kxcomp::Store::SetUp();
-    path_ = dir_.file("user.kalvex");
+    path_ = dir_.path("user.kalvex");
     cst_conf_stdmpf_opt_set(path_.c_str());
   }
   static std::string component(const std::string &d, const char *wbid) {
@@ -45,7 +46,7 @@ class RootInfo : public kxcomp::Store {
     return root;
   }
 
-  kxconf::TempDir dir_;
+  kxtest::TempDir dir_;
   std::string path_;
 };
 
@@ -137,7 +138,7 @@ TEST_F(RootInfo, WritesOnlyARegularFileOfItsOwn) {
   EXPECT_EQ(st.st_mode & 07777, 0600u);
   unlink(path_.c_str());
 
-  std::string absent = dir_.file("absent");
+  std::string absent = dir_.path("absent");
   ASSERT_EQ(symlink(absent.c_str(), path_.c_str()), 0);
   EXPECT_EQ(cst_storage_root_info_write(), 0) << "nor a dangling one";
   EXPECT_NE(access(absent.c_str(), F_OK), 0);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <random>
@@ -23,6 +24,7 @@
 #include "tests/support/capture.h"
 #include "tests/support/log_capture.h"
 #include "store/storage_test_util.h"
+#include "tests/support/obj_walk.h"
 #include "tests/support/objset_content.h"
 
 namespace {
@@ -88,6 +90,19 @@ Content decode(const std::string &img) {
 }
 
 using Storage = kxtest::StoreTest;
+
+using Walks = std::map<std::string, kxtest::Walk>;  // key -> its object's walk
+
+Walks walk_store() {
+  return kxtest::walk_set(cst_storage());
+}
+
+std::string churned(size_t len, char c) {
+  return kxtest::cycled(len, c, 11);
+}
+
+// What a refused image must leave.
+const Content kPrior = {{"ROOT", {{"type", "ROOT"}}}, {"17", {{"type", "Document"}}}};
 
 const char *kInvalid = "Error: The storage structure read from application data area is invalid!\n";
 
@@ -445,4 +460,108 @@ TEST_F(Storage, ASlotWithoutANameDoesNotCostTheStore) {
   EXPECT_EQ(content(cst_storage()),
             (Content{{"ROOT", {{"type", "ROOT"}}}, {"JOBJ1", {{"id", "W-1"}}}}));
   EXPECT_EQ(log(), "");
+}
+
+// The image of objects whose slots went through every kind of change:
+// values grown in place behind their names and out of it, replaced, emptied,
+// removed and added again, values and names past the pool's blocks. The
+// image holds each object's slots in its walk order, and the store read back
+// from it walks as a table given the slots in that order.
+TEST_F(Storage, MutatedObjectsComeBackFromTheImage) {
+  const size_t lengths[] = {0, 1, 8, 127, 128, 129, 200, 230, 235, 236, 256, 257, 3000};
+  for (int k = 0; k < 30; k++) {
+    sys_obj *o = nullptr;
+    sys_objset_obj_create(cst_storage(), std::to_string(k * 7).c_str(), &o);
+    // The objects grow: each loaded one starts with the room the one before took.
+    for (int i = 0; i < 4 + k * 4; i++) {
+      size_t len = lengths[static_cast<size_t>(i + k) % std::size(lengths)];
+      kxtest::churn_slot(o, i,
+                         churned(1 + static_cast<size_t>(i * k) % 300, 'A') + std::to_string(i),
+                         churned(len, 'a'));
+    }
+  }
+  Walks before = walk_store();
+  std::string img = image();
+  size_t expect_len = 0;
+  for (const auto &[key, slots] : before) {
+    expect_len += 8 + key.size();
+    for (const auto &[n, v] : slots) expect_len += 16 + n.size() + v.size();
+  }
+  EXPECT_EQ(img.size(), expect_len);
+  cst_storage_clear();
+  ASSERT_EQ(load(img).result, 0);
+  Walks after = walk_store();
+  for (auto &[key, slots] : before) slots = kxtest::rebuilt(slots);
+  EXPECT_EQ(after, before);
+  // Changes made after a load come through the next image.
+  sys_obj *first = sys_objset_obj_first(cst_storage());
+  sys_obj_slot_append(first, sys_obj_slotname_first(first), churned(300, 'q').c_str());
+  sys_obj_slot_set(first, "fresh", churned(129, 'f').c_str());
+  Walks changed = walk_store();
+  ASSERT_EQ(load(image()).result, 0);
+  for (auto &[key, slots] : changed) slots = kxtest::rebuilt(slots);
+  EXPECT_EQ(walk_store(), changed);
+}
+
+// --- Images the load must refuse before it touches the store -----------------------
+// The load builds the store in a second walk that trusts the first (it no
+// longer looks for zero bytes), so every fault must be seen by the check
+// walk.
+
+// A zero byte anywhere in a key, a slot name or a value, in the first
+// object or a later one: refused, the store as it was.
+TEST_F(Storage, AZeroByteAnywhereIsRefused) {
+  const std::string good = rec(1, "K0") + rec(2, "n0") + rec(3, "v0");
+  for (size_t len = 1; len <= 20; ++len) {
+    for (size_t at = 0; at < len; ++at) {
+      std::string t(len, 'x');
+      t[at] = '\0';
+      const std::pair<const char *, std::string> cases[] = {
+          {"key", good + rec(1, t) + rec(2, "n") + rec(3, "v")},
+          {"name", good + rec(1, "K") + rec(2, t) + rec(3, "v")},
+          {"value", good + rec(1, "K") + rec(2, "n") + rec(3, t)},
+          {"first key", rec(1, t)},
+      };
+      for (const auto &[what, img] : cases) {
+        SCOPED_TRACE(std::string(what) + " " + std::to_string(len) + " " + std::to_string(at));
+        fill(kPrior);
+        auto [result, out] = load(img, img.size());
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(content(cst_storage()), kPrior);
+        log_->take();
+      }
+    }
+  }
+}
+
+// A good image whose given length stops at every byte: only a length that
+// ends after a key or a value loads, and it loads just the records before.
+TEST_F(Storage, AnImageCutAtEveryByte) {
+  const std::string img = rec(1, "ROOT") + rec(2, "type") + rec(3, "ROOT") + rec(1, "17") +
+                          rec(1, "5") + rec(2, "a") + rec(3, "") + rec(2, "b") + rec(3, "bee");
+  struct Whole {
+    size_t end;
+    Content c;
+  } wholes[] = {
+      {0, {}},
+      {12, {{"ROOT", {}}}},
+      {36, {{"ROOT", {{"type", "ROOT"}}}}},
+      {46, {{"ROOT", {{"type", "ROOT"}}}, {"17", {}}}},
+      {55, {{"ROOT", {{"type", "ROOT"}}}, {"17", {}}, {"5", {}}}},
+      {72, {{"ROOT", {{"type", "ROOT"}}}, {"17", {}}, {"5", {{"a", ""}}}}},
+      {img.size(), {{"ROOT", {{"type", "ROOT"}}}, {"17", {}}, {"5", {{"a", ""}, {"b", "bee"}}}}},
+  };
+  ASSERT_EQ(img.size(), 92u);
+  for (size_t end = 0; end <= img.size(); ++end) {
+    SCOPED_TRACE(end);
+    const Content *want = nullptr;
+    for (const Whole &w : wholes)
+      if (w.end == end) want = &w.c;
+    fill(kPrior);
+    auto [result, out] = load(img, end);
+    EXPECT_EQ(result, want ? 0 : 1);
+    EXPECT_EQ(content(cst_storage()), want ? *want : kPrior);
+    log_->take();
+  }
 }

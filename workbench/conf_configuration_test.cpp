@@ -16,6 +16,8 @@
 #include "tests/support/files.h"
 #include "workbench/version.h"
 #include "tests/support/capture.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -30,10 +32,9 @@ std::string last_message(int *type = nullptr) {
 class StartUp : public ::testing::Test {
  protected:
   void SetUp() override {
-    char t[] = "/tmp/kxconfXXXXXX";
-    dir_ = mkdtemp(t);
+    dir_ = tmp_.path();
+    ASSERT_FALSE(dir_.empty());
     for (const char *d : {"/data", "/bin", "/exchange"}) mkdir((dir_ + d).c_str(), 0700);
-    path_before_ = std::getenv("PATH") ? std::getenv("PATH") : "";
     cst_conf_table_init();
     conf_configuration_reset();
     cst_conf_datadir_opt_set((dir_ + "/data").c_str());
@@ -47,8 +48,6 @@ class StartUp : public ::testing::Test {
   void TearDown() override {
     conf_configuration_reset();
     cst_conf_table_init();
-    setenv("PATH", path_before_.c_str(), 1);
-    std::system(("rm -rf '" + dir_ + "'").c_str());
   }
   void write(const std::string &name, const std::string &text) {
     std::ofstream(dir_ + "/" + name) << text;
@@ -63,8 +62,9 @@ class StartUp : public ::testing::Test {
     return n;
   }
 
+  kxtest::TempDir tmp_;
+  kxtest::ScopedEnv path_{"PATH", std::getenv("PATH")};  // the start-up extends it
   std::string dir_;
-  std::string path_before_;
 };
 
 TEST_F(StartUp, ThreeStartsExtendPathOnceReadFilesAgainRemoveModelsFirstOnly) {

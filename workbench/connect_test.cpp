@@ -12,6 +12,8 @@
 #include "store/conf.h"
 #include "tests/support/capture.h"
 #include "tests/support/files.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 #include "workbench/docdesc_state.h"
 
 namespace {
@@ -27,10 +29,10 @@ std::string last_message() {
 class Connect : public ::testing::Test {
  protected:
   void SetUp() override {
-    char t[] = "/tmp/kxconnXXXXXX";
-    dir_ = mkdtemp(t);
-    path_before_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (dir_ + ":" + path_before_).c_str(), 1);
+    dir_ = tmp_.path();
+    ASSERT_FALSE(dir_.empty());
+    const char *path = std::getenv("PATH");
+    setenv("PATH", (dir_ + ":" + (path ? path : "")).c_str(), 1);
     unsetenv("DISPLAY");
     cst_conf_table_init();
     docdesc_state_reset();
@@ -38,11 +40,9 @@ class Connect : public ::testing::Test {
     cst_conf_edbappport_opt_set("1");
   }
   void TearDown() override {
-    setenv("PATH", path_before_.c_str(), 1);
     unsetenv("KX_TEST_COMM");
     unsetenv("CATIACOMM");
     cst_conf_table_init();
-    std::system(("rm -rf '" + dir_ + "'").c_str());
   }
   void write(const std::string &name, const std::string &text, bool exec = false) {
     std::ofstream(dir_ + "/" + name) << text;
@@ -52,8 +52,9 @@ class Connect : public ::testing::Test {
   std::string host() { return cst_conf_edbapphost_opt(); }
   std::string port() { return cst_conf_edbappport_opt(); }
 
+  kxtest::TempDir tmp_;
+  kxtest::ScopedEnv path_{"PATH", std::getenv("PATH")};  // put back at the end
   std::string dir_;
-  std::string path_before_;
 };
 
 TEST_F(Connect, Catiacomm) {

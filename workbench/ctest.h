@@ -1,5 +1,5 @@
 // The dialog trace record of a module, the first of the dialog routines'
-// shared records (the others are in dialogs/dialog_state.h): the unit the
+// shared records (the others are in dialogs/module/dialog_state.h): the unit the
 // dialog routines write their trace lines to and the trace level. Zero at
 // load, like the others; the module start makes it unit 6 (standard output)
 // and then takes the level from option "debug". The session-model callbacks

@@ -25,6 +25,7 @@
 #include "store/storage.h"
 #include "store/storage_search.h"
 #include "workbench/docdesc_test_util.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -415,8 +416,8 @@ TEST_F(Wire, RelationReaderAndBadKeys) {
 }
 
 TEST_F(Wire, WorkbenchTextsRunNothing) {
-  std::string mark = ::testing::TempDir() + "kx_wire_mark";
-  std::remove(mark.c_str());
+  kxtest::TempDir tmp;
+  std::string mark = tmp.path("kx_wire_mark");
   std::string hostile = "$(touch " + mark + ")";
   sys_obj *o = obj("c", {{"EXTERNAL_LOCATION", ("/o/" + hostile + ".model").c_str()},
                          {"DLNAME", ("`touch " + mark + "`").c_str()}});

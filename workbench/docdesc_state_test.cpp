@@ -27,6 +27,8 @@
 #include "store/dyn.h"
 #include "store/storage.h"
 #include "tests/support/state_list.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/loopback.h"
 #include "workbench/comm.h"
 #include "workbench/conf_configuration.h"
 #include "workbench/connect.h"
@@ -38,12 +40,7 @@
 
 namespace {
 
-struct Case {
-  const char *file;
-  const char *variable;
-  std::function<void()> dirty;
-  std::function<void()> at_load;  // what a caller sees of the item at load
-};
+using Case = kxtest::StateCase;
 
 // Both resets of the layer (docdesc_state.h).
 void reset() {
@@ -76,16 +73,11 @@ int free_model_found(int handle) {
 // search path put back at the end.
 class StartDir {
  public:
-  StartDir() {
-    char t[] = "/tmp/kxstateXXXXXX";
-    dir_ = mkdtemp(t);
-    for (const char *d : {"/data", "/bin", "/exchange"}) mkdir((dir_ + d).c_str(), 0700);
+  StartDir() : dir_(tmp_.path()) {
+    for (const char *d : {"data", "bin", "exchange"}) tmp_.mkdir(d);
     path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
   }
-  ~StartDir() {
-    path_back();
-    std::system(("rm -rf '" + dir_ + "'").c_str());
-  }
+  ~StartDir() { path_back(); }
   StartDir(const StartDir &) = delete;
   StartDir &operator=(const StartDir &) = delete;
 
@@ -113,6 +105,7 @@ class StartDir {
   }
 
  private:
+  kxtest::TempDir tmp_;
   std::string dir_, path_;
 };
 
@@ -123,15 +116,9 @@ StartDir *start_dir = nullptr;
 class Listener {
  public:
   Listener() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    listen(fd_, 4);
-    getsockname(fd_, reinterpret_cast<sockaddr *>(&a), &len);
-    setenv("KX_STATE_COMM", ("127.0.0.1 " + std::to_string(ntohs(a.sin_port))).c_str(), 1);
+    int port = 0;
+    fd_ = kxtest::loopback_socket(&port, 4);
+    setenv("KX_STATE_COMM", ("127.0.0.1 " + std::to_string(port)).c_str(), 1);
   }
   ~Listener() {
     close(fd_);
@@ -242,12 +229,7 @@ const std::vector<Case> &cases() {
 }
 
 TEST(DocdescState, EveryListedItemHasItsCase) {
-  std::set<std::pair<std::string, std::string>> listed, covered;
-  for (const kxtest::StateRow &row : kxtest::state_rows(KX_SOURCE_DIR "/workbench/docdesc_state.h"))
-    if (row.resettable()) listed.insert({row.file, row.variable});
-  for (const Case &c : cases()) covered.insert({c.file, c.variable});
-  EXPECT_FALSE(listed.empty());
-  EXPECT_EQ(covered, listed);
+  kxtest::expect_case_per_item(KX_SOURCE_DIR "/workbench/docdesc_state.h", cases());
 }
 
 TEST(DocdescState, ResetBringsEachItemBack) {
@@ -255,14 +237,7 @@ TEST(DocdescState, ResetBringsEachItemBack) {
   start_dir = &dir;
   Listener peer;
   list_handle = dyn_databl_register(0, "{a} {b} {c}");
-  for (const Case &c : cases()) {
-    SCOPED_TRACE(std::string(c.file) + " " + c.variable);
-    reset();
-    c.dirty();
-    reset();
-    c.at_load();
-  }
-  reset();
+  kxtest::expect_reset_brings_back(cases(), {reset});
   start_dir = nullptr;
 }
 

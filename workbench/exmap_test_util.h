@@ -13,6 +13,7 @@
 
 #include "store/conf.h"
 #include "workbench/docdesc_test_util.h"
+#include "tests/support/temp_dir.h"
 
 namespace kxexmap {
 
@@ -20,15 +21,11 @@ class ExchangeDir : public kxtree::Tree {
  protected:
   void SetUp() override {
     kxtree::Tree::SetUp();
-    char t[] = "/tmp/kxexmapXXXXXX";
-    dir_ = mkdtemp(t);
+    dir_ = tmp_.path();
+    ASSERT_FALSE(dir_.empty());
     cst_conf_edbexmap_opt_set(dir_.c_str());
   }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-    kxtree::Tree::TearDown();
-  }
+  void TearDown() override { kxtree::Tree::TearDown(); }
 
   std::string path(const std::string &name) const { return dir_ + "/" + name; }
   void write(const std::string &name, const std::string &text = "model") {
@@ -53,6 +50,7 @@ class ExchangeDir : public kxtree::Tree {
     return s;
   }
 
+  kxtest::TempDir tmp_;
   std::string dir_;
 };
 

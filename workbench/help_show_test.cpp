@@ -14,6 +14,7 @@
 
 #include "store/conf.h"
 #include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 #include "workbench/docdesc_test_util.h"
 
 namespace {
@@ -82,8 +83,8 @@ TEST_F(HelpShow, Results) {
 // byte for byte, also where nothing stands before its "#" (which would
 // start a comment and end the command at a newline).
 TEST_F(HelpShow, ThePageReachesTheViewerUnchanged) {
-  char t[] = "/tmp/kxhelpXXXXXX";
-  std::string dir = mkdtemp(t);
+  kxtest::TempDir tmp;
+  const std::string dir = tmp.path();
   std::string out = dir + "/args";
   for (const char *viewer : {"xpdf", "netscape"}) {
     std::ofstream s(dir + "/" + viewer);
@@ -117,8 +118,6 @@ TEST_F(HelpShow, ThePageReachesTheViewerUnchanged) {
   }
   setenv("PATH", path_before.c_str(), 1);
   EXPECT_NE(0, access((dir + "/pwned").c_str(), F_OK));
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "programs/netnav/netscape.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <unistd.h>
 
 #include <climits>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/env.h"
 #include "base/file.h"
@@ -77,6 +79,20 @@ long property_read(Display *display, Window window, Atom atom, long units, Bool 
   return result;
 }
 
+// WM_NAME as text, whatever its text type: a browser whose title is outside
+// Latin-1 names its window with COMPOUND_TEXT or UTF8_STRING. Empty when it
+// is not set; a name ends at its first NUL, as a C text does.
+std::string window_name(Display *display, Window window) {
+  XTextProperty prop{};
+  std::string name;
+  if (XGetWMName(display, window, &prop) && prop.value && prop.nitems > 0) {
+    name.assign(reinterpret_cast<const char *>(prop.value), prop.nitems);
+    name.resize(std::strlen(name.c_str()));
+  }
+  if (prop.value) XFree(prop.value);
+  return name;
+}
+
 void property_write(Display *display, Window window, Atom atom, const std::string &value) {
   XChangeProperty(display, window, atom, XA_STRING, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char *>(value.c_str()),
@@ -105,23 +121,28 @@ void netscape_atoms_create(Display *display) {
 }
 
 Window XmuClientWindow(Display *display, Window window) {
-  sys_err_message(SYS_ERR_DEBUG, "XmuClientWindow %d", static_cast<int>(window));
-  char *name = nullptr;
-  if (XFetchName(display, window, &name) && name) {
-    std::string value = name;
-    XFree(name);
+  // Its own stack, not a call per level: any client on the display can nest
+  // windows deeper than the process's stack would hold.
+  std::vector<Window> pending{window};
+  while (!pending.empty()) {
+    Window at = pending.back();
+    pending.pop_back();
+    sys_err_message(SYS_ERR_DEBUG, "XmuClientWindow %d", static_cast<int>(at));
+    std::string value = window_name(display, at);
     if (!value.empty()) {
       sys_err_message(SYS_ERR_DEBUG, "val=%s", value.c_str());
-      return window;
+      return at;
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, at, &root, &parent, &children, &count)) continue;
+    // The top of the stack (the last child) is searched first.
+    if (children) {
+      pending.insert(pending.end(), children, children + count);
+      XFree(children);
     }
   }
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
-  Window found = 0;
-  for (unsigned i = count; i-- > 0 && !found;) found = XmuClientWindow(display, children[i]);
-  if (children) XFree(children);
-  return found;
+  return 0;
 }
 
 Window netscape_find(Display *display) {
@@ -209,9 +230,22 @@ void lock_netscape(Display *display, Window window) {
 
 void unlock_netscape(Display *display, Window window) {
   sys_err_message(SYS_ERR_DEBUG, "unlock_netscape");
-  std::string holder;
-  property_read(display, window, lock_atom, 65536 / sizeof(long), True, AnyPropertyType,
-                &holder);
+  // The server deletes a property on a read only when the read took all of
+  // it: a longer lock is read again with its whole length, or it would stay
+  // and keep every other client waiting for it. (A few tries: another client
+  // may be appending to it meanwhile.)
+  long units = 65536 / sizeof(long);
+  for (int tries = 0; tries < 4; ++tries) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *data = nullptr;
+    int status = XGetWindowProperty(display, window, lock_atom, 0, units, True, AnyPropertyType,
+                                    &actual, &format, &items, &after, &data);
+    if (data) XFree(data);
+    if (status != Success || actual == None || after == 0) return;
+    units = static_cast<long>((items * static_cast<unsigned long>(format / 8) + after + 3) / 4);
+  }
 }
 
 int netscape_command(Display *display, Window window, const char *command) {

@@ -16,9 +16,10 @@
 
 // Interns the four atoms (once per run).
 void netscape_atoms_create(Display *display);
-// The window itself when its WM_NAME is set and not empty, else the first
-// such window among its children, searched the same way from the top of
-// their stack down; 0 when none. (The program's own search by window name.)
+// The window itself when its WM_NAME (of any text type) is set and not
+// empty, else the first such window among its children, searched the same
+// way from the top of their stack down; 0 when none. (The program's own
+// search by window name.)
 Window XmuClientWindow(Display *display, Window window);
 // The browser's client window among the top-level windows, bottom of the
 // stack first: the first client window that announces a version decides.
@@ -41,7 +42,7 @@ Window netscape_start(Display *display, const char *program, const char *url, in
 
 // Takes the lock unless another client holds it (then goes ahead anyway).
 void lock_netscape(Display *display, Window window);
-// Removes the lock, whoever set it.
+// Removes the lock, whoever set it, however long it is.
 void unlock_netscape(Display *display, Window window);
 // Sends one command and waits, without a time-out, for the browser's
 // response, which is read and removed. 1 when it could be read, else 0 (also

@@ -3,8 +3,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,30 +27,33 @@ struct Connection {
   }
 };
 
-// How long the rest of a begun reply line is waited for before what came
-// counts as the line (a browser that sends no newline).
-constexpr int kLineRestMs = 500;
 // What is kept of a reply line; the rest of a longer one is read and dropped.
 constexpr size_t kLineKeep = 16383;
 
 // Reads one reply line "<code> <text>" within `seconds`, a byte at a time so
-// that nothing of a later line is taken. A line may come in pieces; one that
-// stops without a newline counts as it came once the peer closes or is
-// quiet. No seconds: no time limit. 1 with the code; 0 when nothing came in
-// time or the line has no blank.
+// that nothing of a later line is taken. A busy browser may send a line in
+// pieces with pauses between them: the rest is waited for until the
+// deadline, and a line that stops without a newline counts as it came only
+// once the peer closes or the deadline has passed. No seconds: no time
+// limit. 1 with the code; 0 when nothing came in time or the line has no
+// blank.
 int reply_receive(int sock, int seconds, int *code) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::seconds(seconds > 0 ? seconds : 0);
   std::string line;
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    long long wait = seconds > 0 ? left.count() : -1;
-    if (!line.empty() && (wait < 0 || wait > kLineRestMs)) wait = kLineRestMs;
-    if (seconds > 0 && wait <= 0) break;
+    long long wait = -1;
+    if (seconds > 0) {
+      wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (wait <= 0) break;
+      // poll takes an int: a longer wait is taken in turns.
+      wait = std::min<long long>(wait, INT_MAX);
+    }
     pollfd p{sock, POLLIN, 0};
     int ready = poll(&p, 1, static_cast<int>(wait));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) break;
+    if (ready < 0) break;
+    if (ready == 0) continue;  // the deadline is seen above
     char c = 0;
     ssize_t n = read(sock, &c, 1);
     if (n < 0 && errno == EINTR) continue;

@@ -10,7 +10,9 @@ int mosaic_is_alife(const char *host, int port, int seconds);
 // Greeting 200, then "GET URL <url> output current" and its reply, each
 // within `seconds`: 1 when the reply is 210; -100 no connection; -120 no
 // greeting 200; -10 the URL holds a line break (nothing is sent), the send
-// failed or the reply was not 210. A reply line may come in pieces.
+// failed or the reply was not 210. A reply line may come in pieces: its rest
+// is waited for until the wait ends, and a line without its newline counts
+// once the browser closes or the wait has ended.
 int mosaic_url_show(const char *host, int port, const char *url, int seconds);
 // Greeting 200 within 3 seconds, then "QUIT": 1 when sent; -100 no
 // connection; -120 otherwise.

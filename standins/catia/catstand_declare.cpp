@@ -1,9 +1,6 @@
 // The declaration routines, standing in.
 #include "standins/catia/catstand_declare.h"
 
-#include <cstring>
-
-#include "catbind/catia_dialog.h"
 #include "standins/catia/catstand_internal.h"
 
 namespace {
@@ -34,6 +31,10 @@ bool zeroed(const int *words, int count) {
 catstand_declaration &declared() {
   return session().declaration;
 }
+
+}  // namespace
+
+namespace catstand_routines {
 
 void gggg30(const char *release) {
   if (enter("GGGG30", "")) return;
@@ -117,37 +118,7 @@ void gggg20(const int *len, const char *text) {
   declared().error_text = text && value(len) > 0 ? std::string(text, static_cast<size_t>(*len)) : "";
 }
 
-template <typename Fn>
-cat_routine as_routine(Fn fn) {
-  return reinterpret_cast<cat_routine>(fn);
-}
-
-// Checked against the stubs' types, as the binder's own table is.
-#define KX_STANDIN(upper, lower) \
-  { upper, as_routine<decltype(&::lower)>(&lower) }
-
-const struct {
-  const char *name;
-  cat_routine address;
-} routines[] = {
-    KX_STANDIN("GGGG20", gggg20), KX_STANDIN("GGGG30", gggg30),
-    KX_STANDIN("GGGG40", gggg40), KX_STANDIN("GGGG41", gggg41), KX_STANDIN("GGGG51", gggg51),
-    KX_STANDIN("GGGG60", gggg60), KX_STANDIN("GGGG70", gggg70),
-};
-
-#undef KX_STANDIN
-
-}  // namespace
-
-namespace catstand_internal {
-
-cat_routine declaration_routine(const char *name) {
-  for (const auto &r : routines)
-    if (std::strcmp(r.name, name) == 0) return r.address;
-  return nullptr;
-}
-
-}  // namespace catstand_internal
+}  // namespace catstand_routines
 
 const catstand_declaration &catstand_declared() {
   return declared();

@@ -56,39 +56,11 @@ struct Geometry {
 
 }  // namespace catstand_internal
 
-// The geometry routines (catstand_geometry.cpp), under names no module
-// symbol can be taken for.
+// gumsel for element-name masks (catstand_geometry.cpp; the drafting gumsel
+// hands them on).
 namespace catstand_routines {
 
-// gumsel for element-name masks (the drafting gumsel hands them on).
 int geometry_select(const int *kind, const int *len, const char *mask, const int *a, const int *b,
                     const int *c, const int *filter, int *stack, int *error);
-int gmapps(const int *kind, int *stack, int *error);
-int gmappl(const char *name, int *error);
-int gmdrdl(const int *kind, const int *element, const int *number, int *present, int *ni, int *nf,
-           int *nd, int *nw, int *error);
-int gmdrdv(const int *kind, const int *element, const int *number, int *present, int *ni,
-           int *ints, int *nf, float *singles, int *nd, double *doubles, int *nw, char *words,
-           int *error);
-int girmat(const int *kind, const int *element, int *count, double *values, int *error);
-int girtex(const int *kind, const int *element, const int *one, int *length, char *text, int *a,
-           int *b, int *c, int *error);
-int gicsma(const int *kind, const double *surface, const double *volume, int *error);
-int gsdiel(const int *kind, const int *element, const double *mass, double *results, int *stack,
-           int *error);
-int gcwbox(const int *kind, const int *element, int *value, double *lower, double *upper,
-           int *error);
-int girwdi(const int *kind, const int *instance, int *detail, double *placement, int *error);
-int gicdet(const int *kind, const int *detail, int *error);
-int gicmas(const int *kind, int *error);
-void gumat6(const double *x, const double *y, const double *z, const double *placement,
-            double *xo, double *yo, double *zo);
-int gircur(const int *kind, int *value, int *layer, int *error);
-int girfcu(const int *kind, int *filter, int *error);
-int gircfl(const int *kind, const int *filter, int *definition, int *error);
-int giccla(const int *kind, const int *layer, int *error);
-int gicfil(const int *kind, const int *filter, const int *definition, const int *zero, int *error);
-int gibnbl(const int *kind, int *count, int *error);
-int gibrea(const int *kind, const int *number, int *length, char *text, char *tag, int *error);
 
 }  // namespace catstand_routines

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "catbind/catia_routine.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_declare.h"
@@ -161,9 +162,6 @@ Model *model(int handle);
 Model *element(int element);
 // Takes the model out of the session.
 void drop(int handle);
-// The declaration routine of that name (catstand_declare.cpp);
-// null for another name.
-cat_routine declaration_routine(const char *name);
 // Why the engine cannot run the declared catalogue; empty when it can
 // (catstand_engine.cpp).
 std::string check_catalogue(const catstand_declaration &d);
@@ -202,135 +200,15 @@ void root_remove();
 
 }  // namespace catstand_internal
 
-// The routines, under names no module symbol can be taken for.
+// The routines, under names no module symbol can be taken for: one for each
+// row of catbind's routine tables, of its stub's exact type. Each is defined
+// in the file of what it does (catstand_models.cpp, catstand_dialog.cpp, ...).
 namespace catstand_routines {
 
-void gueact(const int *mode, int *previous);
-void gueror(const int *number);
-int gueini(const int *a, const int *b, const int *c, const int *d, const int *e, const int *f);
-int guepar(const int *number, const int *int_count, const int *ints, const int *real_count,
-           const double *reals, const int *text_count, const int *text_lengths, const char *texts,
-           const int *text_width);
-int gilerr(const int *number);
-int giistp(const char *text, const int *a, const int *b, const int *c, int *work, int *error);
-int gusini(const int *size, int *stack, int *error);
-int guspus(const int *stack, const int *length, const void *entry, int *count, int *error);
-int gusrea(const int *stack, const int *number, const int *length, void *entry, int *error);
-int gusinf(const int *stack, int *count, int *error);
-int gusend(const int *stack, int *error);
-int guspop(const int *stack, void *entry, int *end, int *error);
-int hmkmot();
-int hmkcre(const char *parent, const char *type, const char *name, int *error);
-int hmkati(const char *attribute, const int *value, int *error);
-int hmkatt(const char *attribute, const char *text, const int *length, int *error);
-int hmkobv(const char *name, const int *visible, int *error);
-int hmkqee(const char *name, int *exists, int *error);
-int hmkhlt(const char *name, int *error);
-int gmiqid(const char *name, int *id, int *error);
-int gminam(const int *id, char *name, int *error);
-int gmopro(const int *id, const char *text, const int *length, int *error);
-int gmoral(const int *id, int *error);
-int gmokch(const int *id, const int *one, const int *length, const char *text, int *error);
-int gmokey(const int *id, const int *one, const int *kind, const int *value, int *work1, int *work2,
-           const char *text, int *error, const int *last);
-int gmikey(const int *id, const int *one, const int *kind, int *value, int *length, int *work,
-           char *text, int *error, const int *last);
-int gmiptr(const int *id, int *pointer, int *lines, int *error);
-int gmoptr(const int *id, const int *line, int *error);
-int gmiqva(const int *id, int *value, int *error);
-int gmikch(const int *id, const int *one, int *index, char *text, int *error);
-int gmoraz(const int *id, int *error);
-int gmomdr(const int *id, int *error);
-int gmoevt(const int *id, int *error);
-int g7mcjn(const int *kind, const int *direction, int *handle, int *element, int *error);
-int g7mcjo(const int *handle, int *object, int *error);
-void g7mdat(const int *object, int *value, int *swap, char *field6, char *field8, int *error);
-void giodrp(const int *kind, const int *overlay, int *error);
-void g7mlom(const int *group, int *stack, int *count, int *error);
-int gionam(const int *kind, const int *element, char *ddname, char *title, int *value, int *error);
-int g7mren(const int *group, const char *what, const int *len, const char *name, int *error);
-void g7aquv(const char *owner, const char *name, const char *type, const int *len, char *value,
-            const int *zero, int *error);
-void giruni(const int *zero, double *unit, int *error);
-int giover(const int *kind, const int *element, char *user, char *date, char *time,
-           char *version, char *release, int *error);
-void gumat4(const double *a, const double *b, double *c);
-void gumin3(const double *a, const int *zero, double *inverse, int *error);
-void gimpla(const int *model, int *index_words, int *data_words, int *error);
-int g7mrea(const int *kind, const char *storage, const int *len, const char *reference,
-           const int *flag, const int *sizes, const double *placement, const int *draw,
-           const int *mode, const int *image, int *handle, int *value, char *text, int *error);
-int g7mwri(const int *kind, const int *object, const char *storage, const int *len,
-           const char *name, const int *flag, int *error);
-int gimsiz(const char *ddname, const char *title, int *index_size, int *data_size, int *error);
-int g7adec(const int *kind, const char *declaration, const char *path, const char *dlname,
-           const int *flag, char *ddname, int *error);
-int g7aqry(const char *owner, const char *name, const char *type, int *count, char *names,
-           char *values, int *lengths, int *error);
-int gifdsn(const char *type, const char *ddname, char *dataset, char *field, int *error);
-int gifddn(const char *type, const char *dataset, char *ddname, char *field, int *error);
-int gifdyn(const char *type, int *stack, int *count, int *error);
-int girtol(const int *model, int *a, int *b, int *c, int *d, int *e, int *error);
-int gumsel(const int *model, const int *len, const char *mask, const int *a, const int *b,
-           const int *c, const int *d, int *stack, int *error);
-int girtps(const int *model, const int *element, int *type, int *a, int *b, int *error);
-int gyrptx(const int *model, const int *element, double *point, int *error);
-int girtxd(const int *model, const int *element, double *anchor, int *length, char *text,
-           int *error);
-int gieras(const int *model, const int *element, int *error);
-int gicsho(const int *model, const int *element, const int *mode, int *error);
-int giaper(const char *name, int *error);
-int giarea(const char *name, const int *length, const int *position, void *buffer, int *error);
-int giawri(const char *name, const int *length, const void *data, int *error);
-int giadel(const char *name, int *error);
+#define CATIA_ROUTINE(name, result, unbound, ...) CATBIND_DECLARE(name, result, __VA_ARGS__)
+#include "catbind/catia_routines.def"
+#include "catbind/catia_dialog.def"
+#include "catbind/catsymb_routines.def"
+#undef CATIA_ROUTINE
 
-int gircdr(const int *model, int *draft, int *error);
-int gicdrf(const int *model, const int *draft, int *error);
-int gisdrf(const int *model, int *cursor, int *end, int *error);
-int gisvi1(const int *model, const int *draft, int *cursor, int *end, int *error);
-int giride(const int *model, const int *element, char *name, int *error);
-int girvie(const int *model, const int *view, int *r1, int *r2, int *r3, int *plane, double *r5,
-           double *r6, double *r7, int *r8, double *position, int *r10, int *r11, int *error);
-int gicbpl(const int *model, const int *plane, int *error);
-int gicaxm(const int *mode, int *error);
-int girddi(const int *model, const int *ditto, int *detail, int *error);
-int gmdrds(const int *model, const int *element, int *count, const int *number, int *error);
-int gmdwri(const int *model, const int *element, const int *number, const int *a, const int *b,
-           const int *c, int *w1, const int *d, int *w2, const int *e, char *field8, int *error);
-int girscr(const int *one, int *count, int *value, int *second, int *first, double *reals,
-           double *arrays, int *error);
-int gicscr(const int *one, const int *count, const int *value, const int *second, const int *first,
-           const double *reals, const double *arrays, int *error);
-int gylinm(const int *one, const char *standard, int *error);
-int gycttc(const int *a, const int *b, const int *triple, const int *c, const double *d,
-           const int *pair, const double *anchor, const double *e, const int *f, const int *len,
-           const char *string, int *text, int *error);
-int gymtap(const int *model, const int *text, const int *two, const int *justification, int *error);
-int gyraxd(const int *model, const int *text, int *group, int *a, int *b, char *font, double *reals,
-           int *height_mode, int *c, char *name, int *linetype, double *thickness, int *colour,
-           int *error);
-int gymaxd(const int *model, const int *text, const int *group, const int *a, const int *b,
-           const char *font, const double *reals, const int *height_mode, const int *c,
-           const char *name, const int *linetype, const double *thickness, const int *colour,
-           int *error);
-int gimnam(const int *model, char *ddname, char *name, int *error);
-int gifres(const char *ddname, int *error);
-int gifall(const char *ddname, const char *on, const char *disposition, const int *a, int *error);
-int gishet(const char *ddname, int *r1, int *r2, int *error);
-int giscre(const char *title, const int *a, const double *scale, const double *point, const int *b,
-           const int *c, int *error);
-int giswad(const int *model, const char *field, const double *size, const double *scale,
-           const int *a, const double *corner, const double *point, const int *b, int *result,
-           int *error);
-int gisend(int *error);
-int g7mswa(const int *kind, const int *handle, const int *a, const int *b, int *error);
-int g7mlso(int *stack, int *count, int *error);
-int g7mmat(const int *handle, double *placement, int *error);
-int g7mmov(const int *handle, const int *current, const double *placement, const int *mode,
-           int *error);
-int gicwwf(const int *kind, const int *zero, int *error);
-int gircsa(const int *mode, int *value, int *error);
-int giccax(const int *mode, const int *value, int *error);
-int girenv(int *creation, int *axis, int *environment, int *error);
-int gionum(const int *kind, int *count, int *error);
 }  // namespace catstand_routines

@@ -1,16 +1,14 @@
 // The stand-in at scale: calls counted per routine with or without the log,
-// and the model files of a generated assembly as the stand-in reads them.
+// and the routines of one model in a session of many.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "base/objset.h"
 #include "catbind/catbind_state.h"
 #include "catbind/catia_routines.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_models.h"
-#include "standins/workbench/asmgen.h"
 #include "standins/catia/catstand_session_fixture.h"
 
 namespace {
@@ -66,30 +64,6 @@ TEST_F(Scale, RoutineCountsWithAndWithoutTheLog) {
   some_calls(1);
   EXPECT_EQ(2u, catstand_calls().size());
   EXPECT_EQ(2, catstand_routine_calls(nullptr));
-}
-
-// Every MODEL component of the tree gets its file, which the stand-in reads
-// under the exchange directory's DD name and the file's title.
-TEST_F(Scale, GeneratedAssemblyWritesEveryModel) {
-  const int docs = 40;  // a root, 30 below it, 9 below the first of those
-  sys_objset *tree = asmgen_tree(docs);
-  std::string dir = catstand_directory("x");
-  ASSERT_FALSE(dir.empty());
-  EXPECT_EQ(asmgen_component_count(docs), asmgen_write_models(tree, dir));
-  catstand_dd_add("EXMAP", dir.c_str(), "MODEL", 1);
-  for (int m = 0; m < asmgen_component_count(docs); ++m) {
-    std::string title = "W" + std::to_string(m);
-    char dd[9], t[81];
-    std::snprintf(dd, sizeof dd, "%-8s", "EXMAP");
-    std::snprintf(t, sizeof t, "%-80s", title.c_str());
-    int index = 0, data = 0, error = -1;
-    gimsiz(dd, t, &index, &data, &error);
-    ASSERT_EQ(0, error) << title;
-    EXPECT_EQ(3 * 128, index) << title;
-    EXPECT_EQ(2 * 128, data) << title;
-  }
-  EXPECT_EQ(-1, asmgen_write_models(tree, dir + "/missing"));
-  sys_objset_rm(&tree);
 }
 
 // Reads the model file W0 under EXMAP as READ does (mode 2: beside the

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The layer order of the includes: check_layers.sh ROOT LAYER...
 #
-# LAYER... are the folders in layer order. A file of layer L may include
-# headers of L and of the layers before it, never of a later one, and never
-# another layer's *_internal.h. Includes name their layer ("base/x.h"), never
-# a path with "..", so that the compiler's include roots see every one. A
-# unit test (*_test.cpp) and test support (*_test_util.h) may also include
-# the shared test support in tests/support/.
+# LAYER... are the folders in layer order; a layer may be a sub-folder of
+# another's ("standins/catia" in "standins"), and a file or an include
+# belongs to the longest layer folder its path starts with. A file of layer L
+# may include headers of L and of the layers before it, never of a later
+# one, and never another layer's *_internal.h. Includes name their layer
+# ("base/x.h", "standins/catia/x.h"), never a path with "..", so that the
+# compiler's include roots see every one. A unit test (*_test.cpp) and test
+# support (*_test_util.h, *_fixture.h) may also include the shared test
+# support in tests/support/.
 #
 # Prints one line per violation and exits 1 when there is any.
 set -uo pipefail
@@ -23,6 +26,18 @@ for layer in "$@"; do
   i=$((i + 1))
 done
 
+# The layer a path ("standins/catia/x.h") belongs to, into $owned: the
+# longest layer folder it starts with; empty when none.
+owner() {
+  local layer
+  owned=""
+  for layer in "${!rank[@]}"; do
+    if [[ $1 == "$layer"/* ]] && ((${#layer} > ${#owned})); then
+      owned=$layer
+    fi
+  done
+}
+
 bad=0
 report() {
   echo "$1"
@@ -31,14 +46,20 @@ report() {
 
 for layer in "$@"; do
   [ -d "$root/$layer" ] || continue
+  # Layers in sub-folders of this one are checked as themselves.
+  prune=()
+  for other in "$@"; do
+    [[ $other == "$layer"/* ]] && prune+=(-path "$root/$other" -prune -o)
+  done
   if [ ! -f "$root/$layer/CMakeLists.txt" ] &&
-     [ -n "$(find "$root/$layer" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) -print -quit)" ]; then
+     [ -n "$(find "$root/$layer" "${prune[@]}" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) \
+             -print -quit)" ]; then
     report "$layer: code but no CMakeLists.txt, so it is never built"
   fi
   while IFS= read -r -d '' file; do
     rel=${file#"$root"/}
     is_test=0
-    case $rel in *_test.cpp | *_test_util.h) is_test=1 ;; esac
+    case $rel in *_test.cpp | *_test_util.h | *_fixture.h) is_test=1 ;; esac
     lineno=0
     while IFS= read -r line; do
       lineno=$((lineno + 1))
@@ -50,7 +71,6 @@ for layer in "$@"; do
       quote=${BASH_REMATCH[1]}
       path=${BASH_REMATCH[2]}
       where="$rel:$lineno: \"$path\""
-      top=${path%%/*}
       if [[ $path == *..* ]]; then
         report "$where: a path with \"..\"; name the layer instead"
         continue
@@ -59,13 +79,15 @@ for layer in "$@"; do
         report "$where: an absolute path; name the layer instead"
         continue
       fi
-      if [ "$top" = "$path" ]; then
+      if [[ $path != */* ]]; then
         # A quoted name without a folder is found beside the file, past the
         # include roots; ours always name their layer.
         [ "$quote" = '"' ] && report "$where: name the layer (\"$layer/...\")"
         continue
       fi
-      [ -n "${rank[$top]+x}" ] || continue  # system and library headers
+      owner "$path"
+      top=$owned
+      [ -n "$top" ] || continue  # system and library headers
       if [ "$top" = tests ] && [[ $path == tests/support/* ]] && ((is_test)); then
         continue
       fi
@@ -75,7 +97,7 @@ for layer in "$@"; do
         report "$where: an internal header of $top"
       fi
     done <"$file"
-  done < <(find "$root/$layer" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) \
+  done < <(find "$root/$layer" "${prune[@]}" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) \
              -not -path '*/seeds/*' -print0 | sort -z)
 done
 exit $bad

@@ -8,8 +8,8 @@
 # prefixes keep their letters (catu_system_eval -> catu_system.h). Names the
 # rule does not place are listed in DIR/README.md, in table rows of the form
 #   | `name`, `prefix_*` | `header.h` | why |
-# Internal headers and test support (*_internal.h, *_test_util.h) declare
-# nothing of the layer's own and are passed over.
+# Internal headers and test support (*_internal.h, *_test_util.h,
+# *_fixture.h) declare nothing of the layer's own and are passed over.
 #
 # A declaration may start with an attribute ([[nodiscard]]). Prints one line
 # per misplaced name, with its line, and exits 1 when there is any.
@@ -24,7 +24,7 @@ prefixes=("$own" "$@")
 headers=()
 for h in "$dir"/*.h; do
   [ -e "$h" ] || continue
-  case $h in *_internal.h | *_test_util.h) continue ;; esac
+  case $h in *_internal.h | *_test_util.h | *_fixture.h) continue ;; esac
   headers+=("$h")
 done
 

@@ -4,9 +4,10 @@
 # A layer that lists its dialog twins in LAYER/twins.def (base/twin.h) must
 # list every one its headers declare (a function whose name ends in _f), each
 # once, and no other: the table makes the twins' code and their tests, so a
-# twin missing from it would be neither. Internal headers and test support
-# (*_internal.h, *_test_util.h) are passed over. A layer without a table is
-# not checked.
+# twin missing from it would be neither. The layer's headers are those of its
+# folder and sub-folders, but not of a layer in a sub-folder. Internal headers
+# and test support (*_internal.h, *_test_util.h, *_fixture.h) are passed
+# over. A layer without a table is not checked.
 #
 # Prints one line per fault and exits 1 when there is any.
 set -uo pipefail
@@ -19,13 +20,16 @@ bad=0
 for layer in "$@"; do
   table=$root/$layer/twins.def
   [ -f "$table" ] || continue
-  headers=()
-  for h in "$root/$layer"/*.h; do
-    [ -e "$h" ] || continue
-    case $h in *_internal.h | *_test_util.h) continue ;; esac
-    headers+=("$h")
+  prune=()
+  for other in "$@"; do
+    [[ $other == "$layer"/* ]] && prune+=(-path "$root/$other" -prune -o)
   done
-  out=$(awk -v layer="$layer" -v table="$table" '
+  headers=()
+  while IFS= read -r -d '' h; do
+    case $h in *_internal.h | *_test_util.h | *_fixture.h) continue ;; esac
+    headers+=("$h")
+  done < <(find "$root/$layer" "${prune[@]}" -type f -name '*.h' -print0 | sort -z)
+  out=$(awk -v root="$root" -v layer="$layer" -v table="$table" '
     BEGIN {
       while ((getline line < table) > 0) {
         if (match(line, /^TWIN(_HAND)?\([ \t]*[A-Za-z0-9_]+/)) {
@@ -36,7 +40,7 @@ for layer in "$@"; do
         }
       }
     }
-    FNR == 1 { file = FILENAME; sub(/.*\//, "", file) }
+    FNR == 1 { file = substr(FILENAME, length(root) + length(layer) + 3) }
     /^[A-Za-z_]/ && match($0, /(^|[^A-Za-z0-9_])[A-Za-z_][A-Za-z0-9_]*_f[ \t]*\(/) {
       name = substr($0, RSTART, RLENGTH)
       sub(/^[^A-Za-z_]/, "", name)

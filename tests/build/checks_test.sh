@@ -66,6 +66,33 @@ net/frame.cpp:3: STORE_H: an include by macro; name the header
 store: code but no CMakeLists.txt, so it is never built" \
   "$here/check_layers.sh" "$t" "${layers[@]}"
 
+# A layer in a sub-folder of a later one: the longest layer folder a path
+# starts with is its layer, for the files and for what they include.
+t=$work/nested
+put "$t/base/text.h" '#pragma once'
+put "$t/standins/catia/host.h" '#pragma once' '#include "base/text.h"'
+put "$t/standins/catia/host_internal.h" '#pragma once' '#include "standins/catia/host.h"'
+put "$t/standins/catia/host.cpp" '#include "standins/catia/host.h"' \
+    '#include "standins/catia/host_internal.h"'
+put "$t/standins/catia/host_fixture.h" '#pragma once' '#include "tests/support/files.h"'
+put "$t/dialogs/read.h" '#pragma once' '#include "standins/catia/host.h"'
+put "$t/standins/workbench/peer.cpp" '#include "standins/catia/host.h"' '#include "dialogs/read.h"'
+put "$t/tests/support/files.h" '#pragma once'
+for l in base standins/catia dialogs standins tests; do put "$t/$l/CMakeLists.txt" ''; done
+layers=(base standins/catia dialogs standins tests)
+expect "layers: a layer in a sub-folder of a later one" 0 "" \
+  "$here/check_layers.sh" "$t" "${layers[@]}"
+
+put "$t/standins/workbench/peer.cpp" '#include "standins/catia/host.h"' \
+    '#include "standins/catia/host_internal.h"'
+put "$t/standins/catia/host_files.cpp" '#include "standins/catia/host.h"' \
+    '#include "standins/workbench/peer.h"' '#include "dialogs/read.h"'
+expect "layers: the later layer round the sub-folder, the sub-folder's layer before it" 1 \
+"standins/catia/host_files.cpp:2: \"standins/workbench/peer.h\": standins/catia may not include standins, a later layer
+standins/catia/host_files.cpp:3: \"dialogs/read.h\": standins/catia may not include dialogs, a later layer
+standins/workbench/peer.cpp:2: \"standins/catia/host_internal.h\": an internal header of standins/catia" \
+  "$here/check_layers.sh" "$t" "${layers[@]}"
+
 # --- Names and headers --------------------------------------------------------
 n=$work/names
 put "$n/storage.h" 'int cst_storage_rm();' 'void *cst_root_obj();'
@@ -145,5 +172,37 @@ expect "twins: a twin without a row, a row twice, a row without a twin" 1 \
 store/twins.def: cst_docfile_desc_f: more than one row
 store/twins.def: cst_gone_f: a row for a twin no header declares" \
   "$here/check_twins.sh" "$w" base net store
+
+# --- The map of the dialog routines ------------------------------------------------
+r=$work/routines
+put "$r/README.md" '| Routine | File | What |' '|---|---|---|' \
+    '| `dbrakt`, `rraini` | `reading/read_command.cpp` | READ |' \
+    '| `cleanbox_f` | `drawings/cleanbox.cpp` | a twin |' \
+    '| `mtgii` | `module/module_image.cpp` | the declaration |'
+put "$r/reading/read_command.h" '#pragma once' 'int dbrakt();' '[[nodiscard]] int rraini();' \
+    'int read_error_number(int n);' '// int rrgini() in a comment is no declaration'
+put "$r/reading/read_command.cpp" 'int dbrakt() { return 0; }' 'int rraini() {' '  return 0;' '}'
+put "$r/drawings/cleanbox.h" 'int cleanbox_f(const int *len,' '               const char *name);'
+put "$r/drawings/cleanbox.cpp" 'int cleanbox_f(const int *len, const char *name) { return *len; }'
+put "$r/module/module_image.h" 'extern "C" {' \
+    '__attribute__((visibility("default"))) int mtgii();' '}'
+put "$r/module/module_image.cpp" 'int mtgii() { return 0; }'
+put "$r/module/dialog_internal.h" 'int trace(const char *text);' 'int quietly();'
+put "$r/reading/read_fixture.h" 'inline int helper() { return 0; }'
+expect "routines: every routine mapped to its file" 0 "" "$here/check_routines.sh" "$r"
+
+put "$r/README.md" '| Routine | File | What |' '|---|---|---|' \
+    '| `dbrakt`, `rraini` | `reading/read_command.cpp` | READ |' \
+    '| `cleanbox_f`, `txdel0` | `drawings/cleanbox.cpp` | clean boxes |' \
+    '| `mtgii` | `module/module.cpp` | the declaration |' \
+    '| `rraini` | `reading/reread_command.cpp` | REREAD |'
+put "$r/reading/reread_command.h" '#pragma once' 'int rrgini();' 'void dbsass_f(const int *n);'
+expect "routines: a routine without a row, a row without its routine or its file" 1 \
+"README.md:4: txdel0: a row for a routine no header declares
+README.md:5: mtgii: module/module.cpp does not define or declare it
+README.md:6: rraini: a second row (the first at line 3)
+reading/reread_command.h:2: rrgini: a dialog routine without a row in README.md
+reading/reread_command.h:3: dbsass_f: a dialog routine without a row in README.md" \
+  "$here/check_routines.sh" "$r"
 
 exit $failed

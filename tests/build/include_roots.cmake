@@ -1,6 +1,9 @@
 # The compiler's include roots (the top CMakeLists.txt): a layer finds the
 # public headers of the layers before it and its own internal ones, and does
-# not find a later layer's header or another layer's internal one.
+# not find a later layer's header or another layer's internal one. A layer
+# in a sub-folder of a later one (standins/catia in standins) is a layer like
+# any other: the later one finds its public headers only. Each root is named
+# by its layer's identifier (standins_catia).
 # cmake -DCXX=compiler -DROOTS=include_roots -DWORK=scratch -P include_roots.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -27,3 +30,9 @@ try_include(later_layer base store/storage.h missing)
 try_include(later_layer_from_net net store/storage.h missing)
 try_include(other_internal store net/linesend_internal.h missing)
 try_include(other_internal_base net base/text_internal.h missing)
+try_include(nested_public standins standins/catia/catstand.h found)
+try_include(nested_internal standins standins/catia/catstand_internal.h missing)
+try_include(nested_own_internal standins_catia standins/catia/catstand_internal.h found)
+try_include(nested_later standins_catia standins/workbench/peer_script.h missing)
+try_include(nested_from_later dialogs standins/catia/catstand.h found)
+try_include(round_nested standins standins/workbench/peer_script.h found)

@@ -3,7 +3,7 @@
 #include <climits>
 #include <string>
 
-#include "tests/module/module_test_util.h"
+#include "dialogs/module/module_test_util.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/module/module_test_util.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_engine.h"
-#include "tests/module/module_test_util.h"
 #include "tests/support/capture.h"
 #include "tests/support/scoped_env.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/module/module_test_util.h"
+#include "dialogs/module/module_test_util.h"
 
 namespace {
 

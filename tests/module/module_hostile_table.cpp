@@ -27,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,10 +49,11 @@
 #include "store/jobj.h"
 #include "store/state.h"
 #include "store/storage.h"
-#include "tests/module/module_test_util.h"
+#include "dialogs/module/module_test_util.h"
 #include "tests/support/appdata_image.h"
 #include "tests/support/capture.h"
-#include "tests/workbench/standin_workbench.h"
+#include "tests/support/standin_workbench.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -196,9 +198,10 @@ std::ostream &operator<<(std::ostream &out, const Outcome &o) {
 class Hostile : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char t[] = "/tmp/kxhostmodXXXXXX";
-    ASSERT_TRUE(mkdtemp(t));
-    top_ = t;
+    // A path of the length the table's offsets were counted with.
+    top_dir_.emplace("/tmp/kxhostmod");
+    top_ = top_dir_->path();
+    ASSERT_FALSE(top_.empty());
     // Four levels down, so that the cases' ".." climbing out of it land in
     // top_, where a new file shows.
     exchange_ = top_ + "/a/b/c/d/exchange";
@@ -225,8 +228,7 @@ class Hostile : public ::testing::Test {
   static void TearDownTestSuite() {
     delete wb_;
     wb_ = nullptr;
-    std::error_code ec;
-    fs::remove_all(top_, ec);
+    top_dir_.reset();
     catstand_reset();
   }
 
@@ -415,6 +417,7 @@ class Hostile : public ::testing::Test {
 
   static catstand_module module_;
   static kxtest::StandinWorkbench *wb_;
+  static inline std::optional<kxtest::TempDir> top_dir_;
   static std::string top_, exchange_;
   std::set<std::string> before_;
 };
@@ -450,8 +453,8 @@ TEST(HostileTable, OffsetsCoverEachReply) {
   const std::string exchange = "/tmp/kxhostmodXXXXXX/a/b/c/d/exchange";
   for (const Command &c : kCommands) {
     SCOPED_TRACE(c.name);
-    const std::string path =
-        testing::TempDir() + "/hostile_reply_" + std::to_string(getpid()) + ".set";
+    kxtest::TempDir tmp;
+    const std::string path = tmp.path("hostile_reply.set");
     std::ofstream(path) << replaced(valid_set(c.cmd), "@X@", exchange);
     sys_objset *set = sys_objset_create();
     sys_objset_file_read1(set, path.c_str());
@@ -460,7 +463,6 @@ TEST(HostileTable, OffsetsCoverEachReply) {
     wbpeer::put_objset(pieces, set);
     wbpeer::finish(pieces);
     sys_objset_rm(&set);
-    std::remove(path.c_str());
     size_t bytes = 0;
     for (const std::string &p : pieces) bytes += p.size();
     EXPECT_EQ(static_cast<size_t>(c.reply_bytes), bytes);

@@ -1,9 +1,10 @@
-// Loading: two copies of the module keep their state apart; files that are
-// no good module are refused with a message before anything of them runs.
+// Loading: two copies of the module keep their state apart, one file loaded
+// twice is one module; files that are no good module are refused with a
+// message before anything of them runs.
 #include <fstream>
 #include <string>
 
-#include "tests/module/module_test_util.h"
+#include "dialogs/module/module_test_util.h"
 
 namespace {
 
@@ -63,6 +64,20 @@ TEST_F(ModuleTest, RefusesWhatIsNoGoodModule) {
   }
   EXPECT_EQ(catstand_call_count(nullptr), 0);
   EXPECT_EQ(catstand_binder_asked(), 0);
+}
+
+// A module loaded again under the same file name is the module loaded
+// before.
+TEST_F(ModuleTest, TheSameFileLoadedTwiceIsOneModule) {
+  catstand_module first = load_copy("wbsync.so", menu_dir("data", "{1} EINS\n"));
+  catstand_module again;
+  std::string message;
+  setenv("KALVEX_SCRIPTDIR", menu_dir("other", "{1} ZWEI\n").c_str(), 1);
+  ASSERT_EQ(catstand_load(first.path.c_str(), &again, &message), 1) << message;
+  // One copy: the same records, declared a second time, keywords kept.
+  EXPECT_EQ(again.block, first.block);
+  EXPECT_EQ(again.names, first.names);
+  EXPECT_EQ(catstand_declared().keywords_at_close.substr(0, 8), "EINS    ");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/module/module_test_util.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_dialog.h"
@@ -18,11 +19,10 @@
 #include "standins/catia/catstand_models.h"
 #include "store/dialog_field.h"
 #include "store/storage.h"
-#include "tests/module/module_test_util.h"
 #include "tests/support/appdata_image.h"
 #include "tests/support/capture.h"
 #include "tests/support/scoped_env.h"
-#include "tests/workbench/standin_workbench.h"
+#include "tests/support/standin_workbench.h"
 
 namespace {
 

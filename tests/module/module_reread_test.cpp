@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/module/module_test_util.h"
 #include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_engine.h"
 #include "standins/catia/catstand_geometry.h"
 #include "standins/catia/catstand_models.h"
-#include "tests/module/module_test_util.h"
 #include "tests/support/capture.h"
 #include "tests/support/scoped_env.h"
-#include "tests/workbench/standin_workbench.h"
+#include "tests/support/standin_workbench.h"
 
 namespace {
 

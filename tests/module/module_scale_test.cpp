@@ -9,15 +9,15 @@
 
 #include "base/objset.h"
 #include "base/objset_file.h"
+#include "dialogs/module/module_test_util.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_engine.h"
 #include "standins/catia/catstand_geometry.h"
 #include "standins/catia/catstand_models.h"
 #include "standins/workbench/asmgen.h"
-#include "tests/module/module_test_util.h"
 #include "tests/support/capture.h"
 #include "tests/support/scoped_env.h"
-#include "tests/workbench/standin_workbench.h"
+#include "tests/support/standin_workbench.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "net/timeout.h"
 #include "tests/net/peer_process.h"
 #include "tests/support/objset_content.h"
+#include "tests/support/loopback.h"
 
 namespace {
 
@@ -300,16 +301,12 @@ TEST(NetPeer, ConnectFailures) {
   EXPECT_EQ(sock, 0);
 
   // A port bound but not listening refuses.
-  int held = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  ASSERT_EQ(bind(held, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-  getsockname(held, reinterpret_cast<sockaddr *>(&a), &len);
+  int port = 0;
+  int held = kxtest::loopback_socket(&port);
+  ASSERT_GE(held, 0);
   int before = open_descriptors();
-  EXPECT_EQ(clnt_server_connect("127.0.0.1", ntohs(a.sin_port), &sock), -12);
-  EXPECT_EQ(clnt_server_connect("localhost", ntohs(a.sin_port), &sock), -12);
+  EXPECT_EQ(clnt_server_connect("127.0.0.1", port, &sock), -12);
+  EXPECT_EQ(clnt_server_connect("localhost", port, &sock), -12);
   EXPECT_EQ(sock, 0);
   EXPECT_EQ(open_descriptors(), before);
   close(held);

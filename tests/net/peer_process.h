@@ -2,45 +2,20 @@
 // private directory for its scripts, fixtures and what it records.
 #pragma once
 
-#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/child_process.h"
+
 namespace kxtest {
 
-class PeerProcess {
+class PeerProcess : public ChildProcess {
  public:
-  PeerProcess() {
-    char t[] = "/tmp/kxpeerXXXXXX";
-    dir_ = mkdtemp(t) ? t : "";
-  }
-  ~PeerProcess() {
-    stop();
-    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
-  }
-  PeerProcess(const PeerProcess &) = delete;
-  PeerProcess &operator=(const PeerProcess &) = delete;
-
-  std::string path(const std::string &name) const { return dir_ + "/" + name; }
-  void write(const std::string &name, const std::string &content) const {
-    std::ofstream(path(name), std::ios::binary) << content;
-  }
-  std::string read(const std::string &name) const {
-    std::ifstream f(path(name), std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
-
   // Starts the peer with one script per connection; returns its port, 0
   // when it did not come up within 10 seconds.
   int start(const std::vector<std::string> &scripts) {
@@ -50,22 +25,10 @@ class PeerProcess {
       write(name, scripts[i]);
       args.push_back(path(name));
     }
-    std::fflush(nullptr);
-    pid_ = fork();
-    if (pid_ == 0) {
-      std::vector<char *> argv;
-      for (auto &a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      if (!freopen("/dev/null", "w", stdout)) _exit(126);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    for (int i = 0; i < 1000 && pid_ > 0; ++i) {
-      std::string port = read("port");
-      if (!port.empty()) return std::atoi(port.c_str());
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return 0;
+    spawn(args);
+    if (pid_ <= 0) return 0;
+    std::string port = await("port");
+    return port.empty() ? 0 : std::atoi(port.c_str());
   }
 
   // Waits for the peer to end by itself; its exit status, -1 when it had to
@@ -82,17 +45,6 @@ class PeerProcess {
     stop();
     return -1;
   }
-
-  void stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  std::string dir_;
-  pid_t pid_ = -1;
 };
 
 }  // namespace kxtest

@@ -26,7 +26,7 @@ class HelpChain : public XTest {
     const char *path = std::getenv("PATH");
     path_ = path ? path : "";
     setenv("PATH", (std::string(KX_NETNAV_DIR) + ":" + KX_BROWSER_BIN + ":" + path_).c_str(), 1);
-    setenv("KX_BROWSER_DIR", dir_.dir().c_str(), 1);
+    setenv("KX_BROWSER_DIR", dir_.path().c_str(), 1);
     unsetenv("KALVEX_HELPERTOOL");
     setenv("KALVEX_HELPFILE", (std::string("-command URLSHOW ") + kUrl).c_str(), 1);
     browser_ = std::make_unique<Background>(std::vector<std::string>{

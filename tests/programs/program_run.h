@@ -9,21 +9,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-namespace kxtest {
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
 
-inline std::string file_text(const std::string &path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+namespace kxtest {
 
 // Polls until pred holds, at most `seconds`; the last answer.
 inline bool eventually(const std::function<bool()> &pred, int seconds = 15) {
@@ -33,26 +27,6 @@ inline bool eventually(const std::function<bool()> &pred, int seconds = 15) {
   }
   return pred();
 }
-
-// A private directory, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    char t[] = "/tmp/kxprogXXXXXX";
-    dir_ = mkdtemp(t) ? t : "";
-  }
-  ~TempDir() {
-    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
-  }
-  TempDir(const TempDir &) = delete;
-  TempDir &operator=(const TempDir &) = delete;
-  std::string path(const std::string &name) const { return dir_ + "/" + name; }
-  std::string read(const std::string &name) const { return file_text(path(name)); }
-  const std::string &dir() const { return dir_; }
-
- private:
-  std::string dir_;
-};
 
 struct RunResult {
   int status = -1;  // exit status; -1 when it did not exit by itself
@@ -89,32 +63,13 @@ inline RunResult run_program(const std::vector<std::string> &args, const std::st
 }
 
 // A stand-in running for the length of a test, stopped at its end.
-class Background {
+class Background : public ChildProcess {
  public:
-  explicit Background(const std::vector<std::string> &args) {
-    std::fflush(nullptr);
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "r", stdin)) _exit(126);
-      std::vector<char *> argv;
-      for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
+  explicit Background(const std::vector<std::string> &args) : ChildProcess(SIGTERM) {
+    spawn(args, [] {
+      if (!freopen("/dev/null", "r", stdin)) _exit(126);
+    });
   }
-  ~Background() { stop(); }
-  Background(const Background &) = delete;
-  Background &operator=(const Background &) = delete;
-  void stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
 };
 
 // Stops a process this test did not start itself (a browser started by a

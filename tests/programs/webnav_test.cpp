@@ -1,8 +1,10 @@
 // webnav against the CCI stand-in: the command line, the CCI exchange and
 // the start of the browser program (the stand-in "mosaic" records its
-// arguments).
+// arguments); replies in pieces from a scripted peer, and the words that
+// must never become a command line.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,29 +20,19 @@
 
 #include "programs/webnav/mosaic.h"
 #include "tests/programs/program_run.h"
+#include "tests/support/loopback.h"
 
 namespace {
 
 using kxtest::eventually;
 using kxtest::RunResult;
 
-// A port on which nothing listens.
-int closed_port() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  bind(s, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-  getsockname(s, reinterpret_cast<sockaddr *>(&addr), &len);
-  close(s);
-  return ntohs(addr.sin_port);
-}
+using kxtest::closed_loopback_port;
 
 class Webnav : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("KX_BROWSER_DIR", dir_.dir().c_str(), 1);
+    setenv("KX_BROWSER_DIR", dir_.path().c_str(), 1);
     const char *path = std::getenv("PATH");
     setenv("PATH", (std::string(KX_BROWSER_BIN) + ":" + (path ? path : "")).c_str(), 1);
   }
@@ -55,7 +47,7 @@ class Webnav : public ::testing::Test {
   }
   RunResult webnav(std::vector<std::string> args) {
     args.insert(args.begin(), KX_WEBNAV);
-    return kxtest::run_program(args, dir_.dir());
+    return kxtest::run_program(args, dir_.path());
   }
   // The arguments the stand-in "mosaic" was started with, one a line; ""
   // when it was not started (the start is in the background).
@@ -68,6 +60,15 @@ class Webnav : public ::testing::Test {
     eventually([&] {
       std::string log = dir_.read("cci.log");
       return static_cast<size_t>(std::count(log.begin(), log.end(), '\n')) >= lines;
+    });
+    return dir_.read("cci.log");
+  }
+  // The log once it ends with `last`.
+  std::string cci_log_ending(const std::string &last) {
+    eventually([&] {
+      std::string log = dir_.read("cci.log");
+      return log.size() >= last.size() &&
+             log.compare(log.size() - last.size(), last.size(), last) == 0;
     });
     return dir_.read("cci.log");
   }
@@ -107,7 +108,7 @@ TEST_F(Webnav, NoBrowserAnsweringStartsOne) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     std::remove(dir_.path("mosaic.argv").c_str());
-    int port = c.standin.empty() ? closed_port() : cci(c.standin);
+    int port = c.standin.empty() ? closed_loopback_port() : cci(c.standin);
     RunResult r = webnav({"-exec", "mosaic", "-port", std::to_string(port), "-command",
                           "URLSHOW http://h/x"});
     EXPECT_EQ(r.status, 0);
@@ -123,6 +124,61 @@ TEST_F(Webnav, AUrlReplyOtherThan210EndsTheCommand) {
   EXPECT_EQ(r.out + r.err, "");
   EXPECT_EQ(cci_log(1), "GET URL <http://h/x> output current\n");
   EXPECT_EQ(mosaic_argv(1), "");
+}
+
+// A busy browser sends its greeting in pieces: the rest of the line is
+// waited for within the greeting's 3 seconds, on the first connection (is it
+// alive?) as on the second (the URL).
+TEST_F(Webnav, AGreetingInPiecesIsWaitedFor) {
+  const struct {
+    const char *what;
+    std::vector<std::string> standin;
+  } cases[] = {
+      {"every connection", {"--greet-pauses", "1:700"}},
+      {"the second connection", {"--slow-from", "2", "--greet-pauses", "1:700,4:200"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(dir_.path("cci.log").c_str());
+    std::remove(dir_.path("port").c_str());
+    const std::string port = std::to_string(cci(c.standin));
+    RunResult r = webnav({"-port", port, "-command", "URLSHOW http://h/x"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out + r.err, "");
+    EXPECT_EQ(cci_log(1), "GET URL <http://h/x> output current\n");
+    EXPECT_EQ(mosaic_argv(1), "");
+  }
+}
+
+// A line in pieces or without its newline, with the waits shortened: the
+// rest is waited for until the deadline; what came counts once the peer
+// closes or the deadline has passed.
+TEST_F(Webnav, ALineIsWaitedForUntilItsDeadline) {
+  const struct {
+    const char *what;
+    std::vector<std::string> standin;
+    int seconds, alife, url;
+  } cases[] = {
+      {"reply in pieces", {"--reply-pauses", "2:700"}, 2, 1, 1},
+      {"no newline", {"--no-newline", "1"}, 1, 1, 1},
+      {"greeting cut off by a close",
+       {"--greet", "200 rea", "--no-newline", "1", "--close-after-greet", "1"},
+       30,
+       1,
+       -10},
+      {"greeting rest after the deadline", {"--greet-pauses", "1:1500"}, 1, -120, -120},
+      {"reply rest after the deadline", {"--reply-pauses", "2:1500"}, 1, 1, -10},
+      // More milliseconds than poll takes at once: still a wait, not a
+      // wrapped one that ends early.
+      {"a wait of some 50 days", {"--greet-pauses", "0:1000"}, 4294968, 1, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(dir_.path("port").c_str());
+    int port = cci(c.standin);
+    EXPECT_EQ(mosaic_is_alife("localhost", port, c.seconds), c.alife);
+    EXPECT_EQ(mosaic_url_show("localhost", port, "u", c.seconds), c.url);
+  }
 }
 
 TEST_F(Webnav, CommandAndOptionErrors) {
@@ -162,7 +218,7 @@ TEST_F(Webnav, CommandAndOptionErrors) {
 }
 
 TEST_F(Webnav, UrlAndProgramReachTheShellAsOneWordEach) {
-  const int port = closed_port();
+  const int port = closed_loopback_port();
   for (const char *url : {"http://h/a;touch X", "$(touch X)", "`touch X`&&touch X"}) {
     SCOPED_TRACE(url);
     std::remove(dir_.path("mosaic.argv").c_str());
@@ -180,7 +236,7 @@ TEST_F(Webnav, UrlAndProgramReachTheShellAsOneWordEach) {
 
 // The exchange itself, with waits shortened to two seconds.
 TEST_F(Webnav, TheCciOperations) {
-  const int none = closed_port();
+  const int none = closed_loopback_port();
   EXPECT_EQ(mosaic_is_alife("localhost", none, 2), -100);
   EXPECT_EQ(mosaic_url_show("localhost", none, "u", 2), -100);
   EXPECT_EQ(mosaic_quit("localhost", none), -100);
@@ -215,6 +271,147 @@ TEST_F(Webnav, TheCciOperations) {
   // reach the log in either order on a busy machine.
   const std::string log = cci_log(2);
   EXPECT_TRUE(log == "QUIT\nRAISE\n" || log == "RAISE\nQUIT\n") << log;
+}
+
+// --- At the edges: replies that come in pieces or without a newline, a URL
+// that would break the request line, over-long arguments and shell
+// metacharacters in every word that can reach a command line.
+
+// Bytes sent after a pause.
+struct Piece {
+  int pause_ms;
+  std::string bytes;
+};
+
+// One CCI connection on loopback served from a script: the greeting in
+// pieces, then, once a request line came, the reply in pieces. Everything
+// the client sent is kept.
+class ScriptedPeer {
+ public:
+  ScriptedPeer(std::vector<Piece> greeting, std::vector<Piece> reply) {
+    server_ = kxtest::loopback_socket(&port_, 1);
+    thread_ = std::thread([this, greeting, reply] { serve(greeting, reply); });
+  }
+  ~ScriptedPeer() {
+    if (thread_.joinable()) thread_.join();
+    close(server_);
+  }
+  int port() const { return port_; }
+  // What the client sent, once it has closed the connection.
+  std::string received() {
+    if (thread_.joinable()) thread_.join();
+    return received_;
+  }
+
+ private:
+  static void send_all(int fd, const std::vector<Piece> &pieces) {
+    for (const Piece &p : pieces) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(p.pause_ms));
+      (void)!send(fd, p.bytes.data(), p.bytes.size(), MSG_NOSIGNAL);
+    }
+  }
+  // Reads until the received text holds a newline, the client closes, or
+  // five seconds pass without a byte.
+  bool read_more(int fd, bool until_line) {
+    char buf[4096];
+    while (!until_line || received_.find('\n') == std::string::npos) {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 5000) <= 0) return false;
+      ssize_t n = read(fd, buf, sizeof buf);
+      if (n <= 0) return false;
+      received_.append(buf, static_cast<size_t>(n));
+    }
+    return true;
+  }
+  void serve(const std::vector<Piece> &greeting, const std::vector<Piece> &reply) {
+    int fd = accept(server_, nullptr, nullptr);
+    if (fd < 0) return;
+    send_all(fd, greeting);
+    if (read_more(fd, true)) {
+      send_all(fd, reply);
+      read_more(fd, false);
+    }
+    close(fd);
+  }
+
+  int server_ = -1;
+  int port_ = 0;
+  std::string received_;
+  std::thread thread_;
+};
+
+// A line without newline is waited for until its deadline: that case is
+// among the deadline cases, with a short wait.
+TEST(WebnavReplies, LinesInPiecesAreRead) {
+  const struct {
+    const char *what;
+    std::vector<Piece> greeting, reply;
+  } cases[] = {
+      {"split inside the code", {{0, "2"}, {150, "00 ready\n"}}, {{0, "21"}, {150, "0 ok\n"}}},
+      {"split inside the text", {{0, "200 rea"}, {150, "dy\n"}}, {{0, "210 o"}, {150, "k\n"}}},
+      {"carriage return", {{0, "200 ready\r\n"}}, {{0, "210 ok\r\n"}}},
+      {"long greeting", {{0, "200 " + std::string(100 * 1024, 'x') + "\n"}}, {{0, "210 ok\n"}}},
+  };
+  // A generous timeout: the long greeting is read slowly in the sanitizer
+  // build on a loaded machine, and no case here is about the timeout.
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedPeer peer(c.greeting, c.reply);
+    EXPECT_EQ(mosaic_url_show("localhost", peer.port(), "http://h/a", 30), 1);
+    EXPECT_EQ(peer.received(), "GET URL <http://h/a> output current\n");
+  }
+}
+
+TEST(WebnavReplies, AUrlWithALineBreakSendsNothing) {
+  for (const char *url : {"a> output current\nQUIT\nGET URL <b", "a\rQUIT", "\n"}) {
+    SCOPED_TRACE(url);
+    ScriptedPeer peer({{0, "200 ready\n"}}, {{0, "210 ok\n"}});
+    EXPECT_EQ(mosaic_url_show("localhost", peer.port(), url, 2), -10);
+    EXPECT_EQ(peer.received(), "");
+  }
+}
+
+TEST_F(Webnav, ALineBreakInTheUrlNeverBecomesACommandLine) {
+  const std::string port = std::to_string(cci());
+  RunResult r = webnav({"-port", port, "-command", "URLSHOW {http://h/a> output current\nQUIT}",
+                        "-command", "QUIT"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(cci_log_ending("QUIT\n"), "QUIT\n");
+}
+
+TEST_F(Webnav, OverLongArguments) {
+  const std::string url = "http://h/" + std::string(100 * 1024, 'a');
+  const std::string port = std::to_string(cci());
+  RunResult r = webnav({"-port", port, "-command", "URLSHOW " + url});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(cci_log_ending("output current\n"), "GET URL <" + url + "> output current\n");
+
+  // No browser answers: started with the whole URL.
+  standin_.reset();
+  r = webnav({"-port", port, "-command", "URLSHOW " + url});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(mosaic_argv(), "-cciPort\n" + port + "\n" + url + "\n");
+
+  // A host name that cannot resolve: the browser is started all the same.
+  std::remove(dir_.path("mosaic.argv").c_str());
+  r = webnav({"-host", std::string(300, 'h') + ";touch X", "-port", port, "-command", "URLSHOW u",
+              "-command", "QUIT"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(mosaic_argv(), "-cciPort\n" + port + "\nu\n");
+  EXPECT_NE(access(dir_.path("X").c_str(), F_OK), 0);
+}
+
+TEST_F(Webnav, AProgramNameWithMetacharactersIsOneWord) {
+  // A browser program whose own name holds shell syntax is found and run
+  // as that one file.
+  const std::string odd = dir_.path("mo saic;touch X$(touch Y)");
+  ASSERT_EQ(std::system(("cp " + std::string(KX_BROWSER_BIN) + "/mosaic '" + odd + "'").c_str()),
+            0);
+  RunResult r = webnav({"-exec", odd, "-port", "1", "-command", "URLSHOW u"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(mosaic_argv(), "-cciPort\n1\nu\n");
+  EXPECT_NE(access(dir_.path("X").c_str(), F_OK), 0);
+  EXPECT_NE(access(dir_.path("Y").c_str(), F_OK), 0);
 }
 
 }  // namespace

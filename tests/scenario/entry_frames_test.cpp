@@ -16,8 +16,8 @@
 #include "store/jobj.h"
 #include "store/model_info.h"
 #include "store/storage.h"
-#include "tests/scenario/entry_test_util.h"
 #include "workbench/edb.h"
+#include "workbench/entry_test_util.h"
 
 namespace {
 

@@ -49,7 +49,7 @@
 #include "store/storage.h"
 #include "tests/support/objset_content.h"
 #include "tests/support/scoped_env.h"
-#include "tests/workbench/standin_workbench.h"
+#include "tests/support/standin_workbench.h"
 
 namespace kxsession {
 

@@ -24,8 +24,8 @@
 #include "store/storage.h"
 #include "store/storage_eplot.h"
 #include "store/storage_info.h"
-#include "tests/scenario/entry_test_util.h"
 #include "workbench/edb.h"
+#include "workbench/entry_test_util.h"
 #include "workbench/storage_helpers.h"
 
 namespace {

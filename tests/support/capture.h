@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/files.h"
+
 namespace kxtest {
 
 // Runs fn with standard output sent to a temporary file; returns what it wrote.
@@ -22,11 +24,7 @@ inline std::string capture_stdout(const std::function<void()> &fn) {
   std::fflush(stdout);
   dup2(saved, 1);
   close(saved);
-  std::string out;
-  std::rewind(tmp);
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, tmp)) > 0) out.append(buf, n);
+  std::string out = read_stream(tmp);
   std::fclose(tmp);
   return out;
 }

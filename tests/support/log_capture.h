@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/message.h"
+#include "tests/support/files.h"
 
 namespace kxtest {
 
@@ -25,13 +26,8 @@ class LogCapture {
   // What was logged since the capture began or the last take; the next
   // take starts from nothing.
   std::string take() {
-    std::string out;
-    if (!file_) return out;
-    std::fflush(file_);
-    std::rewind(file_);
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, file_)) > 0) out.append(buf, n);
+    if (!file_) return "";
+    std::string out = read_stream(file_);
     FILE *fresh = std::tmpfile();
     sys_err_logfile_set(fresh);
     std::fclose(file_);

@@ -9,7 +9,7 @@
 #include "base/message.h"
 #include "base/state.h"
 #include "catbind/catbind_state.h"
-#include "dialogs/dialog_state.h"
+#include "dialogs/module/dialog_state.h"
 #include "standins/catia/catstand.h"
 #include "store/state.h"
 #include "workbench/docdesc_state.h"

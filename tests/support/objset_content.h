@@ -9,6 +9,7 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "base/objset_file.h"
+#include "tests/support/files.h"
 
 namespace kxtest {
 
@@ -40,11 +41,7 @@ inline void fill_set(sys_objset *set, const Content &c) {
 inline std::string set_text(const sys_objset *set) {
   FILE *f = std::tmpfile();
   sys_objset_file_write1_stream(set, f);
-  std::string out;
-  std::rewind(f);
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  std::string out = read_stream(f);
   std::fclose(f);
   return out;
 }

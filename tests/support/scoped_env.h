@@ -1,14 +1,16 @@
 // Test support: environment variables set for a scope and put back as they
-// were, and a temporary directory removed with what it holds.
+// were; with them the temporary directory (temp_dir.h) such tests point them
+// at.
 #pragma once
 
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
+
+#include "tests/support/temp_dir.h"
 
 namespace kxtest {
 
@@ -35,25 +37,6 @@ class ScopedEnv {
  private:
   std::string name_;
   std::optional<std::string> old_;
-};
-
-class TempDir {
- public:
-  TempDir() {
-    char t[] = "/tmp/kxtestXXXXXX";
-    if (mkdtemp(t)) dir_ = t;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-  }
-  TempDir(const TempDir &) = delete;
-  TempDir &operator=(const TempDir &) = delete;
-  const std::string &path() const { return dir_; }
-  std::string path(const std::string &name) const { return dir_ + "/" + name; }
-
- private:
-  std::string dir_;
 };
 
 }  // namespace kxtest

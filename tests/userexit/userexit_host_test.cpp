@@ -15,6 +15,7 @@
 #include "tests/support/capture.h"
 #include "tests/support/files.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

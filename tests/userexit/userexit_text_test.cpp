@@ -11,6 +11,7 @@
 #include "standins/catia/catstand.h"
 #include "tests/support/capture.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include "store/document.h"
 #include "store/storage.h"
 #include "store/storage_added_id.h"
-#include "tests/catia/catia_test_util.h"
 #include "tests/support/objset_content.h"
-#include "tests/workbench/standin_workbench.h"
+#include "tests/support/standin_workbench.h"
+#include "workbench/catia_test_util.h"
 #include "workbench/comm.h"
 
 namespace {

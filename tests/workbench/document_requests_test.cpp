@@ -20,10 +20,10 @@
 #include "store/storage.h"
 #include "store/storage_eplot.h"
 #include "store/storage_info.h"
-#include "tests/catia/catia_test_util.h"
 #include "tests/support/files.h"
 #include "tests/support/objset_content.h"
-#include "tests/workbench/standin_workbench.h"
+#include "tests/support/standin_workbench.h"
+#include "workbench/catia_test_util.h"
 #include "workbench/comm.h"
 #include "workbench/storage_helpers.h"
 

@@ -1,19 +1,17 @@
-// A hostile workbench: replies cut at every byte, trees with cycles and
-// dangling keys, values at and over what the wire can say, ids that climb
-// out of directories and values that would run commands in a shell. Each
-// reply answers a RESYNC (the READ entry point, mode 3) of a worked session
-// (a generated assembly with models loaded in the stand-in CATIA host). For every one: the request
-// returns, no command runs, no file appears outside the exchange directory,
-// and the session store holds the reply merged or, for a reply the link
-// refuses, is exactly as before, with CATIA not called at all.
+// A hostile workbench answering the READ entry point of a worked session
+// (tests/workbench/worked_session.h): replies cut at every byte, frames that
+// are malformed, values at and over what the wire can say, replies written
+// byte by byte by a scripted peer (duplicate keys, empty names, 1-byte
+// pieces), a connection closed at each step of a request, and merges on a
+// store that a failed request left behind. The request returns; a reply the
+// link refuses leaves the store as it was and CATIA unasked; the next
+// requests work on what is left.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,51 +19,22 @@
 #include "base/objset.h"
 #include "base/objset_file.h"
 #include "standins/workbench/asmgen.h"
-#include "store/conf.h"
 #include "store/docfile.h"
-#include "store/jobj.h"
+#include "store/member_list.h"
 #include "store/storage.h"
-#include "tests/catia/catia_test_util.h"
-#include "tests/support/files.h"
-#include "tests/workbench/standin_workbench.h"
-#include "workbench/comm.h"
-#include "workbench/comm_reread.h"
+#include "tests/support/objset_content.h"
+#include "tests/workbench/worked_session.h"
 #include "workbench/edb.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string store_text() {
-  FILE *f = std::tmpfile();
-  sys_objset_file_write1_stream(cst_storage(), f);
-  std::string out = kxtest::read_stream(f);
-  std::fclose(f);
-  return out;
-}
-
-// The store's objects of a type.
-std::vector<const sys_obj *> of_type(const char *type) {
-  std::vector<const sys_obj *> out;
-  sys_objset_cursor *c = nullptr;
-  while (sys_objset_cursor_next(cst_storage(), &c)) {
-    const char *t = sys_obj_slotvalue_get(sys_objset_obj_cget(c), "type");
-    if (t && std::string(t) == type) out.push_back(sys_objset_obj_cget(c));
-  }
-  return out;
-}
-
-std::string value(const sys_obj *o, const char *slot) {
-  const char *v = o ? sys_obj_slotvalue_get(o, slot) : nullptr;
-  return v ? v : "<null>";
-}
-
-// Every path below the directory.
-std::set<std::string> listing(const std::string &dir) {
-  std::set<std::string> out;
-  for (const auto &e : fs::recursive_directory_iterator(dir)) out.insert(e.path().string());
-  return out;
-}
+using kxtest::count_of;
+using kxtest::first_difference;
+using kxtest::of_type;
+using kxtest::put;
+using kxtest::slot_text;
+using kxtest::store_text;
+using kxtest::tree_problems;
 
 // The small reply the truncation cases cut: ROOT with one component and one
 // relation to D1, which has one component. Its bytes on the wire, code and
@@ -78,111 +47,7 @@ const char *const kSmallReply =
     "@C1\n{ID} W1\n\n";
 constexpr int kReplyBytes = 182;
 
-// A session of a generated assembly of 40 Documents, every third model
-// loaded in CATIA; an exchange directory of its own in a folder that holds
-// nothing else, so a file written outside it shows.
-class Hostile : public kxcatia::Session {
- protected:
-  void SetUp() override {
-    Session::SetUp();
-    ASSERT_TRUE(wb_) << "the stand-in workbench did not come up";
-    char t[] = "/tmp/kxhostileXXXXXX";
-    ASSERT_TRUE(mkdtemp(t));
-    top_ = t;
-    exchange_ = top_ + "/exchange";
-    fs::create_directory(exchange_);
-    cst_conf_edbconnfile_opt_set(wb_->path("qellis.inf").c_str());
-    cst_conf_edbconnect_opt_set("file");
-    cst_conf_edbexmap_opt_set(exchange_.c_str());
-    // No X server here: the window moves of the entry points do nothing.
-    static const edb_frame_steps steps = {nullptr, nullptr, nullptr, nullptr,
-                                          [](int) { return 1; }, [](int) { return 1; }};
-    edb_frame_steps_set(&steps);
-
-    sys_objset *tree = asmgen_tree(40);
-    char root[CST_ID_BUFLEN];
-    commRereadAssembly(tree, root, 4);
-    sys_objset_rm(&tree);
-    int handle = 0;
-    std::vector<const sys_obj *> comps = of_type("DocComponent");
-    for (size_t i = 0; i < comps.size(); i += 3) {
-      ++handle;
-      load(sys_objset_objkey_get(cst_storage(), comps[i]), handle, 500 + handle, handle);
-    }
-    catstand_log_clear();
-    before_ = store_text();
-    files_ = listing(top_);
-  }
-  void TearDown() override {
-    edb_frame_steps_set(nullptr);
-    fs::remove_all(top_);
-    Session::TearDown();
-  }
-
-  // The reply to the RESYNC: the lines of ASSEMBLY_REREAD.reply, with the
-  // set in reply.set.
-  void reply(const std::string &lines, const sys_objset *set) {
-    sys_objset_file_write1(set, wb_->path("reply.set").c_str());
-    wb_->write("ASSEMBLY_REREAD.reply", lines);
-  }
-  void reply(const std::string &lines, const std::string &text) {
-    wb_->write("reply.set", text);
-    wb_->write("ASSEMBLY_REREAD.reply", lines);
-  }
-  // The READ entry point in mode m; 3 RESYNC.
-  static int read(int m = 3) {
-    const int len = 10;
-    char field[len];
-    std::fill(field, field + len, ' ');
-    return edb_rrd_ass_f(&len, field, &m);
-  }
-  static int resync() { return read(3); }
-  // What every case must show, refused or merged.
-  void harmless() {
-    EXPECT_FALSE(fs::exists(top_ + "/ran")) << "a command ran";
-    std::set<std::string> now = listing(top_);
-    for (const std::string &p : now) {
-      if (p.rfind(exchange_, 0) != 0) {
-        EXPECT_TRUE(files_.count(p)) << p << " written outside";
-      }
-    }
-  }
-  void refused_unchanged() {
-    EXPECT_EQ(before_, store_text()) << "a refused reply changed the store";
-    EXPECT_EQ(0, catstand_call_count(nullptr)) << "a refused reply reached CATIA";
-    harmless();
-  }
-
-  // One stand-in serves the whole suite: a case costs a connection, not a
-  // process start.
-  static void SetUpTestSuite() {
-    wb_ = new kxtest::StandinWorkbench;
-    if (wb_->start() == 0) {
-      delete wb_;
-      wb_ = nullptr;
-    }
-  }
-  static void TearDownTestSuite() {
-    delete wb_;
-    wb_ = nullptr;
-  }
-  // The stand-in's files whose names end so.
-  static int files_ending(const std::string &end) {
-    int n = 0;
-    for (const auto &e : fs::directory_iterator(wb_->dir())) {
-      std::string name = e.path().filename().string();
-      if (name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0)
-        ++n;
-    }
-    return n;
-  }
-
-  static kxtest::StandinWorkbench *wb_;
-  std::string top_, exchange_, before_;
-  std::set<std::string> files_;
-};
-
-kxtest::StandinWorkbench *Hostile::wb_ = nullptr;
+class Hostile : public kxtest::HostileSession {};
 
 // --- Cut at every byte ------------------------------------------------------------------
 
@@ -254,110 +119,6 @@ TEST_F(Hostile, AnOverlongValueIsNotSent) {
   harmless();
 }
 
-// --- Hostile trees, merged --------------------------------------------------------------
-
-sys_obj *add(sys_objset *set, const char *key) {
-  sys_obj *o = nullptr;
-  sys_objset_obj_create(set, key, &o);
-  return o;
-}
-
-TEST_F(Hostile, HostileTreesMergeAsTheyShould) {
-  const std::string ran = top_ + "/ran";
-  struct Case {
-    const char *name;
-    std::function<void(sys_objset *)> build;
-    std::function<void()> check;
-  } cases[] = {
-      {"a relation whose child is an ancestor",
-       [](sys_objset *s) {
-         sys_obj *r = add(s, "ROOT");
-         sys_obj_slot_set(r, "EDESC_ID", "E0");
-         sys_obj_slot_set(r, "SUBASSRELATIONS", "{L1}");
-         sys_obj_slot_set(add(s, "L1"), "SUBASSRELATIONS", "D1");
-         sys_obj *d = add(s, "D1");
-         sys_obj_slot_set(d, "EDESC_ID", "E1");
-         sys_obj_slot_set(d, "SUBASSRELATIONS", "{L2}");
-         sys_obj_slot_set(add(s, "L2"), "SUBASSRELATIONS", "ROOT");
-       },
-       [] {
-         EXPECT_EQ(2, cst_storage_count_descid());
-         EXPECT_EQ(2u, of_type("RelDescriptor").size());
-       }},
-      {"keys that name no object",
-       [](sys_objset *s) {
-         sys_obj *r = add(s, "ROOT");
-         sys_obj_slot_set(r, "DOCCOMS", "{C0} {NOPE}");
-         sys_obj_slot_set(r, "SUBASSRELATIONS", "{L1} {GONE}");
-         sys_obj_slot_set(add(s, "L1"), "SUBASSRELATIONS", "MISSING");
-         sys_obj_slot_set(add(s, "C0"), "ID", "W0");
-       },
-       [] {
-         EXPECT_EQ(1, cst_storage_count_descid());
-         EXPECT_EQ(1u, of_type("RelDescriptor").size());
-         EXPECT_EQ(1u, of_type("DocComponent").size());
-       }},
-      {"a value of 65,535 bytes",
-       [](sys_objset *s) {
-         sys_obj_slot_set(add(s, "ROOT"), "DOCCOMS", "{C0}");
-         sys_obj *c = add(s, "C0");
-         sys_obj_slot_set(c, "ID", "W0");
-         sys_obj_slot_set(c, "DESCRIPTION", std::string(65535, 'd').c_str());
-       },
-       [] {
-         ASSERT_EQ(1u, of_type("DocComponent").size());
-         EXPECT_EQ(std::string(65535, 'd'), value(of_type("DocComponent")[0], "DESCRIPTION"));
-       }},
-      {"ids with / and ..",
-       [](sys_objset *s) {
-         sys_obj *r = add(s, "ROOT");
-         sys_obj_slot_set(r, "EDESC_ID", "../../etc");
-         sys_obj_slot_set(r, "DOCCOMS", "{C0}");
-         sys_obj *c = add(s, "C0");
-         sys_obj_slot_set(c, "ID", "../up");
-         sys_obj_slot_set(c, "EXTERNAL_LOCATION", "../../up/../x.model");
-       },
-       [this] {
-         ASSERT_EQ(1u, of_type("DocComponent").size());
-         const sys_obj *c = of_type("DocComponent")[0];
-         EXPECT_EQ("../up", value(c, "ID"));
-         EXPECT_EQ(exchange_ + "/x.model", value(c, "EXTERNAL_LOCATION"));
-         EXPECT_EQ("../../etc", value(of_type("Document")[0], "edesc_id"));
-       }},
-      {"values a shell would run",
-       [ran](sys_objset *s) {
-         sys_obj_slot_set(add(s, "ROOT"), "DOCCOMS", "{C0}");
-         sys_obj *c = add(s, "C0");
-         sys_obj_slot_set(c, "ID", "W0");
-         sys_obj_slot_set(c, "DESCRIPTION", ("a'b\"c;touch " + ran).c_str());
-         sys_obj_slot_set(c, "DLNAME", ("$(touch " + ran + ")").c_str());
-         sys_obj_slot_set(c, "EXTERNAL_LOCATION", "`touch ran`;$(touch ran).model");
-         sys_obj_slot_set(c, "PROJECT", "';touch ran;'");
-       },
-       [this, ran] {
-         ASSERT_EQ(1u, of_type("DocComponent").size());
-         const sys_obj *c = of_type("DocComponent")[0];
-         EXPECT_EQ("a'b\"c;touch " + ran, value(c, "DESCRIPTION"));
-         EXPECT_EQ("$(touch " + ran + ")", value(c, "DLNAME"));
-         EXPECT_EQ(exchange_ + "/`touch ran`;$(touch ran).model", value(c, "EXTERNAL_LOCATION"));
-         EXPECT_EQ("';touch ran;'", value(c, "PROJECT"));
-       }},
-  };
-  for (const Case &k : cases) {
-    SCOPED_TRACE(k.name);
-    sys_objset *set = sys_objset_create();
-    k.build(set);
-    reply("code 100\nset reply.set\n", set);
-    sys_objset_rm(&set);
-    ASSERT_EQ(0, resync());
-    k.check();
-    harmless();
-    // The next case starts from the same worked session.
-    TearDown();
-    SetUp();
-  }
-}
-
 // --- The generated assembly as a fixture ----------------------------------------------
 
 // asmgen's file, served by the stand-in, reads whole: every Document and
@@ -374,10 +135,263 @@ TEST_F(Hostile, AGeneratedAssemblyReadsWhole) {
   EXPECT_EQ(static_cast<size_t>(n - 1), of_type("RelDescriptor").size());
   size_t leaves = 0;
   for (const sys_obj *d : of_type("Document")) {
-    std::string coms = value(d, "doccoms");
+    std::string coms = slot_text(d, "doccoms");
     if (std::count(coms.begin(), coms.end(), ' ') == 2) ++leaves;
   }
   EXPECT_EQ(n - 34u, leaves);  // Documents 0 to 33 place the others
+}
+
+// --- Replies written byte by byte, connections closed early ----------------------
+
+// The store as a text that does not depend on the ids it gave: every
+// Document, relation and component named by its place in the tree (depth
+// first from the root, lists in order), the links written with those
+// names, the slots of each object sorted, model groups by their members.
+std::string canonical_store() {
+  std::map<std::string, std::string> name;
+  std::vector<std::string> order;
+  char root[CST_ID_BUFLEN] = "";
+  std::vector<std::string> pending;
+  if (cst_storage_rootdocdesc(root)) pending.push_back(root);
+  while (!pending.empty()) {
+    std::string id = pending.back();
+    pending.pop_back();
+    if (name.count(id)) continue;
+    const sys_obj *o = sys_objset_obj_get(cst_storage(), id.c_str());
+    if (!o) continue;
+    name[id] = "#" + std::to_string(order.size());
+    order.push_back(id);
+    std::vector<std::string> next;
+    for (const char *slot : {"doccoms", "rels"})
+      for (const std::string &k : cst_member_list_split(sys_obj_slotvalue_get(o, slot)))
+        next.push_back(k);
+    if (const char *l = sys_obj_slotvalue_get(o, "lower")) next.push_back(l);
+    for (auto it = next.rbegin(); it != next.rend(); ++it) pending.push_back(*it);
+  }
+  auto named = [&](const std::string &id) {
+    auto it = name.find(id);
+    return it == name.end() ? (id.empty() ? std::string() : "?") : it->second;
+  };
+  auto object_text = [&](const std::string &label, const sys_obj *o) {
+    std::vector<std::string> slots;
+    sys_obj_cursor *c = nullptr;
+    while (sys_obj_slot_cursor_next(o, &c)) {
+      std::string n = sys_obj_slotname_cget(c), v = sys_obj_slotvalue_cget(c);
+      if (n == "doccoms" || n == "rels") {
+        std::string list;
+        for (const std::string &k : cst_member_list_split(v.c_str())) list += named(k) + " ";
+        v = list;
+      } else if (n == "father" || n == "upper" || n == "lower" || n == "higher" ||
+                 n == "root_desc_id" || n == "workplane_desc_id") {
+        v = named(v);
+      }
+      slots.push_back(n + "=" + v);
+    }
+    std::sort(slots.begin(), slots.end());
+    std::string out = "@" + label + "\n";
+    for (const std::string &sl : slots) out += sl + "\n";
+    return out;
+  };
+  std::string out;
+  for (const std::string &id : order)
+    out += object_text(name[id], sys_objset_obj_get(cst_storage(), id.c_str()));
+  std::vector<std::string> rest;
+  sys_objset_cursor *c = nullptr;
+  while (sys_objset_cursor_next(cst_storage(), &c)) {
+    std::string k = sys_objset_key_cget(c);
+    if (name.count(k)) continue;
+    bool numbered = !k.empty() && k.find_first_not_of("0123456789") == std::string::npos;
+    rest.push_back(object_text(numbered ? "?" : k, sys_objset_obj_cget(c)));
+  }
+  std::sort(rest.begin(), rest.end());
+  for (const std::string &r : rest) out += r;
+  return out;
+}
+
+// Counted string bytes in the hex notation of the peer scripts.
+std::string hex_counted(const std::string &text) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  auto byte = [&](unsigned v) {
+    out += ' ';
+    out += digits[(v >> 4) & 15];
+    out += digits[v & 15];
+  };
+  byte(static_cast<unsigned>(text.size() & 0xff));
+  byte(static_cast<unsigned>((text.size() >> 8) & 0xff));
+  for (unsigned char ch : text) byte(ch);
+  return out;
+}
+// A slot: tag 3, name, value.
+std::string hex_slot(const std::string &name, const std::string &v) {
+  return " 03" + hex_counted(name) + hex_counted(v);
+}
+// A set member: tag 6, key, object (tags 1 and 2 around its slots).
+std::string hex_member(const std::string &key, const std::string &slots) {
+  return " 06" + hex_counted(key) + " 01" + slots + " 02";
+}
+
+class BrokenReplies : public kxtest::AssemblySession {
+ protected:
+  // The store without its ids and this session's exchange directory.
+  std::string canonical() const {
+    std::string out = canonical_store();
+    for (size_t at; (at = out.find(exchange_)) != std::string::npos;)
+      out.replace(at, exchange_.size(), "<x>");
+    return out;
+  }
+};
+
+// The CATIA calls, sorted: their order follows the store's walk order,
+// which follows the ids the store gave.
+std::string calls_text() {
+  std::vector<std::string> lines;
+  for (const catstand_call &c : catstand_calls()) lines.push_back(c.routine + " " + c.args + "\n");
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const std::string &l : lines) out += l;
+  return out;
+}
+
+// A reply text over what two length bytes say: the stand-in, as every
+// sender, refuses it instead of wrapping its length; the link never sees a
+// reply and the store stays as it was.
+TEST_F(BrokenReplies, AnOverlongReplyTextIsNotSent) {
+  sys_objset *set = asmgen_tree(3);
+  reply("code 100\ntext " + std::string(65536 + 20, 't') + "\nset reply.set\n", set);
+  sys_objset_rm(&set);
+  std::string before = store_text();
+  const int refused = files_ending(".refused");
+  EXPECT_EQ(11, read(3));
+  EXPECT_EQ(refused + 1, files_ending(".refused"));
+  EXPECT_EQ("", first_difference(before, store_text()));
+}
+
+// What the peer does after it read the whole request.
+const char *const kTakeRequest = "recv_string\nrecv_objset request.txt\n";
+
+TEST_F(BrokenReplies, ScriptedRepliesMergeOrLeaveTheStore) {
+  sys_objset *small = asmgen_tree(5);
+  const std::string small_text = kxtest::set_text(small);
+  sys_objset_rm(&small);
+  struct Case {
+    const char *name;
+    std::string send;
+    int result;
+    std::function<void()> check;  // null: the store is as before
+  } cases[] = {
+      {"the same key twice: the later object holds it",
+       "code 100 ok\nbytes 04" +
+           hex_member("ROOT", hex_slot("EDESC_ID", "E0") + hex_slot("DOCCOMS", "{C0}")) +
+           hex_member("C0", hex_slot("ID", "W0")) + hex_member("ROOT", hex_slot("EDESC_ID", "E9")) +
+           " 05\n",
+       0,
+       [] {
+         EXPECT_EQ(1, count_of("Document"));
+         EXPECT_EQ(0, count_of("DocComponent"));
+       }},
+      {"an empty key, an empty slot name, empty values",
+       "code 100 \nbytes 04" + hex_member("", hex_slot("ID", "W5")) +
+           hex_member("ROOT", hex_slot("", "nameless") + hex_slot("EDESC_ID", "") +
+                                  hex_slot("DOCCOMS", "{} {C0}") + hex_slot("WORKPLANE", "")) +
+           hex_member("C0", hex_slot("ID", "") + hex_slot("MATRIX", "") + hex_slot("ACTIVE", "") +
+                                hex_slot("JMDLO_LIST", "") + hex_slot("JOBJ_LIST", "")) +
+           " 05\n",
+       0,
+       [] {
+         EXPECT_EQ(1, count_of("Document"));
+         EXPECT_EQ(1, count_of("DocComponent"));
+       }},
+      {"a reply in 1-byte pieces", "pace bytes 1\ncode 100 ok\nobjset small.set\n", 0,
+       [] { EXPECT_EQ(5, count_of("Document")); }},
+      {"a code beyond the table, nothing after it", "code 8191 odd\n", 0,
+       [] { EXPECT_EQ(40, count_of("Document")); }},
+      {"a data code and then the end", "code 100 ok\n", 11, nullptr},
+      {"a key that says 65535 bytes and brings 3", "code 100 ok\nbytes 04 06 ff ff 52 4f 4f\n", 11,
+       nullptr},
+      {"a set frame that never ends", "code 100 ok\nbytes 04" + hex_member("ROOT", "") + "\n", 11,
+       nullptr},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.name);
+    use_peer(std::string(kTakeRequest) + k.send);
+    peer_->write("small.set", small_text);
+    std::string before = store_text();
+    EXPECT_EQ(k.result, read(3));
+    if (k.check) {
+      k.check();
+      EXPECT_EQ("", tree_problems());
+    } else {
+      EXPECT_EQ("", first_difference(before, store_text()));
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
+// The workbench goes away at each step of a request: before it read a
+// byte, inside the request, after it, inside the reply. The request fails,
+// nothing hangs, the store is as before and CATIA was not asked.
+TEST_F(BrokenReplies, AConnectionClosedAtEachStep) {
+  const char *const steps[] = {
+      "close\n",
+      "recv 1\nclose\n",
+      "recv_string\nclose\n",
+      "recv_string\nrecv 7\nclose\n",
+      "recv_string\nrecv_objset request.txt\nclose\n",
+      "recv_string\nrecv_objset request.txt\nbytes 64\nclose\n",
+      "recv_string\nrecv_objset request.txt\ncode 100 ok\nbytes 04 06 04 00 52 4f\nclose\n",
+  };
+  for (const char *step : steps) {
+    SCOPED_TRACE(step);
+    use_peer(step, 2);
+    std::string before = store_text();
+    EXPECT_EQ(11, read(3));
+    EXPECT_EQ("", first_difference(before, store_text()));
+    EXPECT_EQ("", calls_text()) << "a failed RESYNC reached CATIA";
+    EXPECT_EQ(11, update_all());
+    EXPECT_EQ("", first_difference(before, store_text()));
+  }
+}
+
+// --- Merges on what a failed request left --------------------------------------------
+
+// A failed request leaves the store as a merge finds it untouched: a READ or
+// RESYNC after it gives the store and the CATIA calls that it gives on the
+// untouched session.
+TEST_F(BrokenReplies, AMergeAfterAFailedRequestIsTheSame) {
+  sys_objset *good = asmgen_tree(40);
+  const struct {
+    const char *name;
+    std::string lines;
+    int mode;
+  } failures[] = {
+      {"a RESYNC cut short", "code 100\nset reply.set\nlimit 40\n", 3},
+      {"a READ without ROOT", "code 100\nset reply.set\nmisbehave noroot\n", 4},
+      {"a REREAD ALL answered with 120", "code 120\n", 0},
+      {"a REREAD ALL closed early", "misbehave close\n", 0},
+  };
+  for (int mode : {3, 4}) {
+    SCOPED_TRACE(mode);
+    reply("code 100\nset reply.set\n", good);
+    ASSERT_EQ(0, read(mode));
+    const std::string expected = canonical(), calls = calls_text();
+    for (const auto &f : failures) {
+      SCOPED_TRACE(f.name);
+      TearDown();
+      SetUp();
+      reply(f.lines, good);
+      EXPECT_NE(0, read(f.mode));
+      catstand_log_clear();
+      reply("code 100\nset reply.set\n", good);
+      ASSERT_EQ(0, read(mode));
+      EXPECT_EQ("", first_difference(expected, canonical()));
+      EXPECT_EQ("", first_difference(calls, calls_text()));
+    }
+    TearDown();
+    SetUp();
+  }
+  sys_objset_rm(&good);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "store/conf.h"
 #include "workbench/comm.h"
 #include "workbench/docdesc_state.h"
+#include "tests/support/loopback.h"
 
 namespace {
 
@@ -45,15 +46,7 @@ std::string root_set() {
 class RawPeer {
  public:
   explicit RawPeer(std::string bytes) : bytes_(std::move(bytes)) {
-    listen_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    bind(listen_, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    listen(listen_, 1);
-    getsockname(listen_, reinterpret_cast<sockaddr *>(&a), &len);
-    port_ = ntohs(a.sin_port);
+    listen_ = kxtest::loopback_socket(&port_, 1);
     thread_ = std::thread([this] {
       int fd = accept(listen_, nullptr, nullptr);
       if (fd < 0) return;

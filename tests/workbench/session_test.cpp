@@ -17,7 +17,8 @@
 #include "base/objset_file.h"
 #include "store/conf.h"
 #include "tests/support/objset_content.h"
-#include "tests/workbench/standin_workbench.h"
+#include "tests/support/loopback.h"
+#include "tests/support/standin_workbench.h"
 #include "workbench/comm.h"
 #include "workbench/connect.h"
 #include "workbench/docdesc_state.h"
@@ -238,14 +239,10 @@ TEST_F(Session, NoConnection) {
   EXPECT_EQ(last_message(), "no-such-host.invalid: can't find host\n");
   EXPECT_EQ(comm_session_socket(), 0);
 
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  ASSERT_EQ(bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-  getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
-  setenv("KX_WB", ("127.0.0.1 " + std::to_string(ntohs(a.sin_port))).c_str(), 1);
+  int port = 0;
+  int s = kxtest::loopback_socket(&port);
+  ASSERT_GE(s, 0);
+  setenv("KX_WB", ("127.0.0.1 " + std::to_string(port)).c_str(), 1);
   EXPECT_EQ(commInit(), 0);  // bound, not listening: refused
   EXPECT_EQ(last_message(), "can't connect to socket\n");
   close(s);

@@ -10,6 +10,7 @@
 #include "base/message.h"
 #include "store/conf.h"
 #include "workbench/docdesc_state.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -20,17 +21,16 @@ class ConnectX : public XTest {
   void SetUp() override {
     XTest::SetUp();
     if (IsSkipped()) return;
-    char t[] = "/tmp/kxconnxXXXXXX";
-    dir_ = mkdtemp(t);
+    dir_ = tmp_.path();
     cst_conf_table_init();
     docdesc_state_reset();
   }
   void TearDown() override {
     cst_conf_table_init();
     docdesc_state_reset();
-    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
     XTest::TearDown();
   }
+  kxtest::TempDir tmp_;
   std::string dir_;
 };
 

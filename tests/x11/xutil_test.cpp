@@ -9,6 +9,7 @@
 #include <string>
 
 #include "net/xstack.h"
+#include "tests/x11/window_tree.h"
 #include "tests/x11/xserver.h"
 #include "tests/support/files.h"
 
@@ -192,6 +193,29 @@ TEST_F(XUtil, IconifyAsksTheWindowManager) {
   EXPECT_EQ(ev.xclient.message_type, XInternAtom(d_, "WM_CHANGE_STATE", False));
   EXPECT_EQ(ev.xclient.data.l[0], IconicState);
   EXPECT_EQ(xut_appwindow_deiconify(d_, w), 1);
+}
+
+// The search for a named window keeps a stack of its own; it must find what
+// the recursion finds, from every window of a tree with names of every kind.
+TEST_F(XUtil, NamedWindowSearchAgreesWithTheRecursiveOne) {
+  Window top = window(nullptr);
+  std::vector<Window> all = kxtest::mixed_tree(d_, top, 7);
+  ASSERT_GT(all.size(), 100u);
+  int named = 0;
+  for (Window w : all) {
+    SCOPED_TRACE(w);
+    Window expected = kxtest::first_named_recursive(d_, w, nullptr);
+    named += expected != 0;
+    EXPECT_EQ(xut_wmwindow_appwindow_get(d_, w), expected);
+    const char *title = xut_window_titlebarvalue_get(d_, w);
+    if (expected) {
+      EXPECT_STREQ(title, kxtest::any_wm_name(d_, expected).c_str());
+    } else {
+      EXPECT_EQ(title, nullptr);
+    }
+  }
+  EXPECT_GT(named, 0);
+  EXPECT_LT(named, static_cast<int>(all.size()));
 }
 
 }  // namespace

@@ -1,0 +1,94 @@
+// Inside the dialogs layer.
+#pragma once
+
+#include <climits>
+#include <string>
+
+#include "catbind/catia_routines.h"
+#include "dialogs/module/diagnostics.h"
+#include "store/fieldutil.h"
+#include "workbench/ctest.h"
+
+namespace dialog_internal {
+
+// timediff reads the system clock again.
+void timediff_clock_reset();
+// A trace line on the trace unit when the trace level is at least `level`:
+// the routine's name padded to 7, then the text.
+void trace(int level, const char *routine, const std::string &text);
+
+// CATIA's own error display off for the object's life, then the mode CATIA
+// had: around calls whose failure the routine handles itself. When switching
+// off did not answer, nothing was switched and nothing is set back.
+class QuietErrors {
+ public:
+  QuietErrors() {
+    const int off = 0;
+    gueact(&off, &saved_);
+  }
+  ~QuietErrors() {
+    int ignored = 0;
+    if (saved_ != kUnanswered) gueact(&saved_, &ignored);
+  }
+  QuietErrors(const QuietErrors &) = delete;
+  QuietErrors &operator=(const QuietErrors &) = delete;
+
+ private:
+  static constexpr int kUnanswered = INT_MIN;
+  int saved_ = kUnanswered;
+};
+
+// Runs one call quietly (QuietErrors).
+template <typename Call>
+void quietly(Call call) {
+  QuietErrors quiet;
+  call();
+}
+
+// The elapsed-time lines of trace level 87: each mark starts or ends a
+// measure under the name.
+class Timing {
+ public:
+  explicit Timing(const char *name) : name_(name) {}
+  void mark() {
+    if (ctest.trace_level != 87) return;
+    const int len = static_cast<int>(name_.size());
+    timediff(&word_, name_.data(), &len);
+  }
+
+ private:
+  std::string name_;
+  int word_ = 0;
+};
+
+// A field's text up to its last non-blank.
+inline std::string field_text(const char *field, int width) {
+  return std::string(field, static_cast<size_t>(lastcr(field, width)));
+}
+
+// The text cut to the width and blank-padded: a field for CATIA.
+inline std::string padded(const std::string &text, int width) {
+  std::string f = text.substr(0, static_cast<size_t>(width));
+  f.resize(static_cast<size_t>(width), ' ');
+  return f;
+}
+
+// Shows a module error number, or CATIA's code, to the user; 0 shows nothing.
+inline void show(int number) {
+  gueror(&number);
+}
+
+// The command status line of a model that could not be loaded (the
+// description a field of 80): "<error>: <message 61> <description>", cut
+// and blank-padded to 100; sets message_number. In model_read.cpp.
+std::string failed_model_line(int error, const char *description);
+
+// A numbered message's text in a field of the width: the message file's, or
+// the built-in text where it has none; sets message_number. In
+// read_command.cpp.
+std::string message_field(int number, const char *builtin, int width);
+// The field in CATIA's message line, CATIA's own error display off; giistp's
+// error goes to *error when given.
+void message_line(const std::string &field, int *error = nullptr);
+
+}  // namespace dialog_internal

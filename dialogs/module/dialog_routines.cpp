@@ -1,0 +1,89 @@
+// The list of built dialog routines: one line per routine, in the order of
+// the routine names (gii_catalog.cpp), so that each command's routines sit
+// together.
+#include "dialogs/module/dialog_routines.h"
+
+#include <cstring>
+
+#include "dialogs/reading/assembly_load.h"
+#include "dialogs/module/defaults.h"
+#include "dialogs/writing/document_create.h"
+#include "dialogs/module/help.h"
+#include "dialogs/module/module_start.h"
+#include "dialogs/reading/read_command.h"
+#include "dialogs/reading/reread_command.h"
+#include "dialogs/writing/multi_create.h"
+#include "dialogs/reading/status_panel.h"
+#include "dialogs/writing/update_active.h"
+#include "dialogs/writing/update_commands.h"
+#include "dialogs/writing/update_panel_steps.h"
+
+namespace {
+
+// Every dialog routine takes no arguments and answers int, so the list holds
+// them by their own type: a constant table, no state to initialise at run
+// time, and a routine of another type does not compile.
+using dialog_routine = int (*)();
+
+constexpr dialog_routine as_routine(dialog_routine fn) {
+  return fn;
+}
+
+struct Built {
+  const char *name;
+  dialog_routine address;
+};
+
+}  // namespace
+
+cat_routine gii_built_routine(const char *name) {
+  // Inside the function: the module image is built by a static initialiser
+  // of another file, which may run before this file's.
+  // Add a line when a routine is built: {"STATLI", as_routine(&statli)},
+  static constexpr Built built[] = {
+      {"", nullptr},  // keeps the list well-formed while it is empty
+      {"STATLI", as_routine(&statli)},
+      {"STATNO", as_routine(&statno)},
+      {"ISSTAT", as_routine(&isstat)},
+      {"STATCN", as_routine(&statcn)},
+      {"REAINI", as_routine(&reaini)},
+      {"ADDINI", as_routine(&addini)},
+      {"DEFINI", as_routine(&defini)},
+      {"DEFSEL", as_routine(&defsel)},
+      {"HELPER", as_routine(&helper)},
+      {"DBCINI", as_routine(&dbcini)},
+      {"DBWRIT", as_routine(&dbwrit)},
+      {"DBSINI", as_routine(&dbsini)},
+      {"DBUINI", as_routine(&dbuini)},
+      {"DBUPDT", as_routine(&dbupdt)},
+      {"DBINIT", as_routine(&dbinit)},
+      {"FUNEXI", as_routine(&funexi)},
+      {"COMEXI", as_routine(&comexi)},
+      {"UPDINI", as_routine(&updini)},
+      {"DBUASS", as_routine(&dbuass)},
+      {"UPPINI", as_routine(&uppini)},
+      {"UPGINI", as_routine(&upgini)},
+      {"UPDEXI", as_routine(&updexi)},
+      {"UPDLIST", as_routine(&updlist)},
+      {"UPDCAN", as_routine(&updcan)},
+      {"UPDOK", as_routine(&updok)},
+      {"DBRAKT", as_routine(&dbrakt)},
+      {"DBRASS", as_routine(&dbrass)},
+      {"RRAINI", as_routine(&rraini)},
+      {"DBSASS", as_routine(&dbsass)},
+      {"DBRRAS", as_routine(&dbrras)},
+      {"RRGINI", as_routine(&rrgini)},
+      {"RRPINI", as_routine(&rrpini)},
+      {"RRSINI", as_routine(&rrsini)},
+      {"MUCINI", as_routine(&mucini)},
+      {"MUCEXI", as_routine(&mucexi)},
+      {"MULCRE", as_routine(&mulcre)},
+      {"MUSELA", as_routine(&musela)},
+      {"MUCCAN", as_routine(&muccan)},
+      {"MUCROK", as_routine(&mucrok)},
+  };
+  if (name == nullptr || *name == '\0') return nullptr;
+  for (const Built &b : built)
+    if (std::strcmp(b.name, name) == 0) return reinterpret_cast<cat_routine>(b.address);
+  return nullptr;
+}

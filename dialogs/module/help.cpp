@@ -1,0 +1,94 @@
+// The help key and the HELP command.
+#include "dialogs/module/help.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "catbind/catia_routines.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/reading/status_panel.h"
+#include "store/conf.h"
+#include "workbench/help_show.h"
+
+namespace {
+
+constexpr int kKeyLength = 10;
+constexpr int kMessageLength = 35;
+const char kHelpArea[] = "HELP_QEL";
+
+using Quiet = dialog_internal::QuietErrors;
+
+void record(const char *key) {
+  const int length = kKeyLength;
+  hlpper(key, &length);
+}
+
+}  // namespace
+
+int hlpper(const char *key, const int *length) {
+  char current[kKeyLength];
+  std::memset(current, ' ', sizeof current);
+  if (key && length && *length > 0)
+    std::memcpy(current, key, static_cast<size_t>(std::min(*length, kKeyLength)));
+  int area_length = kKeyLength;
+  int ier = 0;
+  dialog_internal::trace(45, "HLPTMP:", " " + std::string(current, sizeof current));
+
+  if (giaper(kHelpArea, &ier) == 1) {
+    gueror(&ier);
+    return 0;
+  }
+  {
+    // Only to learn whether an old key is there to delete.
+    Quiet quiet;
+    char old[kKeyLength];
+    const int position = 0;
+    giarea(kHelpArea, &area_length, &position, old, &ier);
+  }
+  if (ier == 0) {
+    Quiet quiet;
+    giadel(kHelpArea, &ier);
+  }
+  ier = 0;
+  if (giawri(kHelpArea, &area_length, current, &ier) == 1) gueror(&ier);
+  return 0;
+}
+
+int reaini() {
+  std::memcpy(edbglo.function_code, "RREALL", sizeof edbglo.function_code);
+  status_record_reset();
+  record("READ__MAIN");
+  return 0;
+}
+
+int addini() {
+  record("AS_MS_ADDT");
+  return 0;
+}
+
+int helper() {
+  dialog_internal::trace(45, "HELPER", "START");
+  {
+    Quiet quiet;
+    char text[kMessageLength];
+    std::string builtin = "Try to connect to helper";
+    std::memset(text, ' ', sizeof text);
+    std::memcpy(text, builtin.data(), builtin.size());
+    edbglo.message_number = 6;
+    const int length = kMessageLength;
+    cst_conf_message_f(&edbglo.message_number, &length, text);
+    const int zero = 0;
+    int work = 0, error = 0;
+    giistp(text, &zero, &zero, &zero, &work, &error);
+  }
+  int ier = help_show_f();
+  if (ier == 1)
+    ier = 20970;
+  else if (ier == 2)
+    ier = 20971;
+  if (ier != 0) gueror(&ier);
+  dialog_internal::trace(45, "HELPER", "END IER = " + std::to_string(ier));
+  return 0;
+}

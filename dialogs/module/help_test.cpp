@@ -1,0 +1,89 @@
+// The help key in "HELP_QEL" and the init routines that record it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "catbind/catbind_state.h"
+#include "dialogs/module/catia_fixture.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/module/help.h"
+#include "standins/catia/catstand.h"
+#include "standins/catia/catstand_areas.h"
+#include "tests/support/capture.h"
+#include "workbench/ctest.h"
+
+namespace {
+
+class HelpKey : public kxdialogs::CatiaSession {};
+
+std::string help_area() {
+  std::string bytes;
+  return catstand_area("HELP_QEL", &bytes) ? bytes : "<none>";
+}
+
+TEST_F(HelpKey, TheAreaHoldsTheLastKeyInTenBytes) {
+  const int ten = 10;
+  hlpper("REREAD_ALL", &ten);
+  EXPECT_EQ(help_area(), "REREAD_ALL");
+  hlpper("AB        ", &ten);  // trailing blanks are part of the key
+  EXPECT_EQ(help_area(), "AB        ");
+  const int two = 2;
+  hlpper("CD", &two);
+  EXPECT_EQ(help_area(), "CD        ");
+  EXPECT_TRUE(catstand_shown().empty());
+  // Each old key was read and deleted with CATIA's error display off.
+  EXPECT_EQ(catstand_call_count("GIADEL"), 2);
+  EXPECT_EQ(catstand_error_mode(), 1);
+}
+
+TEST_F(HelpKey, FailuresAreShownAndTheCommandGoesOn) {
+  const int ten = 10;
+  struct Case {
+    const char *routine;
+    std::string before, after;
+  } cases[] = {
+      {"GIAPER", "MAIN__HELP", "MAIN__HELP"},  // nothing recorded
+      {"GIAWRI", "MAIN__HELP", "<none>"},      // the old key was deleted
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.routine);
+    catstand_reset();
+    catstand_area_set("HELP_QEL", c.before);
+    catstand_area_fail(c.routine, "HELP_QEL", 4720);
+    EXPECT_EQ(hlpper("READ__MAIN", &ten), 0);
+    EXPECT_EQ(catstand_shown(), std::vector<int>{4720});
+    EXPECT_EQ(help_area(), c.after);
+  }
+  // An unreadable area is not deleted; the write then finds it and fails.
+  catstand_reset();
+  catstand_area_set("HELP_QEL", "MAIN__HELP");
+  catstand_area_fail("GIAREA", "HELP_QEL", 4721);
+  hlpper("READ__MAIN", &ten);
+  EXPECT_EQ(catstand_call_count("GIADEL"), 0);
+  EXPECT_EQ(catstand_shown(), std::vector<int>{CATSTAND_ERR_AREA_EXISTS});
+}
+
+TEST_F(HelpKey, ReadAndAddTmpInitRoutines) {
+  edbsta = {7, 12, 3, 1};
+  std::memcpy(edbglo.function_code, "UPDALL", 6);
+  ctest.trace_unit = 6;
+  ctest.trace_level = 45;
+  std::string out = kxtest::capture_stdout([] { addini(); });
+  EXPECT_EQ(help_area(), "AS_MS_ADDT");
+  EXPECT_EQ(std::string(edbglo.function_code, 6), "UPDALL");
+  EXPECT_EQ(edbsta.status_lines_handle, 12);
+  EXPECT_NE(out.find("HLPTMP: AS_MS_ADDT"), std::string::npos) << out;
+
+  kxtest::capture_stdout([] { reaini(); });
+  EXPECT_EQ(help_area(), "READ__MAIN");
+  EXPECT_EQ(std::string(edbglo.function_code, 6), "RREALL");
+  EXPECT_EQ(edbsta.status_state, 0);
+  EXPECT_EQ(edbsta.status_lines_handle, -1);
+  EXPECT_EQ(edbsta.status_line_count, 0);
+  EXPECT_EQ(edbsta.status_show, 0);
+  EXPECT_EQ(catstand_call_count("GIAREA"), 2);  // the help area's only: no store claimed
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+// The module start, its maps and CATIA's environment, and the two exit
+// routines, against the stand-in CATIA session and the configuration store.
+#include "dialogs/module/module_start.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dialogs/module/dialog_state.h"
+#include "standins/catia/catstand.h"
+#include "standins/catia/catstand_areas.h"
+#include "standins/catia/catstand_models.h"
+#include "store/conf.h"
+#include "store/storage.h"
+#include "tests/support/capture.h"
+#include "tests/support/scoped_env.h"
+#include "workbench/ctest.h"
+
+namespace {
+
+using Shown = std::vector<int>;
+
+std::string text(const char *s) {
+  return s ? s : "";
+}
+
+class ModuleStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    catstand_reset();
+    catstand_install();
+    data_ = dir_.path() + "/data";
+    exchange_ = dir_.path() + "/exchange";
+    std::filesystem::create_directories(data_);
+    std::filesystem::create_directories(exchange_);
+    cst_conf_datadir_opt_set(data_.c_str());
+    cst_conf_edbrcfdef_opt_set((dir_.path() + "/no-personal.obj").c_str());
+    cst_conf_edbexmap_opt_set(exchange_.c_str());
+    catstand_model_add(11, 1, 1);
+    catstand_active_set(11);
+  }
+  void TearDown() override { catstand_reset(); }
+
+  void general_options(const std::string &text) {
+    std::ofstream(data_ + "/appdefault.obj") << text;
+  }
+  // A start as CATIA makes it; the numbers shown.
+  Shown start() {
+    catstand_log_clear();
+    kxtest::capture_stdout([] { dbinit(); });
+    return catstand_shown();
+  }
+  static bool asked(const char *routine, const std::string &about = "") {
+    for (const catstand_call &c : catstand_calls())
+      if (c.routine == routine && c.args.find(about) != std::string::npos) return true;
+    return false;
+  }
+
+  kxtest::TempDir dir_;
+  std::string data_, exchange_;
+};
+
+TEST_F(ModuleStart, ConfiguredModuleNameSurvivesTheSecondStart) {
+  general_options("@general-options\n{module-name} S_QEL1\n{transfermap} " + exchange_ +
+                  "/transfer\n");
+  EXPECT_EQ(start(), (Shown{20600, 20605}));
+  EXPECT_EQ(text(cst_conf_module_name_opt()), "S_QEL1");
+  EXPECT_NE(text(cst_conf_transmap_ddname()), "");
+  EXPECT_EQ(text(cst_conf_plotmap_ddname()), "");  // no sheet map in S_QEL1
+  // The second start reads no option file (setupstatus 0).
+  EXPECT_EQ(start(), Shown{20605});
+  EXPECT_EQ(text(cst_conf_module_name_opt()), "S_QEL1");
+  EXPECT_EQ(cst_conf_init_done(), 1);
+}
+
+TEST_F(ModuleStart, LongExchangeDirectoryStaysWhole) {
+  const std::string dir = exchange_ + "/" + std::string(60 - exchange_.size() - 1, 'd');
+  ASSERT_EQ(dir.size(), 60u);
+  std::filesystem::create_directories(dir);
+  cst_conf_edbexmap_opt_set(dir.c_str());
+  EXPECT_EQ(start(), (Shown{20600, 20605}));
+  EXPECT_EQ(text(cst_conf_edbexmap_opt()), dir);
+  // CATIA's field takes 44 characters: the DD name stands for those.
+  const std::string ddname = text(cst_conf_exmap_ddname());
+  ASSERT_NE(ddname, "");
+  EXPECT_EQ(catstand_dd_dataset(ddname.c_str()), dir.substr(0, 44));
+}
+
+TEST_F(ModuleStart, DataSetOfTheDdNameGivesTheDirectory) {
+  // A "/" data set is the directory itself: the declaration is not asked.
+  catstand_dd_add("EXDD", exchange_.c_str(), "MODEL", 0);
+  cst_conf_exmap_ddname_set("EXDD");
+  cst_conf_edbexmap_opt_set("/somewhere/else");
+  cst_conf_module_name_opt_set("PLOXBN0W");
+  general_options("@general-options\n{module-name} PLOXBN0W\n");
+  EXPECT_EQ(start(), (Shown{20600, 20605}));
+  EXPECT_FALSE(asked("G7AQRY", "CATIA.MODEL"));
+  EXPECT_FALSE(asked("G7ADEC"));
+  EXPECT_EQ(text(cst_conf_edbexmap_opt()), exchange_);
+  EXPECT_EQ(text(cst_conf_exmap_ddname()), "EXDD");
+}
+
+TEST_F(ModuleStart, LeftoverLookupErrorFailsTheStartAtEveryLevel) {
+  // The DD name's data set is a DL name no declaration value names: the
+  // lookup leaves 20922, which no later step of the map clears.
+  for (int level : {0, 45}) {
+    SCOPED_TRACE(level);
+    catstand_dd_add("EXDD", "EX.LIBRARY", "MODEL", 0);
+    catstand_declare_values("CATIA.MODEL", {"\"/other\" \"OTHER.LIBRARY\""});
+    general_options("@general-options\n{module-name} PLOXBN0W\n{exmap_ddname} EXDD\n{debug} " +
+                    std::to_string(level) + "\n{setupstatus} 1\n");
+    EXPECT_EQ(start(), (Shown{20600, 20922}));
+    EXPECT_EQ(cst_conf_init_done(), 0);
+    EXPECT_EQ(ctest.trace_level, level);
+  }
+}
+
+TEST_F(ModuleStart, TiffPlotsGetTheirDdNameAlsoWithoutSheetMap) {
+  general_options("@general-options\n{module-name} PLOXBN0W\n@plot-option\n{plotformat} TIFF\n");
+  EXPECT_EQ(start(), (Shown{20600, 20605}));
+  EXPECT_EQ(text(cst_conf_tiff_ddname()), "TIFF");
+  EXPECT_EQ(text(cst_conf_plotmap_ddname()), "");
+}
+
+TEST_F(ModuleStart, EveryStartClaimsAndRecordsTheActiveModel) {
+  EXPECT_EQ(start(), (Shown{20600, 20605}));
+  catstand_model_add(12, 2, 2);
+  catstand_active_set(12);
+  std::memset(edbglo.tmp_axis_name, 'x', sizeof edbglo.tmp_axis_name);
+  catstand_area_set("MODULEID", "CUSTOLIB");
+  EXPECT_EQ(start(), Shown{20605});
+  int active = 0;
+  cst_storage_active_model(&active);
+  EXPECT_EQ(active, 12);
+  EXPECT_EQ(std::string(edbglo.tmp_axis_name, 7), "TMPAXIS");
+  std::string owner;
+  catstand_area("MODULEID", &owner);
+  EXPECT_EQ(owner, "GIIMOD01");
+  // The maps and figures of the first start stay as they are.
+  EXPECT_FALSE(asked("G7AQUV"));
+  EXPECT_FALSE(asked("G7ADEC"));
+  // gueini five times, then nothing more at a good start.
+  std::vector<std::string> gueini;
+  for (const catstand_call &c : catstand_calls())
+    if (c.routine == "GUEINI") gueini.push_back(c.args);
+  EXPECT_EQ(gueini, (std::vector<std::string>{"1 1 0 0 4 0", "2 1 0 0 8 0", "3 1 0 0 12 0",
+                                              "4 1 0 0 16 0", "5 1 0 0 20 0"}));
+}
+
+TEST_F(ModuleStart, CatiaEnvironment) {
+  struct Case {
+    const char *name;
+    bool figures;          // CATIA declares the memory figures
+    const char *tmpaxis;   // "tmpaxis-name" before
+    const char *dsname;    // "tmpaxis-dsname" before
+    const char *initial;   // "CATIA.INITIAL_MODEL.READ"; null: not declared
+    const char *dl;        // its DL name; null: not declared
+    std::string name_after, dl_after;
+  } cases[] = {
+      {"figures and initial model", true, "", "", "TRUE", "INIT.LIB", "init\xB1model", "INIT.LIB"},
+      {"no figures: 0 each", false, "", "", "FALSE", "INIT.LIB", "", ""},
+      {"temporary axis model configured", true, "axis", "/models", "TRUE", "INIT.LIB", "axis", ""},
+      {"name only missing", true, "", "/models", "TRUE", "INIT.LIB", "init\xB1model", "INIT.LIB"},
+      {"no DL name: nothing taken", true, "", "", "TRUE", nullptr, "", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    catstand_reset();
+    cst_conf_session_mgr_set(99);
+    cst_conf_total_ovl_idx_set(99);
+    cst_conf_edbtmpax_name_opt_set(c.tmpaxis);
+    cst_conf_edbtmpax_dsn_opt_set(c.dsname);
+    cst_conf_edbtmpax_dln_opt_set("");
+    cst_conf_tmpax_ddn_set("");
+    if (c.figures) {
+      catstand_declare("CATIA.SESSION_MANAGER_KBYTES", "4096");
+      catstand_declare("CATIA.MODEL_KBYTES.TOTAL_OVERLAY_INDEX", "77");
+    }
+    if (c.initial) catstand_declare("CATIA.INITIAL_MODEL.READ", c.initial);
+    if (c.dl) catstand_declare("CATIA.INITIAL_MODEL.READ.DLNAME", c.dl);
+    catstand_declare("CATIA.INITIAL_MODEL.READ.NAME.SPACE", "init model");
+    catenv();
+    EXPECT_EQ(cst_conf_session_mgr(), c.figures ? 4096 : 0);
+    EXPECT_EQ(cst_conf_total_ovl_idx(), c.figures ? 77 : 0);
+    EXPECT_EQ(cst_conf_max_act_idx(), 0);
+    EXPECT_EQ(text(cst_conf_edbtmpax_name_opt()), c.name_after);
+    EXPECT_EQ(text(cst_conf_edbtmpax_dln_opt()), c.dl_after);
+  }
+}
+
+TEST_F(ModuleStart, CommandExitPutsTheWorkplaneModeBackAfterReplaceAndDrop) {
+  struct Case {
+    const char *code;
+    int mode_after;
+  } cases[] = {{"ASRPIN", 2}, {"OVDINI", 2}, {"RREALL", 5}, {"WPMOVI", 5}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.code);
+    cst_conf_wp_modus_opt_set(5);
+    edbovm.saved_wp_mode = 2;
+    std::memcpy(edbglo.function_code, c.code, 6);
+    edbglo.list_count = edbsta.status_line_count = 3;
+    edbglo.list_handle = edbovm.list_sub_handle = edbovm.list_sel_handle = 4;
+    edbsta.status_lines_handle = 4;
+    edbglo.list2_handle = 4;
+    cst_storage_cmd_status_append("a status line");
+    EXPECT_EQ(comexi(), 0);
+    EXPECT_EQ(cst_conf_wp_modus_opt(), c.mode_after);
+    EXPECT_EQ(cst_storage_wp_modus(), c.mode_after);
+    EXPECT_EQ(edbglo.list_count, 0);
+    EXPECT_EQ(edbsta.status_line_count, 0);
+    EXPECT_EQ(edbglo.list_handle, -1);
+    EXPECT_EQ(edbovm.list_sub_handle, -1);
+    EXPECT_EQ(edbovm.list_sel_handle, -1);
+    EXPECT_EQ(edbsta.status_lines_handle, -1);
+    EXPECT_EQ(edbglo.list2_handle, 4);  // not the command exit's
+    EXPECT_EQ(text(cst_storage_cmd_status()), "");
+  }
+}
+
+TEST_F(ModuleStart, ApplicationExit) {
+  catstand_axis_system_set(6);
+  start();
+  catstand_axis_system_set(1);
+  edbglo.list_count = edbglo.list2_count = 2;
+  edbglo.list_handle = edbglo.list2_handle = 3;
+  edbsta.status_lines_handle = 3;
+  edbsta.status_line_count = 2;
+  EXPECT_EQ(funexi(), 0);
+  EXPECT_EQ(catstand_axis_system(), 6);
+  std::string key;
+  ASSERT_EQ(catstand_area("HELP_QEL", &key), 1);
+  EXPECT_EQ(key, "MAIN__HELP");
+  EXPECT_EQ(edbglo.list_count + edbglo.list2_count, 0);
+  EXPECT_EQ(edbglo.list_handle, -1);
+  EXPECT_EQ(edbglo.list2_handle, -1);
+  // The status fields are the command exit's, not the application's.
+  EXPECT_EQ(edbsta.status_lines_handle, 3);
+  EXPECT_EQ(edbsta.status_line_count, 2);
+}
+
+}  // namespace

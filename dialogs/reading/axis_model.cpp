@@ -1,0 +1,201 @@
+// The temporary axis model.
+#include "dialogs/reading/axis_model.h"
+
+#include <cstring>
+#include <string>
+
+#include "catbind/catia_routines.h"
+#include "dialogs/module/declarations.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/writing/model_write.h"
+#include "store/catu.h"
+#include "store/conf.h"
+#include "store/fieldutil.h"
+#include "store/storage.h"
+
+namespace {
+
+using dialog_internal::field_text;
+using dialog_internal::padded;
+using dialog_internal::quietly;
+using dialog_internal::Timing;
+using dialog_internal::trace;
+
+constexpr int kDdWidth = 8, kDlWidth = 24, kDsWidth = 44, kTitleWidth = 80, kNameWidth = 88;
+constexpr int kDeclWidth = 64, kInitLength = 20;
+// Lines written whatever the trace level.
+constexpr int kAlways = -2147483647 - 1;
+constexpr char kMe[] = "CREAXI";
+
+bool blank(const char *field, int width) {
+  return lastcr(field, width) == 0;
+}
+
+// Blanks the field when the option's value is longer than it.
+void unusable(const char *name, const char *value, char *field, int width) {
+  if (!value || std::strlen(value) <= static_cast<size_t>(width)) return;
+  trace(kAlways, kMe, std::string("option ") + name + " longer than " + std::to_string(width));
+  std::memset(field, ' ', static_cast<size_t>(width));
+}
+
+// The DD name of the configured data set, found or declared; blank when
+// none is configured. A declaration that gave no DD name: false, its error
+// in *error.
+bool configured_ddname(char *ddname, int *error) {
+  char dlname[kDlWidth], dataset[kDsWidth];
+  cst_conf_tmpax_ddn_f(&kDdWidth, ddname);
+  cst_conf_edbtmpax_dln_opt_f(&kDlWidth, dlname);
+  cst_conf_edbtmpax_dsn_opt_f(&kDsWidth, dataset);
+  // A name cut to its field names something else: it counts as not set.
+  unusable("tmpaxis-ddname", cst_conf_tmpax_ddn(), ddname, kDdWidth);
+  unusable("tmpaxis-dlname", cst_conf_edbtmpax_dln_opt(), dlname, kDlWidth);
+  unusable("tmpaxis-dsname", cst_conf_edbtmpax_dsn_opt(), dataset, kDsWidth);
+  trace(45, kMe, " DDNAME = " + field_text(ddname, kDdWidth));
+  trace(45, kMe, " DLNAME = " + field_text(dlname, kDlWidth));
+  trace(45, kMe, " DSNAME = " + field_text(dataset, kDsWidth));
+  const std::string type = padded("MODEL", kDdWidth);
+  if (!blank(ddname, kDdWidth)) {
+    char field[6];
+    int err = 0;
+    quietly([&] { gifdsn(type.data(), ddname, dataset, field, &err); });
+    if (err != 0) {
+      trace(kAlways, kMe, "ERROR " + std::to_string(err) + " IN GIFDSN");
+      std::memset(ddname, ' ', kDdWidth);
+    }
+  }
+  if (!blank(ddname, kDdWidth)) return true;
+  if (blank(dlname, kDlWidth) && blank(dataset, kDsWidth)) return true;
+
+  const std::string declaration = padded("CATIA.MODEL", kDeclWidth);
+  if (blank(dlname, kDlWidth)) dlncds(dataset, dlname, declaration.data(), error);
+  // vrumap upper-cases what it searches for: it gets a copy.
+  char search[kDsWidth], found[kDsWidth];
+  std::memset(search, ' ', sizeof search);
+  if (!blank(dlname, kDlWidth))
+    std::memcpy(search, dlname, kDlWidth);
+  else
+    std::memcpy(search, dataset, kDsWidth);
+  vrumap(search, found, ddname, type.data(), error);
+  if (*error != 0) trace(kAlways, kMe, "ERROR " + std::to_string(*error) + " IN VRUMAP");
+  trace(45, kMe, "RESULT OF VRUMAP :" + field_text(ddname, kDdWidth));
+  if (!blank(ddname, kDdWidth)) {
+    std::memcpy(dataset, found, kDsWidth);
+    return true;
+  }
+  *error = 0;
+  const int one = 1, flag = 0;
+  quietly([&] { g7adec(&one, declaration.data(), dataset, dlname, &flag, ddname, error); });
+  if (*error != 0) {
+    trace(kAlways, kMe, "ERROR " + std::to_string(*error) + " IN G7ADEC");
+    if (blank(ddname, kDdWidth)) return false;
+  }
+  cst_conf_edbtmpax_dln_opt_set_f(&kDlWidth, dlname);
+  cst_conf_edbtmpax_dsn_opt_set_f(&kDsWidth, dataset);
+  return true;
+}
+
+// A new empty model; false when CATIA cannot make one.
+bool create_model(int *handle, int *error) {
+  unsigned char record[kInitLength];
+  const double scale = 2000.0, factor = 1.0;
+  const int kind = 1;
+  std::memcpy(record, &scale, sizeof scale);
+  std::memcpy(record + 8, &factor, sizeof factor);
+  std::memcpy(record + 16, &kind, sizeof kind);
+  const int one = 1, zero = 0, length = kInitLength, sizes[3] = {0, 0, 0}, mode = -1, draw = 0;
+  const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  char returned[kTitleWidth];
+  std::memset(returned, ' ', sizeof returned);
+  int unused = 0;
+  return g7mrea(&one, "INIT", &length, reinterpret_cast<const char *>(record), &zero, sizes,
+                identity, &draw, &mode, &zero, handle, &unused, returned, error) != 1;
+}
+
+// The road of creaxi: true when the error is to be handed to gueror.
+bool load_axis_model(int *error_out) {
+  int &error = *error_out;
+  char ddname[kDdWidth];
+  std::memset(ddname, ' ', sizeof ddname);
+  Timing naming("GETNAM ");
+  naming.mark();
+  const bool named = configured_ddname(ddname, &error);
+  naming.mark();
+  if (!named) return true;
+
+  int handle = 0;
+  if (blank(ddname, kDdWidth)) {
+    if (!create_model(&handle, &error)) return false;
+  } else {
+    cst_conf_tmpax_ddn_set_f(&kDdWidth, ddname);
+    char title[kTitleWidth];
+    cst_conf_edbtmpax_name_opt_f(&kTitleWidth, title);
+    unusable("tmpaxis-name", cst_conf_edbtmpax_name_opt(), title, kTitleWidth);
+    if (blank(title, kTitleWidth)) std::memcpy(title, edbglo.tmp_axis_name, kTitleWidth);
+    catu_filename_to_title_f(&kTitleWidth, title);
+    trace(45, kMe, "TMPAXIS Model:" + field_text(title, kTitleWidth));
+    int sizes[3] = {2, 0, 0};
+    quietly([&] { gimsiz(ddname, title, &sizes[1], &sizes[2], &error); });
+    if (error != 0) {
+      char dataset[kDsWidth];
+      cst_conf_edbtmpax_dsn_opt_f(&kDsWidth, dataset);
+      trace(kAlways, kMe, "unable to read tmp axis model " + field_text(title, kTitleWidth));
+      trace(kAlways, "", "in " + field_text(dataset, kDsWidth));
+      if (!create_model(&handle, &error)) return false;
+    } else {
+      const std::string reference = std::string(ddname, kDdWidth) + std::string(title, kTitleWidth);
+      const int one = 1, zero = 0, length = kNameWidth, mode = -1, draw = 0;
+      const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+      char returned[kTitleWidth];
+      std::memcpy(returned, title, kTitleWidth);
+      int unused = 0;
+      if (g7mrea(&one, "FILE", &length, reference.data(), &zero, sizes, identity, &draw, &mode,
+                 &zero, &handle, &unused, returned, &error) == 1)
+        return true;
+    }
+  }
+
+  int object = 0;
+  if (g7mcjo(&handle, &object, &error) == 1) return true;
+  char exchange[kDdWidth];
+  std::memset(exchange, ' ', sizeof exchange);
+  cst_conf_exmap_ddname_f(&kDdWidth, exchange);
+  if (blank(exchange, kDdWidth)) {
+    trace(kAlways, kMe, "DDNAME not found");
+    return false;
+  }
+  trace(45, kMe, "DDNAME= " + field_text(exchange, kDdWidth));
+  trace(45, kMe, "ORIGIN=" + field_text(edbglo.tmp_axis_name, kTitleWidth));
+  const std::string name =
+      std::string(exchange, kDdWidth) + std::string(edbglo.tmp_axis_name, kTitleWidth);
+  const std::string file = padded("FILE", 4);
+  Timing rename("G7MREN ");
+  rename.mark();
+  const int length = kNameWidth;
+  const int failed = g7mren(&object, file.data(), &length, name.data(), &error);
+  rename.mark();
+  if (failed == 1) return true;
+  trace(45, kMe, "nach G7MREN");
+  // A failed write is shown by modwri; the model is loaded and renamed and
+  // serves as the swap model without its file.
+  int index_size = 0, data_size = 0, written = 0;
+  modwri(exchange, edbglo.tmp_axis_name, &object, &index_size, &data_size, &written);
+  cst_storage_swap_model_set_f(&handle);
+  error = 0;
+  return true;
+}
+
+}  // namespace
+
+int creaxi() {
+  Timing whole("CREAXI ");
+  whole.mark();
+  trace(45, kMe, " START ");
+  const std::string name = padded("TMPAXIS", kTitleWidth);
+  std::memcpy(edbglo.tmp_axis_name, name.data(), kTitleWidth);
+  int error = 0;
+  if (load_axis_model(&error)) gueror(&error);
+  trace(45, kMe, "END IER= " + std::to_string(error));
+  whole.mark();
+  return 0;
+}

@@ -1,0 +1,316 @@
+// Reading model files into the session and the temporary axis model, against
+// the stand-in CATIA session and the session store.
+#include "dialogs/reading/model_read.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "catbind/catbind_state.h"
+#include "dialogs/module/catia_fixture.h"
+#include "dialogs/module/dialog_state.h"
+#include "standins/catia/catstand.h"
+#include "standins/catia/catstand_dialog.h"
+#include "standins/catia/catstand_models.h"
+#include "store/conf.h"
+#include "store/dialog_field.h"
+#include "store/docfile.h"
+#include "store/docrel.h"
+#include "store/document.h"
+#include "store/jobj.h"
+#include "store/storage.h"
+
+namespace {
+
+std::string pad(const std::string &text, size_t width) {
+  std::string t = text.substr(0, width);
+  return t + std::string(width - t.size(), ' ');
+}
+
+const double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+
+int count_of(const std::string &text, const std::string &what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+class ModelRead : public kxdialogs::CatiaSession {
+ protected:
+  void SetUp() override {
+    CatiaSession::SetUp();
+    dir = catstand_directory("models");
+    ASSERT_FALSE(dir.empty());
+    catstand_dd_add("MODELS", dir.c_str(), "MODEL", 0);
+    char id[CST_ID_BUFLEN];
+    cst_document_create(id);
+    doc = id;
+  }
+
+  // A component of the document at the file name in the models directory;
+  // its model file is made for a ".model" name when `file` is set.
+  std::string component(const std::string &name, bool file = true) {
+    char com[CST_ID_BUFLEN];
+    cst_docfile_create(doc.c_str(), com);
+    cst_document_docfile_add(doc.c_str(), com);
+    cst_docfile_exlocation_set(com, (dir + "/" + name).c_str());
+    cst_docfile_ddname_set(com, "MODELS");
+    cst_docfile_desc_set(com, ("desc " + name).c_str());
+    std::string title = name.substr(0, name.rfind('.'));
+    for (char &c : title) {
+      if (c == '\xB1') c = ' ';
+    }
+    if (file && name.size() > 6 && name.substr(name.size() - 6) == ".model") {
+      EXPECT_EQ(1, catstand_model_file_make("MODELS", title.c_str(), 2, 100));
+    }
+    return com;
+  }
+
+  struct Read {
+    int error = -1;
+    int mode;
+    unsigned char size_flag;
+  };
+  Read read(const std::string &comid, int mode, bool swap_mode, bool size_flag,
+            const double *placement = kIdentity) {
+    std::string id = pad(comid, 30);
+    Read r{-1, mode, static_cast<unsigned char>(size_flag)};
+    const int image = 0;
+    const unsigned char swap = swap_mode;
+    EXPECT_EQ(0, comrea(id.data(), &r.mode, &image, placement, &swap, &r.size_flag, &r.error));
+    return r;
+  }
+
+  std::string dir, doc;
+};
+
+TEST_F(ModelRead, ModelFileByDdNameAndTitle) {
+  catstand_active_set(0);
+  std::string com = component("Frame\xB1" "A.model");
+  Read r = read(com, 1, false, true);
+  ASSERT_EQ(0, r.error);
+  ASSERT_EQ(1u, catstand_reads().size());
+  const catstand_read &g = catstand_reads()[0];
+  EXPECT_EQ("FILE", g.storage);
+  EXPECT_EQ(88, g.length);
+  EXPECT_EQ(pad("MODELS", 8) + pad("Frame A", 80), g.reference);
+  EXPECT_EQ(1, g.flag);  // the fifth argument
+  EXPECT_EQ(2, g.sizes[0]);
+  int jmdlo = 0, jobj = 0;
+  cst_docfile_jmdlo(com.c_str(), &jmdlo);
+  cst_docfile_jobj(com.c_str(), &jobj);
+  EXPECT_EQ(g.handle, jmdlo);
+  EXPECT_GT(jobj, 0);
+  int active = 0;
+  cst_storage_active_model(&active);
+  EXPECT_EQ(g.handle, active);
+  EXPECT_EQ(1, catstand_call_count("GIOVER"));
+}
+
+TEST_F(ModelRead, CatpartReadByPath) {
+  cst_conf_catiaver_opt_set(424);
+  cst_conf_edb_opt_set("v5support", "1");
+  std::string com = component("bracket.CATPart");
+  std::ofstream(dir + "/bracket.CATPart") << "part";
+  cst_docfile_draw_set(1, com.c_str());
+  int active = 0;
+  Read r = read(com, 1, false, false);
+  ASSERT_EQ(0, r.error);
+  EXPECT_EQ(2, r.mode);
+  EXPECT_EQ(1, r.size_flag);
+  ASSERT_EQ(1u, catstand_reads().size());
+  const catstand_read &g = catstand_reads()[0];
+  EXPECT_EQ("PART", g.storage);
+  EXPECT_EQ(dir + "/bracket.CATPart", g.reference);
+  EXPECT_EQ(static_cast<int>(g.reference.size()), g.length);
+  EXPECT_EQ(0, g.draw);
+  EXPECT_EQ(2, g.sizes[0]);
+  int draw = -1, swap = -1;
+  cst_docfile_draw(com.c_str(), &draw);
+  cst_docfile_swap(com.c_str(), &swap);
+  EXPECT_EQ(0, draw);
+  EXPECT_EQ(0, swap);
+  EXPECT_STREQ("bracket.CATPart", cst_docfile_desc(com.c_str()));
+  EXPECT_EQ(0, cst_docfile_screate(com.c_str()));
+  EXPECT_EQ(0, catstand_call_count("GIOVER"));
+  EXPECT_EQ(0, cst_storage_active_model(&active) ? active : 0);
+}
+
+TEST_F(ModelRead, UnreadableTypesFailBeforeCatia) {
+  struct Case {
+    const char *name;
+    int catiaversion;
+    bool catpart;
+  } cases[] = {
+      {"notes.txt", 424, false},
+      {"noext", 424, false},
+      {"old.CATPart", 423, true},
+      {"lower.catpart", 424, false},
+  };
+  cst_conf_edb_opt_set("v5support", "1");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    cst_conf_catiaver_opt_set(c.catiaversion);
+    std::string com = component(c.name);
+    Read r = read(com, 3, false, false);
+    EXPECT_EQ(20643, r.error);
+    EXPECT_EQ(c.catpart ? 2 : 3, r.mode);
+    EXPECT_EQ(c.catpart ? 1 : 0, r.size_flag);
+    if (c.catpart) {
+      EXPECT_STREQ(c.name, cst_docfile_desc(com.c_str()));
+    }
+  }
+  EXPECT_TRUE(catstand_reads().empty());
+}
+
+TEST_F(ModelRead, SqelModeChoosesDdNameByDlName) {
+  cst_conf_module_name_opt_set("S_QEL1");
+  cst_conf_edbexmap_dln_opt_set("EXDL");
+  cst_conf_exmap_ddname_set("EXMAP");
+  cst_conf_transmap_ddname_set("TRMAP");
+  catstand_dd_add("EXMAP", dir.c_str(), "MODEL", 0);
+  catstand_dd_add("TRMAP", dir.c_str(), "MODEL", 0);
+  ASSERT_EQ(1, catstand_model_file_make("EXMAP", "W 17", 2, 100));
+  struct Case {
+    const char *dlname, *ddname;
+  } cases[] = {{"EXDL", "EXMAP"}, {"OTHERDL", "TRMAP"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.dlname);
+    std::string com = component("ignored.txt", false);
+    cst_docfile_dlname_set(com.c_str(), c.dlname);
+    cst_docfile_id_set(com.c_str(), "W\xB1" "17");
+    Read r = read(com, 2, false, false);
+    EXPECT_EQ(0, r.error);
+    EXPECT_STREQ(c.ddname, cst_docfile_ddname(com.c_str()));
+    EXPECT_EQ(pad(c.ddname, 8) + pad("W 17", 80), catstand_reads().back().reference);
+  }
+}
+
+TEST_F(ModelRead, SizesAndReadMode) {
+  struct Case {
+    const char *what;
+    int mode;
+    bool swap_mode, size_flag;
+    const char *swap;  // "SWAP" slot; null: absent
+    int sizes0, mode_after;
+    bool becomes_active;
+  } cases[] = {
+      {"swap mode, SWAP absent", 1, true, false, nullptr, 2, 1, true},
+      {"swap mode, SWAP 0", 1, true, true, "0", 1, 2, false},
+      {"both false, mode 3", 3, false, false, nullptr, 1, 2, false},
+      {"mode -1", -1, false, false, "0", 2, -1, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    cst_storage_active_model_set(0);
+    std::string com = component("Model" + std::to_string(catstand_reads().size()) + ".model");
+    cst_docfile_set(com.c_str(), "MODEL_SIZE_INDEX", "3");
+    cst_docfile_set(com.c_str(), "MODEL_SIZE_DATA", "9");
+    if (c.swap) cst_docfile_set(com.c_str(), "SWAP", c.swap);
+    Read r = read(com, c.mode, c.swap_mode, c.size_flag);
+    ASSERT_EQ(0, r.error);
+    EXPECT_EQ(c.mode_after, r.mode);
+    const catstand_read &g = catstand_reads().back();
+    EXPECT_EQ(c.sizes0, g.sizes[0]);
+    if (c.sizes0 == 2) {
+      EXPECT_EQ(4 * 128, g.sizes[1]);
+      EXPECT_EQ(10 * 128, g.sizes[2]);
+    }
+    EXPECT_EQ(c.mode_after, g.mode);
+    int active = 0;
+    cst_storage_active_model(&active);
+    EXPECT_EQ(c.becomes_active ? g.handle : 0, active);
+  }
+}
+
+TEST_F(ModelRead, MissingFileBecomes20643) {
+  std::string com = component("Gone.model", false);
+  Read r = read(com, 1, false, false);
+  EXPECT_EQ(20643, r.error);
+  int jmdlo = 0;
+  EXPECT_EQ(0, cst_docfile_jmdlo(com.c_str(), &jmdlo));  // no handle
+}
+
+TEST_F(ModelRead, PlacementIsComponentThenDocument) {
+  // Component: 90 degrees about Z, shifted (1, 0, 0). Document: 90 degrees
+  // about X, shifted (10, 20, 30).
+  const double own[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 1, 0, 0};
+  const double document[12] = {1, 0, 0, 0, 0, 1, 0, -1, 0, 10, 20, 30};
+  // By hand: x -> (0,1,0) -> (0,0,1); y -> (-1,0,0) -> (-1,0,0);
+  // z -> (0,0,1) -> (0,-1,0); origin (1,0,0) -> (1,0,0) + (10,20,30).
+  const double expected[12] = {0, 0, 1, -1, 0, 0, 0, -1, 0, 11, 20, 30};
+  std::string com = component("Placed.model");
+  cst_docfile_D12matrix_set(com.c_str(), own);
+  ASSERT_EQ(0, read(com, 2, false, false, document).error);
+  const catstand_read &g = catstand_reads().back();
+  for (int i = 0; i < 12; ++i) EXPECT_NEAR(expected[i], g.placement[i], 1e-12) << i;
+
+  // A MATRIX that does not hold 16 numbers: the document's placement alone.
+  std::string bad = component("Bad.model");
+  cst_docfile_set(bad.c_str(), "MATRIX", "1 0 0 0 0 1 0 0 0 0 1 0 5 5 5");
+  ASSERT_EQ(0, read(bad, 2, false, false, document).error);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(document[i], catstand_reads().back().placement[i]) << i;
+}
+
+TEST_F(ModelRead, UnrecordedModelIsDroppedAgain) {
+  catstand_model_add(40, 400, 4);
+  catstand_active_set(40);
+  cst_storage_active_model_set(40);
+  std::string com = component("Lost.model");
+  catstand_fail("G7MCJO", 4711);
+  Read r = read(com, 1, false, false);
+  EXPECT_EQ(4711, r.error);
+  ASSERT_EQ(1u, catstand_reads().size());
+  EXPECT_FALSE(catstand_model_loaded(catstand_reads()[0].handle));
+  int jmdlo = 0, active = 0;
+  EXPECT_EQ(0, cst_docfile_jmdlo(com.c_str(), &jmdlo));  // no handle
+  cst_storage_active_model(&active);
+  EXPECT_EQ(40, active);
+}
+
+TEST_F(ModelRead, AssaddReportsAndRemovesFailures) {
+  struct Case {
+    int failing, good;
+    int lines, texts;
+  } cases[] = {{1, 2, 1, 1}, {7, 0, 7, 5}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.failing);
+    std::vector<std::string> failed, good;
+    for (int i = 0; i < c.failing; ++i)
+      failed.push_back(component("Missing" + std::to_string(i) + ".model", false));
+    for (int i = 0; i < c.good; ++i) good.push_back(component("Good" + std::to_string(i) + ".model"));
+    std::string id = pad(doc, 30);
+    int error = -1;
+    catstand_log_clear();
+    ASSERT_EQ(0, assadd(id.data(), &error));
+    EXPECT_EQ(20641, error);
+    ASSERT_EQ(std::vector<int>{20641}, catstand_shown());
+    ASSERT_FALSE(catstand_messages().empty());
+    const catstand_message &m = catstand_messages().back();
+    EXPECT_EQ("desc Missing0.model", m.texts.at(0));
+    int described = 0;
+    for (const std::string &t : m.texts) described += t.empty() ? 0 : 1;
+    EXPECT_EQ(c.texts, described);
+    const char *status = cst_storage_cmd_status();
+    const std::string lines = status ? status : "";
+    EXPECT_EQ(c.lines, count_of(lines, "20643: failed to load model desc Missing"));
+    for (const std::string &f : failed) EXPECT_EQ(nullptr, cst_docfile_desc(f.c_str())) << f;
+    for (const std::string &g : good) {
+      int jmdlo = 0;
+      EXPECT_EQ(1, cst_docfile_jmdlo(g.c_str(), &jmdlo)) << g;
+    }
+    const int width = 30;
+    EXPECT_EQ(c.good, cst_document_docfile_count_get_f(&width, id.data()));
+    // Next case: a fresh document.
+    char next[CST_ID_BUFLEN];
+    cst_document_create(next);
+    doc = next;
+    cst_storage_cmd_status_rm();
+  }
+}
+
+}  // namespace

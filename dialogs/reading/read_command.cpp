@@ -1,0 +1,131 @@
+// READ: the request step.
+#include "dialogs/reading/read_command.h"
+
+#include <cstring>
+#include <string>
+
+#include "catbind/catia_routines.h"
+#include "dialogs/module/appdata_store.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
+#include "store/conf.h"
+#include "store/storage.h"
+#include "workbench/edb.h"
+#include "workbench/exmap_backup.h"
+#include "workbench/session_models.h"
+
+namespace {
+
+using dialog_internal::field_text;
+using dialog_internal::message_field;
+using dialog_internal::message_line;
+using dialog_internal::padded;
+using dialog_internal::quietly;
+using dialog_internal::trace;
+
+constexpr int kIdWidth = 30;
+constexpr int kMessageWidth = 35;
+constexpr int kReadMode = 4;
+
+void blank(char *field, int width) {
+  std::memset(field, ' ', static_cast<size_t>(width));
+}
+
+// The request and what comes around it; the step's error or 0.
+int request() {
+  const char *me = "DBRAKT";
+  int error = 0;
+  stlock(&error);
+  if (error != 0) return error;
+
+  char descid[kIdWidth], comid[kIdWidth];
+  blank(descid, kIdWidth);
+  blank(comid, kIdWidth);
+  int active = 0, ier = 0;
+  aktmod(descid, comid, &active, &ier);
+  if (ier == 0) {
+    trace(45, me, " swap from JMDLOA= " + std::to_string(active));
+    int swap = 0;
+    if (cst_storage_swap_model_f(&swap) == 0) {
+      const int one = 1, zero = 0;
+      int ignored = 0;
+      quietly([&] { g7mswa(&one, &swap, &one, &zero, &ignored); });
+      trace(45, me, " swap to JMDLOR= " + std::to_string(swap));
+    } else {
+      trace(45, me, " WARNING: No swap model found");
+    }
+  }
+
+  char root[kIdWidth];
+  blank(root, kIdWidth);
+  edbglo.list_count = 0;
+  blank(edbglo.root_doc_id, kIdWidth);
+
+  int remove_models = 0;
+  cst_conf_models_rm_opt_f(&remove_models);
+  if (remove_models >= 2) rename_all_exmap_models_f();
+  cst_storage_cmd_status_rm();
+
+  const int mode = kReadMode;
+  const int result = edb_rrd_ass_f(&kIdWidth, root, &mode);
+  // The backups go whatever the request did: a file the workbench did not
+  // deliver again comes back.
+  int restored = 0;
+  if (remove_models >= 2) restored = restore_exmap_bak_files_f();
+
+  if (result == 0) {
+    std::memcpy(edbglo.root_doc_id, root, kIdWidth);
+    trace(45, me, "DDESC   = " + field_text(root, kIdWidth));
+    edbglo.read_failed = 0;
+    return 0;
+  }
+  trace(45, me, " FEHLER IN edb_rrd_ass_f, IER   = " + std::to_string(result));
+  error = request_error_number(result, restored);
+  if (result > 3) show_look_upon_workbench();
+  blank(edbglo.root_doc_id, kIdWidth);
+  dialog_internal::show(error);
+  return error;
+}
+
+}  // namespace
+
+std::string dialog_internal::message_field(int number, const char *builtin, int width) {
+  std::string field = padded(builtin, width);
+  edbglo.message_number = number;
+  cst_conf_message_f(&edbglo.message_number, &width, field.data());
+  return field;
+}
+
+void dialog_internal::message_line(const std::string &field, int *error) {
+  const int zero = 0;
+  int work = 0, ignored = 0;
+  quietly([&] { giistp(field.data(), &zero, &zero, &zero, &work, error ? error : &ignored); });
+}
+
+void show_look_upon_workbench() {
+  message_line(message_field(1, "Look upon your workbench !", kMessageWidth));
+}
+
+int request_error_number(int result, int other) {
+  switch (result) {
+    case 1:
+      return 20760;
+    case 2:
+      return 20761;
+    case 3:
+      return 20764;
+    case 11:
+      return 20765;
+    default:
+      return other;
+  }
+}
+
+int dbrakt() {
+  trace(45, "DBRAKT", "START");
+  // Cleared only once the request went through.
+  edbglo.read_failed = 1;
+  const int error = request();
+  trace(45, "DBRAKT", "END IER= " + std::to_string(error));
+  return 0;
+}

@@ -1,0 +1,138 @@
+// The REREAD commands: init routines and the reread step.
+#include "dialogs/reading/reread_command.h"
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "catbind/catia_routines.h"
+#include "dialogs/module/appdata_store.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/module/help.h"
+#include "dialogs/reading/assembly_load.h"
+#include "dialogs/reading/read_command.h"
+#include "dialogs/reading/status_panel.h"
+#include "dialogs/writing/model_write.h"
+#include "store/storage.h"
+#include "workbench/edb.h"
+#include "workbench/session_models.h"
+
+namespace {
+
+using dialog_internal::quietly;
+using dialog_internal::trace;
+
+constexpr const char *kMe = "DBSASS";
+constexpr int kIdWidth = 30;
+constexpr int kKeyWidth = 10;
+constexpr int kAlways = INT_MIN;  // lines written whatever the trace level
+
+struct Reread {
+  const char *code;
+  const char *help_key;
+  int mode;
+};
+
+// The code decides the merge mode; a code not listed (READ's "RREALL",
+// which REREAD ALL shares) asks for mode 0.
+constexpr Reread kRereads[] = {
+    {"RREALL", "REREAD_ALL", 0},
+    {"RRGINI", "REREAD_GEO", 1},
+    {"RRPINI", "REREAD_POS", 2},
+    {"RRSINI", "REREA_SYNC", 3},
+};
+
+int start(const Reread &r) {
+  std::memcpy(edbglo.function_code, r.code, sizeof edbglo.function_code);
+  status_record_reset();
+  hlpper(r.help_key, &kKeyWidth);
+  return 0;
+}
+
+int request_mode() {
+  for (const Reread &r : kRereads)
+    if (std::memcmp(edbglo.function_code, r.code, sizeof edbglo.function_code) == 0) return r.mode;
+  return 0;
+}
+
+// The store's swap model becomes CATIA's active model, so that the merge
+// and the load find the session as the last load left it.
+void swap_to_swap_model() {
+  char descid[kIdWidth], comid[kIdWidth];
+  std::memset(descid, ' ', sizeof descid);
+  std::memset(comid, ' ', sizeof comid);
+  int active = 0, error = 0;
+  aktmod(descid, comid, &active, &error);
+  if (error != 0) return;
+  trace(45, kMe, "swap from JMDLOA= " + std::to_string(active));
+  int swap = 0;
+  if (cst_storage_swap_model_f(&swap) != 0) {
+    trace(kAlways, kMe, "WARNING: No swap model found");
+    return;
+  }
+  trace(45, kMe, "swap to JMDLOR= " + std::to_string(swap));
+  const int one = 1, zero = 0;
+  int ignored = 0;
+  quietly([&] { g7mswa(&one, &swap, &one, &zero, &ignored); });
+}
+
+}  // namespace
+
+int rraini() {
+  return start(kRereads[0]);
+}
+int rrgini() {
+  return start(kRereads[1]);
+}
+int rrpini() {
+  return start(kRereads[2]);
+}
+int rrsini() {
+  return start(kRereads[3]);
+}
+
+int dbsass() {
+  trace(45, kMe, "START");
+  int error = 0;
+  stlock(&error);
+  if (error != 0) {
+    // stlock has shown why; nothing is asked.
+    trace(45, kMe, "END IER= " + std::to_string(error));
+    return 0;
+  }
+  swap_to_swap_model();
+  // The workbench finds the models by their files while it answers.
+  md2obj();
+
+  char root[kIdWidth];
+  std::memset(root, ' ', sizeof root);
+  std::memset(edbglo.root_doc_id, ' ', sizeof edbglo.root_doc_id);
+  const int mode = request_mode();
+  cst_storage_cmd_status_rm();
+  const int result = edb_rrd_ass_f(&kIdWidth, root, &mode);
+  // A warning, and any result not listed, is loaded like success.
+  const int mapped = request_error_number(result, 0);
+  if (mapped == 0) {
+    std::memcpy(edbglo.root_doc_id, root, sizeof edbglo.root_doc_id);
+    trace(45, kMe, " DDESC = " + dialog_internal::field_text(root, kIdWidth));
+    // This command's request went through: the load is not one after a
+    // failed READ.
+    edbglo.read_failed = 0;
+    dbrass();
+    obj2md();
+    error = 0;
+  } else {
+    trace(45, kMe, " FEHLER IN edb_rrd_ass_f, IER   = " + std::to_string(result));
+    if (result > 3) show_look_upon_workbench();
+    obj2md();
+    error = mapped;
+    dialog_internal::show(mapped);
+  }
+  trace(45, kMe, "END IER= " + std::to_string(error));
+  return 0;
+}
+
+int dbrras() {
+  return 0;
+}

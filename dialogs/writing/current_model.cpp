@@ -1,0 +1,48 @@
+// Making a model current for a while and the previous one current again.
+#include "dialogs/writing/current_model.h"
+
+#include "catbind/catia_routines.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
+
+namespace {
+
+constexpr int kAxisShown = 100;  // axis systems numbered above this get show mode 0 again
+
+}  // namespace
+
+void axis_systems_keep() {
+  edbglo.sel_stack_id = 0;
+  dialog_internal::QuietErrors quiet;
+  const int one = 1, len = 4, a = 5, b = 2, zero = 0;
+  int count = 0;
+  gumsel(&one, &len, "*AXS", &a, &b, &zero, &zero, &edbglo.sel_stack_id, &count);
+}
+
+void current_model_back(int handle, int last) {
+  dialog_internal::QuietErrors quiet;
+  const int one = 1;
+  int err = 0;
+  g7mswa(&one, &handle, &one, &last, &err);
+  if (edbglo.sel_stack_id == 0) return;
+  for (;;) {
+    int element = 0, end = 0;
+    err = 0;
+    if (guspop(&edbglo.sel_stack_id, &element, &end, &err) != 0 || err != 0 || end != 0) break;
+    if (element > kAxisShown) {
+      const int mode = 0;
+      int count = 0;
+      gicsho(&one, &element, &mode, &count);
+    }
+  }
+  edbglo.sel_stack_id = 0;
+}
+
+void axis_systems_drop() {
+  dialog_internal::QuietErrors quiet;
+  while (edbglo.sel_stack_id != 0) {
+    int element = 0, end = 0, err = 0;
+    if (guspop(&edbglo.sel_stack_id, &element, &end, &err) != 0 || err != 0 || end != 0) break;
+  }
+  edbglo.sel_stack_id = 0;
+}

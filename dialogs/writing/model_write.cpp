@@ -1,0 +1,269 @@
+// Model write, rename and DD names.
+#include "dialogs/writing/model_write.h"
+
+#include <cstring>
+#include <string>
+
+#include "base/field.h"
+#include "catbind/catia_routines.h"
+#include "dialogs/module/declarations.h"
+#include "dialogs/module/diagnostics.h"
+#include "dialogs/module/dialog_internal.h"
+#include "store/conf.h"
+#include "store/docfile.h"
+#include "store/document.h"
+#include "store/dyn.h"
+#include "store/fieldutil.h"
+#include "store/storage.h"
+#include "workbench/ctest.h"
+#include "workbench/docdesc_list.h"
+#include "workbench/soft_link.h"
+
+namespace {
+
+using dialog_internal::field_text;
+using dialog_internal::padded;
+using dialog_internal::quietly;
+using dialog_internal::show;
+using dialog_internal::Timing;
+using dialog_internal::trace;
+
+constexpr int kIdWidth = 30, kDdWidth = 8, kTitleWidth = 80, kNameWidth = 88;
+constexpr int kPathWidth = 44, kDlWidth = 24, kDeclWidth = 64;
+constexpr int kOne = 1;
+constexpr int kCatpart = 2;  // the model type of a CATPart location
+constexpr int kNoFile = 1994;
+constexpr int kWriteFailed = 20944, kNoDescId = 20974;
+// Lines written whatever the trace level.
+constexpr int kAlways = -2147483647 - 1;
+
+bool blank(const char *field, int width) {
+  return lastcr(field, width) == 0;
+}
+
+// The component's directory (its 44-character field given) is the exchange
+// directory. A directory longer than the field agrees with the exchange map
+// on the first 44 characters only: then the whole texts must agree too.
+bool in_exchange_directory(const char *comid, const char *path, const char *exmap) {
+  if (blank(path, kPathWidth) || std::memcmp(path, exmap, kPathWidth) != 0) return false;
+  const std::string id = sys_field_id(&kIdWidth, comid);
+  const char *directory = cst_docfile_exloc_path(id.c_str());
+  const char *map = cst_conf_edbexmap_opt();
+  const std::string whole = directory ? directory : "", whole_map = map ? map : "";
+  const size_t width = kPathWidth;
+  if (whole.size() <= width && whole_map.size() <= width) return true;
+  return whole == whole_map;
+}
+
+// The name CATIA writes and renames by: the DD name and the title, each at
+// full width with its blanks.
+std::string model_name(const char *ddname, const char *title) {
+  std::string name(ddname, kDdWidth);
+  name.append(title, kTitleWidth);
+  return name;
+}
+
+// Renames each loaded model of the tree to the title `title_of` gives for its
+// component.
+void rename_tree(const char *me, void (*title_of)(const int *, const char *, const int *, char *)) {
+  trace(45, me, " START ");
+  char root[kIdWidth];
+  if (cst_storage_rootdocdesc_f(&kIdWidth, root) != 0 || blank(root, kIdWidth)) {
+    trace(45, me, "no Root found");
+    return;
+  }
+  int handle = -1, error = 0;
+  int count = docdesc_all_descid_get_f(&kIdWidth, root, &handle);
+  if (count <= 0) {
+    show(error);
+  } else {
+    bool read = true;
+    for (int i = 0; i < count; ++i) {
+      char docid[kIdWidth];
+      if (docdesc_all_id_index_f(&handle, &i, &kIdWidth, docid) != 0 || blank(docid, kIdWidth)) {
+        trace(kAlways, me, "no DescId found");
+        error = kNoDescId;
+        show(error);
+        read = false;
+        break;
+      }
+      int components = cst_document_docfile_count_get_f(&kIdWidth, docid);
+      for (int k = 0; k < components; ++k) {
+        char comid[kIdWidth], title[kTitleWidth], ddname[kDdWidth];
+        cst_document_docfile_get_f(&kIdWidth, docid, &k, &kIdWidth, comid);
+        title_of(&kIdWidth, comid, &kTitleWidth, title);
+        cst_docfile_ddname_f(&kIdWidth, comid, &kDdWidth, ddname);
+        modren2(ddname, title, comid, &error);
+      }
+    }
+    // modren2 has shown a failed rename already; 0 shows nothing.
+    if (read && error == 0) show(error);
+  }
+  if (handle >= 0) dyn_ele_free_f(&handle);
+  trace(45, me, "END IER= " + std::to_string(error));
+}
+
+}  // namespace
+
+int modwri(const char *ddname, const char *title, const int *object, int *index_size,
+           int *data_size, int *error) {
+  const char *me = "MODWRI";
+  Timing whole(me);
+  whole.mark();
+  trace(45, me, " START ");
+  trace(45, me, " DDNAME = " + field_text(ddname, kDdWidth));
+  trace(45, me, " TITLE = " + field_text(title, kTitleWidth));
+  *error = 0;
+  unlink_model_soft_link_f(&kTitleWidth, title);
+
+  const std::string name = model_name(ddname, title);
+  const std::string file = padded("FILE", 4);
+  int err = 0;
+  Timing write("G7MWRI ");
+  write.mark();
+  g7mwri(&kOne, object, file.data(), &kNameWidth, name.data(), &kOne, &err);
+  write.mark();
+  if (err <= 0) {
+    *index_size = 0;
+    *data_size = 0;
+    Timing size("GIMSIZ ");
+    size.mark();
+    gimsiz(ddname, title, index_size, data_size, &err);
+    size.mark();
+    trace(45, me, " INDEX SIZE = " + std::to_string(*index_size));
+    trace(45, me, " DATA SIZE = " + std::to_string(*data_size));
+    if (err <= 0) err = *index_size == 0 || *data_size == 0 ? kWriteFailed : 0;
+  }
+  if (err > 0) {
+    *error = err == kNoFile ? kWriteFailed : err;
+    show(*error);
+  }
+  trace(45, me, "END IER= " + std::to_string(*error));
+  whole.mark();
+  return 0;
+}
+
+int modren2(const char *ddname, const char *title, const char *comid, int *error) {
+  const char *me = "MODREN2";
+  trace(45, me, " START ");
+  if (cst_docfile_getmodeltype_f(&kIdWidth, comid) == kCatpart) {
+    trace(45, me, "CATPart: no rename");
+    return 0;
+  }
+  *error = 0;
+  const bool current = blank(comid, kIdWidth);
+  int handle = 0, number = 0, object = 0, err = 0;
+  int failed = 0;
+  if (current) {
+    trace(45, me, "COMID not defined!");
+    const int direction = 1;
+    failed = g7mcjn(&kOne, &direction, &handle, &number, &err);
+    number = 0;
+  } else {
+    cst_docfile_jmdlo_f(&kIdWidth, comid, &handle);
+    if (handle == 0) {
+      trace(45, me, "END IER= 0");
+      return 0;
+    }
+    const int direction = 0;
+    failed = g7mcjn(&kOne, &direction, &handle, &number, &err);
+  }
+  if (!failed) failed = g7mcjo(&handle, &object, &err);
+  char present_dd[kDdWidth], present_title[kTitleWidth];
+  std::memset(present_dd, ' ', sizeof present_dd);
+  std::memset(present_title, ' ', sizeof present_title);
+  int unused = 0;
+  if (!failed) failed = gionam(&kOne, &number, present_dd, present_title, &unused, &err);
+  if (!failed) {
+    // The DD name is not compared: a new DD name alone renames nothing.
+    if (std::memcmp(title, present_title, kTitleWidth) == 0) {
+      trace(45, me, "END IER= 0");
+      return 0;
+    }
+    const std::string name = model_name(current ? ddname : present_dd, title);
+    const std::string file = padded("FILE", 4);
+    failed = g7mren(&object, file.data(), &kNameWidth, name.data(), &err);
+  }
+  if (failed) {
+    *error = err;
+    show(*error);
+  }
+  trace(45, me, "END IER= " + std::to_string(*error));
+  return 0;
+}
+
+int md2obj() {
+  rename_tree("MD2OBJ", cst_docfile_exloc_no_path_ext_f);
+  return 0;
+}
+
+int obj2md() {
+  rename_tree("OBJ2MD", cst_docfile_desc_f);
+  return 0;
+}
+
+int ddnset(const char *comid, int *error) {
+  const char *me = "DDNSET";
+  Timing whole(me);
+  whole.mark();
+  trace(45, me, " START ");
+  *error = 0;
+  char path[kPathWidth], dlname[kDlWidth], ddname[kDdWidth];
+  cst_docfile_exloc_path_f(&kIdWidth, comid, &kPathWidth, path);
+  cst_docfile_dlname_f(&kIdWidth, comid, &kDlWidth, dlname);
+  cst_docfile_ddname_f(&kIdWidth, comid, &kDdWidth, ddname);
+  if (!blank(ddname, kDdWidth)) {
+    trace(45, me, "DDNAME  exists");
+    whole.mark();
+    return 0;
+  }
+
+  char exmap[kPathWidth], exmap_dl[kDlWidth];
+  cst_conf_edbexmap_opt_f(&kPathWidth, exmap);
+  cst_conf_edbexmap_dln_opt_f(&kDlWidth, exmap_dl);
+  if (in_exchange_directory(comid, path, exmap)) {
+    std::memcpy(dlname, exmap_dl, kDlWidth);
+    cst_conf_exmap_ddname_f(&kDdWidth, ddname);
+  } else if (blank(path, kPathWidth) && !blank(dlname, kDlWidth) &&
+             std::memcmp(dlname, exmap_dl, kDlWidth) == 0) {
+    std::memcpy(path, exmap, kPathWidth);
+    cst_conf_exmap_ddname_f(&kDdWidth, ddname);
+  }
+
+  if (blank(ddname, kDdWidth)) {
+    const std::string declaration = padded("CATIA.MODEL", kDeclWidth);
+    int err = 0;
+    if (blank(dlname, kDlWidth)) dlncds(path, dlname, declaration.data(), &err);
+    // vrumap upper-cases its argument: it gets a copy.
+    char dataset[kPathWidth], dataset_out[kPathWidth];
+    std::memset(dataset, ' ', sizeof dataset);
+    if (!blank(dlname, kDlWidth))
+      std::memcpy(dataset, dlname, kDlWidth);
+    else
+      std::memcpy(dataset, path, kPathWidth);
+    const std::string type = padded("MODEL", 8);
+    err = 0;
+    vrumap(dataset, dataset_out, ddname, type.data(), &err);
+    if (err != 0) trace(kAlways, me, "ERROR " + std::to_string(err) + " IN VRUMAP");
+    if (blank(ddname, kDdWidth)) {
+      const int flag = 0;
+      err = 0;
+      quietly([&] { g7adec(&kOne, declaration.data(), path, dlname, &flag, ddname, &err); });
+      if (err != 0) {
+        trace(kAlways, me, "ERROR " + std::to_string(err) + " IN G7ADEC");
+        if (blank(ddname, kDdWidth)) {
+          *error = err;
+          show(*error);
+          trace(45, me, "END IER= " + std::to_string(*error));
+          whole.mark();
+          return 0;
+        }
+      }
+    }
+  }
+  cst_docfile_ddname_set_f(&kIdWidth, comid, &kDdWidth, ddname);
+  trace(45, me, " DDNAME = " + field_text(ddname, kDdWidth));
+  trace(45, me, "END IER= " + std::to_string(*error));
+  whole.mark();
+  return 0;
+}

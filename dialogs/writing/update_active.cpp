@@ -1,0 +1,146 @@
+// UPDATE ACTIVE: the active model back to its workbench document.
+#include "dialogs/writing/update_active.h"
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "catbind/catia_routines.h"
+#include "dialogs/module/appdata_store.h"
+#include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/module/help.h"
+#include "dialogs/reading/status_panel.h"
+#include "dialogs/writing/model_update.h"
+#include "store/docfile.h"
+#include "store/fieldutil.h"
+#include "store/jobj.h"
+#include "store/storage.h"
+#include "store/storage_added_id.h"
+#include "workbench/docdesc_list.h"
+#include "workbench/edb.h"
+#include "workbench/session_models.h"
+
+namespace {
+
+using dialog_internal::field_text;
+using dialog_internal::QuietErrors;
+using dialog_internal::show;
+
+constexpr const char *kMe = "DBUPDT";
+constexpr int kIdWidth = 30;
+constexpr int kAlways = INT_MIN;  // lines written whatever the trace level
+constexpr int kNoComponent = 20648, kNoModels = 20633, kNotSwapped = 20508,
+              kNotChangeable = 20942;
+
+void trace(int level, const std::string &text) {
+  dialog_internal::trace(level, kMe, text);
+}
+
+// The module error number for the document update's result.
+int shown_for(int result) {
+  switch (result) {
+    case 0:
+      return 20503;
+    case 1:  // cancelled
+      return 20760;
+    case 3:  // no connection
+      return 20764;
+    case 11:  // failed
+      return 20645;
+    case 12:  // a warning: the update commands' own number for it
+      return 20762;
+    default:
+      return result;
+  }
+}
+
+// The store's command status lines into the status panel's state.
+void status_lines_shown() {
+  edbsta.status_line_count = docdesc_status_lines_f(&edbsta.status_lines_handle);
+  edbsta.status_show = edbsta.status_line_count > 0 ? 1 : 0;
+}
+
+// The steps up to the request; the module error number to show.
+int update_active() {
+  char descid[kIdWidth], comid[kIdWidth];
+  std::memset(descid, ' ', sizeof descid);
+  std::memset(comid, ' ', sizeof comid);
+  int handle = 0, err = 0;
+  aktmod(descid, comid, &handle, &err);
+  trace(45, "COMID=" + field_text(comid, kIdWidth));
+  if (lastcr(comid, kIdWidth) == 0) return kNoComponent;
+
+  // Only the number of models counts: the walk's stack goes back at once.
+  int stack = 0, models = 0, walk = 0;
+  {
+    QuietErrors quiet;
+    g7mlso(&stack, &models, &walk);
+  }
+  int released = 0;
+  const int unreleased = gusend(&stack, &released);
+  if (walk != 0) return walk;
+  if (unreleased != 0 || released != 0) return released;
+  if (models < 1) return kNoModels;
+
+  int added = 0;
+  cst_storage_added_id_exists_f(&kIdWidth, comid, &added);
+  if (added == 1) return kNoComponent;
+
+  int swap = 0, overlay = 0, object = 0;
+  err = 0;
+  wasact(comid, &swap, &overlay, &handle, &object, &err);
+  if (err != 0) return err;
+
+  int state = 0;
+  if (swap == 1) {
+    int changeable = 0;
+    cst_docfile_changeable_f(&kIdWidth, comid, &changeable);
+    state = changeable == 0 ? 2 : 1;
+  }
+  const int flag = swap == 1 ? 1 : 0;
+  cst_docfile_was_active_set_f(&kIdWidth, comid, &flag);
+  cst_jobj_swaped_set_f(&object, &flag);
+  if (state == 0) return kNotSwapped;
+  if (state == 2) return kNotChangeable;
+
+  edbsta.status_lines_handle = -1;
+  edbsta.status_line_count = 0;
+  cst_storage_cmd_status_rm();
+  unsigned char updated = 0;
+  err = 0;
+  modwrt(comid, &updated, &err);
+  if (err != 0) {
+    trace(kAlways, "FEHLER IN MODWRT:" + std::to_string(err));
+    return err;
+  }
+  if (!updated) {
+    // The refusal is in the status lines: shown there, not as a module error.
+    trace(kAlways, "ERROR IN CUSTOM UPDATE");
+    status_lines_shown();
+    return 0;
+  }
+  const int result = edb_upd_doc_f(&kIdWidth, comid);
+  status_lines_shown();
+  return shown_for(result);
+}
+
+}  // namespace
+
+int dbuini() {
+  std::memcpy(edbglo.function_code, "DBUINI", sizeof edbglo.function_code);
+  int error = 0;
+  stlock(&error);
+  status_record_reset();
+  const int length = 10;
+  hlpper("UPDATE_ACT", &length);
+  return 0;
+}
+
+int dbupdt() {
+  trace(45, "START");
+  int error = update_active();
+  show(error);
+  trace(45, "END IER= " + std::to_string(error));
+  return 0;
+}
