@@ -73,16 +73,28 @@ status=$?
 # Each test's outcome from GoogleTest's lines: "[ RUN      ] name" and then
 # "[       OK ] name", "[  FAILED  ] name" or "[  SKIPPED ] name". A result
 # line is taken only for the test that runs, which leaves out the closing
-# summary. A test started and never ended is where the process stopped.
+# summary. A test started and never ended is where the process stopped. The
+# marks are looked for anywhere in a line: a peer process or the test itself
+# may have written a text without its newline just before.
 # Prints "planned N" and "pass|fail|skip|stopped NAME [REASON]" lines.
 outcomes() {
   awk '
-    function name(s) { sub(/,$/, "", s); return s }
-    /^\[==========\] Running [0-9]+ tests? from/ { print "planned", $3; next }
-    /^\[ RUN      \] / { cur = $4; why = ""; grab = 0; next }
-    cur != "" && /^\[       OK \] / && name($4) == cur { print "pass", cur; cur = ""; next }
-    cur != "" && /^\[  FAILED  \] / && name($4) == cur { print "fail", cur; cur = ""; next }
-    cur != "" && /^\[  SKIPPED \] / && name($4) == cur { print "skip", cur, why; cur = ""; next }
+    # The name after a mark in the line, or "" where the mark is not.
+    function after(mark,   at, rest) {
+      at = index($0, mark)
+      if (!at) return ""
+      rest = substr($0, at + length(mark))
+      sub(/^ +/, "", rest)
+      sub(/[ ,].*$/, "", rest)
+      return rest
+    }
+    index($0, "[==========] Running ") && match($0, /Running [0-9]+ tests? from/) {
+      split(substr($0, RSTART, RLENGTH), w, " "); print "planned", w[2]; next
+    }
+    (n = after("[ RUN      ] ")) != "" { cur = n; why = ""; grab = 0; next }
+    cur != "" && after("[       OK ] ") == cur { print "pass", cur; cur = ""; next }
+    cur != "" && after("[  FAILED  ] ") == cur { print "fail", cur; cur = ""; next }
+    cur != "" && after("[  SKIPPED ] ") == cur { print "skip", cur, why; cur = ""; next }
     cur != "" && grab && why == "" && NF { why = $0; grab = 0; next }
     cur != "" && /: Skipped$/ { grab = 1 }
     END { if (cur != "") print "stopped", cur }
@@ -113,9 +125,11 @@ list_skipped() {
   fi
 }
 
-if ((status == 0 && ${#failed[@]} == 0)) && [ -z "$stopped_in" ]; then
+# A program that ends with status 0 before all its tests ran (an exit() in
+# a suite's tear-down) has not passed.
+if ((status == 0 && ${#failed[@]} == 0 && ran == planned)) && [ -z "$stopped_in" ]; then
   if ((ran == 0)); then
-    echo "no test ran: the filter or the shard selects none"
+    echo "no test ran: the filter or the shard selects none, or the program printed no test"
     tail -n 20 "$log"
     exit 1
   fi
@@ -145,9 +159,13 @@ if [ -n "$stopped_in" ]; then
   # is.
   awk -v want="$stopped_in" '$0 == "[ RUN      ] " want { on = 1 } on' "$log" | tail -n 100
 elif ((${#failed[@]} == 0)); then
-  # Every test passed, yet the program failed: a suite's set-up or
-  # tear-down, or what runs at exit (the leak checker).
-  echo "---- every test that ran passed; the program failed outside them:"
+  # Every test that ran passed, yet the program failed or ended early: a
+  # suite's set-up or tear-down, or what runs at exit (the leak checker).
+  if ((ran < planned)); then
+    echo "---- every test that ran passed; the program ended before $((planned - ran)) tests ran:"
+  else
+    echo "---- every test that ran passed; the program failed outside them:"
+  fi
   tail -n 60 "$log"
 fi
 

@@ -3,6 +3,12 @@
 //   order  NothingRanBefore fails when another test ran before it
 //   fail   Broken fails
 //   crash  Crashes writes a report and ends the process by a signal
+//   report Crashes writes a report and exits with status 1 (a sanitizer's
+//          default)
+//   quit   Crashes ends the process with status 0
+//   noise  One writes a text without newline just before its result line
+//   teardown  the process ends with status 0 after the Counted tests,
+//          before the others
 //   hang   Hangs waits until the process is stopped
 //   exit   the process ends with status 3 after all tests passed
 #include <gtest/gtest.h>
@@ -27,9 +33,14 @@ int started = 0;
 class Counted : public ::testing::Test {
  protected:
   void SetUp() override { ++started; }
+  static void TearDownTestSuite() {
+    if (mode("teardown")) _exit(0);
+  }
 };
 
-TEST_F(Counted, One) {}
+TEST_F(Counted, One) {
+  if (mode("noise")) std::fputs("a line left open", stdout);
+}
 TEST_F(Counted, Two) {}
 TEST_F(Counted, Three) {}
 TEST_F(Counted, Four) {}
@@ -46,6 +57,11 @@ TEST_F(Counted, Crashes) {
     std::fputs("==1==ERROR: the report of the crash\n", stderr);
     std::raise(SIGABRT);
   }
+  if (mode("report")) {
+    std::fputs("==1==ERROR: the report of the crash\n", stderr);
+    _exit(1);
+  }
+  if (mode("quit")) _exit(0);
 }
 TEST_F(Counted, Hangs) {
   if (mode("hang")) pause();

@@ -91,6 +91,31 @@ run exit
 check "every test passed, the program failed after them" 1 \
   "^FAILED: exit status 3; ran 11 of 11 tests" "^---- every test that ran passed"
 
+# A sanitizer's report ends the process with status 1 inside a test; a test
+# may end it with status 0: either names the test and never passes.
+for modes in report quit; do
+  run $modes
+  check "$modes: the test that ended the process is named and run alone" 1 \
+    "^---- the process ended in Counted.Crashes" "^  Counted.Crashes fails alone too"
+done
+
+KX_GTEST_IN_ORDER=1 run teardown
+check "status 0 before every test ran: a failure" 1 \
+  "^FAILED: exit status 0; ran 9 of 11 tests" "ended before 2 tests ran"
+
+# A program with no output at all, with status 0 or killed by a signal.
+out=$(bash "$here/gtest_run.sh" "$work/run.log" true 2>&1)
+rc=$?
+check "a program that prints nothing fails" 1 "^no test ran"
+printf '#!/bin/sh\nkill -KILL $$\n' >"$work/killed"
+chmod +x "$work/killed"
+out=$(bash "$here/gtest_run.sh" "$work/run.log" "$work/killed" 2>&1)
+rc=$?
+check "a program killed before any test fails" 1 "signal KILL"
+
+run noise
+check "a result line after an open line still counts" 0 "^passed: 9 of 11 tests"
+
 # Shards: together they run each test once.
 names=""
 for index in 0 1 2; do
