@@ -696,6 +696,15 @@ void sys_htab_str_ptr_counter_set(int n) {
   if (g_str_ptr_counter < n) g_str_ptr_counter = n;
 }
 
+sys_htab_key_counters sys_htab_key_counters_get() {
+  return {g_str_str_counter, g_str_ptr_counter};
+}
+
+void sys_htab_key_counters_put(const sys_htab_key_counters &counters) {
+  g_str_str_counter = counters.text;
+  g_str_ptr_counter = counters.numeric;
+}
+
 void *sys_htab_str_ptr_entry_get(sys_htab_gen *table, const char *key) {
   return sys_htab_gen_entry_val_get(sys_htab_gen_entry_get(table, key));
 }

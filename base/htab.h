@@ -188,3 +188,14 @@ int sys_htab_str_ptr_entry_next(sys_htab_gen *table, sys_htab_gen_cursor **curso
 const char *sys_htab_str_ptr_key_cget(const sys_htab_gen_cursor *cursor);
 void *sys_htab_str_ptr_val_cget(const sys_htab_gen_cursor *cursor);
 void sys_htab_str_ptr_cursor_rm(sys_htab_gen_cursor **cursor);
+
+// Where both shared counters stand: the last "S%d" key and the last decimal
+// key given out. Put back, they give the same keys again, for a caller that
+// runs from one saved state over and over (a fuzz target's session).
+struct sys_htab_key_counters {
+  long long text;
+  long long numeric;
+  bool operator==(const sys_htab_key_counters &) const = default;
+};
+sys_htab_key_counters sys_htab_key_counters_get();
+void sys_htab_key_counters_put(const sys_htab_key_counters &counters);

@@ -338,4 +338,30 @@ TEST(HtabStrPtr, GeneratedKeysGoPastTheTopOfInt) {
   sys_htab_str_ptr_rm(&t);
 }
 
+// Counters put back where they stood give the same keys again, lowered
+// ones included, and past the top of int.
+TEST(HtabKeyCounters, PutBackGivesTheSameKeysAgain) {
+  sys_htab_gen *texts = sys_htab_str_str_create();
+  sys_htab_gen *numbers = sys_htab_str_ptr_create();
+  int v;
+  auto next_keys = [&] {
+    std::string text = sys_htab_str_str_entry_insnk(texts, "", nullptr);
+    return text + " " + sys_htab_str_ptr_entry_insnk(numbers, &v, nullptr);
+  };
+  for (long long top : {0LL, 7LL, 2147483647LL}) {
+    sys_htab_str_ptr_counter_set(static_cast<int>(top));
+    const sys_htab_key_counters saved = sys_htab_key_counters_get();
+    const std::string first = next_keys();
+    for (int i = 0; i < 5; ++i) next_keys();
+    EXPECT_FALSE(sys_htab_key_counters_get() == saved);
+    sys_htab_key_counters_put(saved);
+    EXPECT_TRUE(sys_htab_key_counters_get() == saved);
+    sys_htab_str_str_clear(texts);
+    sys_htab_str_ptr_clear(numbers);
+    EXPECT_EQ(next_keys(), first);
+  }
+  sys_htab_str_str_rm(&texts);
+  sys_htab_str_ptr_rm(&numbers);
+}
+
 }  // namespace

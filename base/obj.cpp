@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/form.h"
 #include "base/htab.h"
@@ -349,23 +350,11 @@ void grow(sys_obj *obj) {
   if (old_buckets != small) table_free(obj, old_buckets, old_ref, old_size);
 }
 
-// Stores `vlen` bytes of value under the name's `len` bytes (neither holds a
-// zero byte).
-void set_hashed(sys_obj *obj, const char *name, size_t len, uint32_t hash, const char *value,
-                size_t vlen) {
-  ++g_value_writes;
-  if (Slot *s = find(obj, name, len, hash)) {
-    size_t nlen = heap_name(s) ? 0 : len;
-    // Copy first: value may lie in the text the slot holds now.
-    char *copy;
-    Handle h = text_new(obj, value, vlen, &copy);
-    if (s->info & kOwnValue) {
-      Handle old = handle_of(s, nlen);
-      text_free(obj, old, std::strlen(text_of(obj, old)));
-    }
-    set_own_value(s, nlen, h);
-    return;
-  }
+// A new slot of `vlen` bytes of value under the name's `len` bytes (neither
+// holds a zero byte), at the head of its chain: the object has no slot of
+// that name.
+void add_slot(sys_obj *obj, const char *name, size_t len, uint32_t hash, const char *value,
+              size_t vlen) {
   size_t at = value_at(len);
   size_t own = own_block_size(len);  // the block when the value has its own
   size_t size = std::max(round4(at + vlen + 1), own);
@@ -399,6 +388,26 @@ void set_hashed(sys_obj *obj, const char *name, size_t len, uint32_t hash, const
   set_link(s, *bucket);
   *bucket = ref;
   if (++obj->num_slots >= kGrowAt * num_buckets(obj)) grow(obj);
+}
+
+// Stores `vlen` bytes of value under the name's `len` bytes (neither holds a
+// zero byte).
+void set_hashed(sys_obj *obj, const char *name, size_t len, uint32_t hash, const char *value,
+                size_t vlen) {
+  ++g_value_writes;
+  if (Slot *s = find(obj, name, len, hash)) {
+    size_t nlen = heap_name(s) ? 0 : len;
+    // Copy first: value may lie in the text the slot holds now.
+    char *copy;
+    Handle h = text_new(obj, value, vlen, &copy);
+    if (s->info & kOwnValue) {
+      Handle old = handle_of(s, nlen);
+      text_free(obj, old, std::strlen(text_of(obj, old)));
+    }
+    set_own_value(s, nlen, h);
+    return;
+  }
+  add_slot(obj, name, len, hash, value, vlen);
 }
 
 void set_n(sys_obj *obj, const char *name, size_t len, const char *value, size_t vlen) {
@@ -520,6 +529,41 @@ sys_obj *sys_obj_copy(const sys_obj *obj) {
     set_n(copy, name, std::strlen(name), value, std::strlen(value));
   }
   return copy;
+}
+
+sys_obj *sys_obj_clone(const sys_obj *obj) {
+  sys_obj *clone = sys_obj_create_room(sys_obj_room_used(obj));
+  if (!obj) return clone;
+  // The same number of buckets holds the slots without a growth (a table
+  // grows before its count reaches the threshold, and slots are only ever
+  // taken out after): each slot falls into the bucket it is in now, where
+  // it goes to the chain's head, so each chain is built from its end.
+  while (clone->log4 < obj->log4) grow(clone);
+  // A chain holds a few slots: a longer one than the array takes goes to the
+  // heap.
+  Slot *few[32];
+  std::vector<Slot *> many;
+  for (int32_t b = 0; b < num_buckets(obj); ++b) {
+    size_t n = 0;
+    many.clear();
+    for (Slot *s = slot_at_ref(obj, buckets(obj)[b]); s; s = slot_at_ref(obj, link_of(s))) {
+      if (n < std::size(few))
+        few[n] = s;
+      else
+        many.push_back(s);
+      ++n;
+    }
+    // The names differ: no search for one already there.
+    while (n--) {
+      Slot *s = n < std::size(few) ? few[n] : many[n - std::size(few)];
+      const char *name = name_of(s);
+      const char *value = value_of(obj, s);
+      size_t len = std::strlen(name);
+      ++g_value_writes;
+      add_slot(clone, name, len, sys_htab_text_hash(name, len), value, std::strlen(value));
+    }
+  }
+  return clone;
 }
 
 int sys_obj_slot_exists(const sys_obj *obj, const char *name) {

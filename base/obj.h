@@ -48,6 +48,10 @@ struct sys_obj_room_hint {
 void sys_obj_rm(sys_obj **obj);
 // A new object with copies of all slots; a null object gives an empty one.
 sys_obj *sys_obj_copy(const sys_obj *obj);
+// The same, walking as the original does: sys_obj_copy's object walks as
+// one built by setting the slots in the original's walk order, which may
+// be another order (walk order follows the history of insertions).
+sys_obj *sys_obj_clone(const sys_obj *obj);
 
 int sys_obj_slot_exists(const sys_obj *obj, const char *name);  // 1/0
 // Removes the slot; 1 when it existed, else 0.

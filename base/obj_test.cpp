@@ -238,6 +238,41 @@ TEST(Obj, CopiesAndSlotCopies) {
   sys_obj_rm(&gone);
 }
 
+// Walk order follows the history of insertions: a copy, built in the walk
+// order, may walk otherwise; a clone walks as the original, whatever grew,
+// went or changed before, long names and values included.
+TEST(Obj, CloneWalksAsTheOriginal) {
+  Obj o(sys_obj_create());
+  for (int i = 0; i < 60; ++i) sys_obj_slot_set(o.get(), ("s" + std::to_string(i)).c_str(), "v");
+  for (int i = 0; i < 60; i += 3) sys_obj_slot_rm(o.get(), ("s" + std::to_string(i)).c_str());
+  for (int i = 1; i < 60; i += 7)
+    sys_obj_slot_set(o.get(), ("s" + std::to_string(i)).c_str(), std::string(600, 'w').c_str());
+  sys_obj_slot_set(o.get(), std::string(700, 'n').c_str(), "long name");
+  sys_obj_slot_set(o.get(), "", "no name");
+  // One long chain: "A9" and "B0" hash alike, and so do all names of six
+  // such pairs.
+  for (int i = 0; i < 64; ++i) {
+    std::string name;
+    for (int bit = 0; bit < 6; ++bit) name += (i >> bit) & 1 ? "B0" : "A9";
+    sys_obj_slot_set(o.get(), name.c_str(), "same bucket");
+  }
+
+  Obj clone(sys_obj_clone(o.get()));
+  EXPECT_EQ(walk(clone.get()), walk(o.get()));
+  Obj copy(sys_obj_copy(o.get()));
+  EXPECT_NE(walk(copy.get()), walk(o.get()));  // the history does reorder
+  // Each goes its own way afterwards.
+  const std::vector<std::string> before = walk(o.get());
+  sys_obj_slot_set(clone.get(), "s1", "changed");
+  sys_obj_slot_rm(clone.get(), "s2");
+  for (int i = 0; i < 200; ++i)
+    sys_obj_slot_set(clone.get(), ("t" + std::to_string(i)).c_str(), "");
+  EXPECT_EQ(walk(o.get()), before);
+
+  Obj empty(sys_obj_clone(nullptr));
+  EXPECT_EQ(sys_obj_slot_count(empty.get()), 0);
+}
+
 TEST(Obj, GeneratedSlotNames) {
   Obj o(sys_obj_create());
   std::string k1 = sys_obj_slot_setns(o.get(), "v1");

@@ -366,6 +366,34 @@ sys_objset *sys_objset_copy(const sys_objset *set, int deep) {
   return copy;
 }
 
+sys_objset *sys_objset_clone(const sys_objset *set) {
+  sys_objset *clone = sys_objset_create();
+  if (!set) return clone;
+  // As sys_obj_clone builds its table: the same buckets, each chain from
+  // its end.
+  while (clone->num_buckets < set->num_buckets) grow(clone);
+  std::vector<const Member *> chain;
+  for (int32_t b = 0; b < set->num_buckets; ++b) {
+    chain.clear();
+    for (const Member *m = set->buckets[b]; m; m = m->next) chain.push_back(m);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      size_t len;
+      uint32_t hash = hash_of(key_of(*it), len);
+      add(clone, key_of(*it), len, hash, sys_obj_clone((*it)->obj));
+    }
+  }
+  return clone;
+}
+
+void sys_objset_swap(sys_objset *a, sys_objset *b) {
+  if (!a || !b || a == b) return;
+  std::swap(*a, *b);
+  // The built-in buckets are part of the record: a table still in them
+  // moved to the other record's.
+  if (a->buckets == b->small) a->buckets = a->small;
+  if (b->buckets == a->small) b->buckets = b->small;
+}
+
 int sys_objset_empty(const sys_objset *set) {
   return sys_objset_obj_count(set) == 0 ? 1 : 0;
 }

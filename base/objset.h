@@ -37,6 +37,14 @@ void sys_objset_clear_nodeep(sys_objset *set);  // empties the set, objects stay
 // the objects; any other value: the same objects, and the copy must then be
 // released with sys_objset_rm_nodeep. A null set gives an empty set.
 sys_objset *sys_objset_copy(const sys_objset *set, int deep);
+// A new set of clones of the objects (sys_obj_clone) that walks as the
+// original does, where a copy walks as a set built in the original's walk
+// order. A null set gives an empty set.
+sys_objset *sys_objset_clone(const sys_objset *set);
+// Exchanges what the two sets hold, walk order included: a set others hold
+// by its address takes another's objects. Keys and objects stay where they
+// are. A null set does nothing.
+void sys_objset_swap(sys_objset *a, sys_objset *b);
 int sys_objset_empty(const sys_objset *set);  // 1 for no object or a null set
 
 // Removes the entry. deep == 1 frees the object and returns null; otherwise

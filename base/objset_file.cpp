@@ -1,11 +1,13 @@
 #include "base/objset_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +18,7 @@
 
 #include "base/lineread.h"
 #include "base/message.h"
+#include "base/objset_file_internal.h"
 #include "base/options.h"
 #include "base/text_internal.h"
 
@@ -369,12 +372,15 @@ int sys_objset_file_write1_new(const sys_objset *set, const char *path) {
 
 namespace {
 
+constexpr size_t kRead = sys_objset_file_read_size;
+
 // Logical lines of a stream as sys_stream_logicalline_get makes them, taken
 // from large reads instead of one call per line: a line that is not
 // continued is handed out as a view into the read buffer, without a copy.
+// The first read asks for `first` bytes, every later one for kRead.
 class LogicalLines {
  public:
-  explicit LogicalLines(FILE *f) : f_(f) {}
+  LogicalLines(FILE *f, size_t first) : f_(f), want_(std::clamp<size_t>(first, 1, kRead)) {}
 
   bool next(std::string_view &line) {
     joined_.clear();
@@ -421,9 +427,9 @@ class LogicalLines {
       // Keep the unended rest and read more after it. Views handed out
       // before are dead by now: the caller copied what it keeps. The buffer
       // is not cleared first: only what fread filled is ever looked at.
-      if (left + kRead > cap_) {
-        size_t cap = cap_ ? cap_ : kRead;
-        while (cap < left + kRead) cap *= 2;
+      if (left + want_ > cap_) {
+        size_t cap = cap_ ? cap_ : want_;
+        while (cap < left + want_) cap *= 2;
         std::unique_ptr<char[]> bigger(new char[cap]);
         if (left) std::memcpy(bigger.get(), start, left);
         buf_ = std::move(bigger);
@@ -432,14 +438,15 @@ class LogicalLines {
         std::memmove(buf_.get(), start, left);
       }
       pos_ = 0;
-      size_t got = std::fread(buf_.get() + left, 1, kRead, f_);
+      size_t got = std::fread(buf_.get() + left, 1, want_, f_);
       len_ = left + got;
-      if (got < kRead) eof_ = true;
+      if (got < want_) eof_ = true;
+      want_ = kRead;
     }
   }
 
-  static constexpr size_t kRead = 1 << 20;
   FILE *f_;
+  size_t want_;  // what the next read asks for
   std::unique_ptr<char[]> buf_;
   size_t cap_ = 0, len_ = 0, pos_ = 0;
   bool eof_ = false;
@@ -475,7 +482,24 @@ int sys_objset_file_read1(sys_objset *set, const char *path) {
   if (!set || !path) return 0;
   FILE *f = std::fopen(path, "r");
   if (!f) return 0;
-  LogicalLines lines(f);
+  // A file of known size below a read is read whole by the first read, one
+  // byte more than it holds so that its end shows at once: a small file
+  // costs a small buffer, not a read's worth. One longer than it said (a
+  // /proc file says 0) goes on in reads of kRead, as a pipe does from the
+  // start.
+  struct stat st;
+  size_t first = kRead;
+  if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+      static_cast<unsigned long long>(st.st_size) < kRead)
+    first = static_cast<size_t>(st.st_size) + 1;
+  int ok = sys_objset_file_read1_sized(set, f, first);
+  std::fclose(f);
+  return ok;
+}
+
+int sys_objset_file_read1_sized(sys_objset *set, FILE *f, size_t first) {
+  if (!set || !f) return 0;
+  LogicalLines lines(f, first);
   std::string name_buf;
   std::string_view line;
   sys_obj *current = nullptr;
@@ -510,6 +534,5 @@ int sys_objset_file_read1(sys_objset *set, const char *path) {
       if (n && *n) sys_obj_slot_set(current, n, v);
     }
   }
-  std::fclose(f);
   return 1;
 }

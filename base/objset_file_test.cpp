@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/message.h"
+#include "base/objset_file_internal.h"
 #include "tests/support/capture.h"
 #include "tests/support/files.h"
 #include "tests/support/log_capture.h"
@@ -462,15 +463,35 @@ namespace {
 
 using namespace std::string_literals;
 
-// The reader takes its lines from reads of 1 MiB and keeps the unended rest
-// of a read for the next: lines, continuations, line ends and zero bytes
-// across the end of a read, and lines longer than several reads, must read
-// as they do anywhere else in a file.
-constexpr size_t kRead = 1 << 20;
+// The reader takes its lines from reads of 1 MiB (the first one sized to a
+// smaller file) and keeps the unended rest of a read for the next: lines,
+// continuations, line ends and zero bytes across the end of a read, and lines
+// longer than several reads, must read as they do anywhere else in a file.
+constexpr size_t kRead = sys_objset_file_read_size;
+
+// A continued line with a CR end, a list value, a zero byte in a value and
+// one in a name, and a last line without its end.
+const std::string kTail = "@K\n{NAME} va\\\n  lue\r\n{B} {x} {y z}\n{Z} a\0b\n{\0T} P\n{C} plain"s;
+const Content kTailContent = {
+    {"K", {{"NAME", "value"}, {"B", "{x} {y z}"}, {"Z", "a"}, {"C", "plain"}}}};
 
 Content read_file(const std::string &text) {
   TempDir dir;
   return read_text(dir, text);
+}
+
+// The text read from a stream whose first read asks for `first` bytes.
+Content read_sized(const std::string &text, size_t first) {
+  FILE *f = std::tmpfile();
+  EXPECT_NE(f, nullptr);
+  EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
+  std::rewind(f);
+  sys_objset *set = sys_objset_create();
+  EXPECT_EQ(sys_objset_file_read1_sized(set, f, first), 1);
+  std::fclose(f);
+  Content c = content(set);
+  sys_objset_rm(&set);
+  return c;
 }
 
 // A comment line that ends `before` bytes short of the end of the first
@@ -481,14 +502,23 @@ std::string padded(size_t before, const std::string &tail) {
 }
 
 TEST(ObjsetFile, LinesAcrossTheEndOfARead) {
-  // A continued line with a CR end, a list value, a zero byte in a value
-  // and one in a name, and a last line without its end.
-  const std::string tail = "@K\n{NAME} va\\\n  lue\r\n{B} {x} {y z}\n{Z} a\0b\n{\0T} P\n{C} plain"s;
-  const Content want = {{"K", {{"NAME", "value"}, {"B", "{x} {y z}"}, {"Z", "a"}, {"C", "plain"}}}};
-  for (size_t before = 0; before <= tail.size(); ++before) {
+  for (size_t before = 0; before <= kTail.size(); ++before) {
     SCOPED_TRACE(before);
-    EXPECT_EQ(read_file(padded(before, tail)), want);
+    EXPECT_EQ(read_file(padded(before, kTail)), kTailContent);
   }
+}
+
+// A file longer than its size said (a /proc file says 0) goes on after a
+// first read of any size.
+TEST(ObjsetFile, LinesAcrossTheEndOfAFirstReadOfAnySize) {
+  for (size_t first = 1; first <= kTail.size() + 1; ++first) {
+    SCOPED_TRACE(first);
+    EXPECT_EQ(read_sized(kTail, first), kTailContent);
+  }
+  // A line longer than the first read and the next one.
+  std::string big(kRead + 5, 'v');
+  EXPECT_EQ(read_sized("@K\n{big} " + big + "\n@L\n", 3),
+            (Content{{"K", {{"big", big}}}, {"L", {}}}));
 }
 
 TEST(ObjsetFile, LinesLongerThanSeveralReads) {

@@ -145,6 +145,78 @@ TEST(Objset, Ownership) {
   sys_objset_rm(&none);
 }
 
+// A clone walks as the original, its objects too, after a history of
+// growth, removals and keys put back; a copy may walk otherwise.
+TEST(Objset, CloneWalksAsTheOriginal) {
+  sys_objset *set = sys_objset_create();
+  for (int i = 0; i < 150; ++i) {
+    sys_obj *o = sys_obj_create();
+    for (int j = 0; j < i % 30; ++j)
+      sys_obj_slot_set(o, ("a" + std::to_string(j * 7)).c_str(), "x");
+    sys_objset_obj_ins(set, ("K" + std::to_string(i)).c_str(), o);
+  }
+  for (int i = 0; i < 150; i += 4) sys_objset_obj_rm(set, ("K" + std::to_string(i)).c_str(), 1);
+  for (int i = 0; i < 150; i += 8)
+    sys_objset_obj_ins(set, ("K" + std::to_string(i)).c_str(), obj_with("b", "y"));
+  sys_objset_obj_ins(set, std::string(300, 'k').c_str(), obj_with("c", "long key"));
+
+  // Keys, and each object's slots, in walk order.
+  auto walk = [](const sys_objset *s) {
+    std::vector<std::string> out;
+    sys_objset_cursor *c = nullptr;
+    while (sys_objset_cursor_next(s, &c)) {
+      out.push_back(sys_objset_key_cget(c));
+      sys_obj_cursor *o = nullptr;
+      while (sys_obj_slot_cursor_next(sys_objset_obj_cget(c), &o))
+        out.push_back(sys_obj_slotname_cget(o));
+    }
+    return out;
+  };
+  sys_objset *clone = sys_objset_clone(set);
+  EXPECT_EQ(walk(clone), walk(set));
+  sys_objset *copy = sys_objset_copy(set, 1);
+  EXPECT_NE(keys_in_walk(copy), keys_in_walk(set));  // the history does reorder
+  sys_objset_rm(&copy);
+  // The clone's objects are its own.
+  const std::vector<std::string> before = walk(set);
+  sys_obj_slot_set(sys_objset_obj_get(clone, "K1"), "new", "z");
+  sys_objset_obj_rm(clone, "K2", 1);
+  EXPECT_EQ(walk(set), before);
+  sys_objset_rm(&clone);
+  sys_objset_rm(&set);
+
+  sys_objset *empty = sys_objset_clone(nullptr);
+  EXPECT_EQ(sys_objset_obj_count(empty), 0);
+  sys_objset_rm(&empty);
+}
+
+// A swap exchanges what two sets hold, a table still in its first buckets
+// or grown, and each set goes on working (and is freed) as the other did.
+TEST(Objset, SwapExchangesWhatTheSetsHold) {
+  for (int big : {0, 3, 40}) {
+    SCOPED_TRACE(big);
+    sys_objset *a = sys_objset_create();
+    sys_objset *b = sys_objset_create();
+    sys_objset_obj_ins(a, "a", obj_with("s", "1"));
+    for (int i = 0; i < big; ++i)
+      sys_objset_obj_ins(b, ("b" + std::to_string(i)).c_str(), obj_with("s", "2"));
+    const std::vector<std::string> was_a = keys_in_walk(a), was_b = keys_in_walk(b);
+    sys_objset_swap(a, b);
+    EXPECT_EQ(keys_in_walk(a), was_b);
+    EXPECT_EQ(keys_in_walk(b), was_a);
+    EXPECT_EQ(sys_objset_obj_count(a), big);
+    sys_objset_obj_ins(a, "more", obj_with("s", "3"));
+    sys_objset_obj_ins(b, "more", obj_with("s", "3"));
+    EXPECT_STREQ(sys_obj_slotvalue_get(sys_objset_obj_get(a, "more"), "s"), "3");
+    EXPECT_STREQ(sys_obj_slotvalue_get(sys_objset_obj_get(b, "a"), "s"), "1");
+    sys_objset_swap(a, nullptr);
+    sys_objset_swap(a, a);
+    EXPECT_EQ(sys_objset_obj_count(a), big + 1);
+    sys_objset_rm(&a);
+    sys_objset_rm(&b);
+  }
+}
+
 TEST(Objset, PositionalAccessFollowsTheWalk) {
   sys_objset *set = sys_objset_create();
   EXPECT_EQ(sys_objset_obj_first(set), nullptr);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_session.h"
 #include "base/message.h"
 #include "base/obj.h"
 #include "base/objset.h"
@@ -29,24 +30,18 @@ namespace {
 
 using fuzz_input::read_set;
 
-void fresh_state() {
-  docdesc_state_reset();
-  cst_state_reset();
-  sys_err_message_output_set(0);
-  sys_err_logfile_set(nullptr);
+// The configuration as the set-up left it (the session store is empty).
+fuzz_session::Frozen *g_session = nullptr;
+
+void set_up() {
+  fuzz_session::reset_layers();
   cst_conf_edbexmap_opt_set("/exchange");
 }
 
-}  // namespace
-
-// Malformed lists are reported on standard output.
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  if (!std::freopen("/dev/null", "w", stdout)) return 0;
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  fresh_state();
+// The readers on the reply, from the state put back; the text of the store
+// they left when `outcome` is given.
+void read_reply(const uint8_t *data, size_t size, std::string *outcome) {
+  g_session->put_back();
   sys_objset *reply = read_set(data, size);
   const int objects = sys_objset_obj_count(reply);
 
@@ -74,6 +69,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     docdesc_update_from_comobj(reply, sys_objset_obj_get(reply, key.c_str()), doc);
   }
   sys_objset_rm(&reply);
-  fresh_state();
+  if (outcome) {
+    *outcome =
+        std::string("root ") + root + " document " + doc + "\n" + fuzz_session::Frozen::state();
+  }
+  fuzz_session::reset_layers();
+}
+
+}  // namespace
+
+// Malformed lists are reported on standard output. The configuration is set
+// up once; what comes back before each input must be what the set-up built,
+// and an input's outcome must not depend on what ran before it.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  if (!std::freopen("/dev/null", "w", stdout)) return 0;
+  set_up();
+  const std::string built = fuzz_session::Frozen::state();
+  g_session = new fuzz_session::Frozen;
+  g_session->take();
+  g_session->put_back();
+  fuzz_session::check_put_back("reply_tree_fuzz", built, fuzz_session::Frozen::state());
+  fuzz_check::check_order(
+      "reply_tree_fuzz",
+      [](const std::string &in) {
+        std::string out;
+        read_reply(reinterpret_cast<const uint8_t *>(in.data()), in.size(), &out);
+        return out;
+      },
+      "@ROOT\n{EDESC_ID} E0\n{DOCCOMS} {C1}\n\n@C1\n{ID} W1\n{DOCREL_ID} G0\n",
+      "@ROOT\n{EDESC_ID} E9\n{SUBASSRELATIONS} {L1}\n\n@L1\n{NHA_ID} N1\n{SUBASSRELATIONS} "
+      "D1\n\n@D1\n{EDESC_ID} E1\n{DOCCOMS} {C2}\n\n@C2\n{ID} W2\n");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  read_reply(data, size, nullptr);
   return 0;
 }

@@ -32,7 +32,9 @@ std::vector<std::unique_ptr<ReadAhead>> buffers;
 ReadAhead &buffer_of(int sock) {
   size_t i = static_cast<size_t>(sock);
   if (i >= buffers.size()) buffers.resize(i + 1);
-  if (!buffers[i]) buffers[i] = std::make_unique<ReadAhead>();
+  // Not cleared first: only bytes a read filled are ever looked at, and a
+  // connection costs no 64 KB of zeros.
+  if (!buffers[i]) buffers[i].reset(new ReadAhead);
   return *buffers[i];
 }
 

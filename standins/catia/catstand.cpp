@@ -126,6 +126,26 @@ void catstand_install() {
   catsybnd_block()->binder = catstand_binder;
 }
 
+struct catstand_saved {
+  Session session;
+};
+
+catstand_saved *catstand_save() {
+  return new catstand_saved{session()};
+}
+
+void catstand_restore(const catstand_saved *saved) {
+  if (!saved) return;
+  if (session().root != saved->session.root) catstand_internal::root_remove();
+  session() = saved->session;
+}
+
+void catstand_saved_rm(catstand_saved **saved) {
+  if (!saved) return;
+  delete *saved;
+  *saved = nullptr;
+}
+
 int catstand_model_add(int handle, int object, int overlay) {
   if (handle <= 0 || catstand_internal::model(handle)) return 0;
   Model m;

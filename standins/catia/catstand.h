@@ -50,6 +50,16 @@ void catstand_reset();
 // (catbind/catsybnd.h), as the module loader does at load.
 void catstand_install();
 
+// A copy of the whole session (models, declarations, the call log, every
+// item the reset empties), to put back later: a fuzz target builds its
+// session once and puts it back before each input.
+struct catstand_saved;
+catstand_saved *catstand_save();
+// The saved session in place of the current one, whose temporary directory
+// is removed unless it is the saved one's.
+void catstand_restore(const catstand_saved *saved);
+void catstand_saved_rm(catstand_saved **saved);  // null does nothing
+
 // --- Setting up --------------------------------------------------------------------
 // A loaded model; 0 when the handle is not above 0 or already loaded.
 int catstand_model_add(int handle, int object, int overlay);

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "catbind/catbind_state.h"
 #include "catbind/catia_routines.h"
+#include "standins/catia/catstand_models.h"
 #include "standins/catia/catstand_session_fixture.h"
 
 namespace {
@@ -19,9 +21,9 @@ const char *const kRoutines[] = {
     "G7MREN", "G7AQUV", "GIRUNI", "GIOVER", "GUMAT4", "GUMIN3", "GUEINI", "GUEPAR", "GILERR",
     "GIISTP", "GUSINI", "GUSPUS", "GUSREA", "GUSINF", "GUSEND", "HMKMOT", "HMKCRE", "HMKATI",
     "HMKATT", "HMKOBV", "HMKQEE", "HMKHLT", "GMIQID", "GMINAM", "GMOPRO", "GMORAL", "GMOKCH",
-    "GMOKEY", "GMIKEY", "GMIPTR", "GMOPTR", "GMIQVA", "GMIKCH", "GMORAZ", "GMOMDR", "GMOEVT", "G7MREA",
-    "G7MWRI", "GIMSIZ", "G7ADEC", "G7AQRY", "GIFDSN", "GIFDDN", "GIFDYN", "GIAPER", "GIAREA",
-    "GIAWRI", "GIADEL"};
+    "GMOKEY", "GMIKEY", "GMIPTR", "GMOPTR", "GMIQVA", "GMIKCH", "GMORAZ", "GMOMDR", "GMOEVT",
+    "G7MREA", "G7MWRI", "GIMSIZ", "G7ADEC", "G7AQRY", "GIFDSN", "GIFDDN", "GIFDYN", "GIAPER",
+    "GIAREA", "GIAWRI", "GIADEL"};
 
 TEST_F(Standin, BinderKnowsEveryRoutineAndNothingElse) {
   for (const char *name : kRoutines) EXPECT_NE(nullptr, catstand_binder(name)) << name;
@@ -236,6 +238,38 @@ TEST_F(Standin, ErrorModeAndShownNumbers) {
   gueror(&n);
   ASSERT_EQ(1u, catstand_shown().size());
   EXPECT_EQ(20650, catstand_shown()[0]);
+}
+
+// A saved session comes back whole over whatever came after it; the
+// temporary directory of a later session goes, the saved one's stays.
+TEST_F(Standin, SavedSessionComesBack) {
+  catstand_model_add(5, 50, 2);
+  catstand_active_set(5);
+  int zero = 0, previous = -1, n = 20650;
+  gueact(&zero, &previous);
+  const std::string root = catstand_root();
+  catstand_saved *saved = catstand_save();
+
+  catstand_model_add(6, 60, 3);
+  catstand_active_set(6);
+  gueror(&n);
+  catstand_restore(saved);
+  EXPECT_EQ(1, catstand_model_loaded(5));
+  EXPECT_EQ(0, catstand_model_loaded(6));
+  EXPECT_EQ(5, catstand_active());
+  EXPECT_EQ(0, catstand_error_mode());
+  EXPECT_TRUE(catstand_shown().empty());
+  EXPECT_EQ(1, catstand_call_count("GUEACT"));
+  EXPECT_EQ(root, catstand_root());
+  EXPECT_TRUE(std::filesystem::is_directory(root));
+
+  catstand_reset();
+  const std::string later = catstand_root();
+  catstand_restore(saved);
+  EXPECT_FALSE(std::filesystem::exists(later));
+  catstand_saved_rm(&saved);
+  EXPECT_EQ(saved, nullptr);
+  catstand_saved_rm(&saved);
 }
 
 TEST_F(Standin, InjectedFailuresCountDown) {
