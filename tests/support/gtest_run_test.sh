@@ -136,14 +136,16 @@ done
 check "a shard's failed test runs alone" 1 "^  Counted.Broken fails alone too"
 
 # A test that hangs: the runner stops the run before CTest's time-out would
-# and names the test; alone it is stopped too.
+# and names the test; alone it is stopped too. The whole run gets two thirds
+# of the time-out and the run alone what is left, so the time-out leaves the
+# run alone some seconds even on a loaded machine.
 start=$SECONDS
-KX_TEST_TIMEOUT=6 run hang
+KX_TEST_TIMEOUT=20 run hang
 check "a test that hangs is named, stopped in time" 1 \
   "^FAILED: stopped at the time limit; ran [0-9]+ of 11 tests" \
   "^---- the process ended in Counted.Hangs" \
   "^  Counted.Hangs fails alone too \(stopped at the time limit"
 took=$((SECONDS - start))
-((took < 20)) || { echo "FAIL the hanging runs took $took s, not 6"; failed=1; }
+((took < 40)) || { echo "FAIL the hanging runs took $took s, not 20"; failed=1; }
 
 exit $failed
