@@ -67,7 +67,13 @@ status_text() {
   fi
 }
 
-limited $((timeout * 2 / 3)) "$log" "$prog" "${order[@]}" "$@"
+# Two thirds of the limit, at least a second: a limit that rounds to nothing
+# is still a limit.
+whole=$((timeout * 2 / 3))
+if ((timeout > 0 && whole < 1)); then
+  whole=1
+fi
+limited "$whole" "$log" "$prog" "${order[@]}" "$@"
 status=$?
 
 # Each test's outcome from GoogleTest's lines: "[ RUN      ] name" and then
@@ -76,9 +82,15 @@ status=$?
 # summary. A test started and never ended is where the process stopped. The
 # marks are looked for anywhere in a line: a peer process or the test itself
 # may have written a text without its newline just before.
-# Prints "planned N" and "pass|fail|skip|stopped NAME [REASON]" lines.
+# A sanitizer's report fails the test it was written in even where the
+# process went on and ended with status 0 (a child process that reports and
+# exits, a recovered UndefinedBehaviorSanitizer error); a report outside any
+# test fails the run.
+# Prints "planned N", "pass|fail|skip|stopped NAME [REASON]" and
+# "report NAME|-" lines.
+sanitizer_report='ERROR: (Address|Leak|Thread|Memory)Sanitizer|: runtime error: '
 outcomes() {
-  awk '
+  awk -v report_re="$sanitizer_report" '
     # The name after a mark in the line, or "" where the mark is not.
     function after(mark,   at, rest) {
       at = index($0, mark)
@@ -90,6 +102,9 @@ outcomes() {
     }
     index($0, "[==========] Running ") && match($0, /Running [0-9]+ tests? from/) {
       split(substr($0, RSTART, RLENGTH), w, " "); print "planned", w[2]; next
+    }
+    $0 ~ report_re {
+      print "report", (cur != "" ? cur : "-")
     }
     (n = after("[ RUN      ] ")) != "" { cur = n; why = ""; grab = 0; next }
     cur != "" && after("[       OK ] ") == cur { print "pass", cur; cur = ""; next }
@@ -106,6 +121,7 @@ passed=()
 failed=()
 skipped=()
 stopped_in=""
+reported=()
 while read -r kind rest; do
   case "$kind" in
     planned) planned=$rest ;;
@@ -113,8 +129,36 @@ while read -r kind rest; do
     fail) failed+=("$rest") ;;
     skip) skipped+=("$rest") ;;
     stopped) stopped_in=$rest ;;
+    report) reported+=("$rest") ;;
   esac
 done < <(outcomes "$log")
+# A test with a sanitizer's report in its lines failed, whatever it said.
+outside_report=0
+if ((${#reported[@]})); then
+  declare -A bad=()
+  for name in "${reported[@]}"; do
+    if [ "$name" = - ]; then
+      outside_report=1
+    elif [ "$name" != "$stopped_in" ]; then
+      bad[$name]=1
+    fi
+  done
+  kept=()
+  for name in "${passed[@]}" "${skipped[@]}"; do
+    if [ -n "${bad[$name]:-}" ]; then
+      failed+=("$name")
+    fi
+  done
+  for name in "${passed[@]}"; do
+    [ -n "${bad[$name]:-}" ] || kept+=("$name")
+  done
+  passed=("${kept[@]}")
+  kept=()
+  for name in "${skipped[@]}"; do
+    [ -n "${bad[$name]:-}" ] || kept+=("$name")
+  done
+  skipped=("${kept[@]}")
+fi
 ran=$((${#passed[@]} + ${#failed[@]} + ${#skipped[@]}))
 
 list_skipped() {
@@ -127,7 +171,7 @@ list_skipped() {
 
 # A program that ends with status 0 before all its tests ran (an exit() in
 # a suite's tear-down) has not passed.
-if ((status == 0 && ${#failed[@]} == 0 && ran == planned)) && [ -z "$stopped_in" ]; then
+if ((status == 0 && ${#failed[@]} == 0 && ran == planned && !outside_report)) && [ -z "$stopped_in" ]; then
   if ((ran == 0)); then
     echo "no test ran: the filter or the shard selects none, or the program printed no test"
     tail -n 20 "$log"
@@ -161,7 +205,9 @@ if [ -n "$stopped_in" ]; then
 elif ((${#failed[@]} == 0)); then
   # Every test that ran passed, yet the program failed or ended early: a
   # suite's set-up or tear-down, or what runs at exit (the leak checker).
-  if ((ran < planned)); then
+  if ((outside_report)); then
+    echo "---- a sanitizer reported outside every test:"
+  elif ((ran < planned)); then
     echo "---- every test that ran passed; the program ended before $((planned - ran)) tests ran:"
   else
     echo "---- every test that ran passed; the program failed outside them:"
@@ -188,7 +234,8 @@ if ((${#failed[@]})) || [ -n "$stopped_in" ]; then
     limited "$left" "$out" env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX \
       "$prog" "${args[@]}" --gtest_filter="$name"
     rc=$?
-    if ((rc == 0)) && grep -qF "[       OK ] $name (" "$out"; then
+    if ((rc == 0)) && grep -qF "[       OK ] $name (" "$out" &&
+       ! grep -qE "$sanitizer_report" "$out"; then
       echo "  $name passes alone: depends on what ran before it"
     else
       echo "  $name fails alone too ($(status_text $rc); output: $out):"

@@ -11,6 +11,10 @@
 //          before the others
 //   hang   Hangs waits until the process is stopped
 //   exit   the process ends with status 3 after all tests passed
+//   asan   Crashes writes an AddressSanitizer report and goes on (as a peer
+//          process it started would), the process ends with status 0
+//   ubsan  Two writes an UndefinedBehaviorSanitizer line and passes
+//   leak   a LeakSanitizer report after all tests passed, status 0
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -41,7 +45,9 @@ class Counted : public ::testing::Test {
 TEST_F(Counted, One) {
   if (mode("noise")) std::fputs("a line left open", stdout);
 }
-TEST_F(Counted, Two) {}
+TEST_F(Counted, Two) {
+  if (mode("ubsan")) std::fputs("x.cpp:1:2: runtime error: signed integer overflow\n", stderr);
+}
 TEST_F(Counted, Three) {}
 TEST_F(Counted, Four) {}
 TEST_F(Counted, Five) {}
@@ -62,6 +68,7 @@ TEST_F(Counted, Crashes) {
     _exit(1);
   }
   if (mode("quit")) _exit(0);
+  if (mode("asan")) std::fputs("==2==ERROR: AddressSanitizer: heap-use-after-free\n", stderr);
 }
 TEST_F(Counted, Hangs) {
   if (mode("hang")) pause();
@@ -77,6 +84,10 @@ TEST(Skips, NotRoot) {
 struct AtExit {
   ~AtExit() {
     if (mode("exit")) _exit(3);
+    if (mode("leak")) {
+      std::fputs("==3==ERROR: LeakSanitizer: detected memory leaks\n", stderr);
+      _exit(0);
+    }
   }
 } at_exit;
 

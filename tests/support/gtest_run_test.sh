@@ -99,6 +99,21 @@ for modes in report quit; do
     "^---- the process ended in Counted.Crashes" "^  Counted.Crashes fails alone too"
 done
 
+# A sanitizer's report in a process that then ends with status 0 (a peer
+# process that reports, a recovered error) fails the test it was written in,
+# or the run where no test was running.
+run asan
+check "a report inside a test that passed fails it" 1 \
+  "^FAILED: exit status 0; ran 11 of 11 tests: 8 passed, 1 failed" \
+  "^---- Counted.Crashes failed:" "ERROR: AddressSanitizer"
+run ubsan
+check "an UndefinedBehaviorSanitizer line fails its test" 1 \
+  "^---- Counted.Two failed:" "runtime error: signed integer overflow"
+run leak
+check "a report after every test fails the run" 1 \
+  "^FAILED: exit status 0; ran 11 of 11 tests: 9 passed, 0 failed" \
+  "^---- a sanitizer reported outside every test" "ERROR: LeakSanitizer"
+
 KX_GTEST_IN_ORDER=1 run teardown
 check "status 0 before every test ran: a failure" 1 \
   "^FAILED: exit status 0; ran 9 of 11 tests" "ended before 2 tests ran"
@@ -147,5 +162,12 @@ check "a test that hangs is named, stopped in time" 1 \
   "^  Counted.Hangs fails alone too \(stopped at the time limit"
 took=$((SECONDS - start))
 ((took < 40)) || { echo "FAIL the hanging runs took $took s, not 20"; failed=1; }
+
+# A time-out of one second still limits the run.
+start=$SECONDS
+KX_TEST_TIMEOUT=1 run hang
+check "a time-out of one second is a limit" 1 "^FAILED: stopped at the time limit"
+took=$((SECONDS - start))
+((took < 15)) || { echo "FAIL a one-second time-out took $took s"; failed=1; }
 
 exit $failed
