@@ -25,6 +25,7 @@
 #include "bench/sizes_apart.h"
 #include "catbind/catbind_state.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/module_messages.h"
 #include "dialogs/writing/multi_create.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
@@ -135,7 +136,8 @@ void BM_MultiCreate(benchmark::State &state) {
     state.SetIterationTime(offered + selected + saved);
     ++rounds;
     const std::vector<int> &shown = catstand_shown();
-    if (edbupd.upd_row_count != kNewModels || shown.empty() || shown.back() != 20998 ||
+    if (edbupd.upd_row_count != kNewModels || shown.empty() ||
+        shown.back() != MODMSG_MULTI_CREATE_DONE ||
         cst_storage_count_descid() != documents_before ||
         root_components() != components_before + kNewModels) {
       state.SkipWithError("the models were not created as the user asked");

@@ -33,6 +33,7 @@
 #include "bench/sizes_apart.h"
 #include "catbind/catbind_state.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/module_messages.h"
 #include "dialogs/writing/update_commands.h"
 #include "dialogs/writing/update_panel_steps.h"
 #include "standins/catia/catstand.h"
@@ -151,8 +152,8 @@ void BM_UpdateAll(benchmark::State &state) {
     state.SetIterationTime(offered + selected + pressed);
     ++rounds;
     const std::vector<int> &shown = catstand_shown();
-    if (rows == 0 || edbupd.upd_selected_count != rows || shown.empty() || shown.back() != 20506 ||
-        catstand_routine_calls("G7MWRI") != rows) {
+    if (rows == 0 || edbupd.upd_selected_count != rows || shown.empty() ||
+        shown.back() != MODMSG_ASSEMBLY_UPDATED || catstand_routine_calls("G7MWRI") != rows) {
       state.SkipWithError("the update did not go as the user asked");
       return;
     }

@@ -42,6 +42,7 @@
 #include "base/objset.h"
 #include "catbind/catbind_state.h"
 #include "dialogs/module/appdata_store.h"
+#include "dialogs/module/module_messages.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
 #include "store/conf.h"
@@ -50,7 +51,6 @@
 namespace {
 
 constexpr int kInjected = 4242;
-constexpr int kNoImage = 20974;
 
 // The store's walked content, by key and slot name (walk order follows the
 // history of insertions, not the content).
@@ -178,7 +178,7 @@ Expected expected(const Areas &a, const std::string &own) {
   int32_t length = 0;
   std::memcpy(&length, a.length->data(), 4);
   if (length <= 0 || !a.image || static_cast<size_t>(length) > a.image->size()) {
-    e.error = kNoImage;
+    e.error = MODMSG_UNREADABLE_ENTRY;
     return e;
   }
   e.store = store_of(a.image->substr(0, static_cast<size_t>(length)));
@@ -254,7 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // A failing call fails the routine with its own code or, when a
     // delete failed, with the code of the write that finds the area still
     // there.
-    const bool failed = error != 0 && error != kNoImage;
+    const bool failed = error != 0 && error != MODMSG_UNREADABLE_ENTRY;
     if (failed) check(after == before, "a failed claim changed the store");
     Areas left = Areas::now();
     // A call failing once leaves the other module's name for the next claim

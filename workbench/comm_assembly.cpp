@@ -23,6 +23,7 @@
 #include "workbench/comm.h"
 #include "workbench/comm_request_internal.h"
 #include "workbench/comm_reread.h"
+#include "workbench/conf_configuration.h"
 #include "workbench/docdesc.h"
 #include "workbench/docdesc_comobj.h"
 #include "workbench/storage_helpers.h"
@@ -140,7 +141,7 @@ int relation_result(int received, int code) {
 int commRequestAssemblyUpdate(int type) {
   char root[CST_ID_BUFLEN];
   if (!cst_storage_rootdocdesc(root) || !cst_document_exists(root)) return 11;
-  bool file_mode = equals(cst_conf_module_name_opt(), "S_QEL1");
+  bool file_mode = conf_configuration_sqel1_mode();
   bool expall = equals(cst_conf_function_name_opt(), "EXPALL");
 
   sys_objset *set = nullptr;

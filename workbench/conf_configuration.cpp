@@ -121,6 +121,11 @@ void conf_configuration_setup_f(int *status) {
   if (status) *status = s;
 }
 
+bool conf_configuration_sqel1_mode() {
+  const char *name = cst_conf_module_name_opt();
+  return name && std::string(name) == "S_QEL1";
+}
+
 void conf_configuration_reset() {
   path_flag = 1;
   first_start_flag = 1;

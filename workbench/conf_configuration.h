@@ -29,6 +29,11 @@ int conf_configuration_setup();
 // The dialog twin: the status into *status.
 void conf_configuration_setup_f(int *status);
 
+// The "S_QEL1" file mode: option "module-name" is exactly "S_QEL1". The
+// assembly update then writes its object set into files for the workbench
+// instead of connecting, and the tree keeps its S_QEL change marks.
+bool conf_configuration_sqel1_mode();
+
 // For tests: both start flags set again as at load, and no log stream (a
 // file the start-up opened is closed, the message layer is told).
 void conf_configuration_reset();

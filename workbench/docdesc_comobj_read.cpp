@@ -30,6 +30,7 @@
 #include "store/document.h"
 #include "store/jobj.h"
 #include "store/storage.h"
+#include "workbench/conf_configuration.h"
 #include "workbench/docdesc_comobj.h"
 #include "workbench/docdesc_internal.h"
 #include "workbench/reldesc.h"
@@ -414,11 +415,6 @@ void build(sys_objset *set, Step first, char *idbuf) {
   }
 }
 
-bool sqel1() {
-  const char *m = cst_conf_module_name_opt();
-  return m && std::string(m) == "S_QEL1";
-}
-
 // EXTERNAL_LOCATION and DLNAME come from the workbench: expanded without a
 // shell, so they never run a command.
 std::string expanded(const std::string &value) {
@@ -463,7 +459,7 @@ void docfile_create_from_comobj(sys_obj *component, const char *document, char *
   apply_keys(s, comobj_component_keys);
   for (const char *gone : {"JMDLO_LIST", "JOBJ_LIST", "ADDED_ID", "MODEL_INFO"})
     s.rm(gone);
-  if (sqel1()) s.set("UPDPOS", "0");
+  if (conf_configuration_sqel1_mode()) s.set("UPDPOS", "0");
   if (s.get_int("S_QEL_CHANGED_POS") == 1) s.set("UPDPOS", "1");
   s.rm("S_QEL_CHANGED_POS");
   s.write_out(obj, id);

@@ -24,6 +24,7 @@
 #include "store/plotfile.h"
 #include "store/storage.h"
 #include "store/storage_search.h"
+#include "workbench/conf_configuration.h"
 #include "workbench/docdesc_comobj.h"
 #include "workbench/docdesc_internal.h"
 #include "workbench/version.h"
@@ -34,11 +35,6 @@ namespace tree = docdesc_internal;
 
 sys_obj *stored(const std::string &id) {
   return id.empty() ? nullptr : sys_objset_obj_get(cst_storage(), id.c_str());
-}
-
-bool sqel1() {
-  const char *m = cst_conf_module_name_opt();
-  return m && std::string(m) == "S_QEL1";
 }
 
 // A new object of the set holding copies of every slot of the store object;
@@ -116,7 +112,7 @@ sys_obj *write_relation(const std::string &id, sys_objset *set, const char *key,
                {"UNIT", "UNIT"}});
   sys_obj_slot_set(obj, "UPDASS", sys_obj_slotvalue_get_int(obj, "UPDASS") < 1 ? "0" : "1");
   remove(obj, {"lower", "upper", "abs_matrix", "old_matrix", "old_abs_matrix"});
-  if (!sqel1()) sys_obj_slot_rm(obj, "S_QEL_CHANGED_POS");
+  if (!conf_configuration_sqel1_mode()) sys_obj_slot_rm(obj, "S_QEL_CHANGED_POS");
   return obj;
 }
 
@@ -239,7 +235,7 @@ char *docfile_protocol_objset_create(const char *id, sys_objset *set, const char
   if (!written.empty()) sys_obj_slot_append(obj, "MODEL_INFO", written.c_str());
   std::vector<std::string> plots = tree::items(sys_obj_slotvalue_get(comp, "PLOTFILES"));
   remove(obj, {"ModelInfo", "PLOTFILES", "father", "ACTIVE", "JMDLO", "OLD_MATRIX"});
-  if (!sqel1()) remove(obj, {"S_QEL_CHANGED_POS", "S_QEL_CHANGED_GEO"});
+  if (!conf_configuration_sqel1_mode()) remove(obj, {"S_QEL_CHANGED_POS", "S_QEL_CHANGED_GEO"});
   tree::ListBuilder keys;
   for (const std::string &p : plots) {
     if (!cst_plotfile_created(p.c_str())) continue;

@@ -24,6 +24,7 @@
 #include "store/model_info.h"
 #include "store/storage.h"
 #include "workbench/comm.h"
+#include "workbench/conf_configuration.h"
 #include "workbench/connect.h"
 #include "workbench/edb_internal.h"
 #include "workbench/storage_helpers.h"
@@ -257,7 +258,7 @@ int edb_upd_wp_f() {
 
 int edb_upd_ass_f(const int *type) {
   // "S_QEL1" writes its request into files: no workbench to talk to.
-  bool file_mode = text(cst_conf_module_name_opt()) == "S_QEL1";
+  bool file_mode = conf_configuration_sqel1_mode();
   bool windows = cst_conf_update_opt() == 0;
   int result = 3;
   if (file_mode || open_session()) {

@@ -12,6 +12,7 @@
 #include "store/storage_added_id.h"
 #include "tests/support/capture.h"
 #include "workbench/catia_test_util.h"
+#include "workbench/module_messages.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST_F(ModelList, BuiltDepthFirstWithTheStateOfEachModel) {
   }
   // wasact showed the component without a model.
   ASSERT_EQ(1u, catstand_shown().size());
-  EXPECT_EQ(20650, catstand_shown()[0]);
+  EXPECT_EQ(MODMSG_NO_MODEL_HANDLE, catstand_shown()[0]);
   docdesc_jmdlo_list_rm();
   EXPECT_EQ(nullptr, docdesc_jmdlo_list());
 }

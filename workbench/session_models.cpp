@@ -116,7 +116,7 @@ int wasact(const char *comid, int *swap, int *numovl, int *jmdlo, int *jobj, int
   put(jmdlo, handle);
   if (handle <= 0) {
     trace(me, "JMDLO zu COMID=" + id_text(comid) + " existiert nicht");
-    error = WB_ERR_NO_JMDLO;
+    error = MODMSG_NO_MODEL_HANDLE;
     show(error);
   } else {
     int object = 0;
@@ -131,7 +131,7 @@ int wasact(const char *comid, int *swap, int *numovl, int *jmdlo, int *jobj, int
       } else {
         put(swap, state);
         if (data == 0) {
-          error = WB_ERR_NO_MODEL_DATA;
+          error = MODMSG_NO_MODEL_DATA;
           show(error);
         } else {
           int overlay = 0;

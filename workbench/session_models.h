@@ -17,9 +17,7 @@
 // unit, each starting with its name padded to 7 characters ("COMOVL ").
 #pragma once
 
-// Module error numbers shown through CATIA.
-constexpr int WB_ERR_NO_JMDLO = 20650;       // the component has no model handle
-constexpr int WB_ERR_NO_MODEL_DATA = 20943;  // CATIA reports no data for the model
+#include "workbench/module_messages.h"
 
 // The component's model handle (0 when it has none) and the overlay number
 // CATIA gives for it (0 for the active model). Error always 0.

@@ -94,8 +94,8 @@ TEST_F(SessionModels, WasactStatesAndErrors) {
   } cases[] = {
       {"active", active, nullptr, 0, 0, 1, 0, 11, 110},
       {"overlay", overlay, nullptr, 0, 0, 0, 2, 12, 120},
-      {"no handle", none, nullptr, WB_ERR_NO_JMDLO, WB_ERR_NO_JMDLO, -1, -1, 0, -1},
-      {"no data", nodata, nullptr, WB_ERR_NO_MODEL_DATA, WB_ERR_NO_MODEL_DATA, 0, -1, 14, 140},
+      {"no handle", none, nullptr, MODMSG_NO_MODEL_HANDLE, MODMSG_NO_MODEL_HANDLE, -1, -1, 0, -1},
+      {"no data", nodata, nullptr, MODMSG_NO_MODEL_DATA, MODMSG_NO_MODEL_DATA, 0, -1, 14, 140},
       {"unknown handle", gone, nullptr, CATSTAND_ERR_NO_MODEL, 0, -1, -1, 77, -1},
       {"g7mdat fails", overlay, "G7MDAT", 4711, 4711, -1, -1, 12, 120},
       {"g7mcjn fails", overlay, "G7MCJN", 4711, 4711, 0, -1, 12, 120},

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "catbind/catia_routines.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_drafting.h"
 #include "store/conf.h"
@@ -170,4 +171,117 @@ TEST(Strlim, OnlyTheBlankIsBlank) {
     EXPECT_EQ(first, r.first) << r.text;
     EXPECT_EQ(last, r.last) << r.text;
   }
+}
+
+namespace {
+
+// Clean boxes at their edges: corners that are no number, and CATIA failing
+// at every call of the text erasure.
+
+class TextErasure : public kxcatia::Session {
+ protected:
+  void SetUp() override {
+    Session::SetUp();
+    catstand_model_add(1, 1, 1);
+    catstand_active_set(1);
+  }
+  // The stack the erasure selected, as GUSINF was asked about it.
+  static int stack_asked() {
+    int id = 0;
+    for (const catstand_call &c : catstand_calls())
+      if (c.routine == "GUSINF") id = std::stoi(c.args);
+    return id;
+  }
+};
+
+}  // namespace
+
+TEST_F(TextErasure, EachCallFailing) {
+  const char *const routines[] = {"GIRTOL", "GUMSEL", "GUSINF", "GUSREA", "GIRTPS",
+                                  "GYRPTX", "GIRTXD", "GICSHO", "GUSEND"};
+  for (const char *routine : routines) {
+    SCOPED_TRACE(routine);
+    catstand_reset();
+    catstand_install();
+    catstand_model_add(1, 1, 1);
+    catstand_active_set(1);
+    int t98 = catstand_text_add(1, 98, 5, 5, "a");
+    int t99 = catstand_text_add(1, 99, 6, 6, "b");
+    catstand_fail(routine, 4711, std::string(routine) == "GUSREA" ? -1 : 1);
+    const double box[4] = {0, 0, 10, 10};
+    int model = 1, count = 1, ier = 0, flag = 0;
+    EXPECT_EQ(txdel0(&model, &count, box, &ier, &flag), 1);
+    EXPECT_EQ(ier, 4711) << "the first error is kept";
+    EXPECT_EQ(catstand_call_count("GILERR"), 1);
+    catstand_fail(routine, 0, 0);
+    if (int id = stack_asked()) {
+      int n = 0, err = 0;
+      gusinf(&id, &n, &err);
+      if (std::string(routine) != "GUSEND") {
+        EXPECT_EQ(err, CATSTAND_ERR_NO_STACK) << "the stack is freed";
+      }
+    }
+    EXPECT_GE(catstand_text_erased(t98), 0);
+    EXPECT_GE(catstand_text_erased(t99), 0);
+  }
+}
+
+TEST_F(TextErasure, GierasFailingIsNoError) {
+  int t = catstand_text_add(1, 98, 5, 5, "a");
+  catstand_fail("GIERAS", 17);
+  const double box[4] = {0, 0, 10, 10};
+  int model = 1, count = 1, ier = 0, flag = 0;
+  EXPECT_EQ(txdel0(&model, &count, box, &ier, &flag), 0);
+  EXPECT_EQ(catstand_text_erased(t), 0);
+  EXPECT_EQ(catstand_call_count("GICSHO"), 0);
+}
+
+TEST_F(TextErasure, NoBoxesAndCornersThatAreNoNumber) {
+  std::vector<int> ids = {catstand_text_add(1, 98, 0, 5, "a"), catstand_text_add(1, 99, 5, 0, "b"),
+                          catstand_text_add(1, 98, 10, 10, "c")};
+  int model = 1, count = 0, ier = 0, flag = 0;
+  EXPECT_EQ(txdel0(&model, &count, nullptr, &ier, &flag), 0);
+  int minus = -5;
+  const double any[4] = {-100, -100, 100, 100};
+  EXPECT_EQ(txdel0(&model, &minus, any, &ier, &flag), 0);
+  for (int id : ids) EXPECT_EQ(catstand_text_erased(id), 0);
+  // A NaN corner in any place: the box holds nothing, whichever corner
+  // came first.
+  const double nan = std::nan("");
+  const double boxes[][4] = {{0, 0, nan, 10},  {nan, 0, 0, 10},      {0, 0, 10, nan},
+                             {0, nan, 10, 0},  {nan, nan, nan, nan}, {10, 10, nan, 10},
+                             {nan, 10, 10, 10}};
+  count = 1;
+  for (const auto &b : boxes) {
+    SCOPED_TRACE(testing::Message() << b[0] << " " << b[1] << " " << b[2] << " " << b[3]);
+    std::vector<int> fresh = {catstand_text_add(1, 98, 0, 5, "a"),
+                              catstand_text_add(1, 99, 10, 10, "c")};
+    EXPECT_EQ(txdel0(&model, &count, b, &ier, &flag), 0);
+    for (int id : fresh) EXPECT_EQ(catstand_text_erased(id), 0);
+  }
+}
+
+TEST(Strlim, FieldLimitsAndMissingArguments) {
+  struct Row {
+    std::string text;
+    int length, first, last;
+  } rows[] = {
+      {"x", 1, 1, 1},
+      {" ", 1, 0, 0},
+      {"x    ", -3, 0, 0},
+      {std::string("a\0 ", 3), 3, 1, 2},
+      {std::string(70, ' ') + "x", 70, 0, 0},
+      {"x" + std::string(69, ' '), 70, 1, 1},
+      {std::string(69, ' ') + "x", 70, 70, 70},
+  };
+  for (const Row &r : rows) {
+    int first = -1, last = -1;
+    strlim(r.text.data(), &first, &last, &r.length);
+    EXPECT_EQ(first, r.first) << r.length;
+    EXPECT_EQ(last, r.last) << r.length;
+  }
+  int first = -1, last = -1, len = 3;
+  strlim(nullptr, &first, &last, &len);
+  EXPECT_EQ(first + last, 0);
+  strlim("abc", nullptr, nullptr, &len);
 }

@@ -15,6 +15,7 @@
 #include "dialogs/module/diagnostics.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
 #include "store/conf.h"
 #include "store/docfile.h"
 #include "store/fieldutil.h"
@@ -30,7 +31,9 @@ using dialog_internal::show;
 using dialog_internal::Timing;
 using dialog_internal::trace;
 
-constexpr int kIdWidth = 30, kNameWidth = 80, kCutWidth = 30, kMessageWidth = 35;
+using dialog_fields::kIdWidth;
+using dialog_fields::kMessageWidth;
+constexpr int kNameWidth = 80, kCutWidth = 30;
 constexpr int kStringWidth = 100, kFontWidth = 16;
 constexpr int kOne = 1;
 constexpr int kScreenError = 21008;

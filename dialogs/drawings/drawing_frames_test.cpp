@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,9 @@
 #include "store/docfile.h"
 #include "store/plotfile.h"
 #include "store/storage.h"
-#include "workbench/ctest.h"
-#include "workbench/catia_test_util.h"
 #include "tests/support/scoped_env.h"
+#include "workbench/catia_test_util.h"
+#include "workbench/ctest.h"
 
 namespace {
 
@@ -39,6 +40,25 @@ const char *const kScript = R"SH(#!/bin/sh
 echo '{string {No. @DRAWNO}} {xpos 300} {ypos 20} {size 0} {justification 0} {color 3}'
 echo '{string {TITLE}} {xpos 320} {ypos 30} {font SIMPLEX} {linetype 2} {thickness 0.7} {color 5}'
 )SH";
+
+// A fresh session: model 1 active on two screen views, one sheet whose view
+// "RAHMEN A" holds a ditto of the configured frame. The view.
+int frame_view_scene() {
+  catstand_reset();
+  catstand_install();
+  catstand_applications_set({kApp});
+  catstand_model_add(1, 1, 1);
+  catstand_active_set(1);
+  catstand_model_names_set(1, "DDMOD", "MODEL7");
+  catstand_screen two_views;
+  two_views.count = 2;
+  catstand_screen_set(two_views);
+  cst_conf_framefrnames_opt_set("{ZR DIN A3 Q}");
+  int sheet = catstand_draft_add(1, "BLATT 1");
+  int view = catstand_view_add(sheet, "RAHMEN A", 0, 0);
+  catstand_ditto_add(view, catstand_detail_add(1, "ZR DIN A3 Q"));
+  return view;
+}
 
 class DrawingFrames : public kxcatia::Session {
  protected:
@@ -427,6 +447,122 @@ TEST_F(DrawingFrames, ModelWithoutDrafts) {
   EXPECT_FALSE(detected);
   EXPECT_EQ(catstand_shown(), std::vector<int>{});
   EXPECT_EQ(catstand_call_count("GICDRF"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Text sizes that are no sizes, and the session mode after a failure late in
+// a frame view.
+class FrameViewEdges : public kxcatia::Session {
+ protected:
+  void SetUp() override {
+    Session::SetUp();
+    catstand_applications_set({kApp});
+    const std::string comid = loaded(doc("ED"), 1, 1, 1, "WD");
+    cst_docfile_changeable_set(comid.c_str(), 1);
+    cst_docfile_exlocation_set(comid.c_str(), "/wb/files/model7.model");
+    catstand_active_set(1);
+    catstand_model_names_set(1, "DDMOD", "MODEL7");
+    cst_conf_edbexmap_opt_set("/ex");
+    cst_conf_plottyp_opt_set("IBM-GL");
+    cst_conf_plotmap_ddname_set("PLOTMAP");
+    dialog_state_reset();
+  }
+};
+
+TEST_F(FrameViewEdges, TextSizesThatAreNoSizes) {
+  int sheet = catstand_draft_add(1, "BLATT 1");
+  int view = catstand_view_add(sheet, "RAHMEN A", 0, 0);
+  int one = 1, error = 0;
+  ASSERT_EQ(gicbpl(&one, &view, &error), 0);
+  ASSERT_EQ(gmappl(kApp, &error), 0);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double size : {nan, inf, -inf}) {
+    SCOPED_TRACE(size);
+    // Eighty characters in the hundred of the field, all drawn.
+    std::string string(80, 'S'), font(16, ' ');
+    string.resize(100, ' ');
+    double x = 1, y = 2, width = 1.5, slant = 0, space = 1, thickness = 0.6;
+    int orientation = 0, color = 3, linetype = 1, justification = 1, ier = -1;
+    strfpnt(string.data(), &x, &y, &orientation, &color, &size, &width, &slant, &space, font.data(),
+            &linetype, &thickness, &justification, &ier);
+    EXPECT_EQ(ier, 0);
+    int t = catstand_view_texts(view).back();
+    EXPECT_EQ(catstand_text_string(t), std::string(80, 'S'));
+    EXPECT_EQ(catstand_text_attribute(t, "size"), "1");
+    EXPECT_EQ(catstand_text_attribute(t, "height_mode"), "1");
+  }
+}
+
+// A failure late in a frame view, after the first sheet was made: the
+// session mode is off afterwards whichever way strfrm ended.
+TEST_F(FrameViewEdges, LateFailuresLeaveTheSessionModeOff) {
+  struct Row {
+    const char *routine;
+    int ier;
+  } rows[] = {{"GICSCR", 21008}, {"GICAXM", 4711}, {"GUSPOP", 0}, {"GIRDDI", 0}};
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.routine);
+    int view = frame_view_scene();
+    catstand_ditto_add(view, catstand_detail_add(1, "ZR DIN A3 Q"));
+    dialog_state_reset();
+    std::string routine = r.routine;
+    catstand_on_call("GISHET", [routine] { catstand_fail(routine.c_str(), 4711); });
+    int ier = -1;
+    unsigned char detected = 0;
+    strfrm(&ier, &detected);
+    EXPECT_EQ(ier, r.ier);
+    // A frame view that ends in an error counts for nothing.
+    EXPECT_EQ(detected != 0, r.ier != 4711);
+    EXPECT_GE(catstand_sheets().size(), 1u);
+    EXPECT_EQ(catstand_session_mode(), 0);
+  }
+}
+
+// Frame names that contain each other each apply; view names are tested on
+// their first 30 characters like draft names.
+TEST_F(FrameViewEdges, NestedFrameNamesAndLongViewNames) {
+  cst_conf_framefrnames_opt_set("{DIN A3} {} {ZR DIN A3 Q}");
+  int sheet = catstand_draft_add(1, "BLATT 1");
+  int a = catstand_view_add(sheet, "123456789012345678901234RAHMEN", 0, 0);
+  catstand_ditto_add(a, catstand_detail_add(1, "ZR DIN A3 Q"));
+  int b = catstand_view_add(sheet, "1234567890123456789012345RAHMEN", 0, 0);
+  catstand_ditto_add(b, catstand_detail_add(1, "ZR DIN A3 Q"));
+  int ier = -1;
+  unsigned char detected = 0;
+  strfrm(&ier, &detected);
+  EXPECT_EQ(ier, 0);
+  EXPECT_TRUE(detected);
+  ASSERT_EQ(catstand_sheets().size(), 2u);  // both frames of the first view only
+  int messages = 0;
+  for (const std::string &l : catstand_message_line())
+    messages += l.find("SHEET(S) DETECTED") != std::string::npos;
+  EXPECT_EQ(messages, 1);
+  // The last view's name, cut to 30.
+  EXPECT_EQ(std::string(edbglo.frame_view_name, 31), "1234567890123456789012345RAHME ");
+  EXPECT_EQ(catstand_session_mode(), 0);
+}
+
+// Every CATIA routine of the scan failing at every call in turn: no crash,
+// an error shown whenever one is answered, the session mode off.
+TEST_F(FrameViewEdges, EveryRoutineFailingAlways) {
+  for (const char *routine :
+       {"GMAPPL", "GIRCDR", "GIRSCR", "GICSCR", "GISDRF", "GIRIDE", "GISVI1", "GIRVIE", "GICBPL",
+        "GICAXM", "GUMSEL", "GUSPOP", "GUSEND", "GIRDDI", "GMDRDS", "GIERAS", "GIISTP", "GUEACT",
+        "GICDRF", "GIMNAM", "GIFRES", "GIFALL", "GISHET", "GISCRE", "GISWAD", "GISEND"}) {
+    SCOPED_TRACE(routine);
+    frame_view_scene();
+    dialog_state_reset();
+    catstand_fail(routine, 4711, -1);
+    int ier = -1;
+    unsigned char detected = 0;
+    strfrm(&ier, &detected);
+    if (ier != 0) EXPECT_FALSE(catstand_shown().empty());
+    EXPECT_EQ(catstand_session_mode(), 0);
+  }
 }
 
 }  // namespace

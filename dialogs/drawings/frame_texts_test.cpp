@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -16,6 +18,7 @@
 
 #include "base/obj.h"
 #include "base/objset.h"
+#include "base/strlist.h"
 #include "base/strutil.h"
 #include "store/conf.h"
 #include "store/storage.h"
@@ -326,4 +329,254 @@ TEST(FrameTextRewrite, ValuesNeverBreakTheDefinition) {
     sys_obj_rm(&values);
     sys_obj_rm(&frame);
   }
+}
+
+// The rewrite of frame text definitions against white space the list
+// reader splits on beyond blank, tab and newline.
+// A font holding a carriage return, vertical tab or form feed (a frame
+// script's line with CRLF inside a braced font) stays one value: it adds
+// no element to its pair and reads back whole.
+TEST(FrameTextsRewriteEdges, FontWithOtherWhiteSpaceStaysOneValue) {
+  for (const char *font : {"Times\rNew", "Times\vNew", "Times\fNew", "Times\r"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(font)));
+    sys_obj *frame = sys_obj_create();
+    sys_obj *values = sys_obj_create();
+    sys_obj_slot_set(frame, "0",
+                     (std::string("{string x} {font {") + font + "}} {color 4}").c_str());
+    frame_texts_rewrite(frame, values);
+    const std::string def = sys_obj_slotvalue_get(frame, "0");
+    int argc = 0;
+    char **argv = nullptr;
+    ASSERT_EQ(1, sys_strlist_split(def.c_str(), &argc, &argv));
+    ASSERT_EQ(13, argc);
+    EXPECT_STREQ("font", sys_strlist_index(argv[3], 0));
+    EXPECT_EQ(2, sys_strlist_len(argv[3])) << def;
+    sys_strlist_split_free(argc, argv);
+
+    char *s = nullptr, *f = nullptr;
+    int color = 0;
+    frame_text_attrs_parse(frame, 0, &s, nullptr, nullptr, &f, nullptr, &color, nullptr, nullptr,
+                           nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_STREQ(font, f);
+    EXPECT_EQ(4, color);
+    sys_string_free(&s);
+    sys_string_free(&f);
+    sys_obj_rm(&frame);
+    sys_obj_rm(&values);
+  }
+}
+
+// Frame texts at their edges: numbers at the ends of int, definitions whose
+// values or fonts do not survive the written form unchanged.
+namespace {
+
+class FrameEdges : public kxcatia::Session {
+ protected:
+  struct Parsed {
+    std::string string, font;
+    bool has_string = false, has_font = false;
+    double xpos = 0, ypos = 0, size = 0;
+    int color = 0;
+  };
+  static Parsed parse(const sys_obj *frame, int text) {
+    Parsed p;
+    char *s = nullptr, *f = nullptr;
+    double ypos, width, slant, space, thickness;
+    int orientation, linetype, justification;
+    frame_text_attrs_parse(frame, text, &s, &p.xpos, &ypos, &f, &orientation, &p.color, &p.size,
+                           &width, &slant, &space, &linetype, &thickness, &justification);
+    p.ypos = ypos;
+    p.has_string = s != nullptr;
+    p.has_font = f != nullptr;
+    p.string = s ? s : "";
+    p.font = f ? f : "";
+    sys_string_free(&s);
+    sys_string_free(&f);
+    return p;
+  }
+};
+
+}  // namespace
+
+// Frame and text numbers at the ends of int reach no text and overflow
+// nothing.
+TEST_F(FrameEdges, NumbersAtTheEndsOfInt) {
+  storage_frame_object_create(0);
+  storage_frame_object_val_set(0, 0, "{string a} {xpos 4}");
+  for (int n : {INT_MIN, INT_MIN + 1, -1, 0, INT_MAX}) {
+    SCOPED_TRACE(n);
+    int count = -1;
+    frame_frmetan_opt_f(&n, &count);
+    EXPECT_EQ(count, 0);
+    int one = 1, len = 4, flen = 2, orientation, color, linetype, justification;
+    char string[4], font[2];
+    double xpos = -1, ypos, size, width, slant, space, thickness;
+    for (auto [frame, text] : {std::pair{&n, &one}, std::pair{&one, &n}}) {
+      frame_frmeta_opt_f(frame, text, &len, string, &xpos, &ypos, &flen, font, &orientation, &color,
+                         &size, &width, &slant, &space, &linetype, &thickness, &justification);
+      EXPECT_EQ(std::string(string, 4), "    ");
+      EXPECT_EQ(xpos, 0.0);
+      EXPECT_EQ(storage_frame_object_val_get_f(frame, text, &len, string), 1);
+    }
+    if (n <= 1) {  // an existing frame is kept (no script run), the others name none
+      int refresh = 0, idlen = 0;
+      EXPECT_EQ(edb_framedata_actualize_f(&n, &refresh, &idlen, ""), n == 1 ? 0 : 1);
+    }
+  }
+  EXPECT_EQ(storage_frame_object_lookup(-1), nullptr);
+  storage_frame_object_rm(INT_MIN);
+  storage_frame_object_val_set(INT_MAX, INT_MIN, "x");
+  EXPECT_NE(storage_frame_object_lookup(0), nullptr);
+}
+
+// Whatever the script printed and the values hold, a rewritten definition
+// reads back with the string made and every other attribute as it was.
+TEST_F(FrameEdges, RewrittenDefinitionsReadBack) {
+  struct Row {
+    const char *what;
+    const char *raw;
+    const char *value;  // of @V
+    const char *string, *font;
+    bool has_font;
+  } rows[] = {
+      {"a blank in the font", "{string x} {font {Times New}} {xpos 3} {color 4}", "", "x",
+       "Times New", true},
+      {"a brace in the font", "{string x} {font {a}b}} {xpos 3} {color 4}", "", "x", "a}b", true},
+      {"a blank and a brace in the string", "{string \"a {b\"} {xpos 3} {color 4}", "", "a {b", "",
+       false},
+      {"a backslash and a brace in the string", "{string {a \\} b}} {xpos 3} {color 4}", "",
+       "a \\} b", "", false},
+      {"an open brace in the font", "{string x} {font {{a}} {xpos 3} {color 4}", "", "x", " a",
+       true},
+      {"a quote at the start of the font", "{string x} {font {\"a}} {xpos 3} {color 4}", "", "x",
+       " a", true},
+      {"backslashes in a font with a blank", "{string x} {font {a\\ }} {xpos 3} {color 4}", "", "x",
+       "a\\ ", true},
+      {"an open brace in the string", "{string {a {b c}} {xpos 3} {color 4}", "", "a {b c", "",
+       false},
+      {"a trailing backslash in the string", "{string {a\\ }} {xpos 3} {color 4}", "", "a\\ ", "",
+       false},
+      {"a value that closes the list", "{string {<@V >}} {xpos 3} {color 4}", "x}} {size 500",
+       "<x    size 500 >", "", false},
+      {"a value with a placeholder", "{string {@V @V}} {xpos 3} {color 4}", "@V", "@V @V", "",
+       false},
+      {"a value of backslashes", "{string {@V}} {xpos 3} {color 4}", "\\\\\\", "\\\\ ", "", false},
+      {"a value of a quote and braces", "{string {@V}} {xpos 3} {color 4}", "\"{ a", "\"  a", "",
+       false},
+      {"a quoted string whose braces cannot stand in braces",
+       "{string \"a x{}\"} {xpos 3} {color 4}", "", "a x  ", "", false},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    sys_obj *frame = sys_obj_create();
+    sys_obj *values = sys_obj_create();
+    sys_obj_slot_set(frame, "0", r.raw);
+    sys_obj_slot_set(values, "V", r.value);
+    frame_texts_rewrite(frame, values);
+    Parsed p = parse(frame, 0);
+    EXPECT_EQ(p.string, r.string) << sys_obj_slotvalue_get(frame, "0");
+    EXPECT_EQ(p.font, r.font) << sys_obj_slotvalue_get(frame, "0");
+    EXPECT_EQ(p.has_font, r.has_font);
+    EXPECT_EQ(p.xpos, 3.0);
+    EXPECT_EQ(p.color, 4);
+    EXPECT_EQ(p.size, 5.0);
+    // A second rewrite changes nothing.
+    std::string once = sys_obj_slotvalue_get(frame, "0");
+    frame_texts_rewrite(frame, values);
+    EXPECT_EQ(once, sys_obj_slotvalue_get(frame, "0"));
+    sys_obj_rm(&frame);
+    sys_obj_rm(&values);
+  }
+}
+
+TEST_F(FrameEdges, PlaceholdersAtTheEdges) {
+  struct Row {
+    const char *string;
+    std::vector<std::string> names;
+    const char *filled;
+  } rows[] = {
+      {"@A", {"A"}, "1"},
+      {"x@A", {"A"}, "x1"},
+      {"@A@B", {"A@B"}, " "},
+      {"@", {}, ""},
+      {"@@A", {"@A"}, " "},
+      {"a @ b @", {}, "a  b "},
+      {"@A\t@E.", {"A", "E."}, "1\t"},
+      {"@A @A @A", {"A"}, "1 1 1"},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.string);
+    sys_obj *frame = sys_obj_create();
+    sys_obj_slot_set(frame, "0", (std::string("{string {") + r.string + "}}").c_str());
+    sys_obj *names = frame_placeholders_collect(frame);
+    std::vector<std::string> got;
+    sys_obj_cursor *c = nullptr;
+    while (sys_obj_slot_cursor_next(names, &c)) {
+      got.push_back(sys_obj_slotname_cget(c));
+      EXPECT_STREQ(sys_obj_slotvalue_cget(c), " ");
+    }
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, r.names);
+    if (sys_obj_slot_exists(names, "A")) sys_obj_slot_set(names, "A", "1");
+    if (sys_obj_slot_exists(names, "E.")) sys_obj_slot_set(names, "E.", "");
+    frame_texts_rewrite(frame, names);
+    EXPECT_EQ(parse(frame, 0).string, r.filled);
+    sys_obj_rm(&names);
+    sys_obj_rm(&frame);
+  }
+}
+
+TEST_F(FrameEdges, MalformedAttributes) {
+  struct Row {
+    const char *def;
+    double xpos, size;
+    int color;
+  } rows[] = {
+      {"{xpos} {size} {color}", 0, 0, 0},
+      {"xpos size color", 0, 0, 0},
+      {"{xpos 1 2 3} {size 7 8}", 1, 7, 1},
+      {"{color 99999999999999999999} {xpos 1e999}", INFINITY, 5, INT_MAX},
+      {"{color -99999999999999999999} {xpos -1e999}", -INFINITY, 5, INT_MIN},
+      {"{xpos nan} {size 0x10}", NAN, 16, 1},
+      {"{xpos {1 2}", 0, 5, 1},
+      {"", 0, 5, 1},
+      {"{} {{}} {{xpos} 3}", 3, 5, 1},  // a braced key is still the key
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.def);
+    sys_obj *frame = sys_obj_create();
+    sys_obj_slot_set(frame, "0", r.def);
+    Parsed p = parse(frame, 0);
+    if (std::isnan(r.xpos)) {
+      EXPECT_TRUE(std::isnan(p.xpos));
+    } else {
+      EXPECT_EQ(p.xpos, r.xpos);
+    }
+    EXPECT_EQ(p.size, r.size);
+    EXPECT_EQ(p.color, r.color);
+    frame_texts_rewrite(frame, nullptr);
+    Parsed q = parse(frame, 0);
+    EXPECT_EQ(q.color, r.color);
+    sys_obj_rm(&frame);
+  }
+}
+
+// Definitions read through the accessor are the store's own: they live
+// until their slot is set again, and other frames do not touch them.
+TEST_F(FrameEdges, StoredTextsAcrossOtherFrames) {
+  storage_frame_object_create(0);
+  storage_frame_object_val_set(0, 0, "{string zero}");
+  const char *def = nullptr;
+  ASSERT_EQ(storage_frame_object_val_get(0, 0, &def), 1);
+  for (int i = 1; i < 50; ++i) {
+    storage_frame_object_create(i);
+    storage_frame_object_val_set(i, 0, std::string(1000, 'x').c_str());
+  }
+  for (int i = 1; i < 50; i += 2) storage_frame_object_rm(i);
+  for (int i = 1; i < 300; ++i) storage_frame_object_val_set(0, i, std::string(i, 'y').c_str());
+  EXPECT_STREQ(def, "{string zero}");
+  // The same text handed back as the new value of its own slot.
+  storage_frame_object_val_set(0, 0, def);
+  ASSERT_EQ(storage_frame_object_val_get(0, 0, &def), 1);
+  EXPECT_STREQ(def, "{string zero}");
 }

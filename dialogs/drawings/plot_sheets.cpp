@@ -8,6 +8,8 @@
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
+#include "dialogs/module/module_messages.h"
 #include "dialogs/writing/model_write.h"
 #include "store/conf.h"
 #include "store/docfile.h"
@@ -23,10 +25,13 @@ using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::trace;
 
-constexpr int kIdWidth = 30, kDdWidth = 8, kTitleWidth = 80, kNameWidth = 255;
-constexpr int kFormatWidth = 20, kExmapWidth = 150, kBaseWidth = 72, kMessageWidth = 35;
+using dialog_fields::kDdWidth;
+using dialog_fields::kIdWidth;
+using dialog_fields::kMessageWidth;
+using dialog_fields::kTitleWidth;
+constexpr int kNameWidth = 255;
+constexpr int kFormatWidth = 20, kExmapWidth = 150, kBaseWidth = 72;
 constexpr int kOne = 1;
-constexpr int kNoPlotFormat = 20900, kNoSheetSize = 20901, kNoComponent = 20636;
 
 // A numbered message in CATIA's message line, its text from the message
 // file where that has one.
@@ -55,13 +60,13 @@ int sheet_size(const std::string &frame, double *width, double *height) {
     return 0;
   }
   size_t at = frame.find("DIN A");
-  if (at == std::string::npos) return kNoSheetSize;
+  if (at == std::string::npos) return MODMSG_NO_SHEET_SIZE;
   static const double sizes[5][2] = {{1189, 841}, {841, 594}, {594, 420}, {420, 297}, {210, 297}};
   size_t at_size = at + 5;
   char c = at_size < frame.size() ? frame[at_size] : ' ';
   if (c < '0' || c > '4') {
     message(14, "NO PLOTFORMAT WAS FOUND", "", 1, 0, 0);
-    return kNoSheetSize;
+    return MODMSG_NO_SHEET_SIZE;
   }
   *width = sizes[c - '0'][0];
   *height = sizes[c - '0'][1];
@@ -88,7 +93,7 @@ int plngen(const char *comid, char *name, const char *title, int *ier) {
     extension = ".tif.";
   if (!extension) {
     trace(45, me, "ungueltiger Plottyp: " + field_text(format, kFormatWidth));
-    *ier = kNoPlotFormat;
+    *ier = MODMSG_NO_PLOT_FILE_NAME;
     show(*ier);
     return 0;
   }
@@ -113,7 +118,7 @@ int plngen(const char *comid, char *name, const char *title, int *ier) {
   append(title, kIdWidth);
   if (any) {
     trace(45, me, "Pfad zu lang");
-    *ier = kNoPlotFormat;
+    *ier = MODMSG_NO_PLOT_FILE_NAME;
     show(*ier);
   }
   return 0;
@@ -152,7 +157,7 @@ int ysheet(const int *model, const int *len, const char *frame, const double *po
   aktmod(descid, comid, &handle, ier);
   if (*ier != 0) return 0;
   if (lastcr(comid, kIdWidth) == 0) {
-    *ier = kNoComponent;
+    *ier = MODMSG_NO_ACTIVE_COMPONENT;
     return reporting_end();
   }
 

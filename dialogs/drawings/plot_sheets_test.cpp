@@ -199,3 +199,87 @@ TEST_F(PlotSheets, Failures) {
 }
 
 }  // namespace
+
+namespace {
+
+// Parts of a plot file name longer than their fields, sheet sizes that are
+// no sizes.
+class PlotSheetEdges : public PlotSheets {
+ protected:
+  void SetUp() override {
+    PlotSheets::SetUp();
+    cst_docfile_changeable_set(comid_.c_str(), 1);
+  }
+  std::string name(const std::string &title, int *ier) const {
+    return PlotSheets::name(comid_, title, ier);
+  }
+};
+
+// A part cut by its own field would name another directory or file; the
+// name is then as unusable as one over 255 characters.
+TEST_F(PlotSheetEdges, PlotFileNamePartsAtTheirLimits) {
+  const std::string map150 = "/" + std::string(149, 'e'), map151 = "/" + std::string(150, 'e');
+  struct Row {
+    const char *what;
+    std::string exmap, base, title;
+    int ier;
+  } rows[] = {
+      {"directory of 150", map150, "model7", "7", 0},
+      {"directory of 151", map151, "model7", "7", 20900},
+      {"model name of 72", "/ex", std::string(72, 'm'), "7", 0},
+      {"model name of 73", "/ex", std::string(73, 'm'), "7", 20900},
+      {"exactly 255", map150, std::string(68, 'm'), std::string(30, 't'), 0},
+      {"256", map150, std::string(69, 'm'), std::string(30, 't'), 20900},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    catstand_log_clear();
+    cst_conf_edbexmap_opt_set(r.exmap.c_str());
+    cst_docfile_exlocation_set(comid_.c_str(), ("/wb/" + r.base + ".model").c_str());
+    int ier = -1;
+    std::string got = name(r.title, &ier);
+    EXPECT_EQ(ier, r.ier);
+    EXPECT_EQ(catstand_shown(), r.ier ? std::vector<int>{r.ier} : std::vector<int>{});
+    std::string whole = r.exmap + "/" + r.base + ".hpgl." + r.title;
+    if (r.ier == 0) EXPECT_EQ(got, whole);
+    EXPECT_LE(got.size(), 255u);
+  }
+}
+
+TEST_F(PlotSheetEdges, SheetSizesThatAreNoSizes) {
+  cst_conf_framefrnames_opt_set("{ZR DIN A3 Q} {ZR DIN AX} {ZR FREE}");
+  struct Row {
+    const char *what, *frame, *size_x, *size_y;
+    double width, height;
+    int ier;
+  } rows[] = {
+      {"zero width", "ZR DIN A3 Q", "0 {} {}", "300 {} {}", 297, 420, 0},
+      {"negative height", "ZR DIN A3 Q", "500 {} {}", "-300 {} {}", 297, 420, 0},
+      {"not a number", "ZR DIN A3 Q", "nan {} {}", "300 {} {}", 297, 420, 0},
+      {"zero and no DIN A", "ZR FREE", "{} {} 0", "{} {} 0", 0, 0, 20901},
+      {"DIN A and a letter", "ZR DIN AX", "", "", 0, 0, 20901},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    catstand_log_clear();
+    cst_conf_plot_sizeX_opt_set(r.size_x);
+    cst_conf_plot_sizeY_opt_set(r.size_y);
+    std::string field = r.frame;
+    int model = 1, len = static_cast<int>(field.size()), ier = -1;
+    field.resize(80, ' ');
+    double position[2] = {0, 0};
+    size_t sheets = catstand_sheets().size();
+    ysheet(&model, &len, field.data(), position, &ier);
+    EXPECT_EQ(ier, r.ier);
+    if (r.ier) {
+      EXPECT_EQ(catstand_sheets().size(), sheets);
+      continue;
+    }
+    ASSERT_EQ(catstand_sheets().size(), sheets + 1);
+    const catstand_sheet_window &w = catstand_sheets().back().windows.at(0);
+    EXPECT_EQ(w.size[0], r.width);
+    EXPECT_EQ(w.size[1], r.height);
+  }
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // The bounding box: elements of the master and of placed details, layer
 // passes, the unit factor, and a cost that grows with instance elements.
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "dialogs/info/bbox.h"
@@ -175,6 +176,108 @@ TEST_F(BboxTest, DetailInsideItselfEnds) {
   catstand_instance_add(0, detail, at(0, 0, 0));
   Result r = box();
   EXPECT_CORNERS(r, 0, 0, 0, 1, 1, 1);
+}
+
+}  // namespace
+
+// Boxes of details nesting themselves or nothing, odd layer lists, CATIA
+// failing.
+namespace {
+
+using BboxEdges = ModelInfoTest;
+
+// A cube from (x0, x0, x0) to (x1, x1, x1).
+int cube(int workspace, double x0, double x1, int layer = 0) {
+  return element(workspace, x0, x0, x0, x1, x1, x1, layer);
+}
+
+TEST_F(BboxEdges, BoxOfDetailsNestingThemselvesOrNothing) {
+  int a = catstand_detail_add(), b = catstand_detail_add(), empty = catstand_detail_add();
+  cube(a, 1, 2);
+  cube(b, 3, 4);
+  catstand_instance_add(a, b, at(0, 0, 0));
+  catstand_instance_add(b, a, at(100, 0, 0));  // A in B in A
+  catstand_instance_add(0, a, at(0, 0, 0));
+  catstand_instance_add(0, empty, at(-50, 0, 0));
+  Result r = box();
+  EXPECT_EQ(1, r.lo[0]);
+  EXPECT_LE(4, r.hi[0]);
+  EXPECT_TRUE(std::isfinite(r.hi[0]));
+  EXPECT_EQ(0, catstand_workspace());
+
+  // A detail nested deep, its only elements at the bottom.
+  reset();
+  int below = catstand_detail_add();
+  cube(below, 1, 2);
+  for (int level = 0; level < 300; ++level) {
+    int d = catstand_detail_add();
+    catstand_instance_add(d, below, at(1, 0, 0));
+    below = d;
+  }
+  catstand_instance_add(0, below, at(0, 0, 0));
+  Result deep = box();
+  EXPECT_DOUBLE_EQ(301, deep.lo[0]);
+  EXPECT_DOUBLE_EQ(302, deep.hi[0]);
+  EXPECT_DOUBLE_EQ(1, deep.lo[1]);
+}
+
+TEST_F(BboxEdges, LayerListsOfOddSyntax) {
+  struct Case {
+    const char *option;
+    double lo, hi;
+  } cases[] = {{"{3 5}", 3, 4},  // one element: layer 3
+               {" 3   5 ", 3, 6},
+               {"3 {5", 0, 0},
+               {"abc", 0, 1},
+               {"-1 -1", 0, 0},
+               {"{}", 0, 1},
+               {"-3", 0, 6},
+               {"99999999999999999999", 0, 0},
+               {"-99999999999999999999", 0, 6}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.option);
+    reset();
+    cube(0, 0, 1, 0);
+    cube(0, 3, 4, 3);
+    cube(0, 5, 6, 5);
+    catstand_layer_set(7);
+    catstand_filter_set(11, 12);
+    cst_conf_bbox_layer_opt_set(c.option);
+    Result r = box();
+    EXPECT_EQ(7, catstand_layer());
+    EXPECT_EQ(11, catstand_filter());
+    EXPECT_EQ(12, catstand_filter_definition());
+    EXPECT_EQ(0, catstand_workspace());
+    EXPECT_EQ(c.lo, r.lo[0]);
+    EXPECT_EQ(c.hi, r.hi[0]);
+  }
+}
+
+TEST_F(BboxEdges, BoxCatiaFailures) {
+  for (const char *routine : {"GUMSEL", "GUSPOP", "GCWBOX", "GIRWDI", "GICDET", "GICMAS", "GIRCUR",
+                              "GIRFCU", "GIRCFL", "GICCLA", "GICFIL", "GIRUNI"}) {
+    SCOPED_TRACE(routine);
+    reset();
+    cst_conf_bbox_layer_opt_set("0");
+    catstand_layer_set(7);
+    catstand_filter_set(11, 12);
+    int d = catstand_detail_add();
+    cube(d, 1, 2);
+    cube(0, 3, 4);
+    catstand_instance_add(0, d, at(0, 0, 0));
+    catstand_fail(routine, 9, -1);
+    Result r = box();
+    EXPECT_TRUE(std::isfinite(r.lo[0]));
+    EXPECT_EQ(1, catstand_error_mode());
+    // What could not be read is not "restored" over the user's own.
+    if (std::strcmp(routine, "GICCLA") != 0) {
+      EXPECT_EQ(7, catstand_layer());
+    }
+    if (std::strcmp(routine, "GICFIL") != 0) {
+      EXPECT_EQ(11, catstand_filter());
+      EXPECT_EQ(12, catstand_filter_definition());
+    }
+  }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/info/model_weight.h"
+#include "dialogs/module/field_widths.h"
 #include "store/catu.h"
 #include "store/conf.h"
 #include "store/docfile.h"
@@ -380,8 +381,7 @@ void describe(const std::string &id, bool dash_blank_cog) {
 
 void info(const char *id_field, const int *index_size, const int *data_size) {
   using dialog_internal::trace;
-  int thirty = 30;
-  std::string id = id_of(&thirty, id_field);
+  std::string id = id_of(&dialog_fields::kIdWidth, id_field);
   int time_word = 0, name_length = 4;
   trace(45, "INFO", "START");
   if (ctest.trace_level == 87) timediff(&time_word, "INFO", &name_length);
@@ -394,6 +394,5 @@ void info(const char *id_field, const int *index_size, const int *data_size) {
 }
 
 void info_describe(const char *id_field) {
-  int thirty = 30;
-  describe(id_of(&thirty, id_field), true);
+  describe(id_of(&dialog_fields::kIdWidth, id_field), true);
 }

@@ -1,10 +1,14 @@
 // The model information record: the collection for CREATE and SAVE AS, the
 // comment file and the descriptor slots.
+#include <cfloat>
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "dialogs/info/info_record.h"
+#include "dialogs/info/number_fields.h"
 #include "dialogs/module/dialog_state.h"
 #include "standins/catia/catstand_geometry.h"
 #include "standins/catia/catstand_models.h"
@@ -204,6 +208,149 @@ TEST_F(InfoRecordTest, TwentyFiveDescriptorNumbers) {
   cst_docfile_info_get(component, record);
   EXPECT_EQ("{1}", get(record, "PT_APP1_25_INT_2"));
   EXPECT_EQ("{1}", get(record, "PT_APP1_21_INT_2"));
+}
+
+}  // namespace
+
+// Number fields at their limits, comment lines and descriptors of odd
+// bytes, CATIA failing at each call.
+namespace {
+
+using InfoRecordEdges = ModelInfoTest;
+
+TEST(NumberFieldEdges, RoundingLimitsAndOddValues) {
+  struct Case {
+    double v;
+    const char *f83;
+  } fixed[] = {{9999.9994, "9999.999"}, {9999.99951, "********"}, {-999.999, "-999.999"},
+               {-999.9996, "********"}, {0.0005, "   0.001"},     {1e99, "********"},
+               {INFINITY, "********"},  {-INFINITY, "********"},  {5e-324, "   0.000"}};
+  for (const Case &c : fixed) EXPECT_EQ(c.f83, number_field_f8_3(c.v)) << c.v;
+  struct ECase {
+    double v;
+    const char *e;
+  } exps[] = {{0.99999999999999999, " 0.1000000000000000E+01"},
+              {1e99, " 0.1000000000000000+100"},
+              {1e100, " 0.1000000000000000+101"},
+              {1e-99, " 0.1000000000000000E-98"},
+              {-DBL_MAX, "-0.1797693134862316+309"},
+              {5e-324, " 0.4940656458412465-323"},
+              {0.05, " 0.5000000000000000E-01"}};
+  for (const ECase &c : exps) EXPECT_EQ(c.e, number_field_e23_16(c.v)) << c.v;
+  for (double v : {double(NAN), double(INFINITY), -double(INFINITY), -0.0, DBL_MIN})
+    EXPECT_EQ(23u, number_field_e23_16(v).size()) << v;
+}
+
+TEST_F(InfoRecordEdges, CommentLinesOfOddBytesAndLengths) {
+  model("M");
+  std::string exchange = catstand_directory("exchange");
+  cst_conf_edbexmap_opt_set(exchange.c_str());
+  char component[64];
+  cst_docfile_create("DOC", component);
+  cst_docfile_id_set(component, "C1");
+  std::string seventy(70, 'y');
+  catstand_comment_add("TAG001", seventy.c_str(), 70);
+  catstand_comment_add("TAG002", "", 0);
+  catstand_comment_add("TAG003", "ab", -5);  // the text's own length
+  catstand_comment_add("TAG004", "a b", 3);
+  info_comment_create(component);
+  std::string text = file_text(exchange + "/C1.comment");
+  EXPECT_EQ("TAG001 " + seventy + " \nTAG002  \nTAG003 ab \nTAG004 a b \n", text);
+}
+
+TEST_F(InfoRecordEdges, DescriptorCollectionFailsAtEachCatiaCall) {
+  for (const char *routine :
+       {"GMAPPS", "GUSINF", "GUSREA", "GUMSEL", "GMAPPL", "GMDRDL", "GMDRDV", "GIRMAT", "GIRTEX"}) {
+    SCOPED_TRACE(routine);
+    reset();
+    model("M");
+    cst_conf_edb_opt_set("desc-info-application", "APP1");
+    cst_conf_edb_opt_set("desc-info-elements", "pt");
+    cst_conf_edb_opt_set("desc-info-descriptions", "{100 0 -1}");
+    catstand_applications_set({"APP1"});
+    int p = catstand_element_add(0, "PT");
+    catstand_element_descriptor_set(p, "APP1", 100, {}, {}, {}, "");  // counts of 0
+    catstand_element_descriptor_set(p, "APP1", 0, {1}, {}, {}, "");
+    catstand_element_text_set(p, std::string(200, 't').c_str());
+    catstand_fail(routine, 9, -1);
+    char component[64];
+    cst_docfile_create("DOC", component);
+    info_by_comid_descr_set(component);
+    EXPECT_EQ(1, catstand_error_mode());
+  }
+}
+
+TEST_F(InfoRecordEdges, CommentsWithoutAnExchangeDirectoryGoNowhere) {
+  model("M");
+  char component[64];
+  cst_docfile_create("DOC", component);
+  cst_docfile_id_set(component, "KX_NO_EXCHANGE_MAP");
+  catstand_comment_add("TAG001", "x");
+  ASSERT_EQ(nullptr, cst_conf_edbexmap_opt());
+  info_comment_create(component);
+  std::string stray = "/KX_NO_EXCHANGE_MAP.comment";
+  bool written = std::ifstream(stray).good();
+  std::remove(stray.c_str());
+  EXPECT_FALSE(written);
+  EXPECT_EQ("failed to open comment file <" + stray + ">", last_message());
+  char record[64];
+  cst_docfile_info_get(component, record);
+  EXPECT_EQ("", std::string(record));
+}
+
+// The whole collection with one CATIA routine failing every time, and for
+// a record id the store does not know.
+TEST_F(InfoRecordEdges, CollectionFailsAtEachCatiaCall) {
+  for (const char *routine :
+       {"",       "GUMSEL", "GUSINF", "GUSREA", "GUSPOP", "GMAPPL", "GMAPPS",
+        "GMDRDL", "GMDRDV", "GIRMAT", "GIRTEX", "GCWBOX", "GIRWDI", "GICDET",
+        "GICMAS", "GIRUNI", "GIBNBL", "GIBREA", "GIONAM", "GIISTP", "GUEACT"}) {
+    SCOPED_TRACE(routine);
+    reset();
+    model("M");
+    cst_conf_edbexmap_opt_set(catstand_directory("exchange").c_str());
+    for (const char *on : {"smd-weight-support", "comment-support", "bbox-support"})
+      cst_conf_edb_opt_set(on, "1");
+    cst_conf_edb_opt_set("desc-info-application", "QWTAP001");
+    cst_conf_edb_opt_set("desc-info-elements", "pt");
+    cst_conf_edb_opt_set("desc-info-descriptions", "{17389 700}");
+    // A weighed point, and a detail with a solid placed once.
+    catstand_applications_set({"QWTAP001"});
+    int e = catstand_element_add(0, "PT");
+    catstand_element_values_set(e, {1, 2, 3});
+    catstand_element_descriptor_set(e, "QWTAP001", 17389, {1, 2}, {}, {2, 0, 3000}, "W1W1W1W1CODE");
+    catstand_element_descriptor_set(e, "QWTAP001", 700, {}, {}, {}, std::string(72, 'M').c_str());
+    int d = catstand_detail_add();
+    double lo[3] = {1, 1, 1}, hi[3] = {2, 2, 2};
+    catstand_element_box_set(catstand_element_add(d, "SOL", 0), lo, hi);
+    const double in_place[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    catstand_instance_add(0, d, in_place);
+    catstand_comment_add("TAG001", "a comment");
+    if (*routine) catstand_fail(routine, 9, -1);
+    char record[64];
+    int len = 30, index = 128, data = 128;
+    cst_model_info_create_f(&len, record);
+    info(record, &index, &data);
+    std::string unknown = "NO SUCH RECORD" + std::string(16, ' ');
+    info(unknown.c_str(), &index, &data);
+    EXPECT_EQ(0, catstand_workspace());
+  }
+}
+
+TEST_F(InfoRecordEdges, DescriptorNumberBeyondInt) {
+  model("M");
+  cst_conf_edb_opt_set("desc-info-application", "APP1");
+  cst_conf_edb_opt_set("desc-info-elements", "pt");
+  cst_conf_edb_opt_set("desc-info-descriptions", "{99999999999999999999}");
+  catstand_applications_set({"APP1"});
+  int p = catstand_element_add(0, "PT");
+  catstand_element_descriptor_set(p, "APP1", -1, {1}, {}, {}, "");
+  char component[64];
+  cst_docfile_create("DOC", component);
+  info_by_comid_descr_set(component);
+  char record[64];
+  cst_docfile_info_get(component, record);
+  EXPECT_EQ(nullptr, cst_model_info_get(record, "PT_APP1_-1_INT_1"));
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/info/info_record.h"
 #include "dialogs/info/model_weight.h"
 #include "dialogs/info/number_fields.h"
+#include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_geometry.h"
+#include "store/conf.h"
 #include "store/docfile.h"
 #include "store/docfile_info.h"
 #include "store/model_info.h"
@@ -236,6 +239,164 @@ TEST_F(WeightPerTypeTest, NoMassOrCatiaRefusal) {
   info_modelweight_create(other.c_str());
   EXPECT_EQ("gicsma returns with error", last_message());
   EXPECT_EQ("<none>", slot(other, "SOLWEIGHT"));
+}
+
+}  // namespace
+
+// Weights and their reading at the edges: figures that overflow, CATIA
+// failing at each call.
+namespace {
+
+using WeightEdges = ModelInfoTest;
+
+// A part point with a material of 72 characters.
+int coded_part_point() {
+  int e = catstand_element_add(0, "PT");
+  catstand_element_values_set(e, {1, 2, 3});
+  catstand_element_descriptor_set(e, kApp, 17389, {1, 2}, {}, {2, 0, 3000}, "W1W1W1W1CODE");
+  catstand_element_descriptor_set(e, kApp, 700, {}, {}, {}, std::string(72, 'M').c_str());
+  return e;
+}
+
+// The active model with its title.
+void model(const char *title) {
+  catstand_model_add(1, 1, 1);
+  catstand_model_names_set(1, "DD1", title);
+  catstand_active_set(1);
+}
+
+TEST_F(WeightEdges, ReadingFailsAtEachCatiaCall) {
+  for (const char *routine :
+       {"GUMSEL", "GUSINF", "GMAPPL", "GUSREA", "GMDRDV", "GIRMAT", "GMDRDL"}) {
+    SCOPED_TRACE(routine);
+    reset();
+    catstand_applications_set({kApp});
+    coded_part_point();
+    catstand_fail(routine, 77, -1);
+    Reading r;
+    r.run();
+    EXPECT_EQ(RGEWA_FAILED, r.result);
+    EXPECT_EQ(1, r.answer);
+  }
+}
+
+TEST_F(WeightEdges, ReadingWeightsZeroNegativeHuge) {
+  struct Case {
+    double weight;
+    const char *text;
+  } cases[] = {{0, "   0.000"}, {-2500, "  -2.500"}, {1e12, "********"}, {NAN, "********"}};
+  for (const Case &c : cases) {
+    reset();
+    catstand_applications_set({kApp});
+    int e = catstand_element_add(0, "PT");
+    catstand_element_values_set(e, {});  // no coordinates at all
+    catstand_element_descriptor_set(e, kApp, 17398, {}, {}, {c.weight}, "");
+    Reading r;
+    r.run();
+    EXPECT_EQ(RGEWA_SUM, r.result);
+    EXPECT_EQ(c.text, std::string(r.weight, 8)) << c.weight;
+    EXPECT_EQ(" 0.0000000000000000E+00", std::string(r.x, 23));
+  }
+}
+
+TEST_F(WeightEdges, WeightPerTypeWithExtremeFigures) {
+  struct Case {
+    const char *what;
+    const char *mass;
+    double q1, x1, q2, x2;
+  } cases[] = {
+      {"huge quantities", "1", 1e308, 10, 1e308, 0},
+      {"a total back to 0", "1", 1, 10, -1, 0},
+      {"huge coordinates", "1", 1, 1e308, 1, 1e308},
+      {"a mass that is no number", "nan", 1, 10, 1, 0},
+      {"an infinite mass", "inf", 1, 10, 1, 0},
+      {"a quantity that is no number", "1", NAN, 10, 1, 0},
+      {"an infinite quantity", "1", INFINITY, 10, -INFINITY, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    reset();
+    std::string id = component("VolumeMass", c.mass);
+    int a = catstand_element_add(0, "SOL"), b = catstand_element_add(0, "SOL");
+    catstand_element_mass_set(a, c.q1, c.x1, 0, 0);
+    catstand_element_mass_set(b, c.q2, c.x2, 0, 0);
+    info_modelweight_create(id.c_str());
+    std::string cog = slot(id, "SOLCOG"), weight = slot(id, "SOLWEIGHT");
+    EXPECT_EQ(std::string::npos, cog.find("nan")) << cog;
+    EXPECT_EQ(std::string::npos, weight.find("nan")) << weight;
+  }
+}
+
+TEST_F(WeightEdges, WeightPerTypeCatiaFailures) {
+  for (const char *routine : {"GUMSEL", "GUSPOP", "GSDIEL"}) {
+    SCOPED_TRACE(routine);
+    reset();
+    std::string id = component("VolumeMass SurfaceMass", "2 3");
+    catstand_element_mass_set(catstand_element_add(0, "SOL"), 1, 1, 1, 1);
+    catstand_element_mass_set(catstand_element_add(0, "SUR"), 1, 1, 1, 1);
+    catstand_fail(routine, 9, -1);
+    info_modelweight_create(id.c_str());
+    EXPECT_EQ(1, catstand_error_mode());
+    std::string weight = slot(id, "SOLWEIGHT");
+    EXPECT_TRUE(weight == "<none>" || weight == "0.000000e+00") << weight;
+  }
+}
+
+// A component still naming a record that was deleted under it gets a new
+// one: the weights are not set into an id nothing holds.
+TEST_F(WeightEdges, WeightsIntoARecordDeletedUnderTheComponent) {
+  std::string id = component("VolumeMass", "2");
+  catstand_element_mass_set(catstand_element_add(0, "SOL"), 1, 1, 1, 1);
+  info_modelweight_create(id.c_str());
+  char record[64];
+  cst_docfile_info_get(id.c_str(), record);
+  ASSERT_NE("", std::string(record));
+  cst_model_info_delete(record);
+  info_modelweight_create(id.c_str());
+  EXPECT_EQ("2.000000e+00", slot(id, "SOLWEIGHT"));
+}
+
+// Without messages 80 to 85 installed, the line shows the reading's own text.
+TEST_F(WeightEdges, ReadingTextsShownWithoutAMessageFile) {
+  model("M");
+  cst_conf_edb_opt_set("smd-weight-support", "1");
+  catstand_applications_set({kApp});
+  coded_part_point();
+  coded_part_point();
+  char record[64];
+  int len = 30, index = 128, data = 128;
+  cst_model_info_create_f(&len, record);
+  info(record, &index, &data);
+  EXPECT_EQ(81, edbglo.message_number);
+  ASSERT_FALSE(catstand_message_line().empty());
+  EXPECT_EQ("#QWTAP/SUM REQUESTED", catstand_message_line().back());
+  std::string rid(record, std::string(record, 30).find(' '));
+  EXPECT_EQ(nullptr, cst_model_info_get(rid.c_str(), "SMD_CWEIGHT_DATA"));
+}
+
+TEST_F(WeightEdges, MalformedCustomAttributes) {
+  struct Case {
+    const char *names, *values;
+  } cases[] = {
+      {"{VolumeMass", "{2"},  {"VolumeMass", ""},      {"VolumeMass VolumeMass", "0 2"}, {"", ""},
+      {"VolumeMass", "{} 2"}, {"SurfaceMass", "1e400"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.names);
+    reset();
+    std::string id = component(c.names, c.values);
+    catstand_element_mass_set(catstand_element_add(0, "SOL"), 1, 1, 1, 1);
+    info_modelweight_create(id.c_str());
+    for (const char *name : {"SOLWEIGHT", "SOLCOG", "SURWEIGHT"}) {
+      std::string v = slot(id, name);
+      EXPECT_EQ(std::string::npos, v.find("nan")) << name << v;
+      EXPECT_EQ(std::string::npos, v.find("inf")) << name << v;
+    }
+  }
+  int len = 1000;
+  std::string field(30, 'Z');
+  info_modelweight_create_f(&len, field.c_str());
+  len = -5;
+  info_modelweight_create_f(&len, field.c_str());
 }
 
 }  // namespace

@@ -8,14 +8,15 @@
 #include "catbind/catia_routines.h"
 #include "dialogs/module/diagnostics.h"
 #include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/field_widths.h"
+#include "dialogs/module/module_messages.h"
 #include "store/conf.h"
 #include "store/storage.h"
 #include "workbench/ctest.h"
 
 namespace {
 
-constexpr int kNoImage = 20974;
-constexpr int kNameLength = 8;
+using dialog_fields::kModuleNameWidth;
 constexpr int kLengthBytes = 4;
 
 const char kModuleId[] = "MODULEID";
@@ -49,7 +50,7 @@ int remove_quietly(const char *area) {
 void give_back(const char *held) {
   Quiet quiet;
   int ier = 0;
-  const int name_length = kNameLength;
+  const int name_length = kModuleNameWidth;
   giadel(kModuleId, &ier);
   ier = 0;
   giawri(kModuleId, &name_length, held, &ier);
@@ -59,12 +60,12 @@ void give_back(const char *held) {
 
 int stlock(int *error) {
   int ier = 0;
-  char own[kNameLength];
-  const int name_length = kNameLength;
+  char own[kModuleNameWidth];
+  const int name_length = kModuleNameWidth;
   cst_conf_module_name_opt_f(&name_length, own);
 
   if (giaper(kModuleId, &ier) != 0) return report(error, ier);
-  char held[kNameLength];
+  char held[kModuleNameWidth];
   std::memset(held, ' ', sizeof held);
   {
     Quiet quiet;
@@ -81,8 +82,8 @@ int stlock(int *error) {
     *error = 0;
     return 0;
   }
-  if (std::memcmp(held, own, kNameLength) != 0 ||
-      std::memcmp(held, kCustomerExit, kNameLength) == 0) {
+  if (std::memcmp(held, own, kModuleNameWidth) != 0 ||
+      std::memcmp(held, kCustomerExit, kModuleNameWidth) == 0) {
     if (giaper(kModuleId, &ier) != 0) return report(error, ier);
     remove_quietly(kModuleId);
     ier = 0;
@@ -95,7 +96,7 @@ int stlock(int *error) {
     // name goes back, so the next claim reloads rather than keeping (and
     // later writing over) the older store. An unreadable image is not tried
     // again.
-    if (*error != 0 && *error != kNoImage) give_back(held);
+    if (*error != 0 && *error != MODMSG_UNREADABLE_ENTRY) give_back(held);
     return 0;
   }
   trace("STLOCK", "Storage not changed, no update required");
@@ -148,7 +149,7 @@ int storgt(int *error) {
   if (!readable) {
     trace("STORGT", "No Storage set in app data");
     cst_storage_datbl_free();
-    return report(error, kNoImage);
+    return report(error, MODMSG_UNREADABLE_ENTRY);
   }
 
   if (ctest.trace_level >= 45) {

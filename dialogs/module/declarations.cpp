@@ -9,6 +9,8 @@
 #include "catbind/catia_routines.h"
 #include "dialogs/module/diagnostics.h"
 #include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/field_widths.h"
+#include "dialogs/module/module_messages.h"
 #include "store/fieldutil.h"
 #include "workbench/ctest.h"
 #include "workbench/find_mapnames.h"
@@ -20,11 +22,15 @@ using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::trace;
 
-constexpr int kDirWidth = 44, kDlWidth = 24, kNameWidth = 64, kValueWidth = 250;
-constexpr int kOwnerWidth = 27, kEntryWidth = 68, kDdWidth = 8;
+using dialog_fields::kDdWidth;
+using dialog_fields::kDeclWidth;
+using dialog_fields::kDirWidth;
+using dialog_fields::kDlWidth;
+using dialog_fields::kOwnerWidth;
+using dialog_fields::kValueWidth;
+constexpr int kEntryWidth = 68;
 // The value tables hold this many values; a declaration with more is cut.
 constexpr int kMaxValues = 9999;
-constexpr int kNoMatch = 20922, kNoInput = 20924;
 
 bool blank(const char *field, int width) {
   return lastcr(field, width) == 0;
@@ -57,15 +63,15 @@ int dlncds(char *directory, char *dlname, const char *declaration, int *error) {
   *error = 0;
   if (blank(directory, kDirWidth) && blank(dlname, kDlWidth)) {
     trace(45, "DLNCDS", "no input");
-    *error = kNoInput;
+    *error = MODMSG_NO_DECLARATION_INPUT;
     show(*error);
     dlncds_end(*error, &time_word);
     return 0;
   }
 
-  const std::string owner = padded("CATIA", kOwnerWidth), type = padded("STRING", kNameWidth);
+  const std::string owner = padded("CATIA", kOwnerWidth), type = padded("STRING", kDeclWidth);
   // Asking for the number only: CATIA still gets fields to write to.
-  char no_name[kNameWidth], no_value[kValueWidth];
+  char no_name[kDeclWidth], no_value[kValueWidth];
   int no_length = 0, count = 0, err = 0;
   if (g7aqry(owner.data(), declaration, type.data(), &count, no_name, no_value, &no_length, &err) !=
           0 ||
@@ -81,7 +87,7 @@ int dlncds(char *directory, char *dlname, const char *declaration, int *error) {
     count = kMaxValues;
   }
   if (count > 0) {
-    std::vector<char> names(static_cast<size_t>(count) * kNameWidth, ' ');
+    std::vector<char> names(static_cast<size_t>(count) * kDeclWidth, ' ');
     std::vector<char> values(static_cast<size_t>(count) * kValueWidth, ' ');
     std::vector<int> lengths(static_cast<size_t>(count), 0);
     if (g7aqry(owner.data(), declaration, type.data(), &count, names.data(), values.data(),
@@ -101,14 +107,14 @@ int dlncds(char *directory, char *dlname, const char *declaration, int *error) {
       if (blank(value, len)) continue;
       if (find_mapnames_f(&len, value, &kDirWidth, directory, &kDlWidth, dlname) != 0) continue;
       if (blank(directory, kDirWidth) && blank(dlname, kDlWidth)) {
-        *error = kNoInput;
+        *error = MODMSG_NO_DECLARATION_INPUT;
         show(*error);
       }
       dlncds_end(*error, &time_word);
       return 0;
     }
   }
-  *error = kNoMatch;
+  *error = MODMSG_NO_DECLARATION_MATCH;
   dlncds_end(*error, &time_word);
   return 0;
 }

@@ -129,3 +129,36 @@ TEST_F(Default, AFailingDialogRoutineStopsThePanelWhereItIs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only a choice name that is exactly one picks it.
+class DefaultChoice : public kxdialogs::CatiaSession {};
+
+TEST_F(DefaultChoice, OnlyAnExactChoiceNameIsAPick) {
+  kxtest::capture_stdout([] { mtgii(); });
+  ASSERT_EQ(catstand_engine_refusal(), "");
+  struct Case {
+    std::string value;
+    int mode;  // starting from 1
+  } cases[] = {
+      {"typemul ", 1},
+      {"TYPEMUL" + std::string(73, ' '), 3},
+      {"TYPEMUL" + std::string(120, ' '), 3},  // the field holds 80
+      {std::string(79, ' ') + "TYPEMUL", 1},
+      {" TYPEMUL", 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE("\"" + c.value + "\"");
+    cst_conf_wp_modus_opt_set(1);
+    std::string failure;
+    kxtest::capture_stdout([&] {
+      EXPECT_EQ(catstand_engine_command("CDEFLT", {Choose("WPTYPE", c.value)}, &failure), 1)
+          << failure;
+    });
+    EXPECT_EQ(cst_conf_wp_modus_opt(), c.mode);
+    EXPECT_EQ(cst_storage_wp_modus(), c.mode);
+  }
+}
+
+}  // namespace

@@ -78,6 +78,16 @@ inline void show(int number) {
   gueror(&number);
 }
 
+// Whether edbglo's module_name (option "module-name" as the module start
+// took it) is the name blank-padded to 8. In dialog_state.cpp.
+bool module_name_is(const char *name);
+// The "S_QEL1" module: models found by DL name and id, the update written
+// into files for the workbench (workbench/conf_configuration.h has the
+// same test on the option, for the workbench layer).
+inline bool sqel1_mode() {
+  return module_name_is("S_QEL1");
+}
+
 // The command status line of a model that could not be loaded (the
 // description a field of 80): "<error>: <message 61> <description>", cut
 // and blank-padded to 100; sets message_number. In model_read.cpp.

@@ -2,6 +2,7 @@
 #include "dialogs/module/dialog_state.h"
 
 #include <cstring>
+#include <string>
 
 #include "dialogs/module/dialog_internal.h"
 
@@ -77,4 +78,9 @@ void dialog_state_reset() {
   back(edbovr, ovr);
   back(trarue, rue);
   dialog_internal::timediff_clock_reset();
+}
+
+bool dialog_internal::module_name_is(const char *name) {
+  const std::string field = dialog_internal::padded(name, dialog_fields::kModuleNameWidth);
+  return std::memcmp(edbglo.module_name, field.data(), sizeof edbglo.module_name) == 0;
 }

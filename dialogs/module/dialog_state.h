@@ -43,18 +43,19 @@
 // clang-format on
 #pragma once
 
+#include "dialogs/module/field_widths.h"
 #include "workbench/ctest.h"
 
 // Module-wide dialog state.
 struct edbglo_record {
-  char sel_doc_id[30];    // description id of the model the command works on
-  char sel_comp_id[30];   // its component id
+  char sel_doc_id[dialog_fields::kIdWidth];   // description id of the model the command works on
+  char sel_comp_id[dialog_fields::kIdWidth];  // its component id
   char function_code[6];  // written by the running command's init routine
-  char root_doc_id[30];
-  char tmp_axis_name[80];  // "TMPAXIS" from the module start on
+  char root_doc_id[dialog_fields::kIdWidth];
+  char tmp_axis_name[dialog_fields::kTitleWidth];  // "TMPAXIS" from the module start on
   char frame_draw_name[80];
   char frame_view_name[80];
-  char module_name[8];  // option "module-name"
+  char module_name[dialog_fields::kModuleNameWidth];  // option "module-name"
   int list_count;
   int list2_count;
   int list_handle;   // -1: none
@@ -97,9 +98,9 @@ struct edbovm_record {
   int list_entry_count;
   int list_panel_open;
   int saved_wp_mode;
-  char list_filter[170];
-  char list_sel_doc_id[30];
-  char list_sel_comp_id[30];
+  char list_filter[dialog_fields::kPanelLineWidth];
+  char list_sel_doc_id[dialog_fields::kIdWidth];
+  char list_sel_comp_id[dialog_fields::kIdWidth];
 };
 
 // Saved screen of the drawing-frame services. The screen values are kept in
@@ -125,7 +126,7 @@ struct edbinf_record {
   int info_line_count;
   int info_highlighted;
   int info_panel_shown;
-  char info_model_id[30];
+  char info_model_id[dialog_fields::kIdWidth];
 };
 
 // Transformation state of the positioning commands, filled from the user's

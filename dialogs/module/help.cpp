@@ -8,31 +8,34 @@
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
+#include "dialogs/module/module_messages.h"
 #include "dialogs/reading/status_panel.h"
 #include "store/conf.h"
 #include "workbench/help_show.h"
 
 namespace {
 
-constexpr int kKeyLength = 10;
-constexpr int kMessageLength = 35;
+using dialog_fields::kKeyWidth;
+using dialog_fields::kMessageWidth;
+
 const char kHelpArea[] = "HELP_QEL";
 
 using Quiet = dialog_internal::QuietErrors;
 
 void record(const char *key) {
-  const int length = kKeyLength;
+  const int length = kKeyWidth;
   hlpper(key, &length);
 }
 
 }  // namespace
 
 int hlpper(const char *key, const int *length) {
-  char current[kKeyLength];
+  char current[kKeyWidth];
   std::memset(current, ' ', sizeof current);
   if (key && length && *length > 0)
-    std::memcpy(current, key, static_cast<size_t>(std::min(*length, kKeyLength)));
-  int area_length = kKeyLength;
+    std::memcpy(current, key, static_cast<size_t>(std::min(*length, kKeyWidth)));
+  int area_length = kKeyWidth;
   int ier = 0;
   dialog_internal::trace(45, "HLPTMP:", " " + std::string(current, sizeof current));
 
@@ -43,7 +46,7 @@ int hlpper(const char *key, const int *length) {
   {
     // Only to learn whether an old key is there to delete.
     Quiet quiet;
-    char old[kKeyLength];
+    char old[kKeyWidth];
     const int position = 0;
     giarea(kHelpArea, &area_length, &position, old, &ier);
   }
@@ -72,12 +75,12 @@ int helper() {
   dialog_internal::trace(45, "HELPER", "START");
   {
     Quiet quiet;
-    char text[kMessageLength];
+    char text[kMessageWidth];
     std::string builtin = "Try to connect to helper";
     std::memset(text, ' ', sizeof text);
     std::memcpy(text, builtin.data(), builtin.size());
     edbglo.message_number = 6;
-    const int length = kMessageLength;
+    const int length = kMessageWidth;
     cst_conf_message_f(&edbglo.message_number, &length, text);
     const int zero = 0;
     int work = 0, error = 0;
@@ -85,9 +88,9 @@ int helper() {
   }
   int ier = help_show_f();
   if (ier == 1)
-    ier = 20970;
+    ier = MODMSG_NO_HELP_VIEWER;
   else if (ier == 2)
-    ier = 20971;
+    ier = MODMSG_HELP_VIEWER_FAILED;
   if (ier != 0) gueror(&ier);
   dialog_internal::trace(45, "HELPER", "END IER = " + std::to_string(ier));
   return 0;

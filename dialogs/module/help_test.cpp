@@ -87,3 +87,27 @@ TEST_F(HelpKey, ReadAndAddTmpInitRoutines) {
 }
 
 }  // namespace
+
+namespace {
+
+// Help keys cut or padded to the area's ten bytes.
+TEST_F(HelpKey, HelpKeysAreAlwaysTenBytes) {
+  const std::string twelve = "LONG_KEY_XYZ";
+  struct Case {
+    const char *key;
+    int length;
+    std::string area;
+  } cases[] = {
+      {twelve.c_str(), 12, "LONG_KEY_X"},   {"NOBLANKS10", 10, "NOBLANKS10"},
+      {"IGNORED", 0, std::string(10, ' ')}, {"IGNORED", -3, std::string(10, ' ')},
+      {nullptr, 10, std::string(10, ' ')},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.length);
+    hlpper(c.key, &c.length);
+    EXPECT_EQ(help_area(), c.area);
+  }
+  EXPECT_TRUE(catstand_shown().empty());
+}
+
+}  // namespace

@@ -11,6 +11,8 @@
 #include "dialogs/module/diagnostics.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
+#include "dialogs/module/module_messages.h"
 #include "dialogs/reading/model_read.h"
 #include "dialogs/writing/model_write.h"
 #include "store/catu.h"
@@ -40,9 +42,14 @@ using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::trace;
 
-constexpr int kIdWidth = 30, kDdWidth = 8, kDlWidth = 24, kDirWidth = 44, kTitleWidth = 80;
-constexpr int kDeclWidth = 64, kLocationWidth = 250, kEntry = 4;
-constexpr int kNotInserted = 20654, kNoDescId = 20974, kNotReadable = 20643;
+using dialog_fields::kDdWidth;
+using dialog_fields::kDeclWidth;
+using dialog_fields::kDirWidth;
+using dialog_fields::kDlWidth;
+using dialog_fields::kIdWidth;
+using dialog_fields::kLocationWidth;
+using dialog_fields::kTitleWidth;
+constexpr int kEntry = 4;
 // Lines written whatever the trace level.
 constexpr int kAlways = -2147483647 - 1;
 
@@ -207,7 +214,7 @@ int register_model(Registered &m, bool *quiet, int *list) {
   }
   const std::string wp = padded(workplane, kIdWidth);
   Entries first;
-  if (!insert_below(wp.data(), &first)) return kNotInserted;
+  if (!insert_below(wp.data(), &first)) return MODMSG_NO_MODEL_ENTRY;
   cst_storage_added_id_set(first.relation.c_str());
   cst_storage_added_id_set(first.document.c_str());
   cst_storage_added_id_set(first.component.c_str());
@@ -242,11 +249,11 @@ int register_model(Registered &m, bool *quiet, int *list) {
     char doc[kIdWidth];
     if (docdesc_all_id_index_f(list, &i, &kIdWidth, doc) != 0 || lastcr(doc, kIdWidth) == 0) {
       trace(kAlways, me, "no DescId found");
-      return kNoDescId;
+      return MODMSG_UNREADABLE_ENTRY;
     }
     if (id_of(doc) == workplane) continue;
     Entries more;
-    if (!insert_below(doc, &more)) return kNotInserted;
+    if (!insert_below(doc, &more)) return MODMSG_NO_MODEL_ENTRY;
     cst_docrel_nha_id_set(more.relation.c_str(), first.relation.c_str());
     cst_document_set(more.document.c_str(), "edesc_id", first.document.c_str());
     cst_docfile_id_set(more.component.c_str(), first.component.c_str());
@@ -303,7 +310,7 @@ int regmdl(const int *object, const int *handle, int *error) {
   int list = -1;
   *error = register_model(m, &quiet, &list);
   if (*error != 0 && !quiet) {
-    if (*error == kNotReadable) {
+    if (*error == MODMSG_MODEL_NOT_READABLE) {
       char texts[2][kTitleWidth];
       std::memcpy(texts[0], m.title, kTitleWidth);
       const std::string dataset = padded(field_text(m.dataset, kDirWidth), kTitleWidth);

@@ -2,6 +2,7 @@
 #include "dialogs/module/module_start.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "catbind/catia_routines.h"
@@ -9,8 +10,10 @@
 #include "dialogs/module/declarations.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
 #include "dialogs/module/help.h"
 #include "dialogs/module/model_register.h"
+#include "dialogs/module/module_messages.h"
 #include "store/catu.h"
 #include "store/conf.h"
 #include "store/dyn.h"
@@ -27,9 +30,15 @@ using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::trace;
 
-constexpr int kDirWidth = 44, kDdWidth = 8, kDlWidth = 24, kDeclWidth = 64, kTitleWidth = 80;
-constexpr int kValueWidth = 250, kOwnerWidth = 27, kNameWidth = 8, kPlotTypeWidth = 6;
-constexpr int kFirstStart = 20600, kStarted = 20605, kNoDirectory = 20923;
+using dialog_fields::kDdWidth;
+using dialog_fields::kDeclWidth;
+using dialog_fields::kDirWidth;
+using dialog_fields::kDlWidth;
+using dialog_fields::kModuleNameWidth;
+using dialog_fields::kOwnerWidth;
+using dialog_fields::kTitleWidth;
+using dialog_fields::kValueWidth;
+constexpr int kPlotTypeWidth = 6;
 
 bool blank(const char *field, int width) {
   return lastcr(field, width) == 0;
@@ -59,14 +68,6 @@ struct Map {
   char dlname[kDlWidth];
   char dir[kDirWidth];  // the directory as CATIA sees it
 };
-
-std::string upper8(const char *text) {
-  return padded(text, kNameWidth);
-}
-
-bool module_is(const char *name) {
-  return std::memcmp(edbglo.module_name, upper8(name).data(), kNameWidth) == 0;
-}
 
 void trace_error(int code, const char *where) {
   trace(45, "INIMOD", "ERROR " + std::to_string(code) + " IN " + where);
@@ -122,7 +123,7 @@ int map_setup(Map &map, int *error) {
       take_dataset(map, dataset, error);
     }
   }
-  if (blank(map.dir, kDirWidth) && blank(map.dlname, kDlWidth)) return kNoDirectory;
+  if (blank(map.dir, kDirWidth) && blank(map.dlname, kDlWidth)) return MODMSG_MAP_WITHOUT_LOCATION;
 
   if (blank(map.ddname, kDdWidth)) {
     char dataset[kDirWidth], result[kDirWidth];
@@ -220,26 +221,25 @@ int sheet_map_setup(Map exchange, int *error) {
 // The first start's set-up of the maps and CATIA's environment. 0, or the
 // code that stops the start; *error may keep the DL name lookup's code.
 int first_start(int *error) {
-  *error = kFirstStart;
+  *error = MODMSG_FIRST_START;
   show(*error);
   *error = 0;
-  cst_conf_module_name_opt_f(&kNameWidth, edbglo.module_name);
+  cst_conf_module_name_opt_f(&kModuleNameWidth, edbglo.module_name);
 
   Map exchange = exchange_map();
   if (int stop = map_setup(exchange, error)) return stop;
   exchange_map_store(exchange);
 
-  if (module_is("S_QEL1")) {
+  if (dialog_internal::sqel1_mode()) {
     Map transfer = transfer_map();
     if (int stop = map_setup(transfer, error)) return stop;
     transfer_map_store(transfer);
   }
 
-  static const char *const no_sheets[] = {"PLOXAN01", "PLOXBN0R", "PLOXBN01", "S_QEL1",
-                                          "PLOXBN0W"};
-  bool sheets = true;
-  for (const char *name : no_sheets)
-    if (module_is(name)) sheets = false;
+  // The plot modules and S_QEL1 make no sheets.
+  bool sheets = !dialog_internal::sqel1_mode();
+  for (const char *name : {"PLOXAN01", "PLOXBN0R", "PLOXBN01", "PLOXBN0W"})
+    if (dialog_internal::module_name_is(name)) sheets = false;
   if (sheets) {
     if (int stop = sheet_map_setup(exchange, error)) return stop;
   }
@@ -266,11 +266,11 @@ int first_start(int *error) {
 int setup_error(int status) {
   switch (status) {
     case CONF_SETUP_GENERAL_FILE:
-      return 20616;
+      return MODMSG_GENERAL_OPTIONS_UNREADABLE;
     case CONF_SETUP_PERSONAL_FILE:
-      return 20615;
+      return MODMSG_PERSONAL_OPTIONS_UNREADABLE;
     case CONF_SETUP_LOGFILE:
-      return 20620;
+      return MODMSG_LOG_NOT_OPENED;
     default:
       return status;
   }
@@ -299,8 +299,8 @@ int dbinit() {
   ctest.trace_unit = 6;
   ctest.trace_level = 0;
   // A later start reads no option file: the name a start settled stands.
-  if (!blank(edbglo.module_name, kNameWidth) && edbglo.module_name[0] != '\0')
-    cst_conf_module_name_opt_set_f(&kNameWidth, edbglo.module_name);
+  if (!blank(edbglo.module_name, kModuleNameWidth) && edbglo.module_name[0] != '\0')
+    cst_conf_module_name_opt_set_f(&kModuleNameWidth, edbglo.module_name);
   else
     cst_conf_module_name_opt_set("GIIMOD01");
   int error = 0;
@@ -332,7 +332,7 @@ int inimod(int *error) {
     return 0;
   }
   // The name in force now is the one later starts keep (dbinit).
-  cst_conf_module_name_opt_f(&kNameWidth, edbglo.module_name);
+  cst_conf_module_name_opt_f(&kModuleNameWidth, edbglo.module_name);
 
   cst_conf_debug_opt_f(&ctest.trace_level);
   const std::string tmpaxis = padded("TMPAXIS", kTitleWidth);
@@ -369,7 +369,7 @@ int inimod(int *error) {
 
   if (*error == 0) {
     set_init_done(1);
-    *error = kStarted;
+    *error = MODMSG_MODULE_STARTED;
   } else {
     set_init_done(0);
   }

@@ -8,6 +8,8 @@
 
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
+#include "dialogs/module/field_widths.h"
+#include "dialogs/module/module_messages.h"
 #include "dialogs/reading/axis_model.h"
 #include "dialogs/module/diagnostics.h"
 #include "dialogs/module/dialog_internal.h"
@@ -38,10 +40,13 @@ using dialog_internal::Timing;
 using dialog_internal::trace;
 
 constexpr const char *kMe = "DBRASS";
-constexpr int kIdWidth = 30, kDdWidth = 8, kTitleWidth = 80, kStatusWidth = 100;
+using dialog_fields::kDdWidth;
+using dialog_fields::kIdWidth;
+using dialog_fields::kModuleNameWidth;
+using dialog_fields::kStatusWidth;
+using dialog_fields::kTitleWidth;
 constexpr int kObjectEntry = 4;
 constexpr int kMaxReported = 5;
-constexpr int kNotLoaded = 20641, kLoaded = 20504, kNoRoot = 20655, kNoDescId = 20974;
 constexpr int kModel = 1;
 constexpr int kRedrawActive = 1, kRedrawAll = 2;
 // Lines written whatever the trace level.
@@ -122,7 +127,7 @@ void Load::run() {
 // run.
 bool Load::prepare() {
   if (cst_storage_rootdocdesc_f(&kIdWidth, edbglo.root_doc_id) != 0) {
-    error_ = kNoRoot;
+    error_ = MODMSG_NO_ROOT_DOCUMENT;
     return false;
   }
   root_ = field_text(edbglo.root_doc_id, kIdWidth);
@@ -186,7 +191,7 @@ bool Load::walk() {
 bool Load::document(const std::string &doc) {
   if (doc.empty()) {
     trace(kAlways, kMe, "no DescId found");
-    error_ = kNoDescId;
+    error_ = MODMSG_UNREADABLE_ENTRY;
     return false;
   }
   if (doc != root_) {
@@ -315,7 +320,7 @@ void Load::fail(const std::string &comid, int error) {
   char description[kTitleWidth];
   cst_docfile_desc_f(&kIdWidth, comid.data(), &kTitleWidth, description);
   if (reported_ < kMaxReported) {
-    pending_ = kNotLoaded;
+    pending_ = MODMSG_MODELS_NOT_LOADED;
     errors_[reported_] = error;
     std::memcpy(descriptions_[reported_], description, kTitleWidth);
     ++reported_;
@@ -345,8 +350,8 @@ void Load::remove_failed() {
 
 // False when the frame pass could not make its stack: the run ends there.
 bool Load::frames() {
-  cst_conf_module_name_opt_f(&kDdWidth, edbglo.module_name);
-  if (std::memcmp(edbglo.module_name, "VYX_GII ", kDdWidth) == 0) return true;
+  cst_conf_module_name_opt_f(&kModuleNameWidth, edbglo.module_name);
+  if (dialog_internal::module_name_is("VYX_GII")) return true;
   int redraw = 0;
   cst_conf_framedefredraw_opt_f(&redraw);
   if (redraw == kRedrawAll || customer_drawing_) return every_model();
@@ -451,12 +456,12 @@ void Load::titles() {
     int ignored = 0;
     quietly([&] { gicwwf(&one, &zero, &ignored); });
   }
-  if (error_ == 0) error_ = kLoaded;
+  if (error_ == 0) error_ = MODMSG_ASSEMBLY_LOADED;
 }
 
 void Load::end() {
   if (pending_ != 0) {
-    error_ = kNotLoaded;
+    error_ = MODMSG_MODELS_NOT_LOADED;
     const int none = 0, count = kMaxReported, width = kTitleWidth;
     vgiler(&error_, &count, errors_, &none, nullptr, &count, &descriptions_[0][0], &width);
   }

@@ -8,6 +8,7 @@
 #include "dialogs/module/declarations.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
 #include "dialogs/writing/model_write.h"
 #include "store/catu.h"
 #include "store/conf.h"
@@ -22,8 +23,13 @@ using dialog_internal::quietly;
 using dialog_internal::Timing;
 using dialog_internal::trace;
 
-constexpr int kDdWidth = 8, kDlWidth = 24, kDsWidth = 44, kTitleWidth = 80, kNameWidth = 88;
-constexpr int kDeclWidth = 64, kInitLength = 20;
+using dialog_fields::kDdWidth;
+using dialog_fields::kDeclWidth;
+using dialog_fields::kDirWidth;
+using dialog_fields::kDlWidth;
+using dialog_fields::kModelNameWidth;
+using dialog_fields::kTitleWidth;
+constexpr int kInitLength = 20;
 // Lines written whatever the trace level.
 constexpr int kAlways = -2147483647 - 1;
 constexpr char kMe[] = "CREAXI";
@@ -43,17 +49,17 @@ void unusable(const char *name, const char *value, char *field, int width) {
 // none is configured. A declaration that gave no DD name: false, its error
 // in *error.
 bool configured_ddname(char *ddname, int *error) {
-  char dlname[kDlWidth], dataset[kDsWidth];
+  char dlname[kDlWidth], dataset[kDirWidth];
   cst_conf_tmpax_ddn_f(&kDdWidth, ddname);
   cst_conf_edbtmpax_dln_opt_f(&kDlWidth, dlname);
-  cst_conf_edbtmpax_dsn_opt_f(&kDsWidth, dataset);
+  cst_conf_edbtmpax_dsn_opt_f(&kDirWidth, dataset);
   // A name cut to its field names something else: it counts as not set.
   unusable("tmpaxis-ddname", cst_conf_tmpax_ddn(), ddname, kDdWidth);
   unusable("tmpaxis-dlname", cst_conf_edbtmpax_dln_opt(), dlname, kDlWidth);
-  unusable("tmpaxis-dsname", cst_conf_edbtmpax_dsn_opt(), dataset, kDsWidth);
+  unusable("tmpaxis-dsname", cst_conf_edbtmpax_dsn_opt(), dataset, kDirWidth);
   trace(45, kMe, " DDNAME = " + field_text(ddname, kDdWidth));
   trace(45, kMe, " DLNAME = " + field_text(dlname, kDlWidth));
-  trace(45, kMe, " DSNAME = " + field_text(dataset, kDsWidth));
+  trace(45, kMe, " DSNAME = " + field_text(dataset, kDirWidth));
   const std::string type = padded("MODEL", kDdWidth);
   if (!blank(ddname, kDdWidth)) {
     char field[6];
@@ -65,22 +71,22 @@ bool configured_ddname(char *ddname, int *error) {
     }
   }
   if (!blank(ddname, kDdWidth)) return true;
-  if (blank(dlname, kDlWidth) && blank(dataset, kDsWidth)) return true;
+  if (blank(dlname, kDlWidth) && blank(dataset, kDirWidth)) return true;
 
   const std::string declaration = padded("CATIA.MODEL", kDeclWidth);
   if (blank(dlname, kDlWidth)) dlncds(dataset, dlname, declaration.data(), error);
   // vrumap upper-cases what it searches for: it gets a copy.
-  char search[kDsWidth], found[kDsWidth];
+  char search[kDirWidth], found[kDirWidth];
   std::memset(search, ' ', sizeof search);
   if (!blank(dlname, kDlWidth))
     std::memcpy(search, dlname, kDlWidth);
   else
-    std::memcpy(search, dataset, kDsWidth);
+    std::memcpy(search, dataset, kDirWidth);
   vrumap(search, found, ddname, type.data(), error);
   if (*error != 0) trace(kAlways, kMe, "ERROR " + std::to_string(*error) + " IN VRUMAP");
   trace(45, kMe, "RESULT OF VRUMAP :" + field_text(ddname, kDdWidth));
   if (!blank(ddname, kDdWidth)) {
-    std::memcpy(dataset, found, kDsWidth);
+    std::memcpy(dataset, found, kDirWidth);
     return true;
   }
   *error = 0;
@@ -91,7 +97,7 @@ bool configured_ddname(char *ddname, int *error) {
     if (blank(ddname, kDdWidth)) return false;
   }
   cst_conf_edbtmpax_dln_opt_set_f(&kDlWidth, dlname);
-  cst_conf_edbtmpax_dsn_opt_set_f(&kDsWidth, dataset);
+  cst_conf_edbtmpax_dsn_opt_set_f(&kDirWidth, dataset);
   return true;
 }
 
@@ -137,14 +143,14 @@ bool load_axis_model(int *error_out) {
     int sizes[3] = {2, 0, 0};
     quietly([&] { gimsiz(ddname, title, &sizes[1], &sizes[2], &error); });
     if (error != 0) {
-      char dataset[kDsWidth];
-      cst_conf_edbtmpax_dsn_opt_f(&kDsWidth, dataset);
+      char dataset[kDirWidth];
+      cst_conf_edbtmpax_dsn_opt_f(&kDirWidth, dataset);
       trace(kAlways, kMe, "unable to read tmp axis model " + field_text(title, kTitleWidth));
-      trace(kAlways, "", "in " + field_text(dataset, kDsWidth));
+      trace(kAlways, "", "in " + field_text(dataset, kDirWidth));
       if (!create_model(&handle, &error)) return false;
     } else {
       const std::string reference = std::string(ddname, kDdWidth) + std::string(title, kTitleWidth);
-      const int one = 1, zero = 0, length = kNameWidth, mode = -1, draw = 0;
+      const int one = 1, zero = 0, length = kModelNameWidth, mode = -1, draw = 0;
       const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
       char returned[kTitleWidth];
       std::memcpy(returned, title, kTitleWidth);
@@ -171,7 +177,7 @@ bool load_axis_model(int *error_out) {
   const std::string file = padded("FILE", 4);
   Timing rename("G7MREN ");
   rename.mark();
-  const int length = kNameWidth;
+  const int length = kModelNameWidth;
   const int failed = g7mren(&object, file.data(), &length, name.data(), &error);
   rename.mark();
   if (failed == 1) return true;

@@ -147,3 +147,67 @@ TEST_F(AxisModel, NoExchangeDdName) {
 }
 
 }  // namespace
+
+// The temporary axis model with options blank or longer than their fields.
+namespace {
+
+// Every axis option cleared and no swap model.
+class AxisModelEdges : public AxisModel {
+ protected:
+  void SetUp() override {
+    AxisModel::SetUp();
+    cst_conf_tmpax_ddn_set("");
+    cst_conf_edbtmpax_dln_opt_set("");
+    cst_conf_edb_opt_set("tmpaxis-dsname", "");  // the path setter skips ""
+    cst_conf_edbtmpax_name_opt_set("");
+    cst_storage_swap_model_set(0);
+  }
+};
+
+// Each option too long for its field: the axis model still ends up loaded,
+// the swap model, and no option is left holding a cut value.
+TEST_F(AxisModelEdges, OverlongOptions) {
+  struct Case {
+    const char *what;
+    void (*set)(const char *);
+    const char *(*get)();
+    int width;
+  } cases[] = {
+      {"tmpaxis-ddname", cst_conf_tmpax_ddn_set, cst_conf_tmpax_ddn, 8},
+      {"tmpaxis-dlname", cst_conf_edbtmpax_dln_opt_set, cst_conf_edbtmpax_dln_opt, 24},
+      {"tmpaxis-dsname", cst_conf_edbtmpax_dsn_opt_set, cst_conf_edbtmpax_dsn_opt, 44},
+      {"tmpaxis-name", cst_conf_edbtmpax_name_opt_set, cst_conf_edbtmpax_name_opt, 80},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const std::string value = "/" + std::string(static_cast<size_t>(c.width) + 10, 'X');
+    c.set(value.c_str());
+    ASSERT_EQ(0, creaxi());
+    ASSERT_FALSE(catstand_reads().empty());
+    const int handle = catstand_reads().back().handle;
+    ASSERT_NE(0, handle);
+    int swap = 0;
+    cst_storage_swap_model(&swap);
+    EXPECT_EQ(handle, swap);
+    const std::string after = option(c.get());
+    EXPECT_NE(value.substr(0, static_cast<size_t>(c.width)), after);
+  }
+}
+
+// A "tmpaxis-name" longer than a title does not read the model its first 80
+// characters name: the default title is read instead.
+TEST_F(AxisModelEdges, OverlongNameReadsDefault) {
+  catstand_dd_add("AXDD", axis.c_str(), "MODEL", 1);
+  cst_conf_edbtmpax_dsn_opt_set(axis.c_str());
+  const std::string name(90, 'N');
+  cst_conf_edbtmpax_name_opt_set(name.c_str());
+  ASSERT_EQ(1, catstand_model_file_make("AXDD", name.substr(0, 80).c_str(), 3, 200));
+  ASSERT_EQ(1, catstand_model_file_make("AXDD", "TMPAXIS", 3, 200));
+  ASSERT_EQ(0, creaxi());
+  ASSERT_EQ(1u, catstand_reads().size());
+  EXPECT_EQ("TMPAXIS", catstand_reads()[0].reference.substr(8, 7));
+  EXPECT_EQ(' ', catstand_reads()[0].reference.at(15));
+}
+
+}  // namespace

@@ -13,6 +13,8 @@
 #include "dialogs/module/diagnostics.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
+#include "dialogs/module/module_messages.h"
 #include "dialogs/writing/model_write.h"
 #include "store/catu.h"
 #include "store/conf.h"
@@ -35,11 +37,16 @@ using dialog_internal::quietly;
 using dialog_internal::Timing;
 using dialog_internal::trace;
 
-constexpr int kIdWidth = 30, kDdWidth = 8, kDlWidth = 24, kTitleWidth = 80, kNameWidth = 88;
-constexpr int kPathWidth = 512, kShownWidth = 35, kVersionWidth = 20, kHeaderWidth = 8;
-constexpr int kStatusWidth = 100;
+using dialog_fields::kDdWidth;
+using dialog_fields::kDlWidth;
+using dialog_fields::kIdWidth;
+using dialog_fields::kModelNameWidth;
+using dialog_fields::kModuleNameWidth;
+using dialog_fields::kStatusWidth;
+using dialog_fields::kTitleWidth;
+constexpr int kPathWidth = 512, kVersionWidth = 20, kHeaderWidth = 8;
 constexpr int kModel = 1, kCatpart = 2;
-constexpr int kNoFile = 1994, kNotReadable = 20643, kNotLoaded = 20641, kNoDescId = 20974;
+constexpr int kNoFile = 1994;
 constexpr int kFirstCatv5 = 424;
 constexpr int kMaxReported = 5;
 constexpr int kFailedToLoad = 61;
@@ -51,9 +58,10 @@ bool blank(const char *field, int width) {
   return lastcr(field, width) == 0;
 }
 
+// comrea takes the module name from the option anew.
 bool sqel_mode() {
-  cst_conf_module_name_opt_f(&kDdWidth, edbglo.module_name);
-  return std::memcmp(edbglo.module_name, "S_QEL1  ", kDdWidth) == 0;
+  cst_conf_module_name_opt_f(&kModuleNameWidth, edbglo.module_name);
+  return dialog_internal::sqel1_mode();
 }
 
 // The DD name the model is found under; in S_QEL1 mode chosen by the
@@ -111,7 +119,7 @@ int read_component(const char *comid, int *read_mode, const int *image, const do
 
   const int type = sqel ? kModel : cst_docfile_getmodeltype_f(&kIdWidth, comid);
   trace(45, me, " MODELTYP = " + std::to_string(type));
-  if (type != kModel && type != kCatpart) return kNotReadable;
+  if (type != kModel && type != kCatpart) return MODMSG_MODEL_NOT_READABLE;
 
   char path[kPathWidth], title[kTitleWidth], description[kTitleWidth];
   std::memset(path, ' ', sizeof path);
@@ -131,11 +139,12 @@ int read_component(const char *comid, int *read_mode, const int *image, const do
     char name[kTitleWidth];
     cst_docfile_exloc_without_path_f(&kIdWidth, comid, &kTitleWidth, name);
     cst_docfile_desc_set_f(&kIdWidth, comid, &kTitleWidth, name);
-    if (version < kFirstCatv5 || get_catv5_envir_f() == 0) return kNotReadable;
+    if (version < kFirstCatv5 || get_catv5_envir_f() == 0) return MODMSG_MODEL_NOT_READABLE;
     // A path cut to its field would name another file.
     const std::string id = field_text(comid, kIdWidth);
     const char *location = cst_docfile_exlocation(id.c_str());
-    if (location && std::strlen(location) > static_cast<size_t>(kPathWidth)) return kNotReadable;
+    if (location && std::strlen(location) > static_cast<size_t>(kPathWidth))
+      return MODMSG_MODEL_NOT_READABLE;
   } else {
     if (sqel)
       cst_docfile_id_f(&kIdWidth, comid, &kTitleWidth, title);
@@ -144,7 +153,8 @@ int read_component(const char *comid, int *read_mode, const int *image, const do
     // A file name cut to the title's field would name another model.
     const std::string id = field_text(comid, kIdWidth);
     const char *name = sqel ? nullptr : cst_docfile_exlocation_without_path_ext(id.c_str());
-    if (name && std::strlen(name) > static_cast<size_t>(kTitleWidth)) return kNotReadable;
+    if (name && std::strlen(name) > static_cast<size_t>(kTitleWidth))
+      return MODMSG_MODEL_NOT_READABLE;
     catu_filename_to_title_f(&kTitleWidth, title);
     trace(45, me, " TITLE    = " + field_text(title, kTitleWidth));
   }
@@ -189,7 +199,7 @@ int read_component(const char *comid, int *read_mode, const int *image, const do
   std::memset(returned, ' ', sizeof returned);
   const std::string storage = type == kCatpart ? "PART" : "FILE";
   std::string reference;
-  int length = kNameWidth;
+  int length = kModelNameWidth;
   if (type == kCatpart) {
     reference.assign(path, static_cast<size_t>(path_length));
     length = path_length;
@@ -279,7 +289,7 @@ int comrea(const char *comid, int *read_mode, const int *image, const double *pl
   trace(45, me, " IMAGE    = " + std::to_string(*image));
   trace(45, me, std::string(" SWAPMODE = ") + (*swap_mode ? "T" : "F"));
   *error = read_component(comid, read_mode, image, placement, swap_mode, size_flag);
-  if (*error == kNoFile) *error = kNotReadable;
+  if (*error == kNoFile) *error = MODMSG_MODEL_NOT_READABLE;
   trace(45, me, "END IER= " + std::to_string(*error));
   whole.mark();
   return 0;
@@ -304,7 +314,7 @@ int assadd(const char *docid, int *error) {
     char doc[kIdWidth];
     if (docdesc_all_id_index_f(&handle, &i, &kIdWidth, doc) != 0 || blank(doc, kIdWidth)) {
       trace(kAlways, me, "no DescId found");
-      *error = kNoDescId;
+      *error = MODMSG_UNREADABLE_ENTRY;
       listed = false;
       break;
     }
@@ -336,7 +346,7 @@ int assadd(const char *docid, int *error) {
       // five descriptions.
       if (count < kMaxReported) std::memcpy(reported[count], description, kTitleWidth);
       ++count;
-      pending = kNotLoaded;
+      pending = MODMSG_MODELS_NOT_LOADED;
       const std::string line = dialog_internal::failed_model_line(err, description);
       cst_storage_cmd_status_append_f(&kStatusWidth, line.data());
       failed.push_back(comid);
@@ -355,8 +365,8 @@ int assadd(const char *docid, int *error) {
     storwr(&ignored);
     *error = 0;
   }
-  if (pending == kNotLoaded) {
-    *error = kNotLoaded;
+  if (pending == MODMSG_MODELS_NOT_LOADED) {
+    *error = MODMSG_MODELS_NOT_LOADED;
     const int zero = 0, texts = kMaxReported, width = kTitleWidth;
     vgiler(error, &zero, nullptr, &zero, nullptr, &texts, &reported[0][0], &width);
     gueror(error);

@@ -8,6 +8,8 @@
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
+#include "dialogs/module/module_messages.h"
 #include "store/conf.h"
 #include "store/storage.h"
 #include "workbench/edb.h"
@@ -23,8 +25,8 @@ using dialog_internal::padded;
 using dialog_internal::quietly;
 using dialog_internal::trace;
 
-constexpr int kIdWidth = 30;
-constexpr int kMessageWidth = 35;
+using dialog_fields::kIdWidth;
+using dialog_fields::kMessageWidth;
 constexpr int kReadMode = 4;
 
 void blank(char *field, int width) {
@@ -109,13 +111,13 @@ void show_look_upon_workbench() {
 int request_error_number(int result, int other) {
   switch (result) {
     case 1:
-      return 20760;
+      return MODMSG_WORKBENCH_CANCELLED;
     case 2:
-      return 20761;
+      return MODMSG_WORKBENCH_RESULT_2;
     case 3:
-      return 20764;
+      return MODMSG_NO_CONNECTION;
     case 11:
-      return 20765;
+      return MODMSG_WORKBENCH_FAILED;
     default:
       return other;
   }

@@ -9,6 +9,7 @@
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
 #include "dialogs/module/help.h"
 #include "dialogs/reading/assembly_load.h"
 #include "dialogs/reading/read_command.h"
@@ -24,8 +25,8 @@ using dialog_internal::quietly;
 using dialog_internal::trace;
 
 constexpr const char *kMe = "DBSASS";
-constexpr int kIdWidth = 30;
-constexpr int kKeyWidth = 10;
+using dialog_fields::kIdWidth;
+using dialog_fields::kKeyWidth;
 constexpr int kAlways = INT_MIN;  // lines written whatever the trace level
 
 struct Reread {

@@ -7,6 +7,8 @@
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
+#include "dialogs/module/module_messages.h"
 #include "store/conf.h"
 #include "store/dyn.h"
 #include "workbench/docdesc_list.h"
@@ -15,11 +17,10 @@ namespace {
 
 using dialog_internal::trace;
 
-constexpr int kTitleWidth = 80;
-constexpr int kLineWidth = 100;
-constexpr int kChoiceWidth = 80;
+using dialog_fields::kChoiceWidth;
+using dialog_fields::kStatusWidth;
+constexpr int kPanelTitleWidth = 80;
 constexpr int kListWidth = 81;
-constexpr int kUnreadableLine = 20765;
 
 // Object, type and attribute names are fields of 8.
 constexpr const char *kBlank = "        ";
@@ -110,13 +111,13 @@ bool clear_lines(const char *name) {
 
 bool put_title() {
   const Title &t = title_of_command();
-  char field[kTitleWidth];
+  char field[kPanelTitleWidth];
   std::memset(field, ' ', sizeof field);
   std::memcpy(field, t.text, std::strlen(t.text));
   edbglo.message_number = t.message;
-  const int width = kTitleWidth;
+  const int width = kPanelTitleWidth;
   cst_conf_message_f(&edbglo.message_number, &width, field);
-  int id = 0, error = 0, length = trimmed_length(field, kTitleWidth);
+  int id = 0, error = 0, length = trimmed_length(field, kPanelTitleWidth);
   return id_of(kPanel, &id) && gmopro(&id, field, &length, &error) == 0;
 }
 
@@ -134,7 +135,7 @@ bool build(int lines) {
 // A line that cannot be taken from the list ends the filling: what is shown
 // stays, the user learns that the rest is missing.
 void report_unreadable_line() {
-  const int number = kUnreadableLine, none = 0, width = kLineWidth;
+  const int number = MODMSG_WORKBENCH_FAILED, none = 0, width = kStatusWidth;
   int ints[1] = {};
   double reals[1] = {};
   int lengths[1] = {};
@@ -146,9 +147,9 @@ void report_unreadable_line() {
 bool fill() {
   int id = 0, error = 0;
   if (!id_of(kColumn, &id) || gmoral(&id, &error) != 0) return false;
-  const int width = kLineWidth, one = 1;
+  const int width = kStatusWidth, one = 1;
   for (int n = 1; n <= edbsta.status_line_count; ++n) {
-    char line[kLineWidth];
+    char line[kStatusWidth];
     std::memset(line, ' ', sizeof line);
     const int index = n - 1;
     if (docdesc_all_id_index_f(&edbsta.status_lines_handle, &index, &width, line) != 0) {

@@ -10,7 +10,9 @@
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
 #include "dialogs/module/help.h"
+#include "dialogs/module/module_messages.h"
 #include "dialogs/reading/model_read.h"
 #include "dialogs/reading/status_panel.h"
 #include "dialogs/writing/model_update.h"
@@ -41,12 +43,11 @@ using dialog_internal::show;
 using dialog_internal::Timing;
 using dialog_internal::trace;
 
-constexpr int kIdWidth = 30, kDdWidth = 8, kTitleWidth = 80, kMessageWidth = 35;
-constexpr int kKeyWidth = 10;
-
-constexpr int kNoRoot = 20655, kNoSessionModel = 20633, kDone = 20502;
-constexpr int kCancelled = 20760, kNoConnection = 20764, kFailed = 20644;
-constexpr int kUpdated = 20503, kUpdateFailed = 20648;
+using dialog_fields::kDdWidth;
+using dialog_fields::kIdWidth;
+using dialog_fields::kKeyWidth;
+using dialog_fields::kMessageWidth;
+using dialog_fields::kTitleWidth;
 constexpr int kExitRefusedMessage = 102;
 
 // The model goes to the workbench under this title; the entry point finds it
@@ -70,13 +71,13 @@ bool blank(const char *field, int width) {
 int request_error(int result) {
   switch (result) {
     case 1:
-      return kCancelled;
+      return MODMSG_WORKBENCH_CANCELLED;
     case 3:
-      return kNoConnection;
+      return MODMSG_NO_CONNECTION;
     case 10:
-      return kDone;  // the document exists: the reply's status lines say more
+      return MODMSG_DOCUMENT_CREATED;  // the document exists: the reply's status lines say more
     default:
-      return kFailed;
+      return MODMSG_CREATE_FAILED;
   }
 }
 
@@ -137,7 +138,7 @@ bool prepare(Run &r, bool &shown) {
   std::memset(edbglo.root_doc_id, ' ', kIdWidth);
   if (cst_storage_rootdocdesc_f(&kIdWidth, edbglo.root_doc_id) != 0 ||
       blank(edbglo.root_doc_id, kIdWidth)) {
-    r.error = kNoRoot;
+    r.error = MODMSG_NO_ROOT_DOCUMENT;
     return false;
   }
   trace(45, "DBWRIT", " ROOT = " + field_text(edbglo.root_doc_id, kIdWidth));
@@ -149,7 +150,7 @@ bool prepare(Run &r, bool &shown) {
   if (failed == 1 || r.error != 0) return false;
   if (gusend(&stack, &r.error) == 1) return false;
   if (models < 1) {
-    r.error = kNoSessionModel;
+    r.error = MODMSG_NO_SESSION_MODEL;
     return false;
   }
 
@@ -242,7 +243,7 @@ bool fill_title_blocks(Run &r) {
   modwrt(r.comid, &updated, &r.error);
   if (r.error != 0) return false;
   int result = edb_upd_doc_f(&kIdWidth, r.comid);
-  show(result == 0 ? kUpdated : kUpdateFailed);
+  show(result == 0 ? MODMSG_DOCUMENT_UPDATED : MODMSG_DOCUMENT_NOT_UPDATED);
   return true;
 }
 
@@ -338,7 +339,7 @@ int dbwrit() {
   trace(45, "DBWRIT", "START");
   Run r;
   bool shown = false;
-  if (prepare(r, shown) && create_document(r) && r.error == 0) r.error = kDone;
+  if (prepare(r, shown) && create_document(r) && r.error == 0) r.error = MODMSG_DOCUMENT_CREATED;
   if (!shown) show(r.error);
   trace(45, "DBWRIT", "END IER = " + std::to_string(r.error));
   whole.mark();

@@ -12,6 +12,8 @@
 #include "dialogs/module/declarations.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
+#include "dialogs/module/module_messages.h"
 #include "dialogs/writing/current_model.h"
 #include "dialogs/writing/model_write.h"
 #include "store/catu.h"
@@ -32,9 +34,13 @@ using dialog_internal::QuietErrors;
 using dialog_internal::show;
 
 constexpr const char *kMe = "MODWRT";
-constexpr int kIdWidth = 30, kDdWidth = 8, kTitleWidth = 80, kDlWidth = 44;
-constexpr int kRefusalWidth = 120, kMessageWidth = 35;
-constexpr int kNoModel = 20654, kNotWritable = 20653;
+using dialog_fields::kDdWidth;
+using dialog_fields::kDirWidth;
+using dialog_fields::kIdWidth;
+using dialog_fields::kMessageWidth;
+using dialog_fields::kModuleNameWidth;
+using dialog_fields::kTitleWidth;
+constexpr int kRefusalWidth = 120;
 constexpr int kRefusedMessage = 101, kWeightMessage = 84;
 
 void trace(const std::string &text) {
@@ -92,20 +98,20 @@ Collect options_for(const char *comid) {
 void names_for(const char *comid, char *ddname, char *title) {
   std::memset(ddname, ' ', kDdWidth);
   std::memset(title, ' ', kTitleWidth);
-  if (std::memcmp(edbglo.module_name, "S_QEL1  ", kDdWidth) == 0) {
+  if (dialog_internal::sqel1_mode()) {
     cst_docfile_id_f(&kIdWidth, comid, &kTitleWidth, title);
     if (std::memcmp(edbglo.function_code, "EXPALL", sizeof edbglo.function_code) == 0)
       cst_conf_transmap_ddname_f(&kDdWidth, ddname);
     else
       cst_conf_exmap_ddname_f(&kDdWidth, ddname);
-  } else if (std::memcmp(edbglo.module_name, "VYX_GII ", kDdWidth) == 0) {
+  } else if (dialog_internal::module_name_is("VYX_GII")) {
     cst_docfile_ddname_f(&kIdWidth, comid, &kDdWidth, ddname);
     if (blank(ddname, kDdWidth)) {
       // The look-up's failure is not ours to judge: the write names the
       // file with whatever it left.
-      char dataset[kDlWidth], dataset_out[kDlWidth];
-      cst_docfile_dlname_f(&kIdWidth, comid, &kDlWidth, dataset);
-      std::memcpy(dataset_out, dataset, kDlWidth);
+      char dataset[kDirWidth], dataset_out[kDirWidth];
+      cst_docfile_dlname_f(&kIdWidth, comid, &kDirWidth, dataset);
+      std::memcpy(dataset_out, dataset, kDirWidth);
       const std::string type = padded("MODEL", kDdWidth);
       int err = 0;
       vrumap(dataset, dataset_out, ddname, type.data(), &err);
@@ -233,7 +239,7 @@ int write_model(const char *comid, const char *ddname, char *title, const char *
   int prepared = 0;
   cst_docfile_model_write_prep_f(&kIdWidth, comid, &prepared);
   if (prepared != 0) {
-    int error = kNotWritable;
+    int error = MODMSG_EXCHANGE_FILE_LOCKED;
     show(error);
     return error;
   }
@@ -270,7 +276,7 @@ int modwrt(const char *component, unsigned char *updated, int *error) {
   // Not cleared until the model is looked at: a caller that reads the flag
   // after an early error never takes the model for written.
   *updated = 0;
-  cst_conf_module_name_opt_f(&kDdWidth, edbglo.module_name);
+  cst_conf_module_name_opt_f(&kModuleNameWidth, edbglo.module_name);
   names_for(comid, ddname, title);
   cst_docfile_desc_f(&kIdWidth, comid, &kTitleWidth, description);
 
@@ -283,8 +289,8 @@ int modwrt(const char *component, unsigned char *updated, int *error) {
   int handle = 0;
   cst_docfile_jmdlo_f(&kIdWidth, comid, &handle);
   if (handle <= 0) {
-    show(kNoModel);
-    return finish(kNoModel);
+    show(MODMSG_NO_MODEL_ENTRY);
+    return finish(MODMSG_NO_MODEL_ENTRY);
   }
   int object = 0, err = 0;
   if (g7mcjo(&handle, &object, &err) != 0) {

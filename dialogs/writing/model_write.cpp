@@ -9,6 +9,8 @@
 #include "dialogs/module/declarations.h"
 #include "dialogs/module/diagnostics.h"
 #include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/field_widths.h"
+#include "dialogs/module/module_messages.h"
 #include "store/conf.h"
 #include "store/docfile.h"
 #include "store/document.h"
@@ -28,12 +30,16 @@ using dialog_internal::show;
 using dialog_internal::Timing;
 using dialog_internal::trace;
 
-constexpr int kIdWidth = 30, kDdWidth = 8, kTitleWidth = 80, kNameWidth = 88;
-constexpr int kPathWidth = 44, kDlWidth = 24, kDeclWidth = 64;
+using dialog_fields::kDdWidth;
+using dialog_fields::kDeclWidth;
+using dialog_fields::kDirWidth;
+using dialog_fields::kDlWidth;
+using dialog_fields::kIdWidth;
+using dialog_fields::kModelNameWidth;
+using dialog_fields::kTitleWidth;
 constexpr int kOne = 1;
 constexpr int kCatpart = 2;  // the model type of a CATPart location
 constexpr int kNoFile = 1994;
-constexpr int kWriteFailed = 20944, kNoDescId = 20974;
 // Lines written whatever the trace level.
 constexpr int kAlways = -2147483647 - 1;
 
@@ -45,12 +51,12 @@ bool blank(const char *field, int width) {
 // directory. A directory longer than the field agrees with the exchange map
 // on the first 44 characters only: then the whole texts must agree too.
 bool in_exchange_directory(const char *comid, const char *path, const char *exmap) {
-  if (blank(path, kPathWidth) || std::memcmp(path, exmap, kPathWidth) != 0) return false;
+  if (blank(path, kDirWidth) || std::memcmp(path, exmap, kDirWidth) != 0) return false;
   const std::string id = sys_field_id(&kIdWidth, comid);
   const char *directory = cst_docfile_exloc_path(id.c_str());
   const char *map = cst_conf_edbexmap_opt();
   const std::string whole = directory ? directory : "", whole_map = map ? map : "";
-  const size_t width = kPathWidth;
+  const size_t width = kDirWidth;
   if (whole.size() <= width && whole_map.size() <= width) return true;
   return whole == whole_map;
 }
@@ -82,7 +88,7 @@ void rename_tree(const char *me, void (*title_of)(const int *, const char *, con
       char docid[kIdWidth];
       if (docdesc_all_id_index_f(&handle, &i, &kIdWidth, docid) != 0 || blank(docid, kIdWidth)) {
         trace(kAlways, me, "no DescId found");
-        error = kNoDescId;
+        error = MODMSG_UNREADABLE_ENTRY;
         show(error);
         read = false;
         break;
@@ -121,7 +127,7 @@ int modwri(const char *ddname, const char *title, const int *object, int *index_
   int err = 0;
   Timing write("G7MWRI ");
   write.mark();
-  g7mwri(&kOne, object, file.data(), &kNameWidth, name.data(), &kOne, &err);
+  g7mwri(&kOne, object, file.data(), &kModelNameWidth, name.data(), &kOne, &err);
   write.mark();
   if (err <= 0) {
     *index_size = 0;
@@ -132,10 +138,10 @@ int modwri(const char *ddname, const char *title, const int *object, int *index_
     size.mark();
     trace(45, me, " INDEX SIZE = " + std::to_string(*index_size));
     trace(45, me, " DATA SIZE = " + std::to_string(*data_size));
-    if (err <= 0) err = *index_size == 0 || *data_size == 0 ? kWriteFailed : 0;
+    if (err <= 0) err = *index_size == 0 || *data_size == 0 ? MODMSG_MODEL_WRITE_FAILED : 0;
   }
   if (err > 0) {
-    *error = err == kNoFile ? kWriteFailed : err;
+    *error = err == kNoFile ? MODMSG_MODEL_WRITE_FAILED : err;
     show(*error);
   }
   trace(45, me, "END IER= " + std::to_string(*error));
@@ -182,7 +188,7 @@ int modren2(const char *ddname, const char *title, const char *comid, int *error
     }
     const std::string name = model_name(current ? ddname : present_dd, title);
     const std::string file = padded("FILE", 4);
-    failed = g7mren(&object, file.data(), &kNameWidth, name.data(), &err);
+    failed = g7mren(&object, file.data(), &kModelNameWidth, name.data(), &err);
   }
   if (failed) {
     *error = err;
@@ -208,8 +214,8 @@ int ddnset(const char *comid, int *error) {
   whole.mark();
   trace(45, me, " START ");
   *error = 0;
-  char path[kPathWidth], dlname[kDlWidth], ddname[kDdWidth];
-  cst_docfile_exloc_path_f(&kIdWidth, comid, &kPathWidth, path);
+  char path[kDirWidth], dlname[kDlWidth], ddname[kDdWidth];
+  cst_docfile_exloc_path_f(&kIdWidth, comid, &kDirWidth, path);
   cst_docfile_dlname_f(&kIdWidth, comid, &kDlWidth, dlname);
   cst_docfile_ddname_f(&kIdWidth, comid, &kDdWidth, ddname);
   if (!blank(ddname, kDdWidth)) {
@@ -218,15 +224,15 @@ int ddnset(const char *comid, int *error) {
     return 0;
   }
 
-  char exmap[kPathWidth], exmap_dl[kDlWidth];
-  cst_conf_edbexmap_opt_f(&kPathWidth, exmap);
+  char exmap[kDirWidth], exmap_dl[kDlWidth];
+  cst_conf_edbexmap_opt_f(&kDirWidth, exmap);
   cst_conf_edbexmap_dln_opt_f(&kDlWidth, exmap_dl);
   if (in_exchange_directory(comid, path, exmap)) {
     std::memcpy(dlname, exmap_dl, kDlWidth);
     cst_conf_exmap_ddname_f(&kDdWidth, ddname);
-  } else if (blank(path, kPathWidth) && !blank(dlname, kDlWidth) &&
+  } else if (blank(path, kDirWidth) && !blank(dlname, kDlWidth) &&
              std::memcmp(dlname, exmap_dl, kDlWidth) == 0) {
-    std::memcpy(path, exmap, kPathWidth);
+    std::memcpy(path, exmap, kDirWidth);
     cst_conf_exmap_ddname_f(&kDdWidth, ddname);
   }
 
@@ -235,12 +241,12 @@ int ddnset(const char *comid, int *error) {
     int err = 0;
     if (blank(dlname, kDlWidth)) dlncds(path, dlname, declaration.data(), &err);
     // vrumap upper-cases its argument: it gets a copy.
-    char dataset[kPathWidth], dataset_out[kPathWidth];
+    char dataset[kDirWidth], dataset_out[kDirWidth];
     std::memset(dataset, ' ', sizeof dataset);
     if (!blank(dlname, kDlWidth))
       std::memcpy(dataset, dlname, kDlWidth);
     else
-      std::memcpy(dataset, path, kPathWidth);
+      std::memcpy(dataset, path, kDirWidth);
     const std::string type = padded("MODEL", 8);
     err = 0;
     vrumap(dataset, dataset_out, ddname, type.data(), &err);

@@ -12,8 +12,10 @@
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
 #include "dialogs/module/help.h"
 #include "dialogs/module/model_register.h"
+#include "dialogs/module/module_messages.h"
 #include "dialogs/reading/status_panel.h"
 #include "dialogs/writing/current_model.h"
 #include "dialogs/writing/model_write.h"
@@ -39,13 +41,17 @@ using dialog_internal::QuietErrors;
 using dialog_internal::show;
 using dialog_internal::trace;
 
-constexpr int kIdWidth = 30, kDdWidth = 8, kTitleWidth = 80, kExchangeWidth = 88;
-constexpr int kPathWidth = 250, kMessageWidth = 35, kLineWidth = 120, kChoiceWidth = 80;
+using dialog_fields::kChoiceWidth;
+using dialog_fields::kDdWidth;
+using dialog_fields::kIdWidth;
+using dialog_fields::kLocationWidth;
+using dialog_fields::kMessageWidth;
+using dialog_fields::kTitleWidth;
+constexpr int kExchangeWidth = 88;
+constexpr int kLineWidth = 120;
 constexpr int kEntryLength = 4;  // a model object on the selection stack
 constexpr int kOne = 1, kTwo = 2, kZero = 0;
 
-constexpr int kNoRoot = 20655, kDone = 20998, kCancelled = 20760, kNoConnection = 20764;
-constexpr int kFailed = 20765;
 constexpr int kNoModelsMessage = 94, kRefusedMessage = 102, kNotUpdatedMessage = 101;
 
 // The numbers of the selected rows, the list column and the index column.
@@ -122,13 +128,13 @@ void status_line(std::string line, const std::string &piece1, const std::string 
 int shown_for(int result) {
   switch (result) {
     case 0:
-      return kDone;
+      return MODMSG_MULTI_CREATE_DONE;
     case 1:
-      return kCancelled;
+      return MODMSG_WORKBENCH_CANCELLED;
     case 3:
-      return kNoConnection;
+      return MODMSG_NO_CONNECTION;
     default:  // 11, a warning (12), and "exists" (10): nothing was added
-      return kFailed;
+      return MODMSG_WORKBENCH_FAILED;
   }
 }
 
@@ -370,13 +376,14 @@ class Creation {
       return true;
     }
     files_.insert(field_text(file, kTitleWidth));
-    std::string path = padded("", kPathWidth);
+    std::string path = padded("", kLocationWidth);
     int overflow = 0;
     for (const std::string &piece :
          {field_text(exchange_, kExchangeWidth), std::string("/"), field_text(file, kTitleWidth),
           std::string(".model")})
-      strapp(path.data(), piece.data(), &overflow, kPathWidth, static_cast<int>(piece.size()));
-    cst_storage_mulcre_f(&kTitleWidth, title, &kPathWidth, path.data(), &object, &kIdWidth, info);
+      strapp(path.data(), piece.data(), &overflow, kLocationWidth, static_cast<int>(piece.size()));
+    cst_storage_mulcre_f(&kTitleWidth, title, &kLocationWidth, path.data(), &object, &kIdWidth,
+                         info);
     cst_model_info_size_set_f(&kIdWidth, info, &index_size, &data_size);
     return true;
   }
@@ -408,7 +415,7 @@ class Creation {
     if (!selection_emptied(&err)) return written_back();
     nmofnd(&err);
     written_back();
-    const int number = taken_ == 1 ? shown_for(result_) : kDone;
+    const int number = taken_ == 1 ? shown_for(result_) : MODMSG_MULTI_CREATE_DONE;
     trace_line("END IER = " + std::to_string(number));
     show(number);
   }
@@ -461,7 +468,7 @@ int mulcre() {
       return false;
     edbupd.upd_selected_count = 0;
     if (cst_storage_rootdocdesc_f(&kIdWidth, edbglo.root_doc_id) != 0) {
-      ier = kNoRoot;
+      ier = MODMSG_NO_ROOT_DOCUMENT;
       return false;
     }
     int models = 0;

@@ -9,7 +9,9 @@
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
 #include "dialogs/module/help.h"
+#include "dialogs/module/module_messages.h"
 #include "dialogs/reading/status_panel.h"
 #include "dialogs/writing/model_update.h"
 #include "store/docfile.h"
@@ -28,10 +30,8 @@ using dialog_internal::QuietErrors;
 using dialog_internal::show;
 
 constexpr const char *kMe = "DBUPDT";
-constexpr int kIdWidth = 30;
+using dialog_fields::kIdWidth;
 constexpr int kAlways = INT_MIN;  // lines written whatever the trace level
-constexpr int kNoComponent = 20648, kNoModels = 20633, kNotSwapped = 20508,
-              kNotChangeable = 20942;
 
 void trace(int level, const std::string &text) {
   dialog_internal::trace(level, kMe, text);
@@ -41,15 +41,15 @@ void trace(int level, const std::string &text) {
 int shown_for(int result) {
   switch (result) {
     case 0:
-      return 20503;
+      return MODMSG_DOCUMENT_UPDATED;
     case 1:  // cancelled
-      return 20760;
+      return MODMSG_WORKBENCH_CANCELLED;
     case 3:  // no connection
-      return 20764;
+      return MODMSG_NO_CONNECTION;
     case 11:  // failed
-      return 20645;
+      return MODMSG_UPDATE_FAILED;
     case 12:  // a warning: the update commands' own number for it
-      return 20762;
+      return MODMSG_WORKBENCH_WARNING;
     default:
       return result;
   }
@@ -69,7 +69,7 @@ int update_active() {
   int handle = 0, err = 0;
   aktmod(descid, comid, &handle, &err);
   trace(45, "COMID=" + field_text(comid, kIdWidth));
-  if (lastcr(comid, kIdWidth) == 0) return kNoComponent;
+  if (lastcr(comid, kIdWidth) == 0) return MODMSG_DOCUMENT_NOT_UPDATED;
 
   // Only the number of models counts: the walk's stack goes back at once.
   int stack = 0, models = 0, walk = 0;
@@ -81,11 +81,11 @@ int update_active() {
   const int unreleased = gusend(&stack, &released);
   if (walk != 0) return walk;
   if (unreleased != 0 || released != 0) return released;
-  if (models < 1) return kNoModels;
+  if (models < 1) return MODMSG_NO_SESSION_MODEL;
 
   int added = 0;
   cst_storage_added_id_exists_f(&kIdWidth, comid, &added);
-  if (added == 1) return kNoComponent;
+  if (added == 1) return MODMSG_DOCUMENT_NOT_UPDATED;
 
   int swap = 0, overlay = 0, object = 0;
   err = 0;
@@ -101,8 +101,8 @@ int update_active() {
   const int flag = swap == 1 ? 1 : 0;
   cst_docfile_was_active_set_f(&kIdWidth, comid, &flag);
   cst_jobj_swaped_set_f(&object, &flag);
-  if (state == 0) return kNotSwapped;
-  if (state == 2) return kNotChangeable;
+  if (state == 0) return MODMSG_NOTHING_CHANGED;
+  if (state == 2) return MODMSG_NOT_CHANGEABLE;
 
   edbsta.status_lines_handle = -1;
   edbsta.status_line_count = 0;

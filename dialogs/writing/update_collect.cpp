@@ -9,6 +9,8 @@
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
+#include "dialogs/module/module_messages.h"
 #include "dialogs/writing/model_update.h"
 #include "dialogs/writing/update_internal.h"
 #include "store/conf.h"
@@ -25,22 +27,23 @@ namespace update_internal {
 namespace {
 
 using dialog_internal::field_text;
+using dialog_internal::module_name_is;
 using dialog_internal::padded;
 using dialog_internal::quietly;
 using dialog_internal::show;
+using dialog_internal::sqel1_mode;
 using dialog_internal::trace;
 
-constexpr int kTitleWidth = 80, kDdWidth = 8, kStatusWidth = 95, kDlWidth = 24;
-constexpr int kCancelled = 20760;  // a write the user cancelled
+using dialog_fields::kDdWidth;
+using dialog_fields::kDlWidth;
+using dialog_fields::kTitleWidth;
+constexpr int kNotAllowedWidth = 95;
 constexpr int kObjectLength = 4;
 constexpr int kModelFile = 1;  // cst_docfile_getmodeltype of a ".model" location
 constexpr int kNotAllowedMessage = 100;
 
 bool is(const char *field, size_t width, const char *text) {
   return std::memcmp(field, text, width) == 0;
-}
-bool module_is(const char *name) {
-  return is(edbglo.module_name, sizeof edbglo.module_name, name);
 }
 bool function_is(const char *code) {
   return is(edbglo.function_code, sizeof edbglo.function_code, code);
@@ -63,16 +66,16 @@ bool group_marked(void (*get)(const int *, int *), int jobj) {
 // "NOT ALLOWED TO CHANGE :<description>" (message 100 replacing the first
 // part when the message file has it), cut to 95, into the status lines.
 void report_not_allowed(const std::string &description) {
-  char line[kStatusWidth];
+  char line[kNotAllowedWidth];
   std::memset(line, ' ', sizeof line);
   const char *builtin = "NOT ALLOWED TO CHANGE ";
   std::memcpy(line, builtin, std::strlen(builtin));
   edbglo.message_number = kNotAllowedMessage;
-  cst_conf_message_f(&edbglo.message_number, &kStatusWidth, line);
-  std::string text = field_text(line, kStatusWidth) + " :" +
+  cst_conf_message_f(&edbglo.message_number, &kNotAllowedWidth, line);
+  std::string text = field_text(line, kNotAllowedWidth) + " :" +
                      field_text(description.data(), static_cast<int>(description.size()));
-  const std::string field = padded(text, kStatusWidth);
-  cst_storage_cmd_status_append_f(&kStatusWidth, field.data());
+  const std::string field = padded(text, kNotAllowedWidth);
+  cst_storage_cmd_status_append_f(&kNotAllowedWidth, field.data());
 }
 
 // The DD name an unchanged model is compared with: the transfer map's for
@@ -131,7 +134,7 @@ void examine(Examination kind, const char *docid, unsigned char *title_flag, int
   *result = 0;
   const std::string reference = reference_ddname_of(collect);
   // Module and command that judge a model by its change alone.
-  const bool by_change_only = collect && (module_is("S_QEL1  ") || module_is("VYX_GII ")) &&
+  const bool by_change_only = collect && (sqel1_mode() || module_name_is("VYX_GII")) &&
                               (function_is("UPDALL") || function_is("UPDGEO"));
   const std::vector<std::string> comps = components(docid);
   trace(45, me, "NBCOM = " + std::to_string(comps.size()));
@@ -147,7 +150,7 @@ void examine(Examination kind, const char *docid, unsigned char *title_flag, int
     int was_active = 0;
     cst_docfile_was_active_f(&kIdWidth, comid, &was_active);
     bool changed = swap == 1 || was_active == 1 ||
-                   (collect && module_is("S_QEL1  ") && cst_docfile_act_in_sqel_f(&kIdWidth, comid) == 1);
+                   (collect && sqel1_mode() && cst_docfile_act_in_sqel_f(&kIdWidth, comid) == 1);
     if (group_marked(collect ? cst_jobj_listed_f : cst_jobj_saved_f, jobj)) continue;
 
     int changeable = 0;
@@ -226,12 +229,12 @@ void collect_rows(const char *docid, unsigned char *title_flag, int *result, int
   examine(Examination::kCollect, docid, title_flag, result, error, seen,
           [](const Taken &t, int *err) {
             if (group_marked(cst_jobj_listed_f, t.jobj)) return true;
-            char line[kLineWidth];
-            cst_docfile_desc_f(&kIdWidth, t.comid, &kLineWidth, line);
+            char line[kPanelLineWidth];
+            cst_docfile_desc_f(&kIdWidth, t.comid, &kPanelLineWidth, line);
             int scratch = 0;
             if (guspus(&edbupd.upd_comp_stack, &kIdWidth, t.comid, &edbupd.upd_row_count, err) !=
                     0 ||
-                guspus(&edbupd.upd_line_stack, &kLineWidth, line, &scratch, err) != 0) {
+                guspus(&edbupd.upd_line_stack, &kPanelLineWidth, line, &scratch, err) != 0) {
               show(*err);
               return false;
             }
@@ -263,7 +266,7 @@ void write_models(const char *docid, unsigned char *title_flag, int *result, int
             }
             modwrt(t.comid, title_flag, err);
             if (*err != 0) {
-              if (*err == 1) *err = kCancelled;
+              if (*err == 1) *err = MODMSG_WORKBENCH_CANCELLED;
               show(*err);
               return false;
             }

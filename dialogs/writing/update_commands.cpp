@@ -9,7 +9,9 @@
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
 #include "dialogs/module/help.h"
+#include "dialogs/module/module_messages.h"
 #include "dialogs/reading/read_command.h"
 #include "dialogs/reading/status_panel.h"
 #include "dialogs/writing/update_collect.h"
@@ -27,18 +29,11 @@
 
 namespace {
 
+using dialog_fields::kIdWidth;
+using dialog_fields::kPanelLineWidth;
 using dialog_internal::field_text;
 using dialog_internal::show;
 using dialog_internal::trace;
-using update_internal::kIdWidth;
-using update_internal::kLineWidth;
-
-using update_internal::kNoDocument;
-using update_internal::kNoPositionChanged;
-using update_internal::kNoRoot;
-using update_internal::kNotAllowed;
-using update_internal::kNothingChanged;
-using update_internal::kUnreadableEntry;
 
 void start_command(const char *code) {
   std::memcpy(edbglo.function_code, code, sizeof edbglo.function_code);
@@ -100,7 +95,7 @@ class PanelRun : update_internal::UpdateRun {
     edbupd.upd_row_count = 0;
     edbupd.upd_last_rel_flag = 0;
     if (opened == Opened::kNoRoot) {
-      ier = kNoRoot;
+      ier = MODMSG_NO_ROOT_DOCUMENT;
       return;
     }
     if (!examine_documents(update_internal::Examination::kCollect, &ier)) return;
@@ -115,7 +110,7 @@ class PanelRun : update_internal::UpdateRun {
 
   bool document(int index, char *docid) {
     if (UpdateRun::document(index, docid)) return true;
-    ier = kUnreadableEntry;
+    ier = MODMSG_UNREADABLE_ENTRY;
     return false;
   }
 
@@ -168,9 +163,9 @@ class PanelRun : update_internal::UpdateRun {
       return false;
     const int one = 1;
     for (int i = edbupd.upd_row_count; i >= 1; --i) {
-      char line[kLineWidth], comid[kIdWidth];
-      if (gusrea(&edbupd.upd_line_stack, &i, &kLineWidth, line, &ier) != 0 ||
-          gmokch(&partlist, &one, &kLineWidth, line, &ier) != 0 ||
+      char line[kPanelLineWidth], comid[kIdWidth];
+      if (gusrea(&edbupd.upd_line_stack, &i, &kPanelLineWidth, line, &ier) != 0 ||
+          gmokch(&partlist, &one, &kPanelLineWidth, line, &ier) != 0 ||
           gusrea(&edbupd.upd_comp_stack, &i, &kIdWidth, comid, &ier) != 0)
         return false;
       trace(45, "DBUASS", " COMID = " + field_text(comid, kIdWidth));
@@ -185,18 +180,18 @@ class PanelRun : update_internal::UpdateRun {
 
   void decide_and_send() {
     if (count_ < 1) {
-      ier = kNoDocument;
+      ier = MODMSG_NO_DOCUMENT;
       return;
     }
     const bool geometry = type_ == 0 || type_ == 2;
     if (geometry && !edbupd.upd_changed) {
-      ier = not_allowed_ ? kNotAllowed : kNothingChanged;
+      ier = not_allowed_ ? MODMSG_NOT_CHANGEABLE : MODMSG_NOTHING_CHANGED;
       return;
     }
     // Without rows nothing is left to write: only placements go.
     int type = edbupd.upd_row_count == 0 ? 1 : type_;
     if (type == 1 && !edbupd.upd_changed) {
-      ier = kNoPositionChanged;
+      ier = MODMSG_NO_POSITION_CHANGED;
       return;
     }
     if (type != 1) return;  // the panel's choices decide
@@ -230,7 +225,7 @@ class PanelRun : update_internal::UpdateRun {
 namespace update_internal {
 
 int error_number(int result) {
-  return result == 12 ? 20762 : request_error_number(result, 0);
+  return result == 12 ? MODMSG_WORKBENCH_WARNING : request_error_number(result, 0);
 }
 
 bool same_id(const char *a, const char *b) {

@@ -5,6 +5,8 @@
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
+#include "dialogs/module/module_messages.h"
 #include "dialogs/writing/update_collect.h"
 #include "dialogs/writing/update_internal.h"
 #include "store/docfile.h"
@@ -17,15 +19,9 @@
 
 namespace {
 
+using dialog_fields::kIdWidth;
 using dialog_internal::show;
 using dialog_internal::trace;
-using update_internal::kIdWidth;
-using update_internal::kNoDocument;
-using update_internal::kNoPositionChanged;
-using update_internal::kNoRoot;
-using update_internal::kNotAllowed;
-using update_internal::kNothingChanged;
-using update_internal::kUnreadableEntry;
 
 using update_internal::same_id;
 
@@ -36,12 +32,12 @@ class DirectUpdate : update_internal::UpdateRun {
   void run() {
     const Opened opened = open();
     if (opened == Opened::kNotClaimed) return;
-    if (opened == Opened::kNoRoot) return end(kNoRoot);
+    if (opened == Opened::kNoRoot) return end(MODMSG_NO_ROOT_DOCUMENT);
     if (!examine()) return;
-    if (count_ < 1) return end(kNoDocument);
+    if (count_ < 1) return end(MODMSG_NO_DOCUMENT);
     if ((type_ == 0 || type_ == 2) && !changed_)
-      return end(not_allowed_ ? kNotAllowed : kNothingChanged);
-    if (type_ == 1 && !changed_) return end(kNoPositionChanged);
+      return end(not_allowed_ ? MODMSG_NOT_CHANGEABLE : MODMSG_NOTHING_CHANGED);
+    if (type_ == 1 && !changed_) return end(MODMSG_NO_POSITION_CHANGED);
     send();
   }
 
@@ -55,7 +51,7 @@ class DirectUpdate : update_internal::UpdateRun {
 
   bool document(int index, char *docid) {
     if (UpdateRun::document(index, docid)) return true;
-    end(kUnreadableEntry);
+    end(MODMSG_UNREADABLE_ENTRY);
     return false;
   }
 

@@ -8,15 +8,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "dialogs/module/field_widths.h"
+
 namespace update_internal {
 
-constexpr int kIdWidth = 30;
-constexpr int kLineWidth = 170;
-
-// The numbers an update run ends with.
-constexpr int kNoRoot = 20655, kNoDocument = 20960, kUnreadableEntry = 20974;
-constexpr int kNothingChanged = 20508, kNoPositionChanged = 20510, kNotAllowed = 20942;
-constexpr int kSent = 20506;
+using dialog_fields::kIdWidth;
+using dialog_fields::kPanelLineWidth;
 
 // The models reported not allowed to change in this run: the entries of
 // upd_work_stack, also held as a set so that the test a component makes
@@ -77,12 +74,12 @@ class Documents {
   Documents(const Documents &) = delete;
   Documents &operator=(const Documents &) = delete;
   ~Documents();
-  // false with kNoRoot when the store has no root (only when it must have
+  // false with MODMSG_NO_ROOT_DOCUMENT when the store has no root (only when it must have
   // one).
   bool open(bool root_needed, int *error);
   int count() const { return count_; }
   // The Document at the index (from 0), 30 characters; false with
-  // kUnreadableEntry when the list cannot be read.
+  // MODMSG_UNREADABLE_ENTRY when the list cannot be read.
   bool id(int index, char *docid, int *error) const;
   bool is_root(const char *docid) const;
 

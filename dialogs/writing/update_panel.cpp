@@ -8,6 +8,7 @@
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
 #include "store/conf.h"
 #include "store/fieldutil.h"
 
@@ -16,7 +17,8 @@ namespace {
 using dialog_internal::padded;
 using dialog_internal::trace;
 
-constexpr int kTextWidth = 80, kFirstLineWidth = 170, kIndexWidth = 80;
+using dialog_fields::kPanelLineWidth;
+constexpr int kTextWidth = 80, kIndexWidth = 80;
 
 struct Text {
   int message;
@@ -66,9 +68,8 @@ struct Steps {
     const int lines = std::clamp(edbupd.upd_row_count, 4, 20);
     if (!title("SELECTED", multi ? Text{99, "List of Models"} : Text{37, "List of Parts"}) ||
         !create("PANEL   ", "LIST    ", "SELECTED") || !attribute("SELPOL  ", 1) ||
-        !attribute("LSTSIZE ", lines) || !attribute("LSTWIDTH", 50) ||
-        !attribute("BOXTYPE ", 1) ||
-        !text_attribute("FRSTLINE", padded("FRSTLINE", kFirstLineWidth)) ||
+        !attribute("LSTSIZE ", lines) || !attribute("LSTWIDTH", 50) || !attribute("BOXTYPE ", 1) ||
+        !text_attribute("FRSTLINE", padded("FRSTLINE", kPanelLineWidth)) ||
         !text_attribute("INDEX   ", padded("STOIDLST", kIndexWidth)) ||
         !create("SELECTED", "COLUMN  ", "PARTLIST") || !attribute("NOTITLE ", 1) ||
         !attribute("BOXTYPE ", 1))

@@ -9,6 +9,8 @@
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/field_widths.h"
+#include "dialogs/module/module_messages.h"
 #include "dialogs/reading/read_command.h"
 #include "dialogs/writing/model_update.h"
 #include "dialogs/writing/update_internal.h"
@@ -28,24 +30,24 @@
 namespace {
 
 using dialog_internal::field_text;
+using dialog_internal::module_name_is;
 using dialog_internal::padded;
 using dialog_internal::quietly;
 using dialog_internal::show;
+using dialog_internal::sqel1_mode;
 using dialog_internal::trace;
-using update_internal::kIdWidth;
 
-constexpr int kTextWidth = 80, kDdWidth = 8, kDlWidth = 24, kNameWidth = 8;
-constexpr int kNoModel = 20650, kCancelled = 20760;
-using update_internal::kSent;
+using dialog_fields::kChoiceWidth;
+using dialog_fields::kDdWidth;
+using dialog_fields::kDlWidth;
+using dialog_fields::kIdWidth;
+using dialog_fields::kModuleNameWidth;
+using dialog_fields::kTitleWidth;
 constexpr int kSelectSize = 4;
 // Room for any entry the panel's stacks hold (ids of 30, lines of 170):
 // guspop hands back the bytes as pushed.
 constexpr int kEntryRoom = 256;
 constexpr int kTrace = 45;
-
-bool module_is(const char *name) {
-  return std::memcmp(edbglo.module_name, name, sizeof edbglo.module_name) == 0;
-}
 
 void flag_group(void (*set)(const int *, const int *), int group, int value) {
   set(&group, &value);
@@ -97,7 +99,7 @@ bool empty_lists(const char *choice, int *error) {
 // the command status lines removed.
 bool close_panel(const char *choice, int *error) {
   int id = 0, index = 0;
-  char text[kTextWidth];
+  char text[kChoiceWidth];
   std::memset(text, ' ', sizeof text);
   const int one = 1;
   if (gmiqid(choice, &id, error) != 0 || gmikch(&id, &one, &index, text, error) != 0)
@@ -116,7 +118,7 @@ bool group_of(const char *me, const char *comid, int *group, int *error) {
   int handle = 0;
   if (cst_docfile_jmdlo_f(&kIdWidth, comid, &handle) != 0) {
     trace(kTrace, me, "JMDLO zu COMID=" + field_text(comid, kIdWidth) + " existiert nicht");
-    *error = kNoModel;
+    *error = MODMSG_NO_MODEL_HANDLE;
     return false;
   }
   int failed = 0;
@@ -155,7 +157,7 @@ bool mark_offered(const char *me, Documents &docs, Unmarked unmarked, int *error
     for (const std::string &comid : update_internal::components(docid)) {
       int group = 0, failed = 0;
       bool found = group_of(me, comid.data(), &group, &failed);
-      if (!found && unmarked == Unmarked::kStoredGroup && failed != kNoModel)
+      if (!found && unmarked == Unmarked::kStoredGroup && failed != MODMSG_NO_MODEL_HANDLE)
         found = cst_docfile_jobj_f(&kIdWidth, comid.data(), &group) == 0;
       if (!found) {
         if (first == 0) first = failed;
@@ -186,7 +188,7 @@ bool swap_selected(const char *me, Unmarked unmarked, int *error) {
     int group = 0;
     if (group_of(me, comid, &group, &failed)) {
       flag_group(cst_jobj_swaped_set_f, group, 1);
-    } else if (failed != kNoModel) {
+    } else if (failed != MODMSG_NO_MODEL_HANDLE) {
       show_catia(failed);
     } else if (unmarked == Unmarked::kPassOver) {
       if (first == 0) first = failed;
@@ -209,7 +211,7 @@ class OkStep {
   int ier = 0;
 
   void run() {
-    cst_conf_module_name_opt_f(&kNameWidth, edbglo.module_name);
+    cst_conf_module_name_opt_f(&kModuleNameWidth, edbglo.module_name);
     type_ = edbupd.upd_type = update_internal::update_type(edbglo.function_code, edbupd.upd_type);
     trace(kTrace, kMe, "UPDTYP = " + std::to_string(type_));
     if (!close() || !write_rows()) return;
@@ -229,7 +231,7 @@ class OkStep {
     int error = 0;
     storwr(&error);
     if (number_ != 0 && result > 3) show_look_upon_workbench();
-    ier = number_ != 0 ? number_ : kSent;
+    ier = number_ != 0 ? number_ : MODMSG_ASSEMBLY_UPDATED;
   }
 
  private:
@@ -274,17 +276,17 @@ class OkStep {
       }
       const int one = 1;
       int value = 0;
-      char ddname[kDdWidth], title[kTextWidth];
+      char ddname[kDdWidth], title[kTitleWidth];
       std::memset(ddname, ' ', sizeof ddname);
       std::memset(title, ' ', sizeof title);
       if (gionam(&one, &numovl, ddname, title, &value, &ier) != 0) return false;
-      if (lastcr(title, kTextWidth) == 0) std::memcpy(title, "CATIAMODELNAME", 14);
-      trace(kTrace, kMe, "GIONAM TITLE = " + field_text(title, kTextWidth));
-      char description[kTextWidth];
-      cst_docfile_desc_f(&kIdWidth, comid, &kTextWidth, description);
-      if (!module_is("VYX_GII ") && (std::memcmp(title, description, kTextWidth) != 0 ||
-                                     std::memcmp(ddname, exchange_dd, kDdWidth) != 0)) {
-        cst_docfile_desc_set_f(&kIdWidth, comid, &kTextWidth, title);
+      if (lastcr(title, kTitleWidth) == 0) std::memcpy(title, "CATIAMODELNAME", 14);
+      trace(kTrace, kMe, "GIONAM TITLE = " + field_text(title, kTitleWidth));
+      char description[kTitleWidth];
+      cst_docfile_desc_f(&kIdWidth, comid, &kTitleWidth, description);
+      if (!module_name_is("VYX_GII") && (std::memcmp(title, description, kTitleWidth) != 0 ||
+                                         std::memcmp(ddname, exchange_dd, kDdWidth) != 0)) {
+        cst_docfile_desc_set_f(&kIdWidth, comid, &kTitleWidth, title);
         cst_docfile_ddname_set_f(&kIdWidth, comid, &kDdWidth, exchange_dd);
         char dlname[kDlWidth];
         std::memset(dlname, ' ', sizeof dlname);
@@ -295,7 +297,7 @@ class OkStep {
       modwrt(comid, &updated, &error);
       if (error != 0) {
         trace(kTrace, kMe, "FEHLER IN MODWRT: " + std::to_string(error));
-        ier = error == 1 ? kCancelled : error;
+        ier = error == 1 ? MODMSG_WORKBENCH_CANCELLED : error;
         return false;
       }
       flag_group(cst_jobj_listed_set_f, jobj, 0);
@@ -318,10 +320,10 @@ class OkStep {
       int handle = 0;
       if (cst_docfile_jmdlo_f(&kIdWidth, comid, &handle) != 0) {
         trace(kTrace, kMe, "JMDLO zu COMID=" + field_text(comid, kIdWidth) + " existiert nicht");
-        ier = kNoModel;
+        ier = MODMSG_NO_MODEL_HANDLE;
         return false;
       }
-      if (taken && !module_is("S_QEL1  ")) cst_docfile_all_sqelgeounset_f(&kIdWidth, comid);
+      if (taken && !sqel1_mode()) cst_docfile_all_sqelgeounset_f(&kIdWidth, comid);
       int group = 0;
       if (!group_of(kMe, comid, &group, &error)) {
         show_catia(error);
@@ -388,7 +390,7 @@ int updlist() {
       if (gmoptr(&list, &k, &ier) != 0 || gmiqva(&list, &selected, &ier) != 0) return;
       if (selected <= 0) continue;
       int index = 0;
-      char text[kTextWidth];
+      char text[kTitleWidth];
       std::memset(text, ' ', sizeof text);
       quietly([&] { gmikch(&list, &one, &index, text, &ier); });
       if (ier != 0) return;

@@ -6,6 +6,7 @@
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/module_messages.h"
 #include "dialogs/reading/read_command.h"
 #include "dialogs/writing/update_internal.h"
 #include "store/document.h"
@@ -24,7 +25,7 @@ Documents::~Documents() {
 
 bool Documents::open(bool root_needed, int *error) {
   if (cst_storage_rootdocdesc_f(&kIdWidth, edbglo.root_doc_id) != 0 && root_needed) {
-    *error = kNoRoot;
+    *error = MODMSG_NO_ROOT_DOCUMENT;
     return false;
   }
   count_ = docdesc_all_descid_get_f(&kIdWidth, edbglo.root_doc_id, &handle_);
@@ -33,7 +34,7 @@ bool Documents::open(bool root_needed, int *error) {
 
 bool Documents::id(int index, char *docid, int *error) const {
   if (docdesc_all_id_index_f(&handle_, &index, &kIdWidth, docid) == 0) return true;
-  *error = kUnreadableEntry;
+  *error = MODMSG_UNREADABLE_ENTRY;
   return false;
 }
 
@@ -92,7 +93,7 @@ int UpdateRun::send_request(int type, int *number) {
 int UpdateRun::outcome(int result, int number) const {
   int error = 0;
   storwr(&error);
-  if (number == 0) return not_allowed_ ? kNotAllowed : kSent;
+  if (number == 0) return not_allowed_ ? MODMSG_NOT_CHANGEABLE : MODMSG_ASSEMBLY_UPDATED;
   if (result > 3) show_look_upon_workbench();
   return number;
 }

@@ -136,7 +136,7 @@ catstand_saved *catstand_save() {
 
 void catstand_restore(const catstand_saved *saved) {
   if (!saved) return;
-  if (session().root != saved->session.root) catstand_internal::root_remove();
+  // The current directory goes with its last holder; the saved one's stays.
   session() = saved->session;
 }
 

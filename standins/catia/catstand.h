@@ -55,8 +55,10 @@ void catstand_install();
 // session once and puts it back before each input.
 struct catstand_saved;
 catstand_saved *catstand_save();
-// The saved session in place of the current one, whose temporary directory
-// is removed unless it is the saved one's.
+// The saved session in place of the current one. A temporary directory
+// (catstand_root) goes with the last session that holds it, a saved one
+// included: the current one's unless it is the saved one's, the saved one's
+// with the later of catstand_saved_rm and the reset of a session put back.
 void catstand_restore(const catstand_saved *saved);
 void catstand_saved_rm(catstand_saved **saved);  // null does nothing
 

@@ -4,9 +4,11 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "catbind/catia_routine.h"
@@ -82,6 +84,17 @@ struct Draft {
   std::vector<DraftView> views;
 };
 
+// A temporary directory, removed with everything in it when the last holder
+// lets it go; not by a forked child that ends, which shares the path only.
+struct TempRoot {
+  TempRoot(std::string made, int by) : path(std::move(made)), owner(by) {}
+  TempRoot(const TempRoot &) = delete;
+  TempRoot &operator=(const TempRoot &) = delete;
+  ~TempRoot();
+  const std::string path;
+  const int owner;  // the process that made it
+};
+
 struct Session {
   // Every per-model question is a lookup in one of these, never a walk over
   // the session; the ordered ones also give the highest number in use.
@@ -115,7 +128,9 @@ struct Session {
   // catstand_on_call's actions, by routine.
   std::map<std::string, std::function<void()>> on_call;
   int next_dd = 1;
-  std::string root;  // the session's temporary directory; "" until used
+  // The session's temporary directory; null until used. A saved session
+  // (catstand_save) holds it too: it goes with the last holder.
+  std::shared_ptr<const TempRoot> root;
   // The dialog engine (catstand_engine.h).
   std::string refusal;
   std::vector<std::string> dialog_trace;
@@ -195,7 +210,8 @@ void stack_push_int(int stack, int entry);
 
 // The code of an injected late failure that this call takes, or 0.
 int late(const char *routine);
-// Removes the session's temporary directory.
+// Lets the session's temporary directory go: removed unless a saved session
+// holds it.
 void root_remove();
 
 }  // namespace catstand_internal

@@ -2,6 +2,7 @@
 // the session's temporary root where tests keep the directories.
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -148,12 +149,14 @@ std::string model_path(const std::string &directory, const std::string &title) {
 
 namespace catstand_internal {
 
-void root_remove() {
-  std::string &root = session().root;
-  if (root.empty()) return;
+TempRoot::~TempRoot() {
+  if (owner != getpid()) return;
   std::error_code ec;
-  std::filesystem::remove_all(root, ec);
-  root.clear();
+  std::filesystem::remove_all(path, ec);
+}
+
+void root_remove() {
+  session().root.reset();
 }
 
 }  // namespace catstand_internal
@@ -296,17 +299,19 @@ const std::vector<catstand_read> &catstand_reads() {
 }
 
 std::string catstand_root() {
-  std::string &root = session().root;
-  if (root.empty()) {
+  auto &root = session().root;
+  if (!root) {
     std::error_code ec;
     std::string pattern =
         (std::filesystem::temp_directory_path(ec) / "kalvex-catia-XXXXXX").string();
     if (ec) pattern = "/tmp/kalvex-catia-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    if (mkdtemp(buffer.data())) root = buffer.data();
+    if (!mkdtemp(buffer.data())) return "";
+    root = std::make_shared<const catstand_internal::TempRoot>(buffer.data(),
+                                                               static_cast<int>(getpid()));
   }
-  return root;
+  return root->path;
 }
 
 std::string catstand_directory(const char *name) {

@@ -37,7 +37,8 @@ enum {
 };
 
 // The session's temporary directory, made on first use; catstand_reset
-// removes it with everything in it.
+// removes it with everything in it, unless a saved session holds it
+// (catstand_save).
 std::string catstand_root();
 // The directory root/name, made when missing; "" when it cannot be.
 std::string catstand_directory(const char *name);

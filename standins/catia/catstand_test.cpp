@@ -272,6 +272,35 @@ TEST_F(Standin, SavedSessionComesBack) {
   catstand_saved_rm(&saved);
 }
 
+// The saved session's temporary directory lasts as long as a session holds
+// it, the saved copy included: a reset of the session put back, or putting
+// it back again, must not leave the copy naming a removed directory.
+TEST_F(Standin, SavedSessionKeepsItsDirectory) {
+  const std::string root = catstand_root();
+  catstand_saved *saved = catstand_save();
+  for (int round = 0; round < 2; ++round) {
+    catstand_reset();
+    EXPECT_TRUE(std::filesystem::is_directory(root)) << round;
+    catstand_restore(saved);
+    catstand_restore(saved);
+    EXPECT_EQ(root, catstand_root());
+    EXPECT_TRUE(std::filesystem::is_directory(root)) << round;
+  }
+  // The current session still holds it when the copy goes.
+  catstand_saved_rm(&saved);
+  EXPECT_TRUE(std::filesystem::is_directory(root));
+  catstand_reset();
+  EXPECT_FALSE(std::filesystem::exists(root));
+
+  // A copy that is the last holder takes it with it.
+  const std::string later = catstand_root();
+  saved = catstand_save();
+  catstand_reset();
+  EXPECT_TRUE(std::filesystem::is_directory(later));
+  catstand_saved_rm(&saved);
+  EXPECT_FALSE(std::filesystem::exists(later));
+}
+
 TEST_F(Standin, InjectedFailuresCountDown) {
   catstand_model_add(5, 50, 2);
   catstand_fail("G7MCJO", 4711, 2);

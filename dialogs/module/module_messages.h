@@ -1,0 +1,70 @@
+// The module message numbers the dialog routines hand to CATIA (gueror, or
+// as an error result a caller shows). CATIA's message catalogue holds their
+// texts; each name says what the number tells the user. Completions are
+// shown the same way as errors. The numbers the workbench layer shows
+// itself come with workbench/module_messages.h.
+#pragma once
+
+#include "workbench/module_messages.h"
+
+// Completions.
+constexpr int MODMSG_DOCUMENT_CREATED = 20502;  // also when the workbench has it already
+constexpr int MODMSG_DOCUMENT_UPDATED = 20503;  // the model's document, in the workbench
+constexpr int MODMSG_ASSEMBLY_LOADED = 20504;   // READ and REREAD loaded every model
+constexpr int MODMSG_ASSEMBLY_UPDATED = 20506;  // the assembly update sent and done
+constexpr int MODMSG_FIRST_START = 20600;       // in this CATIA session: the maps are set up
+constexpr int MODMSG_MODULE_STARTED = 20605;
+constexpr int MODMSG_MULTI_CREATE_DONE = 20998;  // MULT CRE done, or nothing to send
+
+// The module start and the declarations.
+constexpr int MODMSG_PERSONAL_OPTIONS_UNREADABLE = 20615;
+constexpr int MODMSG_GENERAL_OPTIONS_UNREADABLE = 20616;
+constexpr int MODMSG_LOG_NOT_OPENED = 20620;
+constexpr int MODMSG_NO_DECLARATION_MATCH = 20922;  // no value names the directory or DL name
+constexpr int MODMSG_MAP_WITHOUT_LOCATION = 20923;  // a map has neither directory nor DL name
+constexpr int MODMSG_NO_DECLARATION_INPUT = 20924;  // neither directory nor DL name to look up
+
+// What the session or the store lacks.
+constexpr int MODMSG_NO_SESSION_MODEL = 20633;     // no model in the CATIA session
+constexpr int MODMSG_NO_ACTIVE_COMPONENT = 20636;  // the active model has no component
+constexpr int MODMSG_NO_MODEL_ENTRY = 20654;       // no model entry for the component
+constexpr int MODMSG_NO_ROOT_DOCUMENT = 20655;
+constexpr int MODMSG_NO_DOCUMENT = 20960;  // the tree holds no document
+// A list entry, or the store image in the application data, that cannot be
+// read.
+constexpr int MODMSG_UNREADABLE_ENTRY = 20974;
+
+// Models read and written. 20641 carries the first five error numbers and
+// descriptions as parameters, 20643 the model's title and data-set name.
+constexpr int MODMSG_MODELS_NOT_LOADED = 20641;
+constexpr int MODMSG_MODEL_NOT_READABLE = 20643;
+constexpr int MODMSG_EXCHANGE_FILE_LOCKED = 20653;  // read-only, neither made writable nor removed
+constexpr int MODMSG_MODEL_WRITE_FAILED = 20944;
+
+// Updates and creations.
+constexpr int MODMSG_NOTHING_CHANGED = 20508;  // UPDATE ACTIVE: the model is not swapped
+constexpr int MODMSG_NO_POSITION_CHANGED = 20510;
+constexpr int MODMSG_CREATE_FAILED = 20644;  // CREATE or SAVE AS; a warning counts as failure
+constexpr int MODMSG_UPDATE_FAILED = 20645;  // the workbench failed UPDATE ACTIVE
+// The model's document cannot be updated: the active model has no
+// component, or one created in this session; the update after a frame fill
+// failed.
+constexpr int MODMSG_DOCUMENT_NOT_UPDATED = 20648;
+constexpr int MODMSG_NOT_CHANGEABLE = 20942;  // a changed model may not be changed
+
+// The workbench's answers to a request.
+constexpr int MODMSG_WORKBENCH_CANCELLED = 20760;  // the user cancelled in the workbench
+constexpr int MODMSG_WORKBENCH_RESULT_2 = 20761;   // result 2, which no entry point gives
+constexpr int MODMSG_WORKBENCH_WARNING = 20762;
+constexpr int MODMSG_NO_CONNECTION = 20764;
+// The workbench reported a failure; also a status line that cannot be
+// taken from its list.
+constexpr int MODMSG_WORKBENCH_FAILED = 20765;
+
+// Drawings.
+constexpr int MODMSG_NO_PLOT_FILE_NAME = 20900;  // unknown plot format, or over 255 characters
+constexpr int MODMSG_NO_SHEET_SIZE = 20901;
+
+// HELP.
+constexpr int MODMSG_NO_HELP_VIEWER = 20970;      // option "helper" empty
+constexpr int MODMSG_HELP_VIEWER_FAILED = 20971;  // the shell could not start it
