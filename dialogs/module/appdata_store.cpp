@@ -45,13 +45,14 @@ int remove_quietly(const char *area) {
   return ier;
 }
 
-// Whether the area exists: its first byte can be read, quietly.
+// Whether the area exists, quietly: a read of no bytes at its start, so
+// that an area of no bytes counts too.
 bool area_exists(const char *area) {
   Quiet quiet;
   int ier = 0;
-  const int one = 1, position = 0;
+  const int none = 0, position = 0;
   char byte = 0;
-  giarea(area, &one, &position, &byte, &ier);
+  giarea(area, &none, &position, &byte, &ier);
   return ier == 0;
 }
 
