@@ -108,7 +108,7 @@ TEST_F(ModelUpdate, RefusalKeepsModelAndInformation) {
   EXPECT_EQ(0, o.error);
   EXPECT_EQ(0, o.updated);
   EXPECT_FALSE(written());
-  EXPECT_EQ(101, edbglo.message_number);
+  EXPECT_EQ(101, edbglo.nextMsgNo);
   std::string line = "ERROR in qel_custom_update. Not Updated :" + description;
   EXPECT_EQ(std::vector<std::string>{line.substr(0, 120)}, status_lines());
   EXPECT_EQ("OLD", info("PROJECT"));
@@ -118,7 +118,7 @@ TEST_F(ModelUpdate, RefusalKeepsModelAndInformation) {
   EXPECT_EQ(kActive, catstand_active());
   EXPECT_EQ(0, catstand_text_show(150));
   EXPECT_EQ(-1, catstand_text_show(50));
-  EXPECT_EQ(0, edbglo.sel_stack_id);
+  EXPECT_EQ(0, edbglo.stackId);
   EXPECT_TRUE(catstand_shown().empty());
 }
 
@@ -194,7 +194,7 @@ TEST_F(ModelUpdate, WeightAsTheReaderFindsIt) {
     }
     Outcome o = write();
     EXPECT_EQ(0, o.error);
-    EXPECT_EQ(c.message, edbglo.message_number);
+    EXPECT_EQ(c.message, edbglo.nextMsgNo);
     EXPECT_EQ(1, catstand_call_count("GIISTP"));
     EXPECT_EQ(c.weight, info("SMD_CWEIGHT_DATA"));
     EXPECT_EQ(c.cstoff, info("SMD_CSTOFF_DATA"));
@@ -268,7 +268,7 @@ TEST_F(ModelUpdate, FileNamesByModule) {
   const int eight = 8;
   cst_conf_transmap_ddname_set_f(&eight, "TRANS   ");
   cst_conf_module_name_opt_set("S_QEL1");
-  std::memcpy(edbglo.function_code, "EXPALL", 6);
+  std::memcpy(edbglo.funcCode, "EXPALL", 6);
   cst_docfile_exlocation_set(com.c_str(), "/vault/other-name.model");
   EXPECT_EQ(0, write().error);
   EXPECT_EQ(0, access((transfer + "/W-PART.model").c_str(), F_OK));
@@ -384,7 +384,7 @@ TEST_F(ModelUpdateEdges, CatiaCallsFailingOneAtATime) {
     EXPECT_EQ(c.written, written());
     EXPECT_EQ(c.asked, control->calls("update"));
     EXPECT_EQ(kActive, catstand_active());
-    EXPECT_EQ(0, edbglo.sel_stack_id);
+    EXPECT_EQ(0, edbglo.stackId);
     EXPECT_EQ(c.axis_shown, catstand_text_show(150));
   }
 }
