@@ -221,7 +221,15 @@ int gicsho(const int *model, const int *element, const int *mode, int *error) {
   // An erased text still takes its show mode: the erasure comes first.
   auto &all = session().drafting;
   auto it = all.find(value(element));
-  if (it == all.end()) return fail(error, CATSTAND_ERR_NO_ELEMENT);
+  if (it == all.end()) {
+    // An element of the geometry: mode 0 shows it again.
+    auto &elements = session().geometry.elements;
+    auto ge = elements.find(value(element));
+    if (ge == elements.end()) return fail(error, CATSTAND_ERR_NO_ELEMENT);
+    ge->second.hidden = value(mode) != 0;
+    set(error, 0);
+    return 0;
+  }
   it->second.show = value(mode);
   set(error, 0);
   return 0;
