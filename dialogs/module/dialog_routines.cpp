@@ -14,6 +14,7 @@
 #include "dialogs/reading/reread_command.h"
 #include "dialogs/writing/multi_create.h"
 #include "dialogs/reading/status_panel.h"
+#include "dialogs/selection/subassembly_select.h"
 #include "dialogs/writing/update_active.h"
 #include "dialogs/writing/update_commands.h"
 #include "dialogs/writing/update_panel_steps.h"
@@ -81,6 +82,9 @@ cat_routine gii_built_routine(const char *name) {
       {"MUSELA", as_routine(&musela)},
       {"MUCCAN", as_routine(&muccan)},
       {"MUCROK", as_routine(&mucrok)},
+      {"OVHLA", as_routine(&ovhla)},
+      {"OVTPOP", as_routine(&ovtpop)},
+      {"OVHLN", as_routine(&ovhln)},
   };
   if (name == nullptr || *name == '\0') return nullptr;
   for (const Built &b : built)

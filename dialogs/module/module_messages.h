@@ -33,6 +33,10 @@ constexpr int MODMSG_NO_DOCUMENT = 20960;  // the tree holds no document
 // A list entry, or the store image in the application data, that cannot be
 // read.
 constexpr int MODMSG_UNREADABLE_ENTRY = 20974;
+constexpr int MODMSG_NO_SUB_ASSEMBLY = 20632;     // no document below the root; no line to list
+constexpr int MODMSG_ROOT_MODEL_PICKED = 20656;   // the model belongs to the root document
+constexpr int MODMSG_NOT_SELECTABLE = 20940;      // the pick or line names no sub-assembly
+constexpr int MODMSG_EMPTY_SUB_ASSEMBLY = 20973;  // the selection's sub-assembly list is empty
 
 // Models read and written. 20641 carries the first five error numbers and
 // descriptions as parameters, 20643 the model's title and data-set name.

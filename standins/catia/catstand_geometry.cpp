@@ -91,12 +91,7 @@ int geometry_select(const int *kind, const int *len, const char *mask, const int
   }
   if (found.empty()) return fail(error, CATSTAND_ERR_NOTHING_SELECTED);
   int id = catstand_internal::stack_new(4);
-  // 5, 2: CATIA takes what it collects off the screen.
-  bool hide = value(a) == 5 && value(b) == 2;
-  for (int e : found) {
-    catstand_internal::stack_push_int(id, e);
-    if (hide) geo().elements[e].hidden = 1;
-  }
+  for (int e : found) catstand_internal::stack_push_int(id, e);
   set(stack, id);
   return done(error);
 }
@@ -338,11 +333,6 @@ int catstand_instance_add(int workspace, int detail, const double *placement, in
 
 void catstand_element_model_set(int element, int model) {
   if (Element *e = find(element)) e->model = model;
-}
-
-int catstand_element_hidden(int element) {
-  const Element *e = find(element);
-  return e && e->hidden ? 1 : 0;
 }
 
 void catstand_element_box_set(int element, const double *lower, const double *upper) {

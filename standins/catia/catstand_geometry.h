@@ -37,8 +37,6 @@ int catstand_instance_add(int workspace, int detail, const double *placement, in
 // Gives the element to the model of that session number (girele's model
 // number); 0, as made: the active model.
 void catstand_element_model_set(int element, int model);
-// 1 while the element is in no-show state.
-int catstand_element_hidden(int element);
 void catstand_element_box_set(int element, const double *lower, const double *upper);
 // What gsdiel reports first: the element's volume or area and its centre.
 void catstand_element_mass_set(int element, double quantity, double x, double y, double z);

@@ -29,7 +29,6 @@ struct Element {
   std::string text;            // girtex
   int detail = 0;              // an instance: the detail it places
   int model = 0;               // session number of the model owning it; 0: the active one
-  int hidden = 0;              // 1: in no-show state (gumsel 5, 2; gicsho shows it again)
   double placement[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
   // application -> descriptor number -> values
   std::map<std::string, std::map<int, Descriptor>> data;

@@ -1,0 +1,154 @@
+#include "dialogs/selection/subassembly_select.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dialogs/module/dialog_state.h"
+#include "standins/catia/catstand.h"
+#include "standins/catia/catstand_drafting.h"
+#include "store/conf.h"
+#include "store/storage.h"
+#include "workbench/catia_test_util.h"
+
+namespace {
+
+// R (model 11) with A twice under one nha id (A1: 12, A2: 13); below A1
+// the leaf B with two components (14, 15). Session numbers are the handles
+// less 10; the store's active model is 11, its swap model 20.
+class Selection : public kxcatia::Session {
+ protected:
+  void SetUp() override {
+    Session::SetUp();
+    dialog_state_reset();
+    R = doc("ER");
+    A1 = doc("EA");
+    A2 = doc("EA");
+    B = doc("EB");
+    link(R, A1, "N1", "1");
+    link(R, A2, "N1", "1");
+    link(A1, B, "N2");
+    cst_storage_rootdocdesc_set(R.c_str());
+    r1 = loaded(R, 11, 110, 1);
+    loaded(A1, 12, 120, 2);
+    loaded(A2, 13, 130, 3);
+    b1 = loaded(B, 14, 140, 4);
+    loaded(B, 15, 150, 5);
+    catstand_active_set(11);
+    cst_storage_active_model_set(11);
+    // The swap model is the session's own, outside the tree.
+    catstand_model_add(20, 200, 9);
+    cst_storage_swap_model_set(20);
+    axes = {catstand_axis_add(11, 901), catstand_axis_add(11, 902)};
+    set_mode(0);
+  }
+  static void set_mode(int mode) { cst_conf_wp_modus_opt_set_f(&mode); }
+  static std::vector<int> lit() {
+    std::vector<int> out;
+    for (int h = 11; h <= 15; ++h)
+      if (catstand_model_highlighted(h)) out.push_back(h);
+    return out;
+  }
+  static void code(const char *c) { std::memcpy(edbglo.funcCode, c, 6); }
+
+  std::string R, A1, A2, B, r1, b1;
+  std::vector<int> axes;
+};
+
+TEST_F(Selection, IsasloNeedsATreeByTheWorkplaneMode) {
+  struct Case {
+    const char *what;
+    bool root, below, own;
+    int mode, ier;
+  } cases[] = {
+      {"tree", true, true, true, 0, 0},
+      {"no root", false, false, false, 0, 20655},
+      {"root with components, mode 2", true, false, true, 2, 0},
+      {"root with components, mode 0", true, false, true, 0, 20632},
+      {"root with components, mode 3", true, false, true, 3, 20632},
+      {"bare root, mode 2", true, false, false, 2, 20654},
+  };
+  for (const Case &c : cases) {
+    cst_storage_rm();
+    catstand_log_clear();
+    if (c.root) {
+      std::string root = doc("X");
+      cst_storage_rootdocdesc_set(root.c_str());
+      if (c.below) link(root, doc("Y"), "N");
+      if (c.own) component(root);
+    }
+    set_mode(c.mode);
+    int ier = -1;
+    isaslo(&ier);
+    EXPECT_EQ(c.ier, ier) << c.what;
+    EXPECT_EQ(c.ier ? std::vector<int>{c.ier} : std::vector<int>{}, catstand_shown()) << c.what;
+  }
+}
+
+TEST_F(Selection, APickLightsTheSubAssemblyAndNoTakesAllBack) {
+  catstand_picked_set(14);  // a model of the leaf under A1
+  ovhla();
+  EXPECT_TRUE(catstand_shown().empty());
+  EXPECT_EQ(field30(B), std::string(edbglo.curDocId, 30));
+  EXPECT_EQ(field30(b1), std::string(edbglo.curComId, 30));
+  // Mode 0: the child of the workplane and its twin under the same nha id,
+  // each with everything below.
+  EXPECT_EQ((std::vector<int>{12, 13, 14, 15}), lit());
+  EXPECT_EQ(20, catstand_active());
+  ASSERT_NE(0, edbglo.stackId);
+  for (int e : axes) EXPECT_EQ(1, catstand_text_show(e));
+
+  code("OVDINI");
+  edbovm.savedWpMode = 2;
+  ovhln();
+  EXPECT_TRUE(lit().empty());
+  EXPECT_EQ(11, catstand_active());
+  EXPECT_EQ(0, edbglo.stackId);
+  for (int e : axes) EXPECT_EQ(0, catstand_text_show(e));
+  int mode = -1;
+  cst_conf_wp_modus_opt_f(&mode);
+  EXPECT_EQ(2, mode);  // DROP's saved mode back
+}
+
+TEST_F(Selection, ModeOneSelectsThePickedDocumentWithItsTwins) {
+  set_mode(1);
+  catstand_picked_set(13);  // A2's own model
+  ovhla();
+  EXPECT_EQ(field30(A2), std::string(edbglo.curDocId, 30));
+  EXPECT_EQ((std::vector<int>{12, 13, 14, 15}), lit());
+}
+
+TEST_F(Selection, APickOnTheRootIsRefusedAfterSeldidSaysWhy) {
+  catstand_picked_set(11);
+  ovhla();
+  EXPECT_EQ((std::vector<int>{20656, 20940}), catstand_shown());
+  EXPECT_TRUE(lit().empty());
+}
+
+TEST_F(Selection, SeldidFindsOnlyComponents) {
+  char doc[30], com[30];
+  int ier = -1;
+  int unknown = 99;
+  seldid(&unknown, doc, com, &ier);
+  EXPECT_EQ(1, ier);
+  EXPECT_EQ(std::string(30, ' '), std::string(com, 30));
+  // Another store object holding a handle is no component.
+  cst_document_set(R.c_str(), "JMDLO", "77");
+  int axis_model = 77;
+  seldid(&axis_model, doc, com, &ier);
+  EXPECT_EQ(1, ier);
+  EXPECT_TRUE(catstand_shown().empty());  // "not found" is not reported
+}
+
+TEST_F(Selection, DehltaUnlightsTheTree) {
+  catstand_picked_set(14);
+  ovhla();
+  int ier = -1;
+  dehlta(&ier);
+  EXPECT_EQ(0, ier);
+  EXPECT_TRUE(lit().empty());
+}
+
+}  // namespace
