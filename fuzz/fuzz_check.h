@@ -4,7 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace fuzz_check {
@@ -25,13 +26,18 @@ inline std::string first_difference(const std::string &a, const std::string &b) 
   std::abort();
 }
 
+// A target's run of one input, writing the text of what it left.
+using Run = void (*)(const uint8_t *data, size_t size, std::string *outcome);
+
 // Runs input a, then b, b and a, and checks that each gives the same outcome
-// (run's text of what it left) the first and the second time, whatever ran
-// before it.
-inline void check_order(const char *target,
-                        const std::function<std::string(const std::string &)> &run,
-                        const std::string &a, const std::string &b) {
-  std::string a1 = run(a), b1 = run(b), b2 = run(b), a2 = run(a);
+// the first and the second time, whatever ran before it.
+inline void check_order(const char *target, Run run, const std::string &a, const std::string &b) {
+  auto outcome = [run](const std::string &in) {
+    std::string out;
+    run(reinterpret_cast<const uint8_t *>(in.data()), in.size(), &out);
+    return out;
+  };
+  std::string a1 = outcome(a), b1 = outcome(b), b2 = outcome(b), a2 = outcome(a);
   if (a1 != a2)
     fail(target, "an input gave another outcome after another one, " + first_difference(a1, a2));
   if (b1 != b2)

@@ -140,12 +140,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   put_back();
   fuzz_session::check_put_back("merge_fuzz", built, fuzz_session::Frozen::state() + catia_state());
   fuzz_check::check_order(
-      "merge_fuzz",
-      [](const std::string &in) {
-        std::string out;
-        merge(reinterpret_cast<const uint8_t *>(in.data()), in.size(), &out);
-        return out;
-      },
+      "merge_fuzz", merge,
       small_reply(), "@ROOT\n{type} DocDescriptor\n");
   return 0;
 }

@@ -74,12 +74,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   if (!std::freopen("/dev/null", "w", stdout)) return 0;
   g_counters = sys_htab_key_counters_get();
   fuzz_check::check_order(
-      "objset_text_fuzz",
-      [](const std::string &in) {
-        std::string out;
-        round_trip(reinterpret_cast<const uint8_t *>(in.data()), in.size(), &out);
-        return out;
-      },
+      "objset_text_fuzz", round_trip,
       "@123\n{a} 1\n{b} {x} {y\n@K\n{c} va\\\n lue\n", "@7\n{ z } 2\n");
   return 0;
 }

@@ -90,12 +90,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   g_session->put_back();
   fuzz_session::check_put_back("reply_tree_fuzz", built, fuzz_session::Frozen::state());
   fuzz_check::check_order(
-      "reply_tree_fuzz",
-      [](const std::string &in) {
-        std::string out;
-        read_reply(reinterpret_cast<const uint8_t *>(in.data()), in.size(), &out);
-        return out;
-      },
+      "reply_tree_fuzz", read_reply,
       "@ROOT\n{EDESC_ID} E0\n{DOCCOMS} {C1}\n\n@C1\n{ID} W1\n{DOCREL_ID} G0\n",
       "@ROOT\n{EDESC_ID} E9\n{SUBASSRELATIONS} {L1}\n\n@L1\n{NHA_ID} N1\n{SUBASSRELATIONS} "
       "D1\n\n@D1\n{EDESC_ID} E1\n{DOCCOMS} {C2}\n\n@C2\n{ID} W2\n");

@@ -345,17 +345,6 @@ bool exists(const std::string &path) {
 
 class ModelEdges : public ModelNames {
  protected:
-  // A component of a new Document at the external location, with the model
-  // handle (0: none).
-  std::string component(const std::string &exloc, int jmdlo = 0) {
-    char doc[CST_ID_BUFLEN], com[CST_ID_BUFLEN];
-    cst_document_create(doc);
-    cst_docfile_create(doc, com);
-    cst_document_docfile_add(doc, com);
-    cst_docfile_exlocation_set(com, exloc.c_str());
-    if (jmdlo) cst_docfile_jmdlo_set(com, jmdlo);
-    return com;
-  }
   int write(const std::string &title, int object, int error = 0) {
     std::string dd = pad("MODELS", 8), t = pad(title, 80);
     int index = -1, data = -1;
