@@ -114,10 +114,11 @@ TEST_F(ModelUpdate, RefusalKeepsModelAndInformation) {
   EXPECT_EQ("OLD", info("PROJECT"));
   EXPECT_EQ("<none>", info("SMD_CWEIGHT_DATA"));
   EXPECT_EQ(0, catstand_call_count("G7MWRI"));
-  // The previous model current again; its axis systems above 100 hidden.
+  // The previous model current again; of the axis systems the collection
+  // took off the screen those above 100 are shown again.
   EXPECT_EQ(kActive, catstand_active());
   EXPECT_EQ(0, catstand_text_show(150));
-  EXPECT_EQ(-1, catstand_text_show(50));
+  EXPECT_EQ(1, catstand_text_show(50));
   EXPECT_EQ(0, edbglo.stackId);
   EXPECT_TRUE(catstand_shown().empty());
 }
@@ -367,12 +368,12 @@ TEST_F(ModelUpdateEdges, CatiaCallsFailingOneAtATime) {
     int error, updated;
     bool written;
     int asked;
-    int axis_shown;  // show mode of axis 150 afterwards; -1 untouched
+    int axis_shown;  // show mode of axis 150 afterwards; -1 untouched, 1 left hidden
   } cases[] = {
       {"G7MCJN", 4721, 1, false, 0, -1},
       {"GUMSEL", 0, 1, true, 1, -1},
-      {"GUSPOP", 0, 1, true, 1, -1},
-      {"GICSHO", 0, 1, true, 1, -1},
+      {"GUSPOP", 0, 1, true, 1, 1},
+      {"GICSHO", 0, 1, true, 1, 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.routine);
