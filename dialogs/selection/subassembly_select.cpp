@@ -10,6 +10,8 @@
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/field_widths.h"
 #include "dialogs/module/module_messages.h"
+#include "dialogs/selection/model_list.h"
+#include "dialogs/selection/part_list.h"
 #include "store/conf.h"
 #include "store/docfile.h"
 #include "store/document.h"
@@ -262,9 +264,15 @@ int ovtpop() {
 
 int ovhln() {
   trace(kTrace, "OVHLN", "START");
-  // A choice from a list opens the list again (the model and part lists'
-  // own routines, not in this module yet); otherwise no list is in use.
-  if (edbovm.lstState < 1) edbovm.lstState = 0;
+  // A choice from a list opens that list again; otherwise no list is in use.
+  if (edbovm.lstState >= 1) {
+    if (drop_or_replace())
+      ovmwli();
+    else
+      ovmpli();
+  } else {
+    edbovm.lstState = 0;
+  }
   const int mode = wp_mode();
   if (int error = light_selection(mode, 0)) {
     show(error);
