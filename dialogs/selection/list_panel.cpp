@@ -60,6 +60,12 @@ void report(int number) {
   gueror(&number);
 }
 
+bool is_blank(const char *field, int width) {
+  for (int i = 0; i < width; ++i)
+    if (field[i] != ' ' && field[i] != '\0') return false;
+  return true;
+}
+
 bool code_is(const char *code) {
   return std::memcmp(edbglo.funcCode, code, sizeof edbglo.funcCode) == 0;
 }

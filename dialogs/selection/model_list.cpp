@@ -425,7 +425,7 @@ int ovmpok() {
   int ier = 0;
   [&] {
     if (!c.release("OK")) return;
-    if (lastcr(edbovm.lstSelComId, kId) == 0) {
+    if (list_panel::is_blank(edbovm.lstSelComId, kId)) {
       ier = multiselection() ? MODMSG_NO_PART_CHOSEN : MODMSG_NOTHING_CHOSEN;
       report(ier);
       return;

@@ -247,7 +247,7 @@ int ovmwok() {
   int ier = 0;
   [&] {
     if (!c.release("OK")) return;
-    if (lastcr(edbovm.lstSelDocId, kId) == 0) {
+    if (list_panel::is_blank(edbovm.lstSelDocId, kId)) {
       ier = MODMSG_NOTHING_CHOSEN;
       report(ier);
       return;
