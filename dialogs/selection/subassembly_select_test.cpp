@@ -10,6 +10,7 @@
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_drafting.h"
 #include "store/conf.h"
+#include "store/dyn.h"
 #include "store/storage.h"
 #include "workbench/catia_test_util.h"
 
@@ -140,6 +141,24 @@ TEST_F(Selection, SeldidFindsOnlyComponents) {
   seldid(&axis_model, doc, com, &ier);
   EXPECT_EQ(1, ier);
   EXPECT_TRUE(catstand_shown().empty());  // "not found" is not reported
+}
+
+// A selection list whose handle is gone: 20974, and NO stops there: the
+// swap model stays active and DROP's saved mode is not restored.
+TEST_F(Selection, NoWithAnUnknownListHandleStopsThere) {
+  catstand_picked_set(14);
+  ovhla();
+  ASSERT_GT(edbglo.sameRelCount, 0);
+  dyn_ele_free_f(&edbglo.sameRelList);
+  code("OVDINI");
+  edbovm.savedWpMode = 2;
+  catstand_log_clear();
+  ovhln();
+  EXPECT_EQ(std::vector<int>{20974}, catstand_shown());
+  EXPECT_EQ(20, catstand_active());
+  int mode = -1;
+  cst_conf_wp_modus_opt_f(&mode);
+  EXPECT_EQ(0, mode);
 }
 
 TEST_F(Selection, DehltaUnlightsTheTree) {
