@@ -8,6 +8,7 @@
 
 #include "dialogs/module/dialog_state.h"
 #include "standins/catia/catstand.h"
+#include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_drafting.h"
 #include "store/conf.h"
 #include "store/dyn.h"
@@ -111,6 +112,32 @@ TEST_F(Selection, APickLightsTheSubAssemblyAndNoTakesAllBack) {
   int mode = -1;
   cst_conf_wp_modus_opt_f(&mode);
   EXPECT_EQ(2, mode);  // DROP's saved mode back
+}
+
+// The message line after a pick: the relation description, a blank and as
+// much of the description as fills 35; a relation description of 35 or
+// more alone.
+TEST_F(Selection, PickMessageByRelationDescriptionLength) {
+  const std::string desc = "abcdefghijklmnopqrstuvwxyz0123456789";
+  cst_docfile_set(b1.c_str(), "DESCRIPTION", desc.c_str());
+  struct Case {
+    int n;
+    std::string shown;
+  } cases[] = {
+      {0, " " + desc.substr(0, 34)},
+      {10, std::string(10, 'R') + " " + desc.substr(0, 24)},
+      {34, std::string(34, 'R')},
+      {35, std::string(35, 'R')},
+      {40, std::string(35, 'R')},
+  };
+  for (const Case &c : cases) {
+    cst_docfile_set(b1.c_str(), "DOCREL_DESC", std::string(c.n, 'R').c_str());
+    catstand_picked_set(14);
+    ovhla();
+    ASSERT_FALSE(catstand_message_line().empty());
+    EXPECT_EQ(c.shown, catstand_message_line().back()) << c.n;
+    ovhln();
+  }
 }
 
 TEST_F(Selection, ModeOneSelectsThePickedDocumentWithItsTwins) {
