@@ -35,7 +35,7 @@ class Selection : public kxcatia::Session {
     cst_storage_rootdocdesc_set(R.c_str());
     r1 = loaded(R, 11, 110, 1);
     loaded(A1, 12, 120, 2);
-    loaded(A2, 13, 130, 3);
+    a2 = loaded(A2, 13, 130, 3);
     b1 = loaded(B, 14, 140, 4);
     loaded(B, 15, 150, 5);
     catstand_active_set(11);
@@ -55,7 +55,7 @@ class Selection : public kxcatia::Session {
   }
   static void code(const char *c) { std::memcpy(edbglo.funcCode, c, 6); }
 
-  std::string R, A1, A2, B, r1, b1;
+  std::string R, A1, A2, B, r1, b1, a2;
   std::vector<int> axes;
 };
 
@@ -137,6 +137,72 @@ TEST_F(Selection, PickMessageByRelationDescriptionLength) {
     ASSERT_FALSE(catstand_message_line().empty());
     EXPECT_EQ(c.shown, catstand_message_line().back()) << c.n;
     ovhln();
+  }
+}
+
+// The leaf's model 14 picked, or B's line confirmed in a list, in every
+// workplane mode under a positioning command, DROP and REPLACE: what is
+// lit and what is shown. B's component and A2's share their model file
+// and geometry relation. Then the root's model picked.
+TEST_F(Selection, ModesCommandsAndSources) {
+  for (const std::string &id : {b1, a2}) {
+    cst_docfile_set(id.c_str(), "ID", "W1");
+    cst_docfile_set(id.c_str(), "DOCREL_ID", "G1");
+  }
+  const std::vector<int> twins = {12, 13, 14, 15}, leaf = {14, 15}, geometry = {13, 14}, none;
+  struct Case {
+    int mode;
+    const char *code;
+    bool list;
+    std::vector<int> lit, shown;
+  } cases[] = {
+      {0, "OVTRIN", false, twins, {}},      {0, "OVTRIN", true, twins, {}},
+      {0, "OVDINI", false, twins, {}},      {0, "OVDINI", true, leaf, {}},  // mode 1 for the list
+      {0, "ASRPIN", true, twins, {}},       {1, "OVTRIN", false, leaf, {}},
+      {1, "ASRPIN", true, leaf, {}},        {2, "OVTRIN", false, geometry, {}},
+      {2, "OVTRIN", true, geometry, {}},    {2, "OVDINI", false, none, {20973}},
+      {2, "OVDINI", true, leaf, {}},        {2, "ASRPIN", true, none, {20973}},
+      {3, "OVTRIN", false, none, {}},       {3, "ASRPIN", false, none, {20973}},
+      {3, "OVDINI", true, leaf, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + c.code + (c.list ? " list" : " pick"));
+    set_mode(c.mode);
+    code(c.code);
+    edbovm.lstState = c.list ? 2 : 0;
+    std::memcpy(edbovm.lstSelDocId, field30(B).data(), 30);
+    std::memcpy(edbovm.lstSelComId, field30(b1).data(), 30);
+    catstand_picked_set(14);
+    catstand_log_clear();
+    ovhla();
+    EXPECT_EQ(c.lit, lit());
+    EXPECT_EQ(c.shown, catstand_shown());
+    EXPECT_EQ(20, catstand_active());
+    int mode = -1;
+    cst_conf_wp_modus_opt_f(&mode);
+    EXPECT_EQ(c.mode, mode);
+    edbovm.lstState = 0;  // no list to open again
+    edbovm.savedWpMode = c.mode;
+    ovhln();
+    EXPECT_TRUE(lit().empty());
+    EXPECT_EQ(11, catstand_active());
+    EXPECT_EQ(0, edbglo.stackId);
+  }
+
+  struct Root {
+    int mode;
+    const char *code;
+    std::vector<int> shown;
+  } roots[] = {{0, "OVTRIN", {20656, 20940}}, {1, "OVDINI", {20656, 20940}},
+               {3, "ASRPIN", {20656, 20940}}, {2, "OVDINI", {20940}}};
+  for (const Root &r : roots) {
+    set_mode(r.mode);
+    code(r.code);
+    catstand_picked_set(11);
+    catstand_log_clear();
+    ovhla();
+    EXPECT_EQ(r.shown, catstand_shown()) << r.mode << " " << r.code;
+    EXPECT_TRUE(lit().empty());
   }
 }
 
