@@ -60,10 +60,8 @@ const char *list_name(bool multi) {
 bool build_panel(Calls &c, bool multi) {
   const char *list = list_name(multi);
   const bool ok =
-      c.create("", "SESSION", "SESSION") &&
-      c.title("PANEL", multi ? 20 : 30, "Select Model ...") &&
-      c.create("SESSION", "PANEL", "PANEL") && c.attribute("DSPDIR", 0) &&
-      c.visible("PANEL", 1) &&
+      c.create("", "SESSION", "SESSION") && c.title("PANEL", multi ? 20 : 30, "Select Model ...") &&
+      c.create("SESSION", "PANEL", "PANEL") && c.attribute("DSPDIR", 0) && c.visible("PANEL", 1) &&
       c.title("SEARCH", multi ? 36 : 31, multi ? "Filter on Part :" : "Filter on Model :") &&
       c.create("PANEL", "VALUE", "SEARCH") &&
       c.title(list, multi ? 37 : 32, multi ? "List of Parts" : "List of Models") &&
@@ -231,8 +229,7 @@ int choose_parts() {
     if (result != 0) return error;
     docdesc_spart_reg_sel_part_f(&kId, docid, &edbovm.lstHandle, &edbovm.lstFlagsHandle);
     int group = -1;
-    const int count =
-        docdesc_spart_sub_list_by_desc_f(&kId, docid, &edbovm.lstHandle, &group);
+    const int count = docdesc_spart_sub_list_by_desc_f(&kId, docid, &edbovm.lstHandle, &group);
     for (int d = 0; d < count; ++d) {
       char member[kId];
       if (docdesc_all_id_index_f(&group, &d, &kId, member) != 0) {
@@ -278,8 +275,8 @@ void choose_model() {
   blank(edbovm.lstSelComId, kId);
   int handle = 0, ier = 0;
   // A key that is no number names no model: as a handle the store lacks.
-  if (key_handle(edbovm.lstSelLine, &handle)) seldid(&handle, edbovm.lstSelDocId,
-                                                     edbovm.lstSelComId, &ier);
+  if (key_handle(edbovm.lstSelLine, &handle))
+    seldid(&handle, edbovm.lstSelDocId, edbovm.lstSelComId, &ier);
   else
     ier = 1;
   if (ier != 0) {
@@ -331,8 +328,7 @@ int vmsel() {
   return multiselection() ? 1 : 0;
 }
 
-int namcmp(const int *filter_length, const char *filter, const int *line_length,
-           const char *line) {
+int namcmp(const int *filter_length, const char *filter, const int *line_length, const char *line) {
   const int lf = lastcr(filter, *filter_length);
   if (lf == 0 || (lf == 1 && filter[0] == '*')) return 1;
   const int lt = lastcr(line, *line_length);

@@ -20,8 +20,7 @@ int vmsel();
 // 1-based position of the first case-sensitive match of the filter (up to
 // its last non-blank, leading blanks included) in the line (up to its last
 // non-blank), 0 when none or the line is shorter.
-int namcmp(const int *filter_length, const char *filter, const int *line_length,
-           const char *line);
+int namcmp(const int *filter_length, const char *filter, const int *line_length, const char *line);
 
 // YES of "YES:LIST": the entries (20661, 20633), the panel built once per
 // command run (lstPanelBuilt) or shown again with its filter emptied, the

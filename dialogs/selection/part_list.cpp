@@ -56,13 +56,11 @@ bool build_panel(Calls &c) {
   const bool session = list_panel::code_is("OVDINI") && edbovm.dropPanelBuilt != 0;
   const Title t = panel_title();
   const bool ok =
-      (session || c.create("", "SESSION", "SESSION")) &&
-      c.title("PANEL", t.message, t.builtin) && c.create("SESSION", "PANEL", "PANEL") &&
-      c.attribute("DSPDIR", 0) && c.visible("PANEL", 1) &&
+      (session || c.create("", "SESSION", "SESSION")) && c.title("PANEL", t.message, t.builtin) &&
+      c.create("SESSION", "PANEL", "PANEL") && c.attribute("DSPDIR", 0) && c.visible("PANEL", 1) &&
       c.title("SEARCH", 36, "Filter on Part :") && c.create("PANEL", "VALUE", "SEARCH") &&
       c.title("SELECTED", 37, "List of Parts") && c.create("PANEL", "LIST", "SELECTED") &&
-      c.attribute("SELPOL", 1) &&
-      c.attribute("LSTSIZE", list_panel::list_size(edbovm.lstCount)) &&
+      c.attribute("SELPOL", 1) && c.attribute("LSTSIZE", list_panel::list_size(edbovm.lstCount)) &&
       c.attribute("LSTWIDTH", 50) && c.attribute("BOXTYPE", 1) &&
       c.text_attribute("FRSTLINE", padded("FRSTLINE", kLine)) &&
       c.text_attribute("INDEX", padded("STOIDLST", dialog_fields::kListIndexWidth)) &&
@@ -137,7 +135,8 @@ std::string part_list_line(const char *text, int level, bool sqel1, bool hidden)
   const long long column = 2LL * (level < 0 ? 0 : level) + (sqel1 ? 3 : 0);
   if (column < kLine) {
     const size_t at = static_cast<size_t>(column);
-    line.replace(at, std::min<size_t>(kText, kLine - at), text, std::min<size_t>(kText, kLine - at));
+    line.replace(at, std::min<size_t>(kText, kLine - at), text,
+                 std::min<size_t>(kText, kLine - at));
   }
   return line;
 }
