@@ -213,7 +213,7 @@ class OkStep {
 
   void run() {
     cst_conf_module_name_opt_f(&kModuleNameWidth, edbglo.module_name);
-    type_ = edbupd.upd_type = update_internal::update_type(edbglo.function_code, edbupd.upd_type);
+    type_ = edbupd.upd_type = update_internal::update_type(edbglo.funcCode, edbupd.upd_type);
     trace(kTrace, kMe, "UPDTYP = " + std::to_string(type_));
     if (!close() || !write_rows()) return;
     int result = 0;
@@ -447,10 +447,10 @@ int updcan() {
 
 int updexi() {
   trace(kTrace, "UPDEXI", "START");
-  edbglo.list_handle = -1;
-  edbglo.list_count = 0;
-  edbovm.list_sub_handle = -1;
-  edbovm.list_sel_handle = -1;
+  edbglo.sameRelList = -1;
+  edbglo.sameRelCount = 0;
+  edbovm.lstHandle = -1;
+  edbovm.lstFlagsHandle = -1;
   int ier = 0;
   {
     // The exit clears what it can: each pass runs whatever the one before

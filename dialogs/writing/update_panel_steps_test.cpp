@@ -204,8 +204,8 @@ TEST_F(Panel, CancelSendsNothingAndTheExitLeavesNoEntries) {
   for (int stack :
        {edbupd.upd_select_stack, edbupd.upd_comp_stack, edbupd.upd_line_stack})
     EXPECT_EQ(catstand_stack_count(stack), 0) << stack;
-  EXPECT_EQ(edbglo.list_handle, -1);
-  EXPECT_EQ(edbovm.list_sel_handle, -1);
+  EXPECT_EQ(edbglo.sameRelList, -1);
+  EXPECT_EQ(edbovm.lstFlagsHandle, -1);
 }
 
 // The exit after a panel left open: the selection SWAPED, the offer marked.

@@ -135,6 +135,7 @@ struct Session {
   std::string refusal;
   std::vector<std::string> dialog_trace;
   int picked = 0;
+  std::set<int> highlighted;  // handles of the models giohlt lit
   std::string keyed;
   // Drafting (catstand_drafting.cpp).
   std::map<int, DraftElement> drafting;  // by element number
