@@ -316,6 +316,21 @@ TEST_F(Panel, AFailedModelWriteLeavesThatModelOut) {
   }
 }
 
+// When the only selected model fails to write and nothing else changed,
+// nothing goes to the workbench and no "assembly updated" follows the error.
+TEST_F(Panel, NothingWrittenIsNoUpdate) {
+  again();
+  offer();
+  select({2});
+  edbupd.upd_changed = 0;  // no placement moved: the models are all there is
+  fail_call("G7MWRI", 1, 4712);
+  updok();
+  EXPECT_EQ(catstand_shown(), Shown{4712});
+  EXPECT_EQ(control_->calls("update"), 0);
+  EXPECT_EQ(sent(), 0);
+  for (const char *id : {"W-C1", "W-C2", "W-C3"}) EXPECT_FALSE(written(id)) << id;
+}
+
 TEST_F(Panel, BadInput) {
   // A selected component without model handle.
   again();
