@@ -56,13 +56,14 @@ TEST_F(HelpKey, FailuresAreShownAndTheCommandGoesOn) {
     EXPECT_EQ(catstand_shown(), std::vector<int>{4720});
     EXPECT_EQ(help_area(), c.after);
   }
-  // An unreadable area is not deleted; the write then finds it and fails.
+  // An unreadable area is not deleted; the write then replaces it.
   catstand_reset();
   catstand_area_set("HELP_QEL", "MAIN__HELP");
   catstand_area_fail("GIAREA", "HELP_QEL", 4721);
   hlpper("READ__MAIN", &ten);
   EXPECT_EQ(catstand_call_count("GIADEL"), 0);
-  EXPECT_EQ(catstand_shown(), std::vector<int>{CATSTAND_ERR_AREA_EXISTS});
+  EXPECT_EQ(catstand_shown(), std::vector<int>{});
+  EXPECT_EQ(help_area(), "READ__MAIN");
 }
 
 TEST_F(HelpKey, ReadAndAddTmpInitRoutines) {

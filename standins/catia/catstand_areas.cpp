@@ -66,9 +66,8 @@ int giawri(const char *name, const int *length, const void *data, int *error) {
   if (int code = area_enter("GIAWRI", n, catstand_internal::args({len}))) return fail(error, code);
   if (n.empty() || len < 0 || (len > 0 && !data)) return fail(error, CATSTAND_ERR_ARGUMENT);
   auto &areas = session().areas;
-  if (areas.count(n)) return fail(error, CATSTAND_ERR_AREA_EXISTS);
-  std::string &area = areas[n];
-  area.swap(session().area_room);
+  std::string &area = areas[n];  // an area still there is replaced
+  if (area.empty()) area.swap(session().area_room);
   area.assign(static_cast<const char *>(data), static_cast<size_t>(len));
   return done(error);
 }

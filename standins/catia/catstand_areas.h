@@ -11,8 +11,7 @@
 // - giarea of an absent area fails; so does a read of a negative length, at
 //   a negative position, or past the area's end, and the buffer is then
 //   untouched; a read of fewer bytes than the area holds works;
-// - giawri refuses an area that exists (callers delete it first) and a
-//   negative length;
+// - giawri replaces an area that exists, and refuses a negative length;
 // - giadel of an absent area fails.
 // Each failure sets the error argument and answers 1 (CATIA's error return).
 #pragma once
@@ -22,7 +21,6 @@
 enum {
   CATSTAND_ERR_NO_AREA = 7101,      // no application data area of that name
   CATSTAND_ERR_AREA_RANGE = 7102,   // a length or position outside the area
-  CATSTAND_ERR_AREA_EXISTS = 7103,  // giawri of an area that is still there
 };
 
 // Sets the area's bytes (creates it); a null name does nothing.

@@ -41,14 +41,14 @@ TEST_F(Areas, ReadsRefusedLeaveTheBufferAlone) {
   }
 }
 
-TEST_F(Areas, WriteNeedsTheOldAreaGoneAndDeleteNeedsAnArea) {
-  int error = -1, four = 4;
+TEST_F(Areas, WriteReplacesAndDeleteNeedsAnArea) {
+  int error = -1, four = 4, two = 2;
   EXPECT_EQ(giawri("STORDLEN", &four, "abcd", &error), 0);
-  EXPECT_EQ(giawri("STORDLEN", &four, "efgh", &error), 1);
-  EXPECT_EQ(error, CATSTAND_ERR_AREA_EXISTS);
+  EXPECT_EQ(giawri("STORDLEN", &two, "ef", &error), 0);
+  EXPECT_EQ(error, 0);
   std::string bytes;
   ASSERT_EQ(catstand_area("STORDLEN", &bytes), 1);
-  EXPECT_EQ(bytes, "abcd");
+  EXPECT_EQ(bytes, "ef");
   EXPECT_EQ(giadel("STORDLEN", &error), 0);
   EXPECT_EQ(catstand_area("STORDLEN", nullptr), 0);
   EXPECT_EQ(giadel("STORDLEN", &error), 1);
