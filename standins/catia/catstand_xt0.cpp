@@ -240,6 +240,10 @@ void catstand_xt0_module(const char *name, std::function<void()> run) {
     xt0().modules.erase(n);
 }
 
+int catstand_xt0_module_known(const char *name) {
+  return name && xt0().modules.count(name_of(name)) ? 1 : 0;
+}
+
 void catstand_xt0_no_reply_ends_wait(bool ends) {
   xt0().no_reply_ends_wait = ends;
 }

@@ -45,6 +45,8 @@ struct catstand_xt0_message {
 // What CATIA runs for a request to the module name: the runner is called
 // with the request delivered. Null forgets the name.
 void catstand_xt0_module(const char *name, std::function<void()> run);
+// 1 when a runner is registered under the name.
+int catstand_xt0_module_known(const char *name);
 // Whether a run that ends without a reply ends its sender's wait (at
 // reset: yes). A host whose senders wait on keeps their connection open.
 void catstand_xt0_no_reply_ends_wait(bool ends);
