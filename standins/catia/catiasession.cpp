@@ -8,7 +8,10 @@
 // (extlink's mtgii) is where the session goes on.
 //
 //   catiasession --control PATH [--out FILE] [--window] [--senders-wait]
-//                [NAME=MODULE_FILE]...
+//                [NAME=MODULE_FILE|NAME=@malformed]...
+//
+// A MODULE_FILE of "@malformed" stands for a module that answers every
+// request with a text alone, without the integers of an answer.
 //
 // --out sends standard output (the modules' banners and traces) to FILE;
 // --window maps a top-level window of class "Catia" on $DISPLAY;
@@ -29,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "catbind/catia_routines.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_loader.h"
@@ -87,6 +91,18 @@ void run_module(Module &m, const std::string &name) {
     m.open = true;
   }
   catstand_module_enter(m.loaded);
+}
+
+// The module of "@malformed": reads the request, replies a text alone.
+void answer_malformed() {
+  const int request = 1, reply = 1;
+  const char blank[] = "        ";
+  int type = 0, error = 0;
+  ::xt0gmsg(&request, blank, blank, &type, &error);
+  ::xt0end(&error);
+  const int one = 1, text = 1, count = 1, length = 8;
+  ::xt0aput(blank, blank, &one, &text, &count, blank, "no code", &length, &error);
+  ::xt0msg(&reply, blank, blank, &error);
 }
 
 void handle_xt0(int fd, std::istream &in) {
@@ -251,7 +267,10 @@ int main(int argc, char **argv) {
     m->path = path;
     Module *raw = m.get();
     std::string n = name;
-    catstand_xt0_module(name.c_str(), [raw, n] { run_module(*raw, n); });
+    if (path == "@malformed")
+      catstand_xt0_module(name.c_str(), answer_malformed);
+    else
+      catstand_xt0_module(name.c_str(), [raw, n] { run_module(*raw, n); });
     modules[name] = std::move(m);
   }
   if (window && !open_window()) {
