@@ -8,8 +8,13 @@
 //             the frame)
 //   build     the reply set built from its object-set text in memory
 //   merge     the merge alone of an in-memory reply, as READ and as RESYNC
-// Each in seconds per 1,000 Documents, with the CATIA calls of a RESYNC, so
-// the table shows where a READ spends its time. The closing lines give the
+//   merge x2  the same of a tree whose every sub-assembly is placed twice
+//             (asmgen_tree_placed): the reply names each document object
+//             from two relations and a READ holds a Document per placement
+// Each in seconds per 1,000 Documents (of the merged store: for x2, per
+// 1,000 placements, of a tree sized to hold that many), with the CATIA calls
+// of a RESYNC, so the table shows where a READ spends its time, and that a
+// placement costs what a Document of its own does. The closing lines give the
 // growth per Document from 10,000 to 100,000, which must stay within 1.5.
 // Below the table, the page faults of the timed parts per 1,000 Documents:
 // the work counted per Document (objects, lookups, instructions) stays flat
@@ -63,6 +68,10 @@ using Clock = std::chrono::steady_clock;
 kxtest::StandinWorkbench *g_wb = nullptr;
 int g_docs = -1;
 sys_objset *g_tree = nullptr;  // the reply, as the stand-in sends it
+// The tree of the same size with every sub-assembly placed twice, and the
+// Documents a READ of it holds (one per placement, g_docs or a few more).
+sys_objset *g_twice = nullptr;
+long long g_twice_docs = 0;
 
 // Seconds per 1,000 Documents of each benchmark and size; CATIA calls of a
 // RESYNC per 1,000 Documents; page faults per 1,000 Documents inside the
@@ -108,28 +117,36 @@ void fresh() {
 void prepare(int docs) {
   if (g_docs == docs) return;
   sys_objset_rm(&g_tree);
+  sys_objset_rm(&g_twice);
+  const int twice = asmgen_size_for_placements(docs, 2);
+  g_twice = asmgen_tree_placed(twice, 2);
+  g_twice_docs = asmgen_placement_count(twice, 2);
   g_tree = asmgen_tree(docs);
   sys_objset_file_write1(g_tree, g_wb->path("tree.set").c_str());
   g_wb->write("ASSEMBLY_REREAD.reply", "code 100\nset tree.set\n");
   g_docs = docs;
 }
 
-void record(benchmark::State &state, const char *name, double seconds, long faults = -1) {
-  double per_k = seconds / static_cast<double>(state.iterations()) / (g_docs / 1000.0);
+// The figures of a run at size g_docs, per 1,000 of the Documents it made
+// (g_docs unless said).
+void record(benchmark::State &state, const char *name, double seconds, long faults = -1,
+            double documents = 0) {
+  if (documents <= 0) documents = g_docs;
+  double per_k = seconds / static_cast<double>(state.iterations()) / (documents / 1000.0);
   state.counters["s_per_1000_docs"] = per_k;
   g_per_k[name][g_docs] = per_k;
   if (faults < 0) return;
   double faults_per_k =
-      static_cast<double>(faults) / static_cast<double>(state.iterations()) / (g_docs / 1000.0);
+      static_cast<double>(faults) / static_cast<double>(state.iterations()) / (documents / 1000.0);
   state.counters["faults_per_1000_docs"] = faults_per_k;
   g_faults_per_k[name][g_docs] = faults_per_k;
 }
 
 // The session as a READ left it and then worked on in CATIA: every third
 // component's model loaded, every seventh moved, every fifth relation moved.
-void worked_session() {
+void worked_session(const sys_objset *tree = g_tree) {
   fresh();
-  sys_objset *reply = sys_objset_copy(g_tree, 1);
+  sys_objset *reply = sys_objset_copy(tree, 1);
   char root[10];
   commRereadAssembly(reply, root, 4);
   sys_objset_rm(&reply);
@@ -137,8 +154,8 @@ void worked_session() {
   catstand_log_clear();
 }
 
-bool whole_tree(benchmark::State &state) {
-  if (cst_storage_count_descid() == g_docs) return true;
+bool whole_tree(benchmark::State &state, long long documents = 0) {
+  if (cst_storage_count_descid() == (documents > 0 ? documents : g_docs)) return true;
   state.SkipWithError("the merged tree is not the reply's");
   return false;
 }
@@ -228,16 +245,18 @@ void BM_BuildFromText(benchmark::State &state) {
   record(state, "build", total);
 }
 
-void merge(benchmark::State &state, int mode, const char *name) {
+void merge(benchmark::State &state, int mode, const char *name, bool twice = false) {
   prepare(static_cast<int>(state.range(0)));
+  const sys_objset *tree = twice ? g_twice : g_tree;
+  const long long documents = twice ? g_twice_docs : g_docs;
   double total = 0;
   long faults = 0;
   for (auto _ : state) {
     if (mode == 4)
       fresh();
     else
-      worked_session();
-    sys_objset *reply = sys_objset_copy(g_tree, 1);
+      worked_session(tree);
+    sys_objset *reply = sys_objset_copy(tree, 1);
     long faults_before = minor_faults();
     auto start = Clock::now();
     char root[10] = "";
@@ -247,9 +266,9 @@ void merge(benchmark::State &state, int mode, const char *name) {
     state.SetIterationTime(s);
     total += s;
     sys_objset_rm(&reply);
-    if (!whole_tree(state)) return;
+    if (!whole_tree(state, documents)) return;
   }
-  record(state, name, total, faults);
+  record(state, name, total, faults, static_cast<double>(documents));
 }
 
 void BM_MergeRead(benchmark::State &state) {
@@ -257,6 +276,12 @@ void BM_MergeRead(benchmark::State &state) {
 }
 void BM_MergeResync(benchmark::State &state) {
   merge(state, 3, "merge RESYNC");
+}
+void BM_MergeReadTwice(benchmark::State &state) {
+  merge(state, 4, "merge READ x2", true);
+}
+void BM_MergeResyncTwice(benchmark::State &state) {
+  merge(state, 3, "merge RESYNC x2", true);
 }
 
 const int kSizes[] = {1000, 10000, 100000};
@@ -273,7 +298,9 @@ void register_sizes(int only) {
                        {"BM_Receive", BM_Receive},
                        {"BM_BuildFromText", BM_BuildFromText},
                        {"BM_MergeRead", BM_MergeRead},
-                       {"BM_MergeResync", BM_MergeResync}};
+                       {"BM_MergeResync", BM_MergeResync},
+                       {"BM_MergeReadTwice", BM_MergeReadTwice},
+                       {"BM_MergeResyncTwice", BM_MergeResyncTwice}};
   for (int docs : kSizes) {
     if (only != 0 && docs != only) continue;
     if (kxbench::smoke() && docs > 1000) break;
@@ -329,13 +356,13 @@ bool read_figures(const char *path) {
 }
 
 void print_table() {
-  const char *const rows[] = {"READ",  "RESYNC",     "receive",
-                              "build", "merge READ", "merge RESYNC"};
-  std::printf("\nseconds per 1,000 Documents\n%-14s", "");
+  const char *const rows[] = {"READ",       "RESYNC",       "receive",       "build",
+                              "merge READ", "merge RESYNC", "merge READ x2", "merge RESYNC x2"};
+  std::printf("\nseconds per 1,000 Documents (x2: per 1,000 placements)\n%-16s", "");
   for (int docs : kSizes) std::printf("%12d", docs);
   std::printf("\n");
   for (const char *row : rows) {
-    std::printf("%-14s", row);
+    std::printf("%-16s", row);
     for (int docs : kSizes) {
       auto it = g_per_k[row].find(docs);
       if (it == g_per_k[row].end())
@@ -345,7 +372,7 @@ void print_table() {
     }
     std::printf("\n");
   }
-  std::printf("%-14s", kCatiaRow);
+  std::printf("%-16s", kCatiaRow);
   for (int docs : kSizes) {
     auto it = g_catia_per_k.find(docs);
     if (it == g_catia_per_k.end())
@@ -355,8 +382,9 @@ void print_table() {
   }
   std::printf("   (per 1,000 Documents, RESYNC)\n");
   std::printf("\npage faults per 1,000 Documents (the heap's fresh pages)\n");
-  for (const char *row : {"READ", "RESYNC", "merge READ", "merge RESYNC"}) {
-    std::printf("%-14s", row);
+  for (const char *row : {"READ", "RESYNC", "merge READ", "merge RESYNC", "merge READ x2",
+                          "merge RESYNC x2"}) {
+    std::printf("%-16s", row);
     for (int docs : kSizes) {
       auto it = g_faults_per_k[row].find(docs);
       if (it == g_faults_per_k[row].end())
@@ -372,6 +400,17 @@ void print_table() {
     double growth = m[100000] / m[10000];
     std::printf("%s per Document, 10,000 -> 100,000: x%.2f (%s 1.5)\n", row, growth,
                 growth <= 1.5 ? "within" : "OVER");
+  }
+  // A placement of a shared sub-assembly against a Document of its own.
+  for (const char *row : {"merge READ", "merge RESYNC"}) {
+    auto &plain = g_per_k[row];
+    auto &twice = g_per_k[std::string(row) + " x2"];
+    std::printf("%s x2 per placement / per Document:", row);
+    for (int docs : kSizes) {
+      if (plain.count(docs) && twice.count(docs))
+        std::printf("  %d x%.2f", docs, twice[docs] / plain[docs]);
+    }
+    std::printf("\n");
   }
 }
 
@@ -452,6 +491,7 @@ int main(int argc, char **argv) {
     status = 1;
   }
   sys_objset_rm(&g_tree);
+  sys_objset_rm(&g_twice);
   fresh();
   cst_storage_rm();
   g_wb = nullptr;

@@ -10,8 +10,13 @@
 //           bit 4     "EDMSTORA" present
 //           bit 5     a CATIA call of the claim fails (byte 1 says which)
 //           bit 6     a CATIA call of the write-back fails (byte 1 again)
-//   byte 1  the failing call: bits 0-1 routine, bits 2-3 area, bit 4 twice
-//   byte 2  bits 0-2: the number of raw "STORDLEN" bytes that follow
+//   byte 1  the failing call: bits 0-1 routine, bits 2-3 area, bit 4 twice;
+//           bit 5  "MODULEID" cut short (byte 2 says to how many bytes)
+//           bit 6  a command records its help key, in a "HELP_QEL" of as
+//                  many bytes, before the claim
+//           bit 7  a DEFAULT pick (bits 0-1 of the last byte) after the claim
+//   byte 2  bits 0-2: the number of raw "STORDLEN" bytes that follow;
+//           bits 3-5: the bytes of a short "MODULEID" or "HELP_QEL"
 //   rest    "EDMSTORA"
 //
 // Properties, beyond no crash, overrun or leak:
@@ -20,6 +25,12 @@
 //   follow from the areas when no call fails: a readable length of a
 //   readable image that the store library accepts gives the image's store,
 //   anything else the own store;
+//   a "MODULEID" that is there but cannot be read is another module's
+//   name where a "STORDLEN" stands beside it, and no image's without; an image longer
+//   than its length is no image (20974);
+// - a help key recorded before the claim is in "HELP_QEL" whatever stood
+//   there, and nothing is shown;
+// - a DEFAULT pick is in the option, the store and the areas' image;
 // - an error is shown once, and it is the error handed back;
 // - the option "wpmodus" is the workplane mode of the store in place;
 // - a claim that a failing CATIA call ended is repeated in full by the next
@@ -42,9 +53,12 @@
 #include "base/objset.h"
 #include "catbind/catbind_state.h"
 #include "dialogs/module/appdata_store.h"
+#include "dialogs/module/defaults.h"
+#include "dialogs/module/help.h"
 #include "dialogs/module/module_messages.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
+#include "standins/catia/catstand_dialog.h"
 #include "store/conf.h"
 #include "store/storage.h"
 
@@ -99,6 +113,21 @@ std::optional<Walk> store_of(const std::string &image) {
   }
   cst_storage_clear();
   return w;
+}
+
+// The store rebuilt from its own image, and the option's mode.
+void put_back(const std::string &image, int mode) {
+  cst_storage_clear();
+  int length = static_cast<int>(image.size());
+  if (length > 0) {
+    const char anchor = 0;
+    intptr_t offset = 0;
+    cst_storage_datbl_alloc_f(&anchor, &length, &offset);
+    std::memcpy(cst_storage_datbl(nullptr), image.data(), image.size());
+    int result = -1;
+    cst_storage_create_from_datbl_f(&length, &result);
+  }
+  cst_conf_wp_modus_opt_set(mode);
 }
 
 void add(const char *key, const char *slot, const char *value) {
@@ -173,15 +202,17 @@ struct Expected {
 
 Expected expected(const Areas &a, const std::string &own) {
   Expected e;
-  if (!a.moduleid || a.moduleid->size() < 8 || a.moduleid->compare(0, 8, own) == 0) return e;
+  if (!a.moduleid || a.moduleid->empty()) return e;
+  const bool unreadable = a.moduleid->size() < 8;
+  if (unreadable ? !a.length : a.moduleid->compare(0, 8, own) == 0) return e;
   if (!a.length || a.length->size() < 4) return e;
   int32_t length = 0;
   std::memcpy(&length, a.length->data(), 4);
-  if (length <= 0 || !a.image || static_cast<size_t>(length) > a.image->size()) {
+  if (length <= 0 || !a.image || static_cast<size_t>(length) != a.image->size()) {
     e.error = MODMSG_UNREADABLE_ENTRY;
     return e;
   }
-  e.store = store_of(a.image->substr(0, static_cast<size_t>(length)));
+  e.store = store_of(*a.image);
   return e;
 }
 
@@ -219,9 +250,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (raw > size) raw = size;
   const std::string own = "GIIMOD01";
 
+  const size_t short_bytes = (data[-1] >> 3) & 7;
+  const int pick = size ? data[size - 1] & 3 : 0;
   Areas a;
   static const char *const names[] = {"PACKMOD1", "CUSTOLIB", "GIIMOD01"};
   if ((flags & 3) != 3) a.moduleid = names[flags & 3];
+  if (a.moduleid && (how & 32)) a.moduleid->resize(short_bytes);
   std::string image(reinterpret_cast<const char *>(data) + raw, size - raw);
   if (flags & 16) a.image = image;
   if (flags & 4) {
@@ -234,16 +268,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
 
   const Expected want = expected(a, own);
+  // The image's store, whoever's name stands beside it: a failing read of
+  // "MODULEID" may take any image over.
+  Areas theirs = a;
+  theirs.moduleid = "PACKMOD1";
+  const std::optional<Walk> image_store = expected(theirs, own).store;
+
   own_store();
   const Walk before = walk();
 
-  // The claim.
+  // The claim, after a command recorded its help key when asked.
   session(a);
+  if (how & 64) {
+    catstand_area_set("HELP_QEL", std::string(short_bytes, 'K'));
+    const int ten = 10;
+    hlpper("READ__MAIN", &ten);
+    check(catstand_shown().empty(), "recording the help key showed an error");
+    check(area("HELP_QEL") == std::string("READ__MAIN"), "HELP_QEL does not hold the key");
+    catstand_log_clear();
+  }
   if (flags & 32) inject(how);
   const int error = claim();
   check_shown(error);
   const Walk after = walk();
-  check(after == before || (want.store && after == *want.store), "the store is neither");
+  check(after == before || (want.store && after == *want.store) ||
+            ((flags & 32) && image_store && after == *image_store),
+        "the store is neither");
   check(cst_conf_wp_modus_opt() == cst_storage_wp_modus(), "wpmodus not the store's");
   if (!(flags & 32)) {
     check(error == want.error, "unexpected error");
@@ -258,8 +308,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (failed) check(after == before, "a failed claim changed the store");
     Areas left = Areas::now();
     // A call failing once leaves the other module's name for the next claim
-    // (failing twice, the name may not be written back either).
-    if (failed && !(how & 16)) check(left.moduleid == a.moduleid, "MODULEID not given back");
+    // (failing twice, the name may not be written back either); an
+    // unreadable name comes back as blanks.
+    if (failed && !(how & 16) && a.moduleid && a.moduleid->size() == 8)
+      check(left.moduleid == a.moduleid, "MODULEID not given back");
     Expected next;
     if (failed) {
       next = expected(left, own);
@@ -272,6 +324,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       check(walk() == next.store.value_or(before), "the repeated claim did not reload");
     } else {
       check(again == 0 && walk() == after, "a finished claim was repeated");
+    }
+  }
+
+  // A DEFAULT pick after another module's claim: the pick claims the store
+  // (taking the image over) and writes it back with the mode.
+  if ((how & 128) && !(flags & 32)) {
+    Areas held = Areas::now();
+    held.moduleid = "PACKMOD1";
+    const std::string mine = image_of_store();
+    const int mode_before = cst_conf_wp_modus_opt();
+    const Expected pre = expected(held, own);  // clears the store: put back
+    put_back(mine, mode_before);
+    session(held);
+    catstand_dialog_declare("WPTYPE", "SWITCH");
+    static const char *const choices[] = {"TYPEASS", "TYPEDEF", "TYPEGEO", "TYPEMUL"};
+    catstand_dialog_choose("WPTYPE", choices[pick], 1);
+    defsel();
+    if (pre.error != 0) {
+      check(catstand_shown() == std::vector<int>{pre.error}, "the pick's claim error");
+      check(cst_conf_wp_modus_opt() == mode_before, "a pick taken without its claim");
+    } else {
+      check(catstand_shown().empty(), "a pick showed an error");
+      check(cst_conf_wp_modus_opt() == pick && cst_storage_wp_modus() == pick,
+            "the pick not taken");
+      if (pre.store) {
+        const Walk now = walk();
+        for (const auto &[key, slots] : *pre.store)
+          check(now.count(key) == 1, "the pick lost the image's store");
+      }
+      check(area("MODULEID") == own, "the pick did not claim");
+      const std::string img = image_of_store();
+      check(area("EDMSTORA") == img, "the pick not in the image");
     }
   }
 

@@ -3,7 +3,9 @@
 // component reader and updater on every object as a component, and the
 // document updater on every object as a Document. The input is the reply as
 // object-set text. No input may crash, overrun, leak or loop: a tree read
-// from any reply holds no more Documents than the reply has objects.
+// from any reply (a document object read once per relation naming it) holds
+// no more objects than option "reply-object-limit" allows, set low here so
+// that an input of nested shared sub-assemblies stays quick.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -30,12 +32,15 @@ namespace {
 
 using fuzz_input::read_set;
 
+constexpr int kLimit = 5000;
+
 // The configuration as the set-up left it (the session store is empty).
 fuzz_session::Frozen *g_session = nullptr;
 
 void set_up() {
   fuzz_session::reset_layers();
   cst_conf_edbexmap_opt_set("/exchange");
+  cst_conf_edb_opt_set("reply-object-limit", std::to_string(kLimit).c_str());
 }
 
 // The readers on the reply, from the state put back; the text of the store
@@ -43,12 +48,11 @@ void set_up() {
 void read_reply(const uint8_t *data, size_t size, std::string *outcome) {
   g_session->put_back();
   sys_objset *reply = read_set(data, size);
-  const int objects = sys_objset_obj_count(reply);
 
   // The whole tree, as a READ builds it.
   char root[10] = "x";
   docdesc_create_from_comobj(reply, sys_objset_obj_get(reply, "ROOT"), nullptr, root);
-  if (cst_storage_count_descid() > objects) __builtin_trap();
+  if (cst_storage_count_descid() > kLimit) __builtin_trap();
 
   // Every object as a component of one Document, then as that Document's
   // update, on a copy each (the readers change the objects they read).

@@ -93,9 +93,16 @@ int net_preceive_code_string(int sock, int secs, int *code, char **text) {
   net_receive_check(sock);
   int t = net_timeout_begin(secs);
   int result = NET_ERR_TRANSFER;
-  if (net_receive_length(sock, two) && net_receive_counted_string(sock, &got)) {
-    *code = two[0] + 128 * two[1] - 8192;
-    result = NET_OK;
+  unsigned char len[2];
+  if (net_receive_length(sock, two) && net_receive_length(sock, len)) {
+    const int n = len[0] + 256 * len[1];
+    if (net_receive_block(sock, n, &got)) {
+      *code = two[0] + 128 * two[1] - 8192;
+      result = NET_OK;
+      // The text would end at a zero byte inside it: a malformed reply,
+      // refused as a bad tag is.
+      if (std::memchr(got, '\0', static_cast<size_t>(n))) result = NET_ERR_PROTOCOL;
+    }
   }
   result = net_timeout_end(t, result);
   if (result != NET_OK) *code = 0;

@@ -31,7 +31,8 @@ int net_psend_code_string(int sock, int code, const char *format, ...)
 // on failure.
 int net_preceive_string(int sock, int secs, char **text);
 // A code string: *code and the text as a temporary string, "" for length 0.
-// On failure *code is 0 and *text null.
+// On failure *code is 0 and *text null; a text with a zero byte inside its
+// counted length is malformed (-30).
 int net_preceive_code_string(int sock, int secs, int *code, char **text);
 
 // --- For the framing's own senders and receivers ----------------------------

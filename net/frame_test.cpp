@@ -111,6 +111,8 @@ TEST(NetFrame, ReceivesOfStringsAndCodes) {
       {"\x05\0ab"s, -10, nullptr, -10, 0, nullptr},  // ends mid-text
       {"\x05"s, -10, nullptr, -10, 0, nullptr},      // ends mid-length
       {"", -10, nullptr, -10, 0, nullptr},           // ends at once
+      // A zero byte inside a code string's text: malformed.
+      {"\x64\x40\x04\0W-\0X"s, -10, nullptr, -30, 0, nullptr},
   };
   for (const Case &c : cases) {
     for (int as_code = 0; as_code < 2; ++as_code) {

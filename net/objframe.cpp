@@ -42,6 +42,13 @@ bool objset_fits(const sys_objset *set) {
   return true;
 }
 
+// A text of the frame holding a zero byte: the object would keep it only up
+// to that byte (an id "W-\0X" would become "W-", another document's), so
+// the frame is malformed.
+bool holds_zero(std::string_view text) {
+  return text.find('\0') != std::string_view::npos;
+}
+
 int append_tag(net_send_buffer *b, unsigned char tag) {
   return net_send_buffer_append(b, &tag, 1);
 }
@@ -76,6 +83,7 @@ int receive_objset(int sock, int secs, sys_objset *set) {
     if (tag == kSetEnd) return NET_OK;
     if (tag != kMember) return NET_ERR_PROTOCOL;
     if (!receive_string(sock, secs, key)) return NET_ERR_TRANSFER;
+    if (holds_zero(key)) return NET_ERR_PROTOCOL;
     sys_obj *obj = nullptr;
     if (receive_object(sock, secs, &obj, 1, room.room()) != NET_OK) return NET_ERR_TRANSFER;
     room.add(obj);
@@ -131,19 +139,14 @@ int net_receive_object_frame(int sock, int secs, sys_obj **obj, int read_opening
 
 namespace {
 
-// Whether a received name names a slot: the object keeps a name up to its
-// first zero byte, and one empty up to there is passed over as an empty one
-// is (as the text reader does).
-bool names_slot(std::string_view name) {
-  return !name.empty() && name.front() != '\0';
-}
 
 // Sets the slots that are wholly read ahead straight from the buffer, in one
 // pass without a call per tag and text; stops at the first item that is not
 // a whole slot and leaves it to the receive one by one. Nothing waits
 // between these slots, so arming the alarm once after them does what arming
-// it after each would.
-void set_slots_ahead(int sock, int secs, sys_obj *obj) {
+// it after each would. False for a slot with a zero byte in its name or
+// value (the stream is then left where it is: the receive fails).
+bool set_slots_ahead(int sock, int secs, sys_obj *obj) {
   std::string_view ahead = net_receive_ahead(sock);
   const auto *begin = reinterpret_cast<const unsigned char *>(ahead.data());
   const unsigned char *p = begin, *end = begin + ahead.size();
@@ -154,14 +157,17 @@ void set_slots_ahead(int sock, int secs, sys_obj *obj) {
     const unsigned char *v = p + 3 + name_len;
     size_t value_len = v[0] + 256u * v[1];
     if (static_cast<size_t>(end - v) - 2 < value_len) break;
-    if (names_slot({reinterpret_cast<const char *>(p + 3), name_len}))
-      sys_obj_slot_set_n(obj, reinterpret_cast<const char *>(p + 3), name_len,
-                         reinterpret_cast<const char *>(v + 2), value_len);
+    std::string_view name(reinterpret_cast<const char *>(p + 3), name_len);
+    std::string_view value(reinterpret_cast<const char *>(v + 2), value_len);
+    if (holds_zero(name) || holds_zero(value)) return false;
+    // An object has no slot without a name: an empty one is passed over.
+    if (!name.empty()) sys_obj_slot_set_n(obj, name.data(), name.size(), value.data(), value.size());
     p = v + 2 + value_len;
   }
-  if (p == begin) return;
+  if (p == begin) return true;
   net_receive_skip(sock, static_cast<size_t>(p - begin));
   if (secs > 0) net_timeout_rearm(0);
+  return true;
 }
 
 // An object frame into a new object with `room` bytes for its slots in its
@@ -175,8 +181,8 @@ int receive_object(int sock, int secs, sys_obj **obj, int read_opening_tag, size
   // Reused for every slot: the object keeps copies.
   std::string name, value;
   for (;;) {
-    set_slots_ahead(sock, secs, built);
-    if (!net_receive_tag(sock, &tag) || (tag != kSlot && tag != kObjEnd)) {
+    if (!set_slots_ahead(sock, secs, built) || !net_receive_tag(sock, &tag) ||
+        (tag != kSlot && tag != kObjEnd)) {
       sys_obj_rm(&built);
       return NET_ERR_PROTOCOL;
     }
@@ -187,15 +193,19 @@ int receive_object(int sock, int secs, sys_obj **obj, int read_opening_tag, size
     std::string_view n, v;
     if (net_receive_counted_pair_view(sock, &n, &v)) {
       if (secs > 0) net_timeout_rearm(0);
-      if (names_slot(n)) sys_obj_slot_set_n(built, n.data(), n.size(), v.data(), v.size());
-      continue;
-    }
-    if (!receive_string(sock, secs, name) || !receive_string(sock, secs, value)) {
+    } else if (receive_string(sock, secs, name) && receive_string(sock, secs, value)) {
+      n = name;
+      v = value;
+    } else {
       sys_obj_rm(&built);
       return NET_ERR_TRANSFER;
     }
-    if (names_slot(name))
-      sys_obj_slot_set_n(built, name.data(), name.size(), value.data(), value.size());
+    // A zero byte in a text fails the frame as a bad tag does.
+    if (holds_zero(n) || holds_zero(v)) {
+      sys_obj_rm(&built);
+      return NET_ERR_PROTOCOL;
+    }
+    if (!n.empty()) sys_obj_slot_set_n(built, n.data(), n.size(), v.data(), v.size());
   }
   *obj = built;
   return NET_OK;

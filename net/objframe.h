@@ -23,15 +23,18 @@
 int net_psend_obj(int sock, const sys_obj *obj);
 int net_psend_objset(int sock, const sys_objset *set);
 
-// A new object into *obj (null on failure). A first tag other than 1 and a
-// bad tag inside are -30; a string that breaks off is -10.
+// A new object into *obj (null on failure). A first tag other than 1, a bad
+// tag inside and a name or value with a zero byte are -30; a string that
+// breaks off is -10.
 int net_preceive_obj(int sock, int secs, sys_obj **obj);
 // A new set into *set (null on failure). A set frame (tag 4), or a bare
 // object frame (tag 1) stored under a generated key. Any other first tag,
 // or none, is -30; inside a set a bad tag between members is -30, a member
 // whose key or object frame fails (a bad tag in it too) is -10. A member
 // with an empty key gets a generated key; a slot whose name arrives empty
-// is passed over, as an object cannot hold one.
+// is passed over, as an object cannot hold one. A key, slot name or value
+// with a zero byte inside its counted length is malformed and fails as a
+// bad tag in its place does (-30; -10 for a member's object, as above).
 int net_preceive_objset(int sock, int secs, sys_objset **set);
 
 // --- For the framing's own senders and receivers ----------------------------

@@ -133,6 +133,13 @@ TEST(NetObjFrame, ObjsetReceives) {
       {"ends inside a key", "\x04\x06\x05\0AB"s, -10, nullptr},
       {"ends inside a value", "\x04" + member_a.substr(0, 10), -10, nullptr},
       {"ends before the closing tag", "\x04" + member_a, -30, nullptr},
+      // A text with a zero byte would be cut at it (an id "W-\0X" kept as
+      // "W-"): the frame is malformed, as with a bad tag in the same place.
+      {"zero byte in a key", "\x04\x06\x04\0W-\0X\x01\x02\x05"s, -30, nullptr},
+      {"zero byte in a value", "\x04\x06\x01\0A\x01\x03\x02\0ID\x04\0W-\0X\x02\x05"s, -10,
+       nullptr},
+      {"zero byte in a name", "\x04\x06\x01\0A\x01\x03\x02\0I\0\x01\0v\x02\x05"s, -10, nullptr},
+      {"zero byte in a bare object", "\x01\x03\x01\0k\x02\0\0v\x02"s, -10, nullptr},
   };
   for (const Case &c : cases) {
     Pair p;
@@ -166,6 +173,11 @@ TEST(NetObjFrame, ObjReceives) {
       {"nothing at all", "", -30},
       {"ends inside a name", "\x01\x03\x04\0ab"s, -10},
       {"ends before tag 2", "\x01\x03\x01\0a\x01\0x"s, -30},
+      {"zero byte in a value", "\x01\x03\x01\0a\x04\0W-\0X\x02"s, -30},
+      {"zero byte ending a name", "\x01\x03\x02\0a\0\x01\0x\x02"s, -30},
+      // Longer than one read ahead: the value is read piece by piece.
+      {"zero byte at the end of the longest value",
+       "\x01\x03\x01\0a\xff\xff"s + std::string(65534, 'x') + "\0\x02"s, -30},
   };
   for (const Case &c : cases) {
     Pair p;
@@ -299,11 +311,11 @@ int receive_in_two(kxnet::Pair &p, const std::string &first, const std::string &
 }
 
 // Names and values of every sort the fast pass must treat as the receive
-// one by one does: empty names (passed over), names and values with zero
-// bytes (each ends there), empty values, texts past a few blocks.
+// one by one does: empty names (passed over), empty values, texts past a
+// few blocks.
 const std::string kFrame = set_frame(
-    member("A", slot("n", "v") + slot("", "z") + slot("\0x"s, "p") + slot("val0", "a\0b"s) +
-                    slot("e", "") + slot("long", std::string(300, 'L'))) +
+    member("A", slot("n", "v") + slot("", "z") + slot("e", "") +
+                    slot("long", std::string(300, 'L'))) +
     member("B", "") + member("", slot("k", "w")) + member("C", slot("n2", std::string(1000, 'c'))));
 
 // The set's content with the key generated for the member without one
@@ -332,7 +344,7 @@ TEST(NetObjFrame, AFrameCutAtEveryByteReadsAsTheWhole) {
   ASSERT_EQ(want.size(), 4u);
   EXPECT_EQ(want["#"], (kxtest::Slots{{"k", "w"}}));
   EXPECT_EQ(want["A"],
-            (kxtest::Slots{{"n", "v"}, {"val0", "a"}, {"e", ""}, {"long", std::string(300, 'L')}}));
+            (kxtest::Slots{{"n", "v"}, {"e", ""}, {"long", std::string(300, 'L')}}));
   EXPECT_EQ(want["B"], kxtest::Slots{});
   EXPECT_EQ(want["C"], (kxtest::Slots{{"n2", std::string(1000, 'c')}}));
   sys_objset_rm(&whole);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/tmpstr.h"
+#include "net/idle.h"
 #include "net/state_internal.h"
 #include "net/timeout.h"
 
@@ -38,7 +39,8 @@ ReadAhead &buffer_of(int sock) {
   return *buffers[i];
 }
 
-// One read into the empty buffer. False on error, close or time-out.
+// One read into the empty buffer. False on error, close, time-out or a
+// socket's idle limit run out (idle.h).
 bool refill(int sock, ReadAhead &b) {
   b.pos = b.end = 0;
   for (;;) {
@@ -55,6 +57,7 @@ bool refill(int sock, ReadAhead &b) {
     }
     // A signal that is not our alarm only interrupts: read on.
     if (n < 0 && errno == EINTR && !net_timeout_expired()) continue;
+    if (n < 0) net_idle_receive_stalled(errno);
     return false;
   }
 }

@@ -8,17 +8,20 @@
 #include <ctime>
 
 #include "base/mem.h"
+#include "net/idle.h"
 #include "net/state_internal.h"
 
 namespace {
 
 volatile sig_atomic_t broken_pipe = 0;
 
-// Sends all n bytes; false on an error or a send of nothing.
+// Sends all n bytes; false on an error, a send of nothing, or a socket's
+// idle limit run out without a byte handed on (idle.h).
 bool send_all(int sock, const char *bytes, size_t n) {
   while (n > 0) {
     ssize_t sent = send(sock, bytes, n, 0);
     if (sent < 0 && errno == EINTR) continue;
+    if (sent < 0) net_idle_send_stalled(errno);
     if (sent <= 0) return false;
     bytes += sent;
     n -= static_cast<size_t>(sent);

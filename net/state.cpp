@@ -15,6 +15,7 @@ struct Part {
 constexpr Part kParts[] = {
     {"connect.cpp", net_connect_state_reset, net_connect_state_is_initial},
     {"hostinfo.cpp", net_hostinfo_state_reset, net_hostinfo_state_is_initial},
+    {"idle.cpp", net_idle_state_reset, net_idle_state_is_initial},
     {"readahead.cpp", net_readahead_state_reset, net_readahead_state_is_initial},
     {"sendbuf.cpp", net_sendbuf_state_reset, net_sendbuf_state_is_initial},
     {"serv.cpp", net_serv_state_reset, net_serv_state_is_initial},

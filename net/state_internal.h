@@ -7,6 +7,8 @@ void net_connect_state_reset();
 bool net_connect_state_is_initial();
 void net_hostinfo_state_reset();
 bool net_hostinfo_state_is_initial();
+void net_idle_state_reset();
+bool net_idle_state_is_initial();
 void net_readahead_state_reset();
 bool net_readahead_state_is_initial();
 void net_sendbuf_state_reset();

@@ -4,6 +4,7 @@
 #include "net/state.h"
 
 #include <signal.h>
+#include <errno.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "net/connect.h"
+#include "net/idle.h"
 #include "net/pair_test_util.h"
 #include "net/hostinfo.h"
 #include "net/readahead.h"
@@ -72,6 +74,11 @@ std::vector<Case> cases() {
        [] { const_cast<net_connect_stats &>(net_connect_stats_get()).resolve_pauses = 1; },
        [] { EXPECT_EQ(net_connect_stats_get().resolve_pauses, 0); }},
       {"hostinfo.cpp", "lookup_pause", [] { net_host_lookup_pause_set(0); }},
+      {"idle.cpp", "stats", [] { net_idle_receive_stalled(EAGAIN); },
+       [] {
+         const net_idle_stats &s = net_idle_stats_get();
+         EXPECT_EQ(s.receive_stalls + s.send_stalls, 0);
+       }},
       {"readahead.cpp", "buffers",
        [pair] {
          pair->put("abc");

@@ -16,6 +16,7 @@
 #include "base/objset_file.h"
 #include "base/strutil.h"
 #include "base/tmpstr.h"
+#include "store/conf_internal.h"
 #include "store/state_internal.h"
 
 namespace {
@@ -87,6 +88,7 @@ void set_defaults(sys_obj *obj) {
       {"vyxconnectport", "12000"},
       {"vyx_maplist_file", "$HOME"},
       {"communication", "tcpip"},
+      {"reply-object-limit", std::to_string(cst_conf_internal::kReplyObjectLimit)},
   };
   for (const auto &d : defaults) sys_obj_slot_set(obj, d.key, d.value.c_str());
 }
@@ -145,6 +147,8 @@ void set_from_environment(sys_obj *obj) {
       {"KALVEX_STARTVYX", "startvyx", false},
       {"KALVEX_VYXCONNECTPORT", "vyxconnectport", false},
       {"KALVEX_VYXMAPLIST", "vyx_maplist_file", false},
+      {"KALVEX_REPLYLIMIT", "reply-object-limit", false},
+      {"KALVEX_WBIDLE", "workbench-idle-timeout", false},
   };
   for (const auto &v : variables) {
     const char *value = std::getenv(v.variable);

@@ -185,6 +185,13 @@ int cst_conf_total_ovl_idx();  // "TOTAL_OVERLAY_INDEX"
 void cst_conf_total_ovl_idx_set(int value);
 int cst_conf_init_done();
 void cst_conf_init_done_set(int value);
+// "workbench-idle-timeout" (environment KALVEX_WBIDLE): the seconds the
+// rest of a workbench reply may pause once its code has come, and a
+// request's send may make no progress, before the exchange counts as
+// broken. 120 when unset or not a number above 0: a stalled workbench
+// never holds the session for ever.
+int cst_conf_wb_idle_timeout_opt();
+void cst_conf_wb_idle_timeout_opt_set(int value);
 
 // Read-only options.
 int cst_conf_smdweight_support_opt();  // "smd-weight-support"
@@ -192,6 +199,10 @@ int cst_conf_cusupd_support_opt();     // "qel-custom-update"
 int cst_conf_comment_support_opt();    // "comment-support"
 int cst_conf_update_opt();             // "newupd"
 int cst_conf_replace_model();          // "replace-model"
+// "reply-object-limit": the most store objects (Documents, relations,
+// components) one reply tree may give; the default, 10,000,000, where the
+// value is not a positive number.
+int cst_conf_reply_object_limit_opt();
 // "color-of-sym-models" when it lies in 0..125, else -1.
 int cst_conf_syncol_opt();
 // The string lists of descriptor collection. elemlist is a heap copy the

@@ -350,6 +350,13 @@ int cst_conf_init_done() {
 void cst_conf_init_done_set(int value) {
   set_int("init_done", value);
 }
+int cst_conf_wb_idle_timeout_opt() {
+  int secs = integer("workbench-idle-timeout");
+  return secs > 0 ? secs : 120;
+}
+void cst_conf_wb_idle_timeout_opt_set(int value) {
+  set_int("workbench-idle-timeout", value);
+}
 
 // Read only.
 int cst_conf_smdweight_support_opt() {
@@ -366,6 +373,10 @@ int cst_conf_update_opt() {
 }
 int cst_conf_replace_model() {
   return integer("replace-model");
+}
+int cst_conf_reply_object_limit_opt() {
+  int limit = integer("reply-object-limit");
+  return limit > 0 ? limit : cst_conf_internal::kReplyObjectLimit;
 }
 int cst_conf_syncol_opt() {
   int colour = integer("color-of-sym-models");

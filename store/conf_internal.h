@@ -9,6 +9,12 @@
 
 namespace cst_conf_internal {
 
+// Option "reply-object-limit" by default: far above the largest assemblies
+// (100,000 Documents of three components give half a million objects), low
+// enough that a reply of shared sub-assemblies nested to expand beyond any
+// store is refused before it is read.
+constexpr int kReplyObjectLimit = 10000000;
+
 // The option object that a getter of the form get(store, &obj) finds or
 // makes in the module's store; null when there is none.
 inline sys_obj *option_object(int (*get)(sys_objset *, sys_obj **)) {

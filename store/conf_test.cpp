@@ -227,6 +227,7 @@ const char kGoldenDefaults[] = R"(@helper-object
 {newupd} 1
 {load-warning} 0
 {connectmethod} xtitle QEL
+{reply-object-limit} 10000000
 {connectx-script} rhvgui_find.sh
 {modelnametype} 1
 {startvyx} runvyx
@@ -381,6 +382,20 @@ TEST_F(ConfigSetters, LibraryNamesUpperCasedAfterExpansion) {
     EXPECT_STREQ(n.getter(), "CATIA.X.MAP");
     n.setter("$KX_CONF_T_LOWER.map");
     EXPECT_STREQ(n.getter(), "CATIA.LOWER.MAP");
+  }
+}
+
+// A value that gives no positive number of seconds cannot turn the limit
+// off: the default stands.
+TEST_F(ConfigSetters, WorkbenchIdleTimeoutIsAPositiveNumberOfSeconds) {
+  EXPECT_EQ(cst_conf_wb_idle_timeout_opt(), 120);
+  const struct {
+    const char *value;
+    int expected;
+  } cases[] = {{"1", 1}, {"600", 600}, {"0", 120}, {"-5", 120}, {"", 120}, {"abc", 120}};
+  for (const auto &c : cases) {
+    cst_conf_edb_opt_set("workbench-idle-timeout", c.value);
+    EXPECT_EQ(cst_conf_wb_idle_timeout_opt(), c.expected) << c.value;
   }
 }
 

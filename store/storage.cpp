@@ -1,5 +1,8 @@
 #include "store/storage.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -393,8 +396,17 @@ void cst_storage_create_from_datbl_f(const int *length, int *result) {
 void cst_storage_datbl_debug(int length, const char *file) {
   FILE *out = stdout;
   if (file) {
-    out = std::fopen(file, "w");
-    if (!out) return;
+    // The dump goes into the exchange directory, which others may write
+    // into: the file is made anew, so a link planted under its name is
+    // replaced, never written through.
+    unlink(file);
+    int fd = open(file, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return;
+    out = fdopen(fd, "w");
+    if (!out) {
+      close(fd);
+      return;
+    }
   }
   if (block && length > 0) {
     Dumper dump{out};

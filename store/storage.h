@@ -113,8 +113,10 @@ void cst_storage_create_from_datbl_f(const int *length, int *result);
 // Writes the first `length` bytes of the held block as text: "\n@%s\n" per
 // key, "{%s} %s\n" per slot, "{%s}\n" for an empty value, stopping silently
 // at the first record the reader would reject. A file name names a file that
-// is created or emptied (also when no block is held); null writes on standard
-// output; a file that cannot be opened gets nothing.
+// is made anew (also when no block is held): whatever the name held is
+// removed first, so a symbolic link planted there is replaced, never
+// written through; null writes on standard output; a file that cannot be
+// made gets nothing.
 void cst_storage_datbl_debug(int length, const char *file);
 // image length, (file name): a blank name opens no file, so nothing is written.
 void cst_storage_datbl_debug_f(const int *length, const int *namelen, const char *name);

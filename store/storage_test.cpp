@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "store/storage_test_util.h"
 #include "tests/support/obj_walk.h"
 #include "tests/support/objset_content.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -428,6 +430,31 @@ TEST_F(Storage, DebugText) {
   EXPECT_EQ(read_file(), "");
   EXPECT_EQ(log(), "");
   unlink(path);
+}
+
+// The dump goes into the exchange directory, which others may write into:
+// a symbolic link planted under its name is replaced, its target untouched.
+TEST_F(Storage, DebugTextDoesNotFollowAPlantedLink) {
+  kxtest::TempDir dir;
+  const std::string target = dir.path() + "/target", dump = dir.path() + "/dump.txt";
+  std::ofstream(target) << "keep";
+  ASSERT_EQ(0, symlink(target.c_str(), dump.c_str()));
+  std::string img = rec(1, "ROOT") + rec(2, "type") + rec(3, "ROOT");
+  int size = static_cast<int>(img.size());
+  char anchor[1] = {0};
+  intptr_t offset;
+  cst_storage_datbl_alloc_f(anchor, &size, &offset);
+  std::memcpy(cst_storage_datbl(nullptr), img.data(), img.size());
+  cst_storage_datbl_debug(size, dump.c_str());
+  std::stringstream kept, dumped;
+  kept << std::ifstream(target).rdbuf();
+  dumped << std::ifstream(dump).rdbuf();
+  EXPECT_EQ("keep", kept.str());
+  EXPECT_EQ("\n@ROOT\n{type} ROOT\n", dumped.str());
+  struct stat st {};
+  ASSERT_EQ(0, lstat(dump.c_str(), &st));
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  cst_storage_datbl_free();
 }
 
 TEST_F(Storage, GenerationMovesOnWithEveryWholeStoreChange) {

@@ -12,10 +12,12 @@
 #include "base/strutil.h"
 #include "net/connect.h"
 #include "net/frame.h"
+#include "net/idle.h"
 #include "net/objframe.h"
 #include "store/conf.h"
 #include "workbench/comm_internal.h"
 #include "workbench/connect.h"
+#include "workbench/docdesc_internal.h"
 
 namespace {
 
@@ -29,6 +31,29 @@ void debug_dump(const sys_objset *set, const char *name) {
   // The exchange directory may be shared: a link planted under the dump's
   // name must not take the write elsewhere.
   sys_objset_file_write1_new(set, path.c_str());
+}
+
+// A workbench that stops half-way through a reply or stops reading a
+// request would hold the CATIA session for good: bound each pause of the
+// exchange by the idle limit (the wait for the reply's code is the one
+// left unbounded, commReceive), and have the system notice a workbench
+// host that is gone. A socket that refuses either still serves.
+void limit_stalls(int sock) {
+  const int secs = cst_conf_wb_idle_timeout_opt();
+  net_idle_limit_set(sock, secs);
+  net_keepalive_set(sock, secs);
+}
+
+// The Error that tells a stall from a connection the workbench closed.
+void tell_stall(long long stalls_before, long long stalls_now) {
+  if (stalls_now > stalls_before)
+    sys_err_message(SYS_ERR_ERROR, "the workbench sent or took nothing for %d seconds",
+                    cst_conf_wb_idle_timeout_opt());
+}
+
+long long stalls() {
+  const net_idle_stats &s = net_idle_stats_get();
+  return s.receive_stalls + s.send_stalls;
 }
 
 }  // namespace
@@ -65,6 +90,7 @@ int commInit() {
       break;
     case NET_OK:
       open = 1;
+      limit_stalls(session);
       break;
     default:
       // No other result leaves a descriptor; count it as no session.
@@ -82,15 +108,18 @@ void commEnd() {
 int commSend(const sys_objset *set) {
   sys_err_message(SYS_ERR_INFO, "SENDING: objset");
   debug_dump(set, "catobjset_send_debug.txt");
+  const long long stalls_before = stalls();
   // Without a session the variable is 0, which is standard input.
   int r = session ? net_psend_string(session, "%s", "CAX_MSG") : NET_ERR_TRANSFER;
   if (r < 0) {
     sys_err_message(SYS_ERR_ERROR, "send failed (code %d)", r);
+    tell_stall(stalls_before, stalls());
     return 0;
   }
   r = net_psend_objset(session, set);
   if (r < 0) {
     sys_err_message(SYS_ERR_ERROR, "send failed (code %d)", r);
+    tell_stall(stalls_before, stalls());
     // Part of the frame may have gone out (a value too long for the wire is
     // found on the way): the workbench would wait for the rest and the
     // receive that follows for its reply. Shut the connection down, so both
@@ -111,9 +140,15 @@ int commReceive(int *code, sys_objset **set) {
   *set = nullptr;
   sys_err_message(SYS_ERR_INFO, "WAITING for EDM message");
   char *text = nullptr;
-  int r = session ? net_preceive_code_string(session, -1, code, &text) : NET_ERR_TRANSFER;
+  const long long stalls_before = stalls();
+  // The code may take as long as the user takes in the workbench's window:
+  // wait for its first byte without a limit. From there on the reply must
+  // keep coming; the session's idle limit bounds every pause.
+  int r = session ? net_receive_wait(session) : NET_ERR_TRANSFER;
+  if (r == NET_OK) r = net_preceive_code_string(session, -1, code, &text);
   if (r != 1) {
     sys_err_message(SYS_ERR_ERROR, "receive failed (code %d)", r);
+    tell_stall(stalls_before, stalls());
     return 0;
   }
   sys_err_message(SYS_ERR_INFO, "RECEIVED code %d, %s", *code, text);
@@ -122,11 +157,19 @@ int commReceive(int *code, sys_objset **set) {
     if (r != 1) {
       sys_objset_rm(set);
       sys_err_message(SYS_ERR_ERROR, "receive objset failed (code %d)", r);
+      tell_stall(stalls_before, stalls());
       return 0;
     }
     debug_dump(*set, "catobjset_rev_debug.txt");
     if (!sys_objset_obj_exists(*set, "ROOT")) {
       sys_err_message(SYS_ERR_ERROR, "no ROOT object in objset");
+      sys_objset_rm(set);
+      return 0;
+    }
+    // A tree that names its sub-assemblies again and again (each placement
+    // is read) could expand far beyond any store: refused whole, before
+    // anything is merged.
+    if (!docdesc_internal::reply_within_limit(*set, sys_objset_obj_get(*set, "ROOT"))) {
       sys_objset_rm(set);
       return 0;
     }

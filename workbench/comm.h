@@ -6,8 +6,12 @@
 //
 // The request is the counted string "CAX_MSG" followed by the set's frame;
 // the reply is a code string, and for codes 100 to 103 a set frame that
-// must hold an object "ROOT". There is no time-out: the receive waits until
-// the workbench answers or closes the connection.
+// must hold an object "ROOT". The wait for the reply's code has no time-out
+// (the user may be choosing in the workbench's window); once the code's
+// first byte is in, every pause of the reply, and every send that makes no
+// progress, is bounded by option "workbench-idle-timeout" and ends the
+// exchange as a broken connection would. The session socket has keep-alive
+// on, so a workbench host that is gone ends even the wait for the code.
 #pragma once
 
 struct sys_objset;
@@ -24,8 +28,8 @@ enum {
   COMM_WARNING_NODATA = 130,
 };
 
-// Finds the workbench by the connect method and connects. 1 when a session
-// is open, 0 when not (after the Error "Failed to connect to Benchdesk",
+// Finds the workbench by the connect method and connects, with the idle
+// limit and keep-alive on the socket. 1 when a session is open, 0 when not (after the Error "Failed to connect to Benchdesk",
 // "%s: can't find host\n", "can't grab socket for port %d\n" or "can't
 // connect to socket\n").
 int commInit();
@@ -39,9 +43,12 @@ void commEnd();
 int commSend(const sys_objset *set);
 // Reads one reply: *code and, for 100 to 103, *set (the caller's, null for
 // other codes). Both are reset first. 1 for a well-formed reply; 0 when the
-// receive failed or a data reply holds no "ROOT" (*set null, *code as
+// receive failed, a data reply holds no "ROOT", or its tree would give more
+// store objects than option "reply-object-limit" allows (*set null, *code as
 // received). At option "debug" above 45 a received set is written to
-// "catobjset_rev_debug.txt" in the exchange directory.
+// "catobjset_rev_debug.txt" in the exchange directory. A send or receive
+// that ran out of the idle limit adds the Error "the workbench sent or took
+// nothing for %d seconds" after its own.
 int commReceive(int *code, sys_objset **set);
 // Without a session, send and receive both fail as a transfer failure (code
 // -10): the descriptor variable is 0 then, which is standard input.
@@ -68,7 +75,8 @@ struct sys_obj;
 // directory instead and sends nothing.
 int commRequestAssemblyUpdate(int type);
 // READ (mode 4) and the rereads (0 ALL, 1 GEOMETRY, 2 POSITION, 3 RESYNC,
-// 5 after a creation): the reply tree merged; *rootbuf the new root's id.
+// 5 after a creation): the reply tree merged, then the "STATS" of its ROOT
+// added to the status lines; *rootbuf the new root's id.
 int commRequestAssemblySelection(char *rootbuf, int mode);
 // A copy of the selected sub-assembly below every instance of the
 // workplane's Document; *ids the string list of the new top Documents' ids
@@ -95,6 +103,13 @@ int commRequestDocumentUpdate(const char *comid);
 // be updated).
 int commRequestDocumentAttrs(const char *comid, const sys_obj *attrs);
 int commReturnDocumentAttrs(sys_obj **copy, int *update);
+// MULT CRE of the store's tree (the working store; the session's store is
+// swapped back in right after sending). A reply's document is taken only for
+// a model object (JOBJ) the request sent, once, and only with the model file
+// the request sent for it (EXTERNAL_LOCATION, in the exchange directory);
+// any other is not taken (logged Error). One not taken, or whose file could
+// not be moved (its components then keep the file where it was written),
+// makes a result of 0 a failure (11).
 int commRequestDocumentMultiCreate();
 int commRequestModelInWBShow(const char *comid);
 int commRequestModelInfo(const char *comid);

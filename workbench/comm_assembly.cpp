@@ -202,7 +202,12 @@ int commRequestAssemblySelection(char *rootbuf, int mode) {
   if (code == COMM_FAILED_NODATA) return 11;
   // Whatever a reply with a tree says of itself, the tree is the workbench's
   // answer and is taken.
-  if (has_tree(reply)) commRereadAssembly(reply, rootbuf, mode == 5 ? 3 : mode);
+  if (has_tree(reply)) {
+    commRereadAssembly(reply, rootbuf, mode == 5 ? 3 : mode);
+    // After the merge, which starts the store afresh: the status panel of
+    // the command shows what the workbench said.
+    comm_request::stats_add(reply);
+  }
   sys_objset_rm(&reply);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "base/file.h"
 #include "base/message.h"
@@ -98,7 +99,9 @@ bool move_file(const std::string &from, const std::string &to) {
 // in the object's group, under the session's root Document. Their ids go to
 // `doccoms`, which the caller stores once at the end, so creating many
 // documents stays linear.
-void multicreate_object(sys_obj *o, const std::string &root, const std::string &exmap,
+// False when the model file could not be moved: the components then keep
+// the file where the request wrote it.
+bool multicreate_object(sys_obj *o, const std::string &root, const std::string &exmap,
                         tree::ListBuilder &doccoms) {
   std::string wbid = text(sys_obj_slotvalue_get(o, "ID"));
   int group = catia_int(sys_obj_slotvalue_get(o, "JOBJ"));
@@ -112,7 +115,7 @@ void multicreate_object(sys_obj *o, const std::string &root, const std::string &
   if (name.find('/') != std::string::npos || name == "." || name == "..") {
     sys_err_message(SYS_ERR_ERROR, "workbench id %s is no file name, document not taken",
                     wbid.c_str());
-    return;
+    return false;
   }
   std::string path = exmap + "/" + name;
   std::string from = text(sys_obj_slotvalue_get(o, "EXTERNAL_LOCATION"));
@@ -159,6 +162,27 @@ void multicreate_object(sys_obj *o, const std::string &root, const std::string &
     error = 0;
     g7mren(&group, "FILE", &len, newname.c_str(), &error);
   }
+  return moved;
+}
+
+// The model files the request sent, by model object (JOBJ): each lies in
+// the exchange directory, where the dialog wrote it.
+std::unordered_map<std::string, std::string> sent_models(const sys_objset *set,
+                                                         const std::string &exmap) {
+  std::unordered_map<std::string, std::string> out;
+  sys_objset_cursor *c = nullptr;
+  while (sys_objset_cursor_next(set, &c)) {
+    const sys_obj *o = sys_objset_obj_cget(c);
+    const std::string jobj = text(sys_obj_slotvalue_get(o, "JOBJ"));
+    const std::string location = text(sys_obj_slotvalue_get(o, "EXTERNAL_LOCATION"));
+    if (jobj.empty() || exmap.empty() || location.size() <= exmap.size() + 1 ||
+        location.compare(0, exmap.size() + 1, exmap + "/") != 0)
+      continue;
+    const std::string name = location.substr(exmap.size() + 1);
+    if (name.find('/') != std::string::npos || name == "." || name == "..") continue;
+    out.emplace(jobj, location);
+  }
+  return out;
 }
 
 }  // namespace
@@ -239,6 +263,10 @@ int commRequestDocumentMultiCreate() {
   sys_objset *set = sys_objset_create();
   req::command_create(set, "DOCUMENT_MULTICREATE");
   docdesc_protocol_objset_create(root, set, "ROOT", 1, nullptr);
+  const std::string exmap = text(cst_conf_edbexmap_opt());
+  // The reply may bind and rename only the models the request sent, and
+  // move only the files written for them.
+  std::unordered_map<std::string, std::string> sent = sent_models(set, exmap);
   cst_storage_dump();
   req::send(&set);
   cst_storage_reset();
@@ -246,26 +274,43 @@ int commRequestDocumentMultiCreate() {
   Reply reply;
   if (!reply.receive()) return 11;
   const char *doccoms = sys_obj_slotvalue_get(reply.root(), "DOCCOMS");
+  bool failed = false;
   if (reply.code == COMM_DONE && doccoms) {
     std::string session_root = tree::root_id();
-    std::string exmap = text(cst_conf_edbexmap_opt());
     tree::ListBuilder added(cst_document_get(session_root.c_str(), "doccoms"));
     for (const std::string &k : tree::split_items(doccoms)) {
       sys_obj *o = sys_objset_obj_get(reply.set, k.c_str());
       if (!o) continue;
-      if (text(sys_obj_slotvalue_get(o, "ID")).empty() ||
-          text(sys_obj_slotvalue_get(o, "JOBJ")).empty())
-        continue;
+      const std::string wbid = text(sys_obj_slotvalue_get(o, "ID"));
+      const std::string jobj = text(sys_obj_slotvalue_get(o, "JOBJ"));
+      if (wbid.empty() || jobj.empty()) continue;
       if (!tree::is_document(session_root)) {
         sys_err_message(SYS_ERR_ERROR, "No root desc id found");
         break;
       }
-      multicreate_object(o, session_root, exmap, added);
+      // Each model sent is taken once, from the file written for it.
+      auto model = sent.find(jobj);
+      if (model == sent.end()) {
+        sys_err_message(SYS_ERR_ERROR, "document %s: model %s was not sent, not taken",
+                        wbid.c_str(), jobj.c_str());
+        failed = true;
+        continue;
+      }
+      const std::string from = text(sys_obj_slotvalue_get(o, "EXTERNAL_LOCATION"));
+      if (from != model->second) {
+        sys_err_message(SYS_ERR_ERROR, "document %s: model file %s is not the one sent, not taken",
+                        wbid.c_str(), from.c_str());
+        failed = true;
+        continue;
+      }
+      sent.erase(model);
+      if (!multicreate_object(o, session_root, exmap, added)) failed = true;
     }
     if (added.appended() > 0) cst_document_set(session_root.c_str(), "doccoms", added.finish());
   }
   if (reply.code == COMM_DONE_NODATA) return 10;
-  return req::result_of(reply.code);
+  const int result = req::result_of(reply.code);
+  return failed && result == 0 ? 11 : result;
 }
 
 int commRequestModelInWBShow(const char *comid) {

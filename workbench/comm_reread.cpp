@@ -11,7 +11,6 @@
 #include "base/message.h"
 #include "base/obj.h"
 #include "base/objset.h"
-#include "catbind/catia_routines.h"
 #include "store/conf.h"
 #include "store/dialog_field.h"
 #include "store/docfile.h"
@@ -112,12 +111,23 @@ struct Prepare {
   };
   std::unordered_map<sys_obj *, Lists> lists;
   std::vector<sys_obj *> order;
-  // Document objects matched so far: the reader reads each once, so one
-  // named again (by a second placement, or in a circle) matches nothing,
-  // or the models matched for it would stay loaded with no component.
-  std::unordered_set<const sys_obj *> seen;
+  // The document objects on the way down to the one being matched: the
+  // reader reads a document object once per relation that names it, but not
+  // a relation back to one on its way (a cycle), and neither is it matched
+  // here, or the models matched for it would stay loaded with no component.
+  std::unordered_set<const sys_obj *> on_path;
+  // Objects the reader will make, counted as the walk goes: it stops where
+  // the reader stops.
+  long long limit = 0, made = 0;
 
-  explicit Prepare(int mode) : keep_any(mode >= 2), keep_positions(mode == 1 || mode == 3) {}
+  explicit Prepare(int mode)
+      : keep_any(mode >= 2),
+        keep_positions(mode == 1 || mode == 3),
+        limit(cst_conf_reply_object_limit_opt()) {}
+  bool room_for(long long n) {
+    made += n;
+    return made <= limit;
+  }
   ~Prepare() {
     for (sys_obj *c : order) {
       Lists &l = lists[c];
@@ -165,16 +175,19 @@ struct Prepare {
     it->second.jobj->append(std::to_string(jobj));
   }
 
-  void mark_components(sys_objset *reply, const sys_obj *doc) {
+  // False when the reader would stop before this document object.
+  bool mark_components(sys_objset *reply, const sys_obj *doc) {
+    std::vector<sys_obj *> comps;
     for (const std::string &k : tree::split_items(sys_obj_slotvalue_get(doc, "DOCCOMS")))
-      if (sys_obj *c = sys_objset_obj_get(reply, k.c_str())) mark_component(c);
+      if (sys_obj *c = sys_objset_obj_get(reply, k.c_str())) comps.push_back(c);
+    if (!room_for(1 + static_cast<long long>(comps.size()))) return false;
+    for (sys_obj *c : comps) mark_component(c);
+    return true;
   }
 
   // Depth first below the document object, each relation's child marked
-  // before the next relation.
+  // before the next relation; a document object once per placement.
   void below(sys_objset *reply, sys_obj *document) {
-    seen.insert(document);
-    std::vector<std::vector<sys_obj *>> stack;
     auto relations = [&](const sys_obj *d) {
       std::vector<sys_obj *> rels;
       for (const std::string &k : tree::split_items(sys_obj_slotvalue_get(d, "SUBASSRELATIONS")))
@@ -182,16 +195,26 @@ struct Prepare {
       std::vector<sys_obj *> reversed(rels.rbegin(), rels.rend());
       return reversed;
     };
-    stack.push_back(relations(document));
+    struct Frame {
+      const sys_obj *doc;
+      bool entered;  // put on the way here (not by a caller)
+      std::vector<sys_obj *> rels;
+    };
+    std::vector<Frame> stack;
+    bool entered = on_path.insert(document).second;
+    stack.push_back({document, entered, relations(document)});
     while (!stack.empty()) {
-      if (stack.back().empty()) {
+      if (stack.back().rels.empty()) {
+        if (stack.back().entered) on_path.erase(stack.back().doc);
         stack.pop_back();
         continue;
       }
-      sys_obj *l = stack.back().back();
-      stack.back().pop_back();
+      sys_obj *l = stack.back().rels.back();
+      stack.back().rels.pop_back();
       sys_obj *d2 = child(reply, l);
-      if (!d2 || !seen.insert(d2).second) continue;
+      if (d2 && on_path.count(d2)) continue;
+      if (!room_for(1)) return;
+      if (!d2) continue;
       if (keep_positions) {
         const char *index = sys_obj_slotvalue_get(l, "MATRIX_INDEX");
         std::string idx = text(index);
@@ -202,8 +225,9 @@ struct Prepare {
           sys_obj_slot_set(l, "UPDASS", "1");
         }
       }
-      mark_components(reply, d2);
-      stack.push_back(relations(d2));
+      if (!mark_components(reply, d2)) return;
+      on_path.insert(d2);
+      stack.push_back({d2, true, relations(d2)});
     }
   }
 
@@ -217,15 +241,6 @@ struct Prepare {
 };
 
 Prepare *g_prepare = nullptr;
-
-// Whether CATIA still holds the model, asked with its error display off.
-bool still_loaded(int handle) {
-  int off = 0, previous = 0, unused = 0, object = 0, error = 0;
-  gueact(&off, &previous);
-  g7mcjo(&handle, &object, &error);
-  gueact(&previous, &unused);
-  return error == 0;
-}
 
 // The way from the root to the workplane: the keys (nha_id and MATRIX_INDEX)
 // of the relations from the root's own down to the one above the workplane.
@@ -257,16 +272,19 @@ void commAssForReadPrepare(sys_objset *reply, int mode) {
   Prepare prepare(mode);
   g_prepare = &prepare;
   if (cst_conf_normpart_support_opt() != 0) commAssForReadPrepareNormpart();
-  if (sys_obj *root = sys_objset_obj_get(reply, "ROOT")) {
-    prepare.seen.insert(root);
-    prepare.mark_components(reply, root);
+  if (sys_obj *root = sys_objset_obj_get(reply, "ROOT"); root && prepare.mark_components(reply, root)) {
+    prepare.on_path.insert(root);
     for (const std::string &k : tree::split_items(sys_obj_slotvalue_get(root, "SUBASSRELATIONS"))) {
       sys_obj *l = sys_objset_obj_get(reply, k.c_str());
-      sys_obj *d = l ? Prepare::child(reply, l) : nullptr;
-      if (!d || !prepare.seen.insert(d).second) continue;
+      if (!l) continue;
+      sys_obj *d = Prepare::child(reply, l);
+      if (d && prepare.on_path.count(d)) continue;
+      if (!prepare.room_for(1)) break;
+      if (!d) continue;
       // The first-level relation keeps the matrix the workbench sent.
-      prepare.mark_components(reply, d);
+      if (!prepare.mark_components(reply, d)) break;
       commAssForReadPrepareSubass(reply, d, mode);
+      if (prepare.made > prepare.limit) break;
     }
   }
   g_prepare = nullptr;
@@ -449,7 +467,7 @@ void commRereadAssembly(sys_objset *reply, char *rootbuf, int mode) {
     for (auto [handle, setter] : {std::pair{swap, &cst_storage_swap_model_set},
                                   std::pair{active, &cst_storage_active_model_set}}) {
       if (handle == 0) continue;
-      if (still_loaded(handle) && handle != model_to_drop) setter(handle);
+      if (tree::model_still_loaded(handle) && handle != model_to_drop) setter(handle);
     }
   } else {
     cst_storage_clear();

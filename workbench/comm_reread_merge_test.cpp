@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "store/storage.h"
 #include "store/storage_added_id.h"
 #include "workbench/catia_test_util.h"
+#include "workbench/docdesc_comobj.h"
 #include "workbench/docdesc_free_models_list.h"
 #include "workbench/docdesc_state.h"
 
@@ -130,6 +132,16 @@ class Merge : public Session {
     Session::TearDown();
   }
 
+  // Both first-level relations name one sub-assembly object (A1w, with C1w
+  // and D1w below it), and a relation below it leads back to the root, as a
+  // workbench that sends a shared sub-assembly once sends it: each placement
+  // is read and matched as its own, the relation back is not read.
+  void share() {
+    sys_obj_slot_set(sys_objset_obj_get(reply, "L2"), "SUBASSRELATIONS", "A1w");
+    sys_obj_slot_set(sys_objset_obj_get(reply, "D1w"), "SUBASSRELATIONS", "{LR}");
+    put(reply, "LR", {{"NHA_ID", "N9"}, {"SUBASSRELATIONS", "ROOT"}});
+  }
+
   // The merged tree: the new root and, per placement, its parts.
   struct Tree {
     std::string root, k1, a[2], ka[2], c[2], kc[2], d[2], kd[2], l3[2];
@@ -157,6 +169,27 @@ class Merge : public Session {
   std::string r1, r9, a1, c1, d1, a3, c2, d2;
 };
 
+// What the writer sends of the merged tree: the Documents by EDESC_ID and
+// the relations by NHA_ID and MATRIX_INDEX, with their numbers.
+std::map<std::string, int> written(const std::string &root) {
+  sys_objset *set = sys_objset_create();
+  docdesc_protocol_objset_create(root.c_str(), set, "ROOT", 1, nullptr);
+  std::map<std::string, int> out;
+  sys_objset_cursor *c = nullptr;
+  while (sys_objset_cursor_next(set, &c)) {
+    const sys_obj *o = sys_objset_obj_cget(c);
+    if (const char *e = sys_obj_slotvalue_get(o, "EDESC_ID")) ++out[std::string("doc ") + e];
+    if (const char *n = sys_obj_slotvalue_get(o, "NHA_ID"))
+      ++out[std::string("rel ") + n + "," + or_null(sys_obj_slotvalue_get(o, "MATRIX_INDEX"))];
+  }
+  sys_objset_rm(&set);
+  return out;
+}
+std::map<std::string, int> written_placements() {
+  return {{"doc ER", 1}, {"doc EA", 2},     {"doc EC", 2},     {"doc ED", 2},
+          {"rel N1,1", 1}, {"rel N1,2", 1}, {"rel N3,1", 2}, {"rel N3,2", 2}};
+}
+
 TEST_F(Merge, EachModeTakesDropsAndCarriesItsOwn) {
   const std::string identity = "1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0";
   struct Case {
@@ -171,12 +204,14 @@ TEST_F(Merge, EachModeTakesDropsAndCarriesItsOwn) {
       {3, "11", 0, 11, 12, true, true},       // RESYNC: both
       {4, "<null>", 0, 0, 0, false, false},   // READ: nothing matched or dropped
   };
+  for (bool shared : {false, true})
   for (const Case &c : cases) {
-    SCOPED_TRACE("mode " + std::to_string(c.mode));
-    if (c.mode > 0) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + (shared ? ", one object for both placements" : ""));
+    if (c.mode > 0 || shared) {
       TearDown();
       SetUp();
     }
+    if (shared) share();
     Tree t = merged(c.mode);
     EXPECT_EQ(c.k1, st(t.k1, "JMDLO"));
     bool matched = c.mode != 4;
@@ -187,6 +222,8 @@ TEST_F(Merge, EachModeTakesDropsAndCarriesItsOwn) {
     if (matched) {
       EXPECT_EQ(kxtree::list({t.ka[0]}), members(120));
       EXPECT_EQ("160", st(t.kc[1], "JOBJ"));
+      // The second placement's models stay loaded: its components hold them.
+      for (int handle : {12, 13, 15, 16}) EXPECT_EQ(1, catstand_model_loaded(handle)) << handle;
     }
     // A component that never had a model hands nothing over: no group 0.
     EXPECT_EQ("<null>", st(t.kd[0], "JMDLO"));
@@ -228,6 +265,8 @@ TEST_F(Merge, EachModeTakesDropsAndCarriesItsOwn) {
     EXPECT_EQ(matched ? 1 : 0, cst_document_workplane_get(t.d[1].c_str()));
     EXPECT_EQ(0, cst_document_workplane_get(t.d[0].c_str()));
     EXPECT_EQ(nullptr, cst_storage_type(R.c_str()));  // the old tree is gone
+    // The writer sends both placements back.
+    EXPECT_EQ(written_placements(), written(t.root));
   }
 }
 
@@ -250,23 +289,80 @@ TEST_F(Merge, AModelThatCannotBeDroppedIsNotForgotten) {
   EXPECT_EQ(11, cst_storage_model_to_drop());
 }
 
-TEST_F(Merge, ADocumentNamedTwiceHandsOverOnceAndDropsTheRest) {
-  // Both first-level relations name A1w, and a relation below it names the
-  // root: the reader reads each document once, so the preparation may
-  // match its components once only, or the models matched for the second
-  // placement stay loaded with no component holding them.
-  sys_obj_slot_set(sys_objset_obj_get(reply, "L2"), "SUBASSRELATIONS", "A1w");
-  sys_obj_slot_set(sys_objset_obj_get(reply, "D1w"), "SUBASSRELATIONS", "{LR}");
-  put(reply, "LR", {{"NHA_ID", "N9"}, {"SUBASSRELATIONS", "ROOT"}});
+// A workplane directly under the root is found again by its edesc_id when
+// the workbench gave its relation a new nha_id: the first Document under
+// the root with that edesc_id, not the root.
+TEST_F(Merge, AWorkplaneUnderTheRootWhoseRelationWasRenamed) {
+  cst_document_workplane_unset(D2.c_str());
+  cst_document_workplane_set(A2.c_str());
+  cst_storage_workplane_set(A2.c_str());
+  for (const char *l : {"L1", "L2"}) sys_obj_slot_set(sys_objset_obj_get(reply, l), "NHA_ID", "N7");
+  log();
+  Tree t = merged(3);
+  char wp[CST_ID_BUFLEN];
+  cst_storage_workplane(wp);
+  EXPECT_EQ(t.a[0], std::string(wp));
+  EXPECT_EQ(std::string::npos, log().find("No relation path found!"));
+}
+
+// With "normpart-support" a reread takes the standard parts (components
+// with ADDED_ID) out first and keeps their models loaded as free models:
+// the drop that follows passes their entries over instead of asking CATIA
+// to drop a component that is gone, which would leave the model named as
+// the one to drop later.
+TEST_F(Merge, AStandardPartTakenOutKeepsItsModel) {
+  cst_conf_normpart_support_opt_set("1");
+  cst_storage_added_id_set(r9.c_str());  // W9, model 17, not in the reply
   char id[CST_ID_BUFLEN];
-  commRereadAssembly(reply, id, 2);
-  std::string a = child(id, 0);
-  EXPECT_EQ("11", st(comp(id, 0), "JMDLO"));
-  EXPECT_EQ("12", st(comp(a, 0), "JMDLO"));
-  EXPECT_EQ("13", st(comp(child(a, 0), 0), "JMDLO"));
-  for (int handle : {15, 16}) EXPECT_EQ(0, catstand_model_loaded(handle)) << handle;
-  for (const char *k : {"K1", "Ka1", "Kc1"})
-    EXPECT_FALSE(sys_obj_slot_exists(sys_objset_obj_get(reply, k), "JMDLO_LIST")) << k;
+  commRereadAssembly(reply, id, 3);
+  EXPECT_EQ(0, cst_storage_model_to_drop());
+  EXPECT_EQ(1, catstand_model_loaded(17));
+  int found = 0;
+  const int handle = 17;
+  docdesc_free_models_list_find_f(&handle, &found);
+  EXPECT_EQ(1, found);
+}
+
+// CATIA's error display is switched off around each check of a model and
+// set back after it. Whichever switch-off CATIA refuses, the display is as
+// it was afterwards: a refused switch reports no mode, and nothing is set
+// back then.
+// The n-th call of gueact from now on is refused when it switches CATIA's
+// error display off.
+int g_gueact_calls = 0, g_refused_call = 0;
+void refuse_nth_switch_off() {
+  if (++g_gueact_calls == g_refused_call && catstand_calls().back().args == "0")
+    catstand_fail("GUEACT", 4711, 1);
+  if (g_gueact_calls < g_refused_call) catstand_on_call("GUEACT", refuse_nth_switch_off);
+}
+
+// CATIA's error display is switched off around each check of a model and
+// set back after it. Whichever switch-off CATIA refuses, the display is as
+// it was afterwards: a refused switch reports no mode, and nothing is set
+// back then.
+TEST_F(Merge, ARefusedSwitchOfTheErrorDisplayLeavesItAsItWas) {
+  for (int mode : {0, 3}) {
+    // The switches this merge makes, counted on a run that refuses none.
+    TearDown();
+    SetUp();
+    merged(mode);
+    const int switches = catstand_call_count("GUEACT");
+    ASSERT_GT(switches, 0);
+    for (int n = 1; n <= switches; ++n) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + ", call " + std::to_string(n));
+      TearDown();
+      SetUp();
+      g_gueact_calls = 0;
+      g_refused_call = n;
+      catstand_on_call("GUEACT", refuse_nth_switch_off);
+      merged(mode);
+      EXPECT_EQ(1, catstand_error_mode());
+      // The fixture's check counts the switches in pairs; a refused one has
+      // none to pair with.
+      catstand_reset();
+      catstand_install();
+    }
+  }
 }
 
 TEST_F(Merge, AReplyWithoutRootOrTicketAndMissingKeys) {

@@ -33,10 +33,15 @@
 // Store ids go into buffers of CST_ID_BUFLEN (10). Slots that tie store
 // objects together (type, father, doccoms, rels, higher, upper, lower) are
 // the readers' own: a reply object that carries one does not get it into
-// the store. Each reply document and relation object is read once per tree
-// (a reply that names one twice, or in a circle, gets the Error "wire object
-// %s named twice, read once"); component objects may be named by several
-// documents and hand their loaded models over in list order.
+// the store. A document object is read once per relation that names it (a
+// sub-assembly placed twice gives two subtrees); a relation whose child is a
+// document object on the way down to it (a cycle) is not read (Error
+// "wire relation %s leads back to a document above it, not read").
+// Component objects may be named by several documents and hand their loaded
+// models over in list order. The objects made are counted: a tree that
+// would give more than option "reply-object-limit" stops there (Error
+// "reply tree too large: more than %lld objects"; commReceive refuses such
+// a reply whole before).
 #pragma once
 
 struct sys_obj;

@@ -295,11 +295,10 @@ std::string make_document(sys_obj *wire, const std::string &relation) {
   return id;
 }
 
-void make_components(sys_objset *set, sys_obj *wire, const std::string &doc) {
+void make_components(const std::vector<sys_obj *> &objects, const std::string &doc) {
   tree::ListBuilder doccoms(cst_document_get(doc.c_str(), "doccoms"));
-  for (const std::string &key : items(sys_obj_slotvalue_get(wire, "DOCCOMS"))) {
-    sys_obj *c = sys_objset_obj_get(set, key.c_str());
-    if (!c || !commCheckForProject(c)) continue;
+  for (sys_obj *c : objects) {
+    if (!commCheckForProject(c)) continue;
     char buf[CST_ID_BUFLEN];
     docfile_create_from_comobj(c, doc.c_str(), buf);
     doccoms.append(buf);
@@ -345,63 +344,96 @@ sys_obj *child_of(sys_objset *set, sys_obj *wire) {
 
 // One step of a tree build: read a document object (below the relation in
 // `owner`, or none), read a relation object (under the Document in `owner`),
-// or close a Document's list of relations.
+// or close a Document: its list of relations written, and its object off
+// the path.
 struct Step {
   enum Kind { DOCUMENT, RELATION, CLOSE } kind;
   sys_obj *obj;
   std::string owner;
-  size_t frame;  // RELATION, CLOSE: the frame of the parent's relation list
+  size_t frame;  // RELATION, CLOSE: the frame of the parent's relation list (kNoFrame: none)
 };
+constexpr size_t kNoFrame = static_cast<size_t>(-1);
 
 struct RelList {
   std::string doc;
   std::unique_ptr<tree::ListBuilder> rels;
 };
 
+void report_over(long long limit) {
+  sys_err_message(SYS_ERR_ERROR, "reply tree too large: more than %lld objects", limit);
+}
+
 // Builds from a document or a relation object; the first object's new id
 // goes into idbuf. A top relation is linked with cst_document_docrel_add,
 // the relations below it by one list per Document.
+//
+// A document object is read once per relation that names it, so a
+// sub-assembly placed twice gives two subtrees. A relation whose child is
+// a document object on the way down to it (a cycle) is not read. The
+// objects made are counted as they are made: a tree that would give more
+// than the limit stops there with an Error (the workbench's replies were
+// refused whole before, commReceive).
 void build(sys_objset *set, Step first, char *idbuf) {
   BuildScope scope;
-  // Each wire object is read at most once as a Document and once as a
-  // relation: a cycle ends, and an object a reply names in both roles gives
-  // both, as the merge's preparation counts on when it hands the models of
-  // that Document's components over.
-  std::unordered_set<const sys_obj *> seen[2];
+  const long long limit = cst_conf_reply_object_limit_opt();
+  long long made = 0;
+  std::unordered_set<const sys_obj *> on_path;
   std::vector<RelList> frames;
   std::vector<Step> stack{std::move(first)};
   bool top = true;
+  auto room_for = [&](long long n) {
+    if (made + n <= limit) {
+      made += n;
+      return true;
+    }
+    report_over(limit);
+    stack.clear();
+    return false;
+  };
   while (!stack.empty()) {
     Step st = std::move(stack.back());
     stack.pop_back();
     if (st.kind == Step::CLOSE) {
+      on_path.erase(st.obj);
+      if (st.frame == kNoFrame) continue;
       RelList &f = frames[st.frame];
       if (f.rels->appended() > 0) cst_document_set(f.doc.c_str(), "rels", f.rels->finish());
-      continue;
-    }
-    if (!seen[st.kind == Step::DOCUMENT ? 0 : 1].insert(st.obj).second) {
-      const char *key = sys_objset_objkey_get(set, st.obj);
-      sys_err_message(SYS_ERR_ERROR, "wire object %s named twice, read once", key ? key : "");
+      f.rels.reset();
       continue;
     }
     tree::count_objects();
     if (st.kind == Step::DOCUMENT) {
+      std::vector<sys_obj *> comps;
+      for (const std::string &key : items(sys_obj_slotvalue_get(st.obj, "DOCCOMS")))
+        if (sys_obj *c = sys_objset_obj_get(set, key.c_str())) comps.push_back(c);
+      if (!room_for(1 + static_cast<long long>(comps.size()))) break;
       std::string doc = make_document(st.obj, st.owner);
       if (top) cst_id_copy(idbuf, doc.c_str());
       top = false;
-      make_components(set, st.obj, doc);
+      make_components(comps, doc);
+      on_path.insert(st.obj);
       std::vector<sys_obj *> rels;
       for (const std::string &key : items(sys_obj_slotvalue_get(st.obj, "SUBASSRELATIONS")))
         if (sys_obj *r = sys_objset_obj_get(set, key.c_str())) rels.push_back(r);
-      if (rels.empty()) continue;
-      frames.push_back({doc, std::make_unique<tree::ListBuilder>(
-                                 cst_document_get(doc.c_str(), "rels"))});
-      size_t frame = frames.size() - 1;
-      stack.push_back({Step::CLOSE, nullptr, doc, frame});
+      size_t frame = kNoFrame;
+      if (!rels.empty()) {
+        frames.push_back({doc, std::make_unique<tree::ListBuilder>(
+                                   cst_document_get(doc.c_str(), "rels"))});
+        frame = frames.size() - 1;
+      }
+      stack.push_back({Step::CLOSE, st.obj, doc, frame});
       for (auto r = rels.rbegin(); r != rels.rend(); ++r)
         stack.push_back({Step::RELATION, *r, doc, frame});
       continue;
     }
+    sys_obj *child = child_of(set, st.obj);
+    if (child && on_path.count(child)) {
+      const char *key = sys_objset_objkey_get(set, st.obj);
+      sys_err_message(SYS_ERR_ERROR, "wire relation %s leads back to a document above it, not read",
+                      key ? key : "");
+      continue;
+    }
+    if (!room_for(1)) break;
     std::string rel = make_relation(st.obj);
     if (top) {
       cst_document_docrel_add(st.owner.c_str(), rel.c_str());
@@ -411,14 +443,36 @@ void build(sys_objset *set, Step first, char *idbuf) {
       frames[st.frame].rels->append(rel);
       cst_docrel_document_father_set(rel.c_str(), st.owner.c_str());
     }
-    if (sys_obj *child = child_of(set, st.obj)) stack.push_back({Step::DOCUMENT, child, rel, 0});
+    if (child) stack.push_back({Step::DOCUMENT, child, rel, 0});
   }
+  // Stopped on the limit: the lists of the Documents begun are written, so
+  // what was made is one tree.
+  for (RelList &f : frames)
+    if (f.rels && f.rels->appended() > 0)
+      cst_document_set(f.doc.c_str(), "rels", f.rels->finish());
 }
 
 // EXTERNAL_LOCATION and DLNAME come from the workbench: expanded without a
 // shell, so they never run a command.
 std::string expanded(const std::string &value) {
   return cst_conf_wordexp(value.c_str());
+}
+
+// The exchange directory, "/" and the location's file-name part with its
+// dollar signs expanded: the part alone is expanded, so that what it
+// expands to cannot reach past the directory. False for a part that would:
+// one holding a line break (the expansion keeps only its last line), or
+// expanding to a path, "." or "..".
+bool in_exchange_dir(const std::string &location, std::string *moved) {
+  const char *part = sys_pathfile_file_name(location.c_str());
+  std::string name = part ? part : "";
+  if (name.find_first_of("\r\n") != std::string::npos) return false;
+  name = expanded(name);
+  if (name.find_first_of("/\r\n") != std::string::npos || name == "." || name == "..")
+    return false;
+  const char *dir = cst_conf_edbexmap_opt();
+  *moved = std::string(dir ? dir : "") + "/" + name;
+  return true;
 }
 
 }  // namespace
@@ -449,10 +503,14 @@ void docfile_create_from_comobj(sys_obj *component, const char *document, char *
     std::string loc = s.text("EXTERNAL_LOCATION");
     const char *ext = sys_pathfile_extension(loc.c_str());
     if (!ext || std::string(ext) != "CATPart") {
-      const char *name = sys_pathfile_file_name(loc.c_str());
-      std::string moved = std::string(cst_conf_edbexmap_opt() ? cst_conf_edbexmap_opt() : "") +
-                          "/" + (name ? name : "");
-      s.set("EXTERNAL_LOCATION", expanded(moved).c_str());
+      std::string moved;
+      if (in_exchange_dir(loc, &moved)) {
+        s.set("EXTERNAL_LOCATION", moved.c_str());
+      } else {
+        sys_err_message(SYS_ERR_ERROR, "model location %s leaves the exchange directory, not taken",
+                        loc.c_str());
+        s.rm("EXTERNAL_LOCATION");
+      }
     }
   }
   if (s.has("DLNAME")) s.set("DLNAME", expanded(s.text("DLNAME")).c_str());
@@ -499,6 +557,132 @@ void docdesc_update_from_comobj(sys_objset *set, sys_obj *document, const char *
     sys_obj *c = sys_objset_obj_get(set, keys[i].c_str());
     if (c) docfile_update_from_comobj(c, comps[i].c_str());
   }
+}
+
+// --- The size of a reply tree -------------------------------------------------------------
+
+namespace {
+
+// A document object as the readers see it: its component objects and, per
+// relation object, the child that relation names (null: none).
+struct Shape {
+  long long components = 0;
+  std::vector<const sys_obj *> children;
+};
+
+class ShapeCache {
+ public:
+  explicit ShapeCache(sys_objset *set) : set_(set) {}
+  const Shape &of(const sys_obj *doc) {
+    auto [it, fresh] = shapes_.try_emplace(doc);
+    if (!fresh) return it->second;
+    tree::count_objects();
+    Shape &s = it->second;
+    for (const std::string &key : items(sys_obj_slotvalue_get(doc, "DOCCOMS")))
+      if (sys_objset_obj_get(set_, key.c_str())) ++s.components;
+    for (const std::string &key : items(sys_obj_slotvalue_get(doc, "SUBASSRELATIONS"))) {
+      const sys_obj *r = sys_objset_obj_get(set_, key.c_str());
+      if (r) s.children.push_back(first_child(r));
+    }
+    return s;
+  }
+
+ private:
+  const sys_obj *first_child(const sys_obj *relation) {
+    for (const std::string &key : items(sys_obj_slotvalue_get(relation, "SUBASSRELATIONS")))
+      if (const sys_obj *d = sys_objset_obj_get(set_, key.c_str())) return d;
+    return nullptr;
+  }
+  sys_objset *set_;
+  std::unordered_map<const sys_obj *, Shape> shapes_;
+};
+
+// The objects the readers make from the document object, counted up to
+// cap (more gives cap): a Document per placement, with its components and
+// relations. Without a cycle each document object's count is worked out
+// once and reused for its other placements, so a reply of shared
+// sub-assemblies costs its own size however far it expands. With a cycle
+// what a relation gives depends on the way down to it (a relation back to
+// a document on that way is not read): the placements are then counted one
+// by one, which stops at the cap.
+long long expansion(ShapeCache &shapes, const sys_obj *top, long long cap) {
+  auto add = [cap](long long a, long long b) { return a + b >= cap ? cap : a + b; };
+  std::unordered_map<const sys_obj *, long long> done;
+  std::unordered_set<const sys_obj *> on_path;
+  struct Frame {
+    const sys_obj *doc;
+    size_t next = 0;
+    long long sum = 0;
+  };
+  std::vector<Frame> stack{{top, 0, add(1, shapes.of(top).components)}};
+  on_path.insert(top);
+  bool cycle = false;
+  while (!stack.empty() && !cycle) {
+    Frame &f = stack.back();
+    const Shape &s = shapes.of(f.doc);
+    if (f.next == s.children.size()) {
+      long long total = f.sum;
+      done[f.doc] = total;
+      on_path.erase(f.doc);
+      stack.pop_back();
+      if (stack.empty()) return total;
+      stack.back().sum = add(stack.back().sum, total);
+      continue;
+    }
+    const sys_obj *child = s.children[f.next++];
+    if (child && on_path.count(child)) {
+      cycle = true;
+      break;
+    }
+    f.sum = add(f.sum, 1);
+    if (!child) continue;
+    auto known = done.find(child);
+    if (known != done.end()) {
+      f.sum = add(f.sum, known->second);
+      continue;
+    }
+    on_path.insert(child);
+    stack.push_back({child, 0, add(1, shapes.of(child).components)});
+  }
+  // One placement at a time, as the reader goes.
+  long long count = 0;
+  on_path.clear();
+  struct Walk {
+    const sys_obj *doc;
+    size_t next;
+  };
+  std::vector<Walk> walk{{top, 0}};
+  on_path.insert(top);
+  count = add(1, shapes.of(top).components);
+  while (!walk.empty() && count < cap) {
+    Walk &w = walk.back();
+    const Shape &s = shapes.of(w.doc);
+    if (w.next == s.children.size()) {
+      on_path.erase(w.doc);
+      walk.pop_back();
+      continue;
+    }
+    const sys_obj *child = s.children[w.next++];
+    if (child && on_path.count(child)) continue;
+    count = add(count, 1);
+    if (!child) continue;
+    tree::count_objects();
+    count = add(count, add(1, shapes.of(child).components));
+    on_path.insert(child);
+    walk.push_back({child, 0});
+  }
+  return count;
+}
+
+}  // namespace
+
+bool docdesc_internal::reply_within_limit(sys_objset *set, const sys_obj *document) {
+  if (!set || !document) return true;
+  const long long limit = cst_conf_reply_object_limit_opt();
+  ShapeCache shapes(set);
+  if (expansion(shapes, document, limit + 1) <= limit) return true;
+  report_over(limit);
+  return false;
 }
 
 bool docdesc_internal::project_matches(const sys_obj *component) {

@@ -24,6 +24,8 @@
 #include "store/plotfile.h"
 #include "store/storage.h"
 #include "store/storage_search.h"
+#include "tests/support/scoped_env.h"
+#include "workbench/docdesc_internal.h"
 #include "workbench/docdesc_test_util.h"
 #include "tests/support/temp_dir.h"
 
@@ -293,6 +295,16 @@ TEST_F(Wire, ComponentReaderTable) {
       {"no extension moved", {{"EXTERNAL_LOCATION", "/o/x"}}, "", {{"EXTERNAL_LOCATION", "/ex/x"}}},
       {"catpart moved (exact case)", {{"EXTERNAL_LOCATION", "/o/x.catpart"}}, "",
        {{"EXTERNAL_LOCATION", "/ex/x.catpart"}}},
+      // The file name is expanded alone, before it joins the directory:
+      // nothing it expands to reaches past the exchange directory.
+      {"file name expanded", {{"EXTERNAL_LOCATION", "/o/$KX_WIRE_NAME.model"}}, "",
+       {{"EXTERNAL_LOCATION", "/ex/part7.model"}}},
+      {"a line break in the file name", {{"EXTERNAL_LOCATION", "/o/x\n$HOME"}}, "",
+       {{"EXTERNAL_LOCATION", ""}}},
+      {"a file name expanding to a path", {{"EXTERNAL_LOCATION", "/o/$KX_WIRE_UP"}}, "",
+       {{"EXTERNAL_LOCATION", ""}}},
+      {"a file name expanding to ..", {{"EXTERNAL_LOCATION", "/o/$KX_WIRE_DOTS"}}, "",
+       {{"EXTERNAL_LOCATION", ""}}},
       {"defaults",
        {},
        "",
@@ -315,6 +327,8 @@ TEST_F(Wire, ComponentReaderTable) {
       {"link slots stay the reader's", {{"father", "999"}, {"type", "Document"}}, "",
        {{"type", "DocComponent"}}},
   };
+  kxtest::ScopedEnv name("KX_WIRE_NAME", "part7"), up("KX_WIRE_UP", "../../etc/x"),
+      dots("KX_WIRE_DOTS", "..");
   for (const Case &c : cases) {
     cst_conf_module_name_opt_set(c.module);
     sys_obj *o = obj("c", {});
@@ -407,12 +421,142 @@ TEST_F(Wire, RelationReaderAndBadKeys) {
   EXPECT_EQ(r, st(child, "higher"));
   EXPECT_EQ(0, cst_document_find_by_edesc_id("ED2", child));
   EXPECT_NE(std::string::npos, log().find("only the first is read"));
-  // A relation that names its own parent is read once.
+  // A relation that leads back to its own parent is not read.
   obj("LOOP", {{"SUBASSRELATIONS", "{ROOT2}"}});
   sys_obj *root2 = obj("ROOT2", {{"SUBASSRELATIONS", "{LOOP}"}});
   docdesc_create_from_comobj(set_, root2, nullptr, id);
-  EXPECT_EQ(1, cst_document_docrel_count_get(id));
-  EXPECT_NE(std::string::npos, log().find("named twice"));
+  EXPECT_EQ(0, cst_document_docrel_count_get(id));
+  EXPECT_NE(std::string::npos, log().find("wire relation LOOP leads back to a document above it"));
+}
+
+// The store objects of each type.
+std::map<std::string, int> counts() {
+  std::map<std::string, int> out;
+  sys_objset_cursor *c = nullptr;
+  while (sys_objset_cursor_next(cst_storage(), &c))
+    if (const char *t = sys_obj_slotvalue_get(sys_objset_obj_cget(c), "type")) ++out[t];
+  return out;
+}
+
+// A document object is read once per relation that names it; a relation
+// back to a document on the way down to it is not. What the reader makes
+// is what the size check counts: a tree of n objects passes a limit of n
+// and fails one of n - 1, with or without a cycle in it.
+TEST_F(Wire, EveryPlacementOfADocumentObjectIsRead) {
+  struct Case {
+    const char *name;
+    std::vector<std::pair<std::string, std::vector<std::pair<const char *, const char *>>>> objects;
+    int documents, relations, components;
+    const char *error;  // logged by the reader; null: nothing
+  } cases[] = {
+      {"a sub-assembly placed twice, three levels",
+       {{"ROOT", {{"DOCCOMS", "{K}"}, {"SUBASSRELATIONS", "{L1} {L2}"}}},
+        {"L1", {{"NHA_ID", "N1"}, {"MATRIX_INDEX", "1"}, {"SUBASSRELATIONS", "A"}}},
+        {"L2", {{"NHA_ID", "N1"}, {"MATRIX_INDEX", "2"}, {"SUBASSRELATIONS", "A"}}},
+        {"A", {{"DOCCOMS", "{K}"}, {"SUBASSRELATIONS", "{L3}"}}},
+        {"L3", {{"NHA_ID", "N3"}, {"SUBASSRELATIONS", "B"}}},
+        {"B", {{"DOCCOMS", "{K} {K}"}}},
+        {"K", {{"ID", "W1"}}}},
+       5, 4, 7, nullptr},
+      {"one relation named twice",
+       {{"ROOT", {{"SUBASSRELATIONS", "{L1} {L1}"}}},
+        {"L1", {{"NHA_ID", "N1"}, {"SUBASSRELATIONS", "A"}}},
+        {"A", {{"DOCCOMS", "{K}"}}},
+        {"K", {{"ID", "W1"}}}},
+       3, 2, 2, nullptr},
+      {"a relation back to the root, below a shared one",
+       {{"ROOT", {{"SUBASSRELATIONS", "{L1} {L2}"}}},
+        {"L1", {{"NHA_ID", "N1"}, {"SUBASSRELATIONS", "A"}}},
+        {"L2", {{"NHA_ID", "N2"}, {"SUBASSRELATIONS", "A"}}},
+        {"A", {{"DOCCOMS", "{K}"}, {"SUBASSRELATIONS", "{LB} {L3}"}}},
+        {"LB", {{"NHA_ID", "N9"}, {"SUBASSRELATIONS", "ROOT"}}},
+        {"L3", {{"NHA_ID", "N3"}, {"SUBASSRELATIONS", "B"}}},
+        {"B", {}},
+        {"K", {{"ID", "W1"}}}},
+       5, 4, 2, "wire relation LB leads back"},
+      {"a document that places itself, and a relation that is its own child",
+       {{"ROOT", {{"SUBASSRELATIONS", "{ROOT} {L1}"}, {"DOCCOMS", "{ROOT}"}}},
+        {"L1", {{"SUBASSRELATIONS", "L1"}}}},
+       2, 1, 1, "wire relation L1 leads back"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    sys_objset_rm(&set_);
+    set_ = sys_objset_create();
+    for (const auto &[key, slots] : c.objects) {
+      sys_obj *o = obj(key, {});
+      for (const auto &[n, v] : slots) sys_obj_slot_set(o, n, v);
+    }
+    sys_obj *root = sys_objset_obj_get(set_, "ROOT");
+    const int total = c.documents + c.relations + c.components;
+    cst_conf_edb_opt_set("reply-object-limit", std::to_string(total).c_str());
+    EXPECT_TRUE(docdesc_internal::reply_within_limit(set_, root));
+    cst_conf_edb_opt_set("reply-object-limit", std::to_string(total - 1).c_str());
+    EXPECT_FALSE(docdesc_internal::reply_within_limit(set_, root));
+    EXPECT_NE(std::string::npos, log().find("reply tree too large: more than " +
+                                            std::to_string(total - 1) + " objects"));
+    cst_conf_edb_opt_set("reply-object-limit", "");
+    cst_storage_clear();
+    char id[CST_ID_BUFLEN];
+    docdesc_create_from_comobj(set_, root, nullptr, id);
+    std::map<std::string, int> n = counts();
+    EXPECT_EQ(c.documents, n["Document"]);
+    EXPECT_EQ(c.relations, n["RelDescriptor"]);
+    EXPECT_EQ(c.components, n["DocComponent"]);
+    std::string logged = log();
+    if (c.error)
+      EXPECT_NE(std::string::npos, logged.find(c.error)) << logged;
+    else
+      EXPECT_EQ("", logged);
+  }
+  // The placements are trees of their own: the second placement's B is
+  // another Document than the first's, below another relation.
+  char id[CST_ID_BUFLEN], r[CST_ID_BUFLEN], a[2][CST_ID_BUFLEN];
+  sys_objset_rm(&set_);
+  set_ = sys_objset_create();
+  for (const auto &[key, slots] : cases[0].objects) {
+    sys_obj *o = obj(key, {});
+    for (const auto &[n, v] : slots) sys_obj_slot_set(o, n, v);
+  }
+  cst_storage_clear();
+  docdesc_create_from_comobj(set_, sys_objset_obj_get(set_, "ROOT"), nullptr, id);
+  for (int i = 0; i < 2; ++i) {
+    cst_document_docrel_get(id, i, r);
+    EXPECT_EQ(std::to_string(i + 1), st(r, "MATRIX_INDEX"));
+    cst_docrel_document_son_get(r, a[i]);
+    EXPECT_EQ(r, st(a[i], "higher"));
+    EXPECT_EQ(1, cst_document_docrel_count_get(a[i]));
+  }
+  EXPECT_NE(std::string(a[0]), std::string(a[1]));
+}
+
+// Forty levels, each placing the next twice: 2^40 placements of the last.
+// The size check stops early whatever the limit; the reader, called on such
+// a tree directly, stops at the limit.
+TEST_F(Wire, ADiamondOfFortyLevelsStopsOnTheLimit) {
+  for (int i = 0; i <= 40; ++i) {
+    std::string d = i == 0 ? "ROOT" : "D" + std::to_string(i), next = "D" + std::to_string(i + 1);
+    sys_obj *o = obj(d, {{"DOCCOMS", "{K}"}});
+    if (i == 40) continue;
+    sys_obj_slot_set(o, "SUBASSRELATIONS", ("{A" + next + "} {B" + next + "}").c_str());
+    obj("A" + next, {{"NHA_ID", "NA"}, {"SUBASSRELATIONS", next.c_str()}});
+    obj("B" + next, {{"NHA_ID", "NB"}, {"SUBASSRELATIONS", next.c_str()}});
+  }
+  obj("K", {{"ID", "W1"}});
+  sys_obj *root = sys_objset_obj_get(set_, "ROOT");
+  EXPECT_FALSE(docdesc_internal::reply_within_limit(set_, root));  // the default limit
+  // With a cycle at the bottom the placements are counted one by one.
+  sys_obj_slot_set(sys_objset_obj_get(set_, "D40"), "SUBASSRELATIONS", "{BACK}");
+  obj("BACK", {{"SUBASSRELATIONS", "D20"}});
+  cst_conf_edb_opt_set("reply-object-limit", "5000");
+  EXPECT_FALSE(docdesc_internal::reply_within_limit(set_, root));
+  char id[CST_ID_BUFLEN];
+  docdesc_create_from_comobj(set_, root, nullptr, id);
+  std::map<std::string, int> n = counts();
+  const int made = n["Document"] + n["RelDescriptor"] + n["DocComponent"];
+  EXPECT_LE(made, 5000);
+  EXPECT_GE(made, 4998);  // a Document and its component come together
+  EXPECT_NE(std::string::npos, log().find("reply tree too large: more than 5000 objects"));
 }
 
 TEST_F(Wire, WorkbenchTextsRunNothing) {

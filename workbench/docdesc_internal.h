@@ -14,6 +14,7 @@ struct sys_strlist_builder;
 struct sys_strlist_reader;
 
 struct sys_obj;
+struct sys_objset;
 
 namespace docdesc_internal {
 
@@ -21,6 +22,9 @@ namespace docdesc_internal {
 // reset (docdesc_jmdlo_list.cpp, docdesc_free_models_list.cpp)
 void jmdlo_list_forget();
 void free_models_forget();
+// Whether CATIA still holds the model of the handle, asked with its error
+// display off (g7mcjo's error is 0).
+bool model_still_loaded(int handle);
 
 // --- Work done, for the tests that show it grows linearly (docdesc_state.cpp)
 void count_elements(unsigned long long n = 1);
@@ -138,6 +142,15 @@ char *partlist_by_edesc(const std::string &id, int *appended);
 // Registers the list (null: none) under a new handle when count is at least
 // 1 and writes the handle, else -1; returns count.
 int hand_over(const char *list, int count, int *handle);
+
+// --- The size of a reply tree (docdesc_comobj_read.cpp) ------------------------------
+// Whether the readers, building from the document object, make at most
+// option "reply-object-limit" store objects (Documents, relations and
+// components, a Document and what hangs below it once per relation that
+// names it). Counted as it goes, so a tree that would expand far beyond
+// stops early; false after the Error "reply tree too large: more than %lld
+// objects".
+bool reply_within_limit(sys_objset *set, const sys_obj *document);
 
 // --- The project filter without its messages ------------------------------------------
 // Whether commCheckForProject takes the component object; says nothing.

@@ -79,6 +79,11 @@ Entry *take(std::deque<Entry *> &queue, const std::string &wbid) {
   return nullptr;
 }
 
+bool is_component(const char *id) {
+  const char *type = cst_storage_type(id);
+  return type && std::string(type) == "DocComponent";
+}
+
 void print_entry(const Entry &e) {
   std::printf("vInCatia: %s, vComId: %s, vJmdlo: %d\n", truth(e.in_catia == 1), e.com_id, e.jmdlo);
 }
@@ -184,16 +189,11 @@ void docdesc_mark_valid_models_in_list() {
   });
 }
 
-namespace {
-// Whether CATIA still knows the handle, asked with its error display off.
-bool still_loaded(int handle) {
-  int off = 0, previous = 0, unused = 0, object = 0, error = 0;
-  gueact(&off, &previous);
-  g7mcjo(&handle, &object, &error);
-  gueact(&previous, &unused);
+bool docdesc_internal::model_still_loaded(int handle) {
+  int object = 0, error = 0;
+  catia_quietly([&] { g7mcjo(&handle, &object, &error); });
   return error == 0;
 }
-}  // namespace
 
 void docdesc_drop_unmarked_models(int *handle) {
   if (handle) *handle = 0;
@@ -203,11 +203,15 @@ void docdesc_drop_unmarked_models(int *handle) {
       std::printf("vInCatia: %s, vComId: %s, vJmdlo: %d, ADDED_ID: %s\n", truth(e.in_catia != 0),
                   e.com_id, e.jmdlo, truth(added));
     if (e.in_catia != 0 || added) return;
+    // A component that left the store since the list was built (a standard
+    // part the reread took out, its model kept as a free model) has nothing
+    // to drop: its model stays loaded.
+    if (!is_component(e.com_id)) return;
     int error = 0;
     comdrp(field30(e.com_id).c_str(), &error);
     // Only a model CATIA still holds is one to drop later: a component that
     // never had a model, or a stale handle, must not replace it.
-    if (error != 0 && handle && e.jmdlo > 0 && still_loaded(e.jmdlo)) *handle = e.jmdlo;
+    if (error != 0 && handle && e.jmdlo > 0 && docdesc_internal::model_still_loaded(e.jmdlo)) *handle = e.jmdlo;
   });
 }
 

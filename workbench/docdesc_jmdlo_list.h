@@ -62,7 +62,8 @@ void docdesc_mark_valid_models_in_list();
 // Drops (comdrp) the model of every unmarked entry whose component has no
 // ADDED_ID. *handle := the jmdlo of the last entry whose drop was refused
 // and whose model CATIA still holds (the active model), else 0: an entry
-// without a model or with a stale handle leaves it as it was. Debug line per entry: "vInCatia: %s, vComId:
+// without a model or with a stale handle leaves it as it was. An entry whose
+// component is no longer in the store is passed over. Debug line per entry: "vInCatia: %s, vComId:
 // %s, vJmdlo: %d, ADDED_ID: %s\n".
 void docdesc_drop_unmarked_models(int *handle);
 // Removes the component of every unmarked entry: out of its model group, out

@@ -130,19 +130,23 @@ void adopt_root(const char *root, const int *len, char *field) {
   c2fset(field, root, len);
 }
 
-// The created model takes the name the workbench gave its document. The id
-// comes from outside: one that would lead out of the exchange directory is
-// refused, and so is none at all, whose ".model" the next creation without
-// an id would take over.
+// The created model takes the name the workbench gave its document, mapped
+// to a file name as every model file is (a blank and "/" become their
+// substitutes), so that the next update finds it under that name. The id
+// comes from outside: one that would still lead out of the exchange
+// directory after the mapping is refused, and so is none at all, whose
+// ".model" the next creation without an id would take over.
 int rename_model(const char *id, const std::string &model, const int *comlen, char *comid) {
   std::string wbid = text(cst_docfile_id(id));
-  if (wbid.empty() || wbid.find('/') != std::string::npos ||
-      wbid.find("..") != std::string::npos) {
+  char *mapped = catu_title_to_filename_create(wbid.c_str());
+  const std::string name = text(mapped);
+  sys_string_free(&mapped);
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
     sys_err_message(SYS_ERR_ERROR, "model id <%s> names no file of the exchange directory",
                     wbid.c_str());
     return 11;
   }
-  std::string target = exchange_dir() + "/" + wbid + ".model";
+  std::string target = exchange_dir() + "/" + name + ".model";
   struct stat st {};
   // Without a new model the old one of that name must not go: nothing would
   // take its place.

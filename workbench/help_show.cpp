@@ -1,7 +1,12 @@
 #include "workbench/help_show.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 
+#include "base/message.h"
 #include "base/shell.h"
 #include "base/strlist.h"
 #include "store/catu_system.h"
@@ -14,6 +19,29 @@ int run_in_shell(const char *command) {
   return sys_system("%s", command);
 }
 
+bool executable_file(const std::string &path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// Whether the shell would find the program: a path as it stands, a bare
+// name in a PATH directory (an empty entry is the current one).
+bool program_found(const std::string &program) {
+  if (program.empty()) return false;
+  if (program.find('/') != std::string::npos) return executable_file(program);
+  const char *path = std::getenv("PATH");
+  std::string dirs = path ? path : "";
+  size_t start = 0;
+  for (;;) {
+    const size_t end = dirs.find(':', start);
+    std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (dir.empty()) dir = ".";
+    if (executable_file(dir + "/" + program)) return true;
+    if (end == std::string::npos) return false;
+    start = end + 1;
+  }
+}
+
 }  // namespace
 
 int help_show_with_runner(const char *page, help_show_runner runner) {
@@ -24,6 +52,12 @@ int help_show_with_runner(const char *page, help_show_runner runner) {
   std::string first = first_opt ? first_opt : "";
   const char *alias_opt = cst_conf_hlpalias_opt();
   std::string alias = alias_opt ? alias_opt : "";
+  // Started in the background, a viewer the shell cannot find fails
+  // unseen: the user would get nothing and no message.
+  if (!runner && !program_found(first)) {
+    sys_err_message(SYS_ERR_ERROR, "help viewer not found: %s", first.c_str());
+    return 2;
+  }
   catu_no_abnormal_end();
 
   std::string command = helper + " " + alias;

@@ -20,12 +20,14 @@
 typedef int (*help_show_runner)(const char *command);
 
 // 0 when the viewer was started, 1 when option "helper" is empty (nothing
-// started), 2 when the shell could not be run. A null or empty page shows
+// started), 2 when the shell could not be run or the viewer's program (the
+// first word of "helper") is found neither as a path nor in PATH; the log
+// names that program. A null or empty page shows
 // the alias alone. The child-termination signal is set back to its default
 // first (catu_no_abnormal_end).
 int help_show(const char *page);
 // help_show with the command handed to the given runner instead of the
-// shell (null: the shell), as it would be handed to the shell: a whole
+// shell (null: the shell, and the program is looked for first), as it would be handed to the shell: a whole
 // command line, never a format.
 int help_show_with_runner(const char *page, help_show_runner runner);
 // help_show without a page.

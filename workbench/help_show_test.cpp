@@ -14,6 +14,8 @@
 
 #include "store/conf.h"
 #include "tests/support/files.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "workbench/docdesc_test_util.h"
 
@@ -77,6 +79,34 @@ TEST_F(HelpShow, Results) {
   EXPECT_EQ(2, help_show_with_runner("p", record));
   status = 256;  // the shell ran, whatever the command's own status
   EXPECT_EQ(0, help_show_with_runner("p", record));
+}
+
+// A viewer that cannot be found is not handed to the shell in the
+// background, where its failure would go unseen: the start fails and the
+// log names the program.
+TEST_F(HelpShow, AViewerThatCannotBeFoundIsNotStarted) {
+  kxtest::TempDir tmp;
+  const std::string dir = tmp.path();
+  {
+    std::ofstream s(dir + "/plain");
+    s << "#!/bin/sh\n";
+  }
+  chmod((dir + "/plain").c_str(), 0600);
+  kxtest::ScopedEnv path("PATH", dir.c_str());
+  const std::string missing = dir + "/kx-absent-viewer";
+  const std::string plain = dir + "/plain";
+  const std::string directory = dir;
+  for (const std::string &helper :
+       {std::string("kx-absent-viewer -remote"), missing, plain, directory, std::string("plain")}) {
+    SCOPED_TRACE(helper);
+    cst_conf_hlphelper_opt_set(helper.c_str());
+    cst_conf_hlpalias_opt_set("help.html");
+    int result = -1;
+    const std::string log = kxtest::capture_log([&] { result = help_show("p"); });
+    EXPECT_EQ(2, result);
+    const std::string program = helper.substr(0, helper.find(' '));
+    EXPECT_NE(log.find(program), std::string::npos) << log;
+  }
 }
 
 // Through the real shell: the page reaches the viewer as one argument,

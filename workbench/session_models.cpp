@@ -1,6 +1,5 @@
 #include "workbench/session_models.h"
 
-#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -39,18 +38,6 @@ void trace(const char *routine, const char *label, int value) {
   trace(routine, label + std::to_string(value));
 }
 
-// Runs the call with CATIA's error display off and sets the mode it found
-// back afterwards. When switching off did not answer, nothing was switched:
-// setting back a guessed mode would change the display instead.
-template <typename Call>
-void quietly(Call call) {
-  const int unanswered = INT_MIN;  // no mode CATIA reports
-  int previous = unanswered, unused = 0;
-  gueact(&kZero, &previous);
-  call();
-  if (previous != unanswered) gueact(&previous, &unused);
-}
-
 void show(int number) {
   gueror(&number);
 }
@@ -71,7 +58,7 @@ int comovl(const char *comid, int *jmdlo, int *numovl, int *ier) {
   trace(me, "JMDLO = ", handle);
   put(jmdlo, handle);
   int overlay = 0, error = 0;
-  quietly([&] { g7mcjn(&kOne, &kZero, &handle, &overlay, &error); });
+  catia_quietly([&] { g7mcjn(&kOne, &kZero, &handle, &overlay, &error); });
   put(numovl, overlay);
   put(ier, 0);
   trace(me, "NUMOVL = ", overlay);
@@ -88,7 +75,7 @@ int comdrp(const char *comid, int *ier) {
   comovl(comid, &handle, &overlay, &error);
   int jobj = 0;
   error = 0;
-  quietly([&] { g7mcjo(&handle, &jobj, &error); });
+  catia_quietly([&] { g7mcjo(&handle, &jobj, &error); });
   trace(me, "nach G7MCJO IER=", error);
   trace(me, "JMDLO  = ", handle);
   trace(me, "JOBJ   = ", jobj);
@@ -98,7 +85,7 @@ int comdrp(const char *comid, int *ier) {
     result = 2;
   } else {
     int dropped = 0;
-    quietly([&] { giodrp(&kOne, &overlay, &dropped); });
+    catia_quietly([&] { giodrp(&kOne, &overlay, &dropped); });
     trace(me, "nach G7MDRP IER=", dropped);
     cst_jobj_jmdlo_rm_f(&jobj, &kIdLen, comid);
   }
@@ -120,7 +107,7 @@ int wasact(const char *comid, int *swap, int *numovl, int *jmdlo, int *jobj, int
     show(error);
   } else {
     int object = 0;
-    quietly([&] { g7mcjo(&handle, &object, &error); });
+    catia_quietly([&] { g7mcjo(&handle, &object, &error); });
     if (error == 0) {
       put(jobj, object);
       int data = 0, state = 0;

@@ -46,6 +46,13 @@ std::string follow(std::string t, const std::vector<std::string> &keys, int mode
   return t;
 }
 
+// Whether a relation of the root has the key.
+bool first_level_matches(const std::string &root, const std::string &key) {
+  for (const tree::Link &l : tree::links(root))
+    if (key_of(l.relation, 2) == key) return true;
+  return false;
+}
+
 }  // namespace
 
 int storage_update_workplane(const char *keys, const char *edesc, int mode) {
@@ -60,9 +67,17 @@ int storage_update_workplane(const char *keys, const char *edesc, int mode) {
   bool the_root = path.empty() && e == "ROOT";
   if (the_root) {
     target = root;
-  } else if (mode == 2) {
+  } else if (mode == 2 && !path.empty() && first_level_matches(root, path.front())) {
     target = follow(root, path, mode);
   } else {
+    // Mode 2 whose first key names no relation of the root (the workbench
+    // gave the first-level relation a new nha_id): found as mode 1 finds it,
+    // by the keys below the first level and, for a Document directly under
+    // the root, by its edesc_id.
+    if (mode == 2) {
+      if (!path.empty()) path.erase(path.begin());
+      mode = 1;
+    }
     for (const tree::Link &l : tree::links(root)) {
       if (l.child.empty()) continue;
       if (path.empty()) {

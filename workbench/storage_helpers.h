@@ -17,6 +17,11 @@
 // keys: the first child of the root whose edesc_id is edesc, or the root
 // itself for edesc "ROOT". The Document found must have edesc as its
 // edesc_id (the root found for "ROOT" is taken whatever its own).
+// Mode 2 (the reread's own): the keys start with the root's own relations,
+// so two placements of one sub-assembly are told apart; when the first key
+// names no relation of the root (its nha_id changed), the Document is looked
+// for as in mode 1 with the keys that follow, a Document directly under the
+// root by its edesc_id.
 // Errors: "No root desc id found", "No relation path found!", "EDESC_ID
 // sent differs from EDESC_ID found Part!".
 int storage_update_workplane(const char *keys, const char *edesc, int mode);

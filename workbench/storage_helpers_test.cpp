@@ -52,6 +52,14 @@ TEST_F(Workplane, PathsToTheWorkplane) {
       // The keys start below the root's own relations.
       {"{N2} {N5}", "EE", 0, "", "No relation path found!"},
       {"{N3}", "EX", 0, "", "EDESC_ID sent differs from EDESC_ID found Part!"},
+      // Mode 2 (the reread's) starts with the root's own relations.
+      {"{N1} {N32}", "EP", 2, D, nullptr},
+      {"{N2} {N5}", "EE", 2, E, nullptr},
+      {"{N1} {N39}", "EP", 2, "", "No relation path found!"},
+      // Its first key names no relation of the root (renamed by the
+      // workbench): the keys below it, or the edesc_id right under the root.
+      {"{N9} {N5}", "EE", 2, E, nullptr},
+      {"{N9}", "EB", 2, B, nullptr},
   };
   for (const Case &c : cases) {
     // The workplane stands on E before each case.

@@ -45,6 +45,16 @@ int remove_quietly(const char *area) {
   return ier;
 }
 
+// Whether the area exists: its first byte can be read, quietly.
+bool area_exists(const char *area) {
+  Quiet quiet;
+  int ier = 0;
+  const int one = 1, position = 0;
+  char byte = 0;
+  giarea(area, &one, &position, &byte, &ier);
+  return ier == 0;
+}
+
 // Puts the name of the module that held the store back into "MODULEID",
 // quietly: a claim that failed half-way is then repeated in full.
 void give_back(const char *held) {
@@ -72,7 +82,12 @@ int stlock(int *error) {
     const int position = 0;
     giarea(kModuleId, &name_length, &position, held, &ier);
   }
-  if (ier != 0) {
+  // A name that is there but cannot be read, beside an image, is some
+  // other writer's: the image is theirs, and keeping the older own store
+  // would let the next write-back overwrite it.
+  const bool unreadable = ier != 0 && area_exists(kModuleId) && area_exists(kLength);
+  if (unreadable) std::memset(held, ' ', sizeof held);
+  if (ier != 0 && !unreadable) {
     // The first claim of the CATIA session: there is no image yet.
     trace("STLOCK", "bisher kein storage in app data");
     // An area too short to read would refuse the write at every claim.
@@ -82,7 +97,7 @@ int stlock(int *error) {
     *error = 0;
     return 0;
   }
-  if (std::memcmp(held, own, kModuleNameWidth) != 0 ||
+  if (unreadable || std::memcmp(held, own, kModuleNameWidth) != 0 ||
       std::memcmp(held, kCustomerExit, kModuleNameWidth) == 0) {
     if (giaper(kModuleId, &ier) != 0) return report(error, ier);
     remove_quietly(kModuleId);
@@ -128,6 +143,9 @@ int storgt(int *error) {
   // whether the area holds that many. No module writes a length of 0 (an
   // empty store writes nothing), and rebuilding from it would empty the
   // store: it is no image either.
+  // A byte past that length means the image was rewritten without its
+  // length: its first bytes may still read as a store, one that silently
+  // lacks the rest.
   bool readable = length > 0;
   if (readable) {
     Quiet quiet;
@@ -135,6 +153,13 @@ int storgt(int *error) {
     char byte = 0;
     giarea(kImage, &one, &last, &byte, &ier);
     readable = ier == 0;
+    if (readable) {
+      int past = 0;
+      const int after = length;
+      giarea(kImage, &one, &after, &byte, &past);
+      readable = past != 0;
+      ier = 0;
+    }
   }
   if (readable) {
     const char anchor = 0;

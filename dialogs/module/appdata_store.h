@@ -16,15 +16,16 @@
 #pragma once
 
 // Claims the store. No "MODULEID" yet: this module's name is written, no
-// reload. Another name there, or "CUSTOLIB": this module's name replaces it
+// reload. Another name there, "CUSTOLIB", or a "MODULEID" too short to read
+// beside a "STORDLEN": this module's name replaces it
 // and the store is reloaded (storgt); should a CATIA call fail before the
 // image is read, the other name is put back so that the next claim reloads.
 // This module's name: nothing happens.
 int stlock(int *error);
 // Replaces the store by the image in application data and takes option
 // "wpmodus" over from the store's ROOT. No "STORDLEN": the own store stays,
-// error 0. A length of 0 or below, or beyond what "EDMSTORA" holds, or no
-// "EDMSTORA": 20974, the own store stays (the length is outside input, so
+// error 0. A length of 0 or below, or other than what "EDMSTORA" holds
+// (a longer image was rewritten without its length), or no "EDMSTORA": 20974, the own store stays (the length is outside input, so
 // it is checked before anything is allocated). A malformed image: the store
 // layer keeps the old store and reports it; error 0.
 int storgt(int *error);

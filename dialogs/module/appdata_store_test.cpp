@@ -343,6 +343,13 @@ TEST_F(AppDataEdges, OddAreasKeepTheOwnStore) {
        corrupt,
        {}},
       {"length of INT_MIN", "EXTLKMOD", length_bytes(INT32_MIN), foreign_, {20974}},
+      // Its first "STORDLEN" bytes end on a record boundary and would load:
+      // a store that silently lost what follows.
+      {"image longer than its length",
+       "EXTLKMOD",
+       length_bytes(static_cast<int>(foreign_.size())),
+       foreign_ + foreign_,
+       {20974}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -361,15 +368,24 @@ TEST_F(AppDataEdges, OddAreasKeepTheOwnStore) {
 }
 
 // A "MODULEID" of fewer than 8 bytes cannot be read: the claim takes the
-// area over rather than failing at every command.
+// area over rather than failing at every command. Beside an image it names
+// another writer, whose image is the session's store.
 TEST_F(AppDataEdges, AShortModuleIdIsTakenOver) {
-  catstand_area_set("MODULEID", "EXTLK");
-  EXPECT_EQ(claim(), 0);
-  EXPECT_TRUE(catstand_shown().empty());
-  EXPECT_EQ(area("MODULEID"), "GIIMOD01");
-  catstand_log_clear();
-  EXPECT_EQ(claim(), 0);
-  EXPECT_TRUE(catstand_shown().empty());
+  for (const bool image : {false, true}) {
+    SCOPED_TRACE(image ? "beside an image" : "alone");
+    catstand_reset();
+    own_store();
+    if (image) another_module_wrote("EXTLKMOD", foreign_);
+    catstand_area_set("MODULEID", "EXTLK");
+    EXPECT_EQ(claim(), 0);
+    EXPECT_TRUE(catstand_shown().empty());
+    EXPECT_EQ(area("MODULEID"), "GIIMOD01");
+    EXPECT_EQ(kxtest::content(cst_storage()), image ? theirs_ : own_);
+    EXPECT_EQ(cst_conf_wp_modus_opt(), image ? 3 : 1);
+    catstand_log_clear();
+    EXPECT_EQ(claim(), 0);
+    EXPECT_TRUE(catstand_shown().empty());
+  }
 }
 
 TEST_F(AppDataEdges, ReloadingTwiceGivesTheSameStore) {
@@ -479,11 +495,12 @@ TEST_F(ImageReadEdges, TheWholeImageFailingAfterItsLastByteKeepsTheOwnStore) {
   catstand_area_set("MODULEID", "EXTLKMOD");
   catstand_area_set("STORDLEN", kxtest::length_bytes(static_cast<int>(foreign.size())));
   catstand_area_set("EDMSTORA", foreign);
-  // GIAREA: "MODULEID", "STORDLEN", the image's last byte, the image.
-  on_nth_call("GIAREA", 4, [] { catstand_area_fail("GIAREA", "EDMSTORA", 4802, 1); });
+  // GIAREA: "MODULEID", "STORDLEN", the image's last byte, the byte past
+  // it, the image.
+  on_nth_call("GIAREA", 5, [] { catstand_area_fail("GIAREA", "EDMSTORA", 4802, 1); });
   int error = -1;
   kxtest::capture_stdout([&] { stlock(&error); });
-  EXPECT_EQ(4, catstand_call_count("GIAREA"));
+  EXPECT_EQ(5, catstand_call_count("GIAREA"));
   EXPECT_EQ(20974, error);
   EXPECT_EQ(std::vector<int>{20974}, catstand_shown());
   EXPECT_EQ(own, kxtest::content(cst_storage()));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "catbind/catia_routines.h"
+#include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/help.h"
@@ -112,6 +113,16 @@ int defini() {
 }
 
 int defsel() {
+  // The mode lives in the store's ROOT as well: another module's image is
+  // taken over first, and the pick written back, or the next claim by
+  // another module would undo it.
+  int error = 0;
+  stlock(&error);
+  if (error != 0) {
+    // stlock has shown why; the pick is not taken.
+    dialog_internal::trace(45, "DEFSEL", "STLOCK IER = " + std::to_string(error));
+    return 0;
+  }
   char value[kTextLength];
   std::memset(value, ' ', sizeof value);
   int length = 0, result = 1, ier = 0;
@@ -134,6 +145,7 @@ int defsel() {
   for (const Choice &c : kChoices) {
     if (chosen == std::string(c.name) + std::string(chosen.size() - 8, ' ')) {
       cst_conf_wp_modus_opt_set_f(&c.mode);
+      storwr(&error);
       return 0;
     }
   }

@@ -11,7 +11,9 @@
 // "TYPEMUL ", any other "TYPEGEO " when offered, else "TYPEASS " with the
 // option set to 0.
 int defini();
-// A pick on "WPTYPE": the chosen value, blank-padded to 8, names the mode
-// ("TYPEASS " 0, "TYPEDEF " 1, "TYPEGEO " 2, "TYPEMUL " 3). A failed read,
-// an empty value or any other value leaves the mode as it was.
+// A pick on "WPTYPE": claims the store (stlock; a failed claim ends it,
+// shown), then the chosen value, blank-padded to 8, names the mode
+// ("TYPEASS " 0, "TYPEDEF " 1, "TYPEGEO " 2, "TYPEMUL " 3), which is
+// written back with the store (storwr). A failed read, an empty value or
+// any other value leaves the mode as it was.
 int defsel();

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/objset.h"
 #include "catbind/catbind_state.h"
+#include "dialogs/module/appdata_store.h"
 #include "dialogs/module/catia_fixture.h"
 #include "dialogs/module/module_image.h"
 #include "standins/catia/catstand.h"
@@ -15,6 +17,7 @@
 #include "standins/catia/catstand_engine.h"
 #include "store/conf.h"
 #include "store/storage.h"
+#include "tests/support/appdata_image.h"
 #include "tests/support/capture.h"
 
 namespace {
@@ -114,8 +117,40 @@ TEST_F(Default, APickStoresTheModeInOptionAndStore) {
   run("TYPEMUL");
   EXPECT_EQ(cst_conf_wp_modus_opt(), 1);
   EXPECT_EQ(catstand_error_mode(), 1);
-  // The pick does not write the store's image.
-  EXPECT_EQ(catstand_area("EDMSTORA", nullptr), 0);
+}
+
+// The pick is the store's as other modules see it: it claims the store
+// first (another module's image is not lost under it) and writes it back.
+TEST_F(Default, APickTravelsWithTheStoreImage) {
+  cst_conf_module_name_opt_set("GIIMOD01");
+  cst_storage_clear();
+  kxtest::add_object("DOC1", "name", "theirs");
+  cst_conf_wp_modus_opt_set(3);
+  const std::string theirs = kxtest::image_of_store();
+  cst_storage_clear();
+  kxtest::add_object("OWN", "name", "ours");
+  cst_conf_wp_modus_opt_set(1);
+  catstand_area_set("MODULEID", "EXTLKMOD");
+  catstand_area_set("STORDLEN", kxtest::length_bytes(static_cast<int>(theirs.size())));
+  catstand_area_set("EDMSTORA", theirs);
+
+  run("TYPEASS");
+  EXPECT_TRUE(catstand_shown().empty());
+  EXPECT_EQ(kxtest::area("MODULEID"), "GIIMOD01");
+  EXPECT_EQ(sys_objset_obj_exists(cst_storage(), "DOC1"), 1);
+  EXPECT_EQ(cst_storage_wp_modus(), 0);
+
+  // Another module claims the store: it reads the pick.
+  const std::string written = kxtest::area("EDMSTORA");
+  cst_storage_clear();
+  cst_conf_wp_modus_opt_set(2);
+  catstand_area_set("MODULEID", "EXTLKMOD");
+  int error = -1;
+  kxtest::capture_stdout([&] { stlock(&error); });
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(kxtest::area("EDMSTORA"), written);
+  EXPECT_EQ(sys_objset_obj_exists(cst_storage(), "DOC1"), 1);
+  EXPECT_EQ(cst_conf_wp_modus_opt(), 0);
 }
 
 TEST_F(Default, AFailingDialogRoutineStopsThePanelWhereItIs) {

@@ -44,13 +44,8 @@ int hlpper(const char *key, const int *length) {
     return 0;
   }
   {
-    // Only to learn whether an old key is there to delete.
-    Quiet quiet;
-    char old[kKeyWidth];
-    const int position = 0;
-    giarea(kHelpArea, &area_length, &position, old, &ier);
-  }
-  if (ier == 0) {
+    // Deleted whether or not it reads as a key: an area too short to read
+    // would otherwise stay, and every later write would find it there.
     Quiet quiet;
     giadel(kHelpArea, &ier);
   }

@@ -8,7 +8,8 @@
 
 // (key, key length): records the key, cut or blank-padded to 10 bytes, in
 // "HELP_QEL" (trailing blanks are part of it). CATIA unable to handle the
-// area: its error shown, nothing recorded. An old key is deleted first; a
+// area: its error shown, nothing recorded. Whatever the area holds is
+// deleted first, quietly, also when it is too short to read as a key; a
 // failed write is shown.
 int hlpper(const char *key, const int *length);
 

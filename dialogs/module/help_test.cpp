@@ -33,8 +33,9 @@ TEST_F(HelpKey, TheAreaHoldsTheLastKeyInTenBytes) {
   hlpper("CD", &two);
   EXPECT_EQ(help_area(), "CD        ");
   EXPECT_TRUE(catstand_shown().empty());
-  // Each old key was read and deleted with CATIA's error display off.
-  EXPECT_EQ(catstand_call_count("GIADEL"), 2);
+  // The area is deleted before each write, with CATIA's error display off
+  // (the first time there is none).
+  EXPECT_EQ(catstand_call_count("GIADEL"), 3);
   EXPECT_EQ(catstand_error_mode(), 1);
 }
 
@@ -56,14 +57,25 @@ TEST_F(HelpKey, FailuresAreShownAndTheCommandGoesOn) {
     EXPECT_EQ(catstand_shown(), std::vector<int>{4720});
     EXPECT_EQ(help_area(), c.after);
   }
-  // An unreadable area is not deleted; the write then replaces it.
-  catstand_reset();
-  catstand_area_set("HELP_QEL", "MAIN__HELP");
-  catstand_area_fail("GIAREA", "HELP_QEL", 4721);
-  hlpper("READ__MAIN", &ten);
-  EXPECT_EQ(catstand_call_count("GIADEL"), 0);
-  EXPECT_EQ(catstand_shown(), std::vector<int>{});
-  EXPECT_EQ(help_area(), "READ__MAIN");
+}
+
+// An area that cannot be read as a key (too short, or its read failing) is
+// replaced all the same: otherwise every later write would find it there.
+TEST_F(HelpKey, AnUnreadableAreaIsReplaced) {
+  const int ten = 10;
+  for (const bool short_area : {true, false}) {
+    SCOPED_TRACE(short_area ? "5 bytes" : "read failing");
+    catstand_reset();
+    catstand_area_set("HELP_QEL", short_area ? "MAIN_" : "MAIN__HELP");
+    if (!short_area) catstand_area_fail("GIAREA", "HELP_QEL", 4721);
+    hlpper("READ__MAIN", &ten);
+    EXPECT_TRUE(catstand_shown().empty());
+    EXPECT_EQ(help_area(), "READ__MAIN");
+    hlpper("UPDATE_ALL", &ten);
+    EXPECT_TRUE(catstand_shown().empty());
+    EXPECT_EQ(help_area(), "UPDATE_ALL");
+    EXPECT_EQ(catstand_error_mode(), 1);
+  }
 }
 
 TEST_F(HelpKey, ReadAndAddTmpInitRoutines) {
@@ -84,7 +96,7 @@ TEST_F(HelpKey, ReadAndAddTmpInitRoutines) {
   EXPECT_EQ(edbsta.status_lines_handle, -1);
   EXPECT_EQ(edbsta.status_line_count, 0);
   EXPECT_EQ(edbsta.status_show, 0);
-  EXPECT_EQ(catstand_call_count("GIAREA"), 2);  // the help area's only: no store claimed
+  EXPECT_EQ(catstand_call_count("GIAREA"), 0);  // no store claimed
 }
 
 }  // namespace

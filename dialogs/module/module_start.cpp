@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "base/message.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/declarations.h"
@@ -106,6 +107,14 @@ int declare(const char *declaration, Map &map, int *error) {
 // The map procedure of the exchange and transfer maps. 0, or the code
 // that stops the start; *error may keep the DL name lookup's code.
 int map_setup(Map &map, int *error) {
+  // CATIA would be told the directory cut to its field while the module
+  // works in the whole one: the two would never meet.
+  if (map.directory.size() > static_cast<size_t>(kDirWidth)) {
+    sys_err_message(SYS_ERR_ERROR, "%s: directory longer than %d characters: %s", map.name,
+                    kDirWidth, map.directory.c_str());
+    trace_error(MODMSG_MAP_WITHOUT_LOCATION, map.name);
+    return MODMSG_MAP_WITHOUT_LOCATION;
+  }
   // The directory is CATIA's field only at CATIA's calls: the option keeps
   // its whole text unless CATIA's answer changes it.
   const std::string given = padded(map.directory, kDirWidth);

@@ -16,7 +16,8 @@ int dbinit();
 // (error code out): the start's body. Never 0: 20605 after a good start,
 // else the module error number or CATIA's code of the step that failed
 // (set-up 1, 2, 4: 20616, 20615, 20620; a map without directory and DL
-// name: 20923). A first start (option "init_done" not 1) shows 20600 and
+// name, or whose directory is longer than CATIA's 44 characters, which the
+// log names: 20923). A first start (option "init_done" not 1) shows 20600 and
 // sets up the exchange map, the transfer map in "S_QEL1", the sheet map
 // (not for the plot and "S_QEL1" module names) and the TIFF DD name, and
 // reads CATIA's memory figures (catenv). Every start that gets that far

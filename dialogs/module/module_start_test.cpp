@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/message.h"
 #include "dialogs/module/dialog_state.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
@@ -77,17 +78,26 @@ TEST_F(ModuleStart, ConfiguredModuleNameSurvivesTheSecondStart) {
   EXPECT_EQ(cst_conf_init_done(), 1);
 }
 
-TEST_F(ModuleStart, LongExchangeDirectoryStaysWhole) {
+// CATIA's field takes 44 characters: a longer directory would be declared
+// cut while the module works in the whole one, so the start refuses it and
+// the log says which.
+TEST_F(ModuleStart, LongExchangeDirectoryIsRefused) {
   const std::string dir = exchange_ + "/" + std::string(60 - exchange_.size() - 1, 'd');
   ASSERT_EQ(dir.size(), 60u);
   std::filesystem::create_directories(dir);
   cst_conf_edbexmap_opt_set(dir.c_str());
-  EXPECT_EQ(start(), (Shown{20600, 20605}));
-  EXPECT_EQ(text(cst_conf_edbexmap_opt()), dir);
-  // CATIA's field takes 44 characters: the DD name stands for those.
-  const std::string ddname = text(cst_conf_exmap_ddname());
-  ASSERT_NE(ddname, "");
-  EXPECT_EQ(catstand_dd_dataset(ddname.c_str()), dir.substr(0, 44));
+  EXPECT_EQ(start(), (Shown{20600, 20923}));
+  // The start opens its own log: the message is looked for in the history.
+  bool named = false;
+  for (int pos = 0; pos < 10 && !named; ++pos) {
+    char *text = nullptr;
+    if (sys_err_message_storage(pos, nullptr, nullptr, nullptr, nullptr, &text) == 1 && text)
+      named = std::string(text).find(dir) != std::string::npos;
+  }
+  EXPECT_TRUE(named);
+  EXPECT_EQ(cst_conf_init_done(), 0);
+  EXPECT_FALSE(asked("G7ADEC"));
+  EXPECT_FALSE(asked("VRUMAP"));
 }
 
 TEST_F(ModuleStart, DataSetOfTheDdNameGivesTheDirectory) {
@@ -288,8 +298,8 @@ class ModuleStartEdges : public ::testing::Test {
   std::string data_;
 };
 
-// The option keeps the whole directory at and past CATIA's 44 characters,
-// and a second start leaves it alone.
+// Up to CATIA's 44 characters the directory is taken whole, and a second
+// start leaves it alone; past them the start fails, every time.
 TEST_F(ModuleStartEdges, ExchangeDirectoryAroundTheFieldWidth) {
   for (size_t length : {43u, 44u, 45u, 60u, 200u}) {
     SCOPED_TRACE(length);
@@ -297,6 +307,13 @@ TEST_F(ModuleStartEdges, ExchangeDirectoryAroundTheFieldWidth) {
     const std::string dir = directory_of(length);
     ASSERT_EQ(dir.size(), length);
     cst_conf_edbexmap_opt_set(dir.c_str());
+    if (length > 44) {
+      EXPECT_EQ(start(), (Shown{20600, 20923}));
+      EXPECT_EQ(start(), (Shown{20600, 20923}));
+      EXPECT_EQ(text(cst_conf_edbexmap_opt()), dir);
+      EXPECT_EQ(text(cst_conf_exmap_ddname()), "");
+      continue;
+    }
     EXPECT_EQ(start(), (Shown{20600, 20605}));
     EXPECT_EQ(text(cst_conf_edbexmap_opt()), dir);
     EXPECT_NE(text(cst_conf_exmap_ddname()), "");

@@ -202,7 +202,18 @@ bool Load::document(const std::string &doc) {
     // A relation without a readable matrix has no absolute one either: its
     // document is not placed where the one walked before it was.
     std::memcpy(relation_, kIdentity, sizeof relation_);
-    cst_docrel_abs_matrix_get_f(&kIdWidth, higher, relation_);
+    const std::string rel = field_text(higher, kIdWidth);
+    const char *given = cst_docrel_matrix(rel.c_str());
+    if (cst_docrel_abs_matrix_get_f(&kIdWidth, higher, relation_) != 0 && given && *given) {
+      // A matrix the workbench sent that cannot be used: its models then
+      // sit at the origin, and the user is told why. A relation sent
+      // without one is placed at the origin by design.
+      std::memcpy(relation_, kIdentity, sizeof relation_);
+      const std::string line =
+          padded(field_text(id.data(), kIdWidth) + ": no placement, loaded at the origin",
+                 kStatusWidth);
+      cst_storage_cmd_status_append_f(&kStatusWidth, line.data());
+    }
     cst_storage_mulpos_opt_set_f(&kIdWidth, higher);
   }
   const std::vector<std::string> components = components_of(doc);

@@ -509,7 +509,8 @@ TEST_F(AssemblyLoadEdges, FailedComponentsLeaveALargeDocumentInOneRewrite) {
 
 // A relation whose matrix cannot be read has no absolute placement: its
 // document's models must not take the placement of the document walked
-// before it.
+// before it, and a status line names the document whose matrix was sent
+// but cannot be used.
 TEST_F(AssemblyLoadEdges, RelationWithoutUsableMatrixTakesNoOtherPlacement) {
   const char *shifted = "1 0 0 0  0 1 0 0  0 0 1 0  100 0 0 1";
   struct Case {
@@ -519,9 +520,15 @@ TEST_F(AssemblyLoadEdges, RelationWithoutUsableMatrixTakesNoOtherPlacement) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    component(document(shifted), "A.model", true);
-    component(document(c.matrix), "B.model", true);
+    const std::string good = document(shifted), bad = document(c.matrix);
+    component(good, "A.model", true);
+    component(bad, "B.model", true);
     run();
+    // A matrix sent but unusable: the user is told why that model sits at
+    // the origin (none sent: the origin by design).
+    const std::string lines = cst_storage_cmd_status() ? cst_storage_cmd_status() : "";
+    EXPECT_EQ(lines.find(bad) != std::string::npos, c.matrix != nullptr) << lines;
+    EXPECT_EQ(lines.find(good), std::string::npos) << lines;
     ASSERT_EQ(2u, catstand_reads().size());
     EXPECT_EQ(100, catstand_reads()[0].placement[9]);  // the good relation holds
     const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};

@@ -56,8 +56,8 @@ TEST_F(RereadInit, EachCommandSetsItsCodeAndHelpKeyAndEmptiesThePanel) {
     EXPECT_EQ(edbsta.status_lines_handle, -1);
     EXPECT_EQ(edbsta.status_line_count, 0);
     EXPECT_EQ(edbsta.status_show, 0);
-    // Only the help area was looked at: the store is not claimed here.
-    EXPECT_EQ(catstand_call_count("GIAREA"), 1);
+    // No area was read: the store is not claimed here.
+    EXPECT_EQ(catstand_call_count("GIAREA"), 0);
     EXPECT_TRUE(catstand_shown().empty());
   }
   // The second YES step touches nothing.

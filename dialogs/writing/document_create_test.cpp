@@ -410,6 +410,45 @@ TEST_F(DocumentCreate, UnnamedModelTakesTheTemporaryTitle) {
   EXPECT_EQ(or_empty(cst_docfile_desc(fresh.c_str())), "QELMODELNAME");
 }
 
+
+// The new model file is named after the workbench id as every model file
+// is (a blank and "/" mapped to their substitutes), so the model is read
+// back from it at once and the next update finds it there. An id that
+// still names no file of the exchange directory after the mapping fails.
+TEST_F(DocumentCreate, TheWorkbenchIdNamesTheFileAsEveryModelFileIsNamed) {
+  struct Case {
+    const char *id;
+    bool save_as;
+    const char *file;  // in the exchange directory; null: refused
+  } cases[] = {
+      {"W BRACKET", false, "W\xB1" "BRACKET.model"},
+      {"W/BRACKET", true, "W\xB4" "BRACKET.model"},
+      {"..", false, nullptr},
+      {"", true, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.id);
+    TearDown();
+    SetUp();
+    cst_conf_edb_opt_set("replace-model", "0");  // the new file read back at once
+    reply(c.save_as ? "DOCUMENT_SAVE_AS" : "DOCUMENT_CREATE", 100, created(c.id));
+    const kxtest::Content before = store();
+    EXPECT_EQ(run(c.save_as), std::vector<int>{c.file ? 20502 : 20644});
+    if (!c.file) {
+      EXPECT_EQ(store_but_info(), before);
+      EXPECT_FALSE(exists(in_exchange("...model")));
+      EXPECT_FALSE(exists(in_exchange(".model")));
+      continue;
+    }
+    EXPECT_FALSE(exists(in_exchange("QELMODELNAME.model")));
+    EXPECT_FALSE(exists(in_exchange(std::string(c.id) + ".model")));
+    EXPECT_TRUE(exists(in_exchange(c.file)));
+    const std::string fresh = made(c.id);
+    ASSERT_FALSE(fresh.empty());
+    EXPECT_EQ(or_empty(cst_docfile_exlocation(fresh.c_str())), in_exchange(c.file));
+    EXPECT_EQ(reads_of(c.id).size(), 1u);
+  }
+}
 }  // namespace
 
 // DOCUMENT > CREATE and SAVE AS at their edges: titles that make awkward
@@ -605,7 +644,8 @@ TEST_F(CreateEdges, OddReplies) {
       {"DOCCOMS names none", "@ROOT\n{DOCCOMS} {}\n\n", 20644, false},
       {"an empty set", "", 20644, false},
       {"DOCCOMS names one twice", "@ROOT\n{DOCCOMS} {1 1}\n\n@1\n{ID} W-D\n", -1, false},
-      {"an id that climbs out of the directory", "@ROOT\n{DOCCOMS} {1}\n\n@1\n{ID} ../W-M\n", 20644,
+      // "../W-M" is mapped to a file name of the directory; ".." stays "..".
+      {"an id that climbs out of the directory", "@ROOT\n{DOCCOMS} {1}\n\n@1\n{ID} ..\n", 20644,
        false},
       {"no STATS", "@ROOT\n{DOCCOMS} {1}\n\n@1\n{ID} W-S\n", 20502, true},
   };

@@ -1,11 +1,15 @@
 // DOCUMENT > MULT CRE: the panel's routines and the creation.
 #include "dialogs/writing/multi_create.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "catbind/catia_routines.h"
 #include "dialogs/info/info_record.h"
@@ -22,8 +26,11 @@
 #include "dialogs/writing/update_panel.h"
 #include "store/catu.h"
 #include "store/conf.h"
+#include "store/docfile.h"
+#include "store/document.h"
 #include "store/dyn.h"
 #include "store/fieldutil.h"
+#include "store/member_list.h"
 #include "store/model_info.h"
 #include "store/storage.h"
 #include "userexit/userexit.h"
@@ -182,6 +189,7 @@ class Creation {
   char exchange_[kExchangeWidth];
   std::unordered_map<int, int> row_of_;  // model object -> first offered row
   std::set<std::string> files_;          // the file names written so far
+  std::vector<std::string> paths_;       // the model files written, whole paths
   bool aside_ = false;                   // the working store is current
   bool asked_ = false;                   // the customer exit was called
   int taken_ = 0;
@@ -285,6 +293,15 @@ class Creation {
                   " :" + field_text(title, kTitleWidth));
       return true;
     }
+    if (file_taken(name)) {
+      // The write would replace a file that is there already: another
+      // component's model ("W-COVER.model"), which the move after the
+      // request would then overwrite again. A link is no file: the write
+      // removes it first.
+      status_line(padded("Model file exists already.", kLineWidth), " Not Created",
+                  " :" + field_text(title, kTitleWidth));
+      return true;
+    }
 
     char info[kIdWidth];
     std::memset(info, ' ', sizeof info);
@@ -297,6 +314,14 @@ class Creation {
       if (!go_on) return true;
     }
     return written(object, title, file, info);
+  }
+
+  // Whether the exchange directory holds an entry of the model file's name
+  // other than a symbolic link.
+  bool file_taken(const std::string &name) const {
+    const std::string path = field_text(exchange_, kExchangeWidth) + "/" + name + ".model";
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
   }
 
   // The model current, described and asked about; *go_on false when it is
@@ -382,6 +407,7 @@ class Creation {
          {field_text(exchange_, kExchangeWidth), std::string("/"), field_text(file, kTitleWidth),
           std::string(".model")})
       strapp(path.data(), piece.data(), &overflow, kLocationWidth, static_cast<int>(piece.size()));
+    paths_.push_back(field_text(path.data(), kLocationWidth));
     cst_storage_mulcre_f(&kTitleWidth, title, &kLocationWidth, path.data(), &object, &kIdWidth,
                          info);
     cst_model_info_size_set_f(&kIdWidth, info, &index_size, &data_size);
@@ -398,6 +424,7 @@ class Creation {
     // without a connection was nothing swapped.
     aside_ = false;
     if (result_ == 3) cst_storage_reset();
+    drop_leftovers();
     if (result_ != 0) trace(0, "MUCROK", "FEHLER IN edb_upd_ass_f " + std::to_string(result_));
     if (ctest.trace_level >= 45) {
       const std::string none = padded("", kIdWidth), name = "storage8.dump";
@@ -405,6 +432,27 @@ class Creation {
       cst_storage_debug_f(&kIdWidth, none.data(), &length, name.data());
     }
     cst_storage_backup();
+  }
+
+  // A model file written for a document that no component took (the request
+  // failed, or the workbench did not take it) would keep the next MULT CRE
+  // of that model from writing its file: it goes.
+  void drop_leftovers() {
+    std::unordered_set<std::string> named;
+    char field[kIdWidth];
+    std::memset(field, ' ', sizeof field);
+    const std::string root =
+        cst_storage_rootdocdesc_f(&kIdWidth, field) == 0 ? field_text(field, kIdWidth) : "";
+    if (!root.empty())
+      for (const std::string &id : cst_member_list_split(cst_document_get(root.c_str(), "doccoms"))) {
+        const char *location = cst_docfile_exlocation(id.c_str());
+        if (location) named.insert(location);
+      }
+    for (const std::string &path : paths_) {
+      struct stat st {};
+      if (!named.count(path) && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        unlink(path.c_str());
+    }
   }
 
   void finish() {

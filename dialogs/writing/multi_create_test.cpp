@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -38,6 +39,7 @@
 #include "store/storage.h"
 #include "tests/support/appdata_image.h"
 #include "tests/support/capture.h"
+#include "tests/support/files.h"
 #include "tests/support/model_info_fixture.h"
 #include "tests/support/objset_content.h"
 #include "tests/support/scoped_env.h"
@@ -232,10 +234,11 @@ TEST_F(MultiCreate, WithoutDescriptionNoModelIsMadeCurrent) {
   EXPECT_EQ(Shown{20764}, catstand_shown());
   EXPECT_EQ(0, catstand_call_count("G7MSWA"));
   EXPECT_EQ(0, catstand_call_count("GUMSEL"));
-  // The session store as it was; the written files stay.
+  // The session store as it was; the files written for it go, so that the
+  // next MULT CRE of these models can write them again.
   EXPECT_EQ(before, kxtest::content(cst_storage()));
-  EXPECT_TRUE(exists(file_of("active part")));
-  EXPECT_TRUE(exists(file_of("loose part")));
+  EXPECT_FALSE(exists(file_of("active part")));
+  EXPECT_FALSE(exists(file_of("loose part")));
   EXPECT_EQ("<none>", kxtest::area("EDMSTORA"));  // no exit, no image
 }
 
@@ -352,6 +355,18 @@ TEST_F(MultiCreate, RowsPassedOverLetTheOthersGoOn) {
        {31, 20998},
        {},
        {"loose part"}},
+      // A new model titled like a component's file: writing it would
+      // overwrite that component's model.
+      {"a title naming a file that is there",
+       [](MultiCreate &t) {
+         std::ofstream(t.exchange_ + "/W-KNOWN.model") << "the known model";
+         catstand_model_names_set(kLoose, "EXCH", "W-KNOWN");
+         offer();
+         musela();
+       },
+       {20998},
+       {"Model file exists already. Not Created :W-KNOWN"},
+       {"active part"}},
   };
   int requests = 0;
   for (const Case &c : cases) {
@@ -369,6 +384,8 @@ TEST_F(MultiCreate, RowsPassedOverLetTheOthersGoOn) {
       titles.insert(sent[k]["DESCRIPTION"]);
     EXPECT_EQ(std::set<std::string>(c.created.begin(), c.created.end()), titles);
     EXPECT_EQ(1 + c.created.size(), components().size());
+    const std::string known = exchange_ + "/W-KNOWN.model";
+    if (exists(known)) EXPECT_EQ("the known model", kxtest::slurp(known));
   }
 }
 

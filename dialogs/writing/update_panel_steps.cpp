@@ -42,6 +42,7 @@ using dialog_fields::kDdWidth;
 using dialog_fields::kDlWidth;
 using dialog_fields::kIdWidth;
 using dialog_fields::kModuleNameWidth;
+using dialog_fields::kStatusWidth;
 using dialog_fields::kTitleWidth;
 constexpr int kSelectSize = 4;
 // Room for any entry the panel's stacks hold (ids of 30, lines of 170):
@@ -296,9 +297,11 @@ class OkStep {
       unsigned char updated = 0;
       modwrt(comid, &updated, &error);
       if (error != 0) {
+        // modwrt has shown the error: the model is left out, named on the
+        // status panel, and the others still go to the workbench.
         trace(kTrace, kMe, "FEHLER IN MODWRT: " + std::to_string(error));
-        ier = error == 1 ? MODMSG_WORKBENCH_CANCELLED : error;
-        return false;
+        not_written(error, comid);
+        continue;
       }
       flag_group(cst_jobj_listed_set_f, jobj, 0);
       written_ = true;
@@ -308,6 +311,16 @@ class OkStep {
       flag_group(cst_jobj_saved_set_f, jobj, mark);
     }
     return true;
+  }
+
+  // The status line of a selected model whose write failed.
+  static void not_written(int error, const char *comid) {
+    char description[kTitleWidth];
+    cst_docfile_desc_f(&kIdWidth, comid, &kTitleWidth, description);
+    const std::string line = padded(std::to_string(error) + ": model not written " +
+                                        field_text(description, kTitleWidth),
+                                    kStatusWidth);
+    cst_storage_cmd_status_append_f(&kStatusWidth, line.data());
   }
 
   // The selection emptied: written groups count as sent, or stay SWAPED for

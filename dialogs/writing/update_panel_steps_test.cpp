@@ -52,6 +52,17 @@ using namespace kxupdate;
 
 class Panel : public PanelSession {};
 
+// The n-th next call of the routine (1: the next) fails with the code.
+void fail_call(const char *routine, int n, int code) {
+  const std::string name = routine;
+  catstand_on_call(routine, [name, n, code] {
+    if (n <= 1)
+      catstand_fail(name.c_str(), code);
+    else
+      fail_call(name.c_str(), n - 1, code);
+  });
+}
+
 TEST_F(Panel, SelectionIsReplacedAtEveryEvent) {
   offer();
   ASSERT_EQ(lines_of("STOIDLST"), (Lines{c3, c2, c1}));
@@ -268,21 +279,44 @@ TEST_F(Panel, RefusingExitStillSends) {
   EXPECT_EQ(edbsta.status_line_count, 2);  // the refusal and the reply
 }
 
-TEST_F(Panel, BadInput) {
-  // A write error on the second row: nothing more written, nothing sent,
-  // nothing written back.
-  offer();
-  select({1, 2, 3});
-  catstand_on_call("G7MWRI", [] {
-    catstand_on_call("G7MWRI", [] { catstand_fail("G7MWRI", 4712); });
-  });
-  updok();
-  ASSERT_FALSE(catstand_shown().empty());
-  EXPECT_EQ(catstand_shown().back(), 4712);
-  EXPECT_EQ(catstand_call_count("G7MWRI"), 2);
-  EXPECT_EQ(sent(), 0);
-  EXPECT_EQ(written_back(), "");
+// A model whose write fails is left out with a status line naming it and
+// its error, shown once; the others are written and sent.
+TEST_F(Panel, AFailedModelWriteLeavesThatModelOut) {
+  struct Case {
+    const char *what;
+    const char *routine;
+    int call;  // the routine's call that fails: the second model's
+    int code;
+    bool exit;  // the update exit on: a model not made current is not written
+  } cases[] = {
+      {"write fails", "G7MWRI", 2, 4712, false},
+      // Each model is made current and the active one put back.
+      {"not made current", "G7MSWA", 3, 1, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    again();
+    if (c.exit) cst_conf_edb_opt_set("qel-custom-update", "1");
+    offer();
+    select({1, 2, 3});
+    fail_call(c.routine, c.call, c.code);
+    updok();
+    EXPECT_EQ(std::count(catstand_shown().begin(), catstand_shown().end(), c.code), 1);
+    ASSERT_FALSE(catstand_shown().empty());
+    EXPECT_EQ(catstand_shown().back(), 20506);
+    EXPECT_EQ(sent(), 1);
+    EXPECT_NE(written_back(), "");
+    EXPECT_TRUE(written("W-C1"));
+    EXPECT_FALSE(written("W-C2"));
+    EXPECT_TRUE(written("W-C3"));
+    const std::string lines = cst_storage_cmd_status() ? cst_storage_cmd_status() : "";
+    EXPECT_NE(lines.find(std::to_string(c.code) + ": model not written second"),
+              std::string::npos)
+        << lines;
+  }
+}
 
+TEST_F(Panel, BadInput) {
   // A selected component without model handle.
   again();
   offer();

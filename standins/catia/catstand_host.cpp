@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_engine.h"
 #include "standins/catia/catstand_internal.h"
 #include "standins/catia/catstand_loader.h"
@@ -48,6 +49,27 @@ bool number(const std::string &text, int *value) {
   long v = std::strtol(text.c_str(), &end, 10);
   if (*end != '\0' || v < -2147483647L || v > 2147483647L) return false;
   *value = static_cast<int>(v);
+  return true;
+}
+
+// Bytes written as hex pairs, in one or more words; false for anything
+// else.
+bool hex_bytes(const std::vector<std::string> &words, size_t from, std::string *bytes) {
+  auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  for (size_t i = from; i < words.size(); ++i) {
+    const std::string &w = words[i];
+    if (w.size() % 2 != 0) return false;
+    for (size_t k = 0; k < w.size(); k += 2) {
+      const int hi = digit(w[k]), lo = digit(w[k + 1]);
+      if (hi < 0 || lo < 0) return false;
+      bytes->push_back(static_cast<char>(hi * 16 + lo));
+    }
+  }
   return true;
 }
 
@@ -210,6 +232,13 @@ bool setup(const std::vector<std::string> &w, std::string *failure) {
   } else if (verb == "file") {
     if (w.size() != 3 || !catstand_model_file_make(w[1].c_str(), w[2].c_str(), 4, 512))
       return bad();
+  } else if (verb == "area") {
+    // Any byte, so that a store image can be laid out as another writer
+    // would leave it.
+    std::string bytes;
+    if (w.size() < 2 || w[1].empty() || w[1].size() > 8 || !hex_bytes(w, 2, &bytes))
+      return bad();
+    catstand_area_set(w[1].c_str(), bytes);
   } else if (verb == "fail") {
     if (w.size() < 3 || w.size() > 4 || !number(w[2], &a)) return bad();
     if (w.size() == 4 && !number(w[3], &b)) return bad();
@@ -248,6 +277,26 @@ int catstand_host_line(catstand_host *h, const std::string &line, std::string *f
     std::string text;
     for (size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i];
     std::fprintf(h->out, "%s\n", text.c_str());
+    return 1;
+  }
+  if (verb == "showarea") {
+    // What the module left in an application data area, byte by byte.
+    std::string bytes;
+    if (w.size() != 2 || w[1].empty() || w[1].size() > 8) {
+      *failure = "bad line: " + verb;
+      return 0;
+    }
+    std::fprintf(h->out, "> %s\n", line.c_str());
+    if (!catstand_area(w[1].c_str(), &bytes)) {
+      std::fprintf(h->out, "  area %s: none\n", w[1].c_str());
+    } else {
+      std::fprintf(h->out, "  area %s: %zu bytes", w[1].c_str(), bytes.size());
+      for (size_t i = 0; i < bytes.size(); ++i)
+        std::fprintf(h->out, "%s%02x", i % 32 == 0 ? "\n    " : " ",
+                     static_cast<unsigned char>(bytes[i]));
+      std::fprintf(h->out, "\n");
+    }
+    std::fflush(h->out);
     return 1;
   }
   if (verb == "edit") {
@@ -331,12 +380,15 @@ const char *catstand_host_usage() {
          "  dd DDNAME DATASET TYPE           a DD name allocated to a data set\n"
          "  file DDNAME TITLE                a model file under a DD name\n"
          "  fail ROUTINE CODE [TIMES]        the routine's next calls fail\n"
+         "  area NAME [HH...]                an application data area holding the\n"
+         "                                   bytes given in hex (any byte)\n"
          "Actions:\n"
          "  start                            module start\n"
          "  end                              application exit\n"
          "  command CODE [ITEM...]           the command of that code\n"
          "  menu KEY[/KEY...] [ITEM...]      the command of the menu path\n"
          "  edit HANDLE                      the user changes the model's geometry\n"
+         "  showarea NAME                    prints the area's bytes in hex (or none)\n"
          "  say TEXT                         prints the text\n"
          "Items: yes, yes@TEXT, no, pick:N, key:TEXT, button:NAME,\n"
          "       choose:GROUP=CHOICE, select:LIST=1,2,...\n"

@@ -15,6 +15,8 @@
 //   dd DDNAME DATASET TYPE         a DD name allocated to a data set
 //   file DDNAME TITLE              a model file under a DD name
 //   fail ROUTINE CODE [TIMES]      the routine's next calls fail
+//   area NAME [HH...]              an application data area holding the
+//                                  bytes given in hex pairs (any byte)
 // Actions:
 //   start                          module start (the start routine)
 //   end                            application exit
@@ -22,6 +24,8 @@
 //   menu KEY[/KEY...] [ITEM...]    runs the command of the menu path
 //   edit HANDLE                    the user changes the loaded model's
 //                                  geometry (catstand_model_edit)
+//   showarea NAME                  prints the area's bytes in hex, 32 a
+//                                  line, or that there is none
 //   say TEXT                       prints the text
 // Items of the scripted user: yes, yes@TEXT (only a prompt containing
 // TEXT), no, pick:N, key:TEXT, button:NAME, choose:GROUP=CHOICE,

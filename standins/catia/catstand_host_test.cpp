@@ -7,6 +7,7 @@
 
 #include "catbind/catia_routines.h"
 #include "standins/catia/catstand.h"
+#include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_host.h"
 #include "standins/catia/catstand_models.h"
 
@@ -39,6 +40,12 @@ TEST(CatstandHost, MalformedLinesAreRefused) {
       {"edit 6", 0, "bad line: edit"},
       {"edit", 0, "bad line: edit"},
       {"edit 5 5", 0, "bad line: edit"},
+      {"area MODULEID 4", 0, "bad line: area"},
+      {"area MODULEID zz", 0, "bad line: area"},
+      {"area TOOLONGNAME 00", 0, "bad line: area"},
+      {"area STORDLEN 00 0a0D", 1, ""},
+      {"area EMPTY", 1, ""},
+      {"showarea", 0, "bad line: showarea"},
   };
   catstand_reset();
   catstand_host *host = catstand_host_create("/nonexistent/module.so", nullptr);
@@ -53,6 +60,11 @@ TEST(CatstandHost, MalformedLinesAreRefused) {
     EXPECT_NE(failure.find(c.reason), std::string::npos) << failure.substr(0, 80);
   }
   EXPECT_EQ(catstand_dd_dataset("EXDD"), "/tmp");
+  std::string bytes;
+  ASSERT_EQ(catstand_area("STORDLEN", &bytes), 1);
+  EXPECT_EQ(bytes, std::string("\0\n\r", 3));
+  EXPECT_EQ(catstand_area("EMPTY", &bytes), 1);
+  EXPECT_EQ(bytes, "");
   // The edit left model 5 changed, as the update asks CATIA.
   catstand_install();
   int object = 50, data = -1, swap = -1, error = -1;

@@ -1,6 +1,7 @@
 #include "standins/workbench/asmgen.h"
 
 #include <string>
+#include <vector>
 
 #include "base/obj.h"
 #include "base/objset.h"
@@ -35,7 +36,34 @@ int asmgen_component_count(int n) {
 }
 
 sys_objset *asmgen_tree(int n) {
+  return asmgen_tree_placed(n, 1);
+}
+
+long long asmgen_placement_count(int n, int placements) {
   if (n < 1) n = 1;
+  if (placements < 1) placements = 1;
+  // Children come after their parent: counted from the last Document up.
+  std::vector<long long> below(static_cast<size_t>(n), 1);
+  for (int i = n - 1; i > 0; --i) below[static_cast<size_t>((i - 1) / kFanout)] += placements * below[static_cast<size_t>(i)];
+  return below[0];
+}
+
+int asmgen_size_for_placements(long long documents, int placements) {
+  int low = 1, high = 1;
+  while (asmgen_placement_count(high, placements) < documents) high *= 2;
+  while (low < high) {
+    int mid = low + (high - low) / 2;
+    if (asmgen_placement_count(mid, placements) < documents)
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  return low;
+}
+
+sys_objset *asmgen_tree_placed(int n, int placements) {
+  if (n < 1) n = 1;
+  if (placements < 1) placements = 1;
   sys_objset *set = sys_objset_create();
   int component = 0;
   for (int i = 0; i < n; ++i) {
@@ -68,18 +96,24 @@ sys_objset *asmgen_tree(int n) {
     const long long first = static_cast<long long>(i) * kFanout + 1;
     for (long long k = first; k < n && k < first + kFanout; ++k) {
       std::string child = std::to_string(k);
-      std::string key = "L" + child;
-      append_key(rels, key);
-      sys_obj *r = nullptr;
-      sys_objset_obj_create(set, key.c_str(), &r);
-      sys_obj_slot_set(r, "NHA_ID", ("N" + child).c_str());
-      sys_obj_slot_set(r, "MATRIX_INDEX", "0");
-      std::string step = std::to_string((k - first) * 10) + ".0";
-      sys_obj_slot_set(r, "MATRIX",
-                       ("1.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 1.0 " + step + " 0.0 0.0").c_str());
-      sys_obj_slot_set(r, "ASS_ITEM_ID", ("I" + id).c_str());
-      sys_obj_slot_set(r, "PART_ITEM_ID", ("I" + child).c_str());
-      sys_obj_slot_set(r, "SUBASSRELATIONS", doc_key(static_cast<int>(k)).c_str());
+      for (int p = 0; p < placements; ++p) {
+        std::string key = "L" + child + (p == 0 ? "" : "_" + std::to_string(p));
+        append_key(rels, key);
+        sys_obj *r = nullptr;
+        sys_objset_obj_create(set, key.c_str(), &r);
+        sys_obj_slot_set(r, "NHA_ID", ("N" + child).c_str());
+        sys_obj_slot_set(r, "MATRIX_INDEX", std::to_string(p).c_str());
+        std::string step = std::to_string((k - first) * 10) + ".0";
+        std::string lift = std::to_string(p * 100) + ".0";
+        // Four rows of four, as the workbench sends a placement.
+        sys_obj_slot_set(r, "MATRIX",
+                         ("1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 " + step +
+                          (p == 0 ? " 0.0" : " " + lift) + " 0.0 1.0")
+                             .c_str());
+        sys_obj_slot_set(r, "ASS_ITEM_ID", ("I" + id).c_str());
+        sys_obj_slot_set(r, "PART_ITEM_ID", ("I" + child).c_str());
+        sys_obj_slot_set(r, "SUBASSRELATIONS", doc_key(static_cast<int>(k)).c_str());
+      }
     }
     if (!rels.empty()) sys_obj_slot_set(d, "SUBASSRELATIONS", rels.c_str());
   }

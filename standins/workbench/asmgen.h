@@ -15,6 +15,12 @@
 //
 // Each component's model file can be written too, in the CATIA stand-in's
 // format, so that a READ of the tree really loads every model.
+//
+// The shape with shared sub-assemblies: each Document is placed by its
+// parent p times, through relations "L<i>" (MATRIX_INDEX "0") and
+// "L<i>_<k>" (MATRIX_INDEX "<k>", k from 1), all with NHA_ID "N<i>" and all
+// naming the one document object, as a workbench sends a sub-assembly
+// placed twice. A READ of it holds one Document per placement.
 #pragma once
 
 #include <string>
@@ -25,6 +31,15 @@ struct sys_objset;
 sys_objset *asmgen_tree(int n);
 // The number of component objects asmgen_tree(n) makes.
 int asmgen_component_count(int n);
+// The tree of n document objects with every one but the root placed
+// `placements` times (below 1 gives 1; 1 gives asmgen_tree(n)).
+sys_objset *asmgen_tree_placed(int n, int placements);
+// The Documents a READ of asmgen_tree_placed(n, placements) holds: one per
+// placement.
+long long asmgen_placement_count(int n, int placements);
+// The least n whose tree holds at least `documents` Documents when every
+// sub-assembly is placed `placements` times.
+int asmgen_size_for_placements(long long documents, int placements);
 // Writes the model file of every MODEL component of the tree into the
 // exchange directory (which must exist), under its EXTERNAL_LOCATION's file
 // name, as the CATIA stand-in reads it (two elements of 100 bytes). The

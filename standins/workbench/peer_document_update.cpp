@@ -1,13 +1,12 @@
 #include "standins/workbench/peer_document_update.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
 #include "base/objset.h"
 #include "base/objset_file.h"
 #include "base/strlist.h"
+#include "standins/workbench/peer_workbench.h"
 
 namespace wbpeer {
 
@@ -31,7 +30,7 @@ std::string only_item(const sys_obj *obj, const char *slot) {
 int document_update_answer(const std::string &dir, const std::string &verb,
                            const sys_objset *request, const std::string &set_path) {
   if (verb != "DOCUMENT_UPDATE" || !request) return 0;
-  if (access((dir + "/DOCUMENT_UPDATE.reply").c_str(), F_OK) == 0) return 0;
+  if (reply_names_answer(dir, verb)) return 0;
   const std::string key = only_item(sys_objset_obj_get(request, "ROOT"), "DOCCOMS");
   const sys_obj *component = key.empty() ? nullptr : sys_objset_obj_get(request, key.c_str());
   const char *id = component ? sys_obj_slotvalue_get(component, "ID") : nullptr;

@@ -42,24 +42,40 @@ void put_raw(Pieces &out, const std::string &bytes) {
   out.emplace_back();
 }
 
-void put_obj(Pieces &out, const sys_obj *obj) {
+namespace {
+
+void put_obj_mapped(Pieces &out, const sys_obj *obj, const TextMap &text) {
   put_tag(out, 1);
   sys_obj_cursor *c = nullptr;
   while (sys_obj_slot_cursor_next(obj, &c)) {
     put_tag(out, 3);
-    put_counted(out, sys_obj_slotname_cget(c));
-    put_counted(out, sys_obj_slotvalue_cget(c));
+    put_counted(out, text(sys_obj_slotname_cget(c)));
+    put_counted(out, text(sys_obj_slotvalue_cget(c)));
   }
   put_tag(out, 2);
 }
 
+std::string same(const std::string &t) {
+  return t;
+}
+
+}  // namespace
+
+void put_obj(Pieces &out, const sys_obj *obj) {
+  put_obj_mapped(out, obj, same);
+}
+
 void put_objset(Pieces &out, const sys_objset *set) {
+  put_objset(out, set, same);
+}
+
+void put_objset(Pieces &out, const sys_objset *set, const TextMap &text) {
   put_tag(out, 4);
   sys_objset_cursor *c = nullptr;
   while (sys_objset_cursor_next(set, &c)) {
     put_tag(out, 6);
-    put_counted(out, sys_objset_key_cget(c));
-    put_obj(out, sys_objset_obj_cget(c));
+    put_counted(out, text(sys_objset_key_cget(c)));
+    put_obj_mapped(out, sys_objset_obj_cget(c), text);
   }
   put_tag(out, 5);
 }
@@ -70,12 +86,17 @@ void finish(Pieces &out) {
 
 bool Reader::byte(unsigned char *b) {
   if (pos_ == end_) {
+    size_t room = sizeof buf_;
+    if (budget >= 0 && static_cast<size_t>(budget - read_) < room)
+      room = static_cast<size_t>(budget - read_);
+    if (room == 0) return false;
     ssize_t n;
-    do n = read(fd_, buf_, sizeof buf_);
+    do n = read(fd_, buf_, room);
     while (n < 0 && errno == EINTR);
     if (n <= 0) return false;
     pos_ = 0;
     end_ = static_cast<size_t>(n);
+    read_ += n;
   }
   *b = static_cast<unsigned char>(buf_[pos_++]);
   taken.push_back(static_cast<char>(*b));

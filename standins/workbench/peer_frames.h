@@ -7,6 +7,7 @@
 // last piece), so a script can dribble a frame one string at a time.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ void put_code(Pieces &out, int code, const std::string &text);
 void put_raw(Pieces &out, const std::string &bytes);  // one piece of its own
 void put_obj(Pieces &out, const sys_obj *obj);        // 1 ... 2
 void put_objset(Pieces &out, const sys_objset *set);  // 4 ... 5
+// The same with every key, name and value passed through `text` first (a
+// reply may so carry bytes no object holds, such as a zero byte).
+using TextMap = std::function<std::string(const std::string &)>;
+void put_objset(Pieces &out, const sys_objset *set, const TextMap &text);
 // Closing tags left over become a piece of their own.
 void finish(Pieces &out);
 
@@ -33,11 +38,15 @@ class Reader {
   bool bytes(std::string &out, size_t n);
   bool counted(std::string &out);
   std::string taken;
+  // Most bytes to read from the descriptor, -1 for no limit; a read past
+  // them fails as the connection's end would, and none is read ahead.
+  long budget = -1;
 
  private:
   int fd_;
   char buf_[4096];
   size_t pos_ = 0, end_ = 0;
+  long read_ = 0;  // bytes read from the descriptor
 };
 
 // One set frame, or a bare object frame (stored under a generated key),

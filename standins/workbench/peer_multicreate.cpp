@@ -1,13 +1,12 @@
 #include "standins/workbench/peer_multicreate.h"
 
-#include <unistd.h>
-
 #include <string>
 
 #include "base/obj.h"
 #include "base/objset.h"
 #include "base/objset_file.h"
 #include "base/strlist.h"
+#include "standins/workbench/peer_workbench.h"
 
 namespace wbpeer {
 
@@ -20,7 +19,7 @@ constexpr int kDone = 100, kFailed = 120;
 int multicreate_answer(const std::string &dir, const std::string &verb,
                        const sys_objset *request, const std::string &set_path) {
   if (verb != "DOCUMENT_MULTICREATE" || !request) return 0;
-  if (access((dir + "/DOCUMENT_MULTICREATE.reply").c_str(), F_OK) == 0) return 0;
+  if (reply_names_answer(dir, verb)) return 0;
   const sys_obj *root = sys_objset_obj_get(request, "ROOT");
   const char *list = root ? sys_obj_slotvalue_get(root, "DOCCOMS") : nullptr;
   int argc = 0;

@@ -9,13 +9,15 @@ struct sys_objset;
 
 namespace wbpeer {
 
-// When DIR holds no DOCUMENT_MULTICREATE.reply: every component that ROOT's
+// When DIR's DOCUMENT_MULTICREATE.reply gives no code and no set (there is
+// none, or it only makes the answer misbehave): every component that ROOT's
 // DOCCOMS lists becomes a document with the workbench ID "MC<key>" (the
 // request's key). The set file at set_path is written: ROOT with DOCCOMS
 // naming each component, and each component as the request sent it with
 // that ID; the answer is 100. A request listing no component is answered
-// 120. With a reply file (so 105, 110, 120, 130 are fixtures), or for
-// another verb: 0, and the fixture answers as for every verb.
+// 120. With a reply file that answers (so 105, 110, 120, 130 are
+// fixtures), or for another verb: 0, and the fixture answers as for every
+// verb.
 int multicreate_answer(const std::string &dir, const std::string &verb,
                        const sys_objset *request, const std::string &set_path);
 

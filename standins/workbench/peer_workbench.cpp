@@ -1,7 +1,9 @@
 #include "standins/workbench/peer_workbench.h"
 
+#include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -48,9 +50,18 @@ struct Reply {
   std::string text;
   std::string set;
   std::string misbehave;
-  int silence_ms = 0;
+  int silence_ms = 0;  // for stall and midstall: -1 until the client closes
+  bool answers = false;  // any line but misbehave lines (a bare "close" answers: it hangs up)
   long limit = -1;  // bytes of the reply sent before closing; -1 all
   std::vector<std::string> deliver;  // files copied into the exchange directory
+  std::vector<std::pair<std::string, char>> marks;  // "byte": a mark and the byte it stands for
+  // The text with every mark replaced by its byte.
+  std::string marked(std::string text) const {
+    for (const auto &[mark, byte] : marks)
+      for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1))
+        text.replace(at, mark.size(), 1, byte);
+    return text;
+  }
 };
 
 Reply load_reply(const std::string &dir, const std::string &verb) {
@@ -61,19 +72,29 @@ Reply load_reply(const std::string &dir, const std::string &verb) {
   while (std::getline(in, line)) {
     std::string word = line.substr(0, line.find(' '));
     std::string rest = line.size() > word.size() ? line.substr(word.size() + 1) : "";
+    if (!word.empty() && word != "misbehave") r.answers = true;
     if (word == "code") {
       r.code = std::atoi(rest.c_str());
+      r.answers = true;
     } else if (word == "text") {
       r.text = rest;
     } else if (word == "set") {
       r.set = rest.empty() || rest[0] == '/' ? rest : dir + "/" + rest;
+      r.answers = true;
     } else if (word == "limit") {
       r.limit = std::atol(rest.c_str());
     } else if (word == "misbehave") {
       std::istringstream words(rest);
-      words >> r.misbehave >> r.silence_ms;
+      words >> r.misbehave;
+      if (!(words >> r.silence_ms)) r.silence_ms = r.misbehave == "silence" ? 0 : -1;
     } else if (word == "deliver") {
       r.deliver.push_back(rest);
+    } else if (word == "byte") {
+      std::istringstream words(rest);
+      std::string mark, hex;
+      words >> mark >> hex;
+      if (!mark.empty() && !hex.empty())
+        r.marks.emplace_back(mark, static_cast<char>(std::strtol(hex.c_str(), nullptr, 16)));
     }
   }
   return r;
@@ -102,6 +123,51 @@ std::string too_long(const sys_objset *set) {
   return "";
 }
 
+// How requests are taken while DIR/request.fault exists.
+struct RequestFault {
+  std::string what;  // "hangup", "stopread" or "" (read whole)
+  long bytes = -1;
+};
+
+RequestFault load_request_fault(const std::string &dir) {
+  RequestFault f;
+  std::ifstream in(dir + "/request.fault");
+  std::string what;
+  long bytes = -1;
+  if (in >> what >> bytes && bytes >= 0 && (what == "hangup" || what == "stopread")) {
+    f.what = what;
+    f.bytes = bytes;
+  }
+  return f;
+}
+
+// Keeps the connection open and silent until the client closes its end;
+// reads and drops what it sends meanwhile unless told not to read (a peer
+// that stopped reading).
+void hold_open(int fd, bool reading) {
+  for (;;) {
+    pollfd p{fd, static_cast<short>(POLLRDHUP | (reading ? POLLIN : 0)), 0};
+    if (poll(&p, 1, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) return;
+    char sink[4096];
+    if ((p.revents & POLLIN) && ::read(fd, sink, sizeof sink) <= 0) return;
+  }
+}
+
+// The silence of a stall: a while, or until the client closes (false then:
+// nothing more is sent).
+bool stall(int fd, int ms) {
+  if (ms < 0) {
+    hold_open(fd, true);
+    return false;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  return true;
+}
+
 std::string joined(const Pieces &pieces) {
   std::string out;
   for (const auto &p : pieces) out += p;
@@ -116,11 +182,25 @@ bool workbench_publish(const std::string &dir, int port) {
          write_aside(dir + "/qellis.inf", "HOST 127.0.0.1\nPORT " + p + "\n");
 }
 
+bool reply_names_answer(const std::string &dir, const std::string &verb) {
+  std::ifstream in(dir + "/" + verb + ".reply");
+  return in && load_reply(dir, verb).answers;
+}
+
 void workbench_serve(const std::string &dir, int fd, int number) {
   std::string base = dir + "/request-" + std::to_string(number);
   Reader in(fd);
+  const RequestFault fault = load_request_fault(dir);
+  in.budget = fault.bytes;
+  // A request cut short by the fault: hang up, or fall silent without
+  // reading on until the client gives up.
+  auto cut = [&] {
+    write_aside(base + ".cut", in.taken);
+    if (fault.what == "stopread") hold_open(fd, false);
+  };
   std::string head;
   if (!in.counted(head)) {
+    if (!fault.what.empty()) cut();
     close(fd);
     return;
   }
@@ -144,14 +224,23 @@ void workbench_serve(const std::string &dir, int fd, int number) {
   if (read && !own) own = multicreate_answer(dir, verb, request, base + ".answer");
   sys_objset_rm(&request);
   if (!read) {
+    if (!fault.what.empty()) cut();
+    close(fd);
+    return;
+  }
+  if (!fault.what.empty()) {
+    // The request ended right at the fault's byte: the fault holds all the
+    // same (the client must not get an answer).
+    cut();
     close(fd);
     return;
   }
 
   Reply r = load_reply(dir, verb);
   if (own) {
-    r = Reply();
+    // The own answer, misbehaving as the reply file may say.
     r.code = own;
+    r.text.clear();
     r.set = base + ".answer";
   }
   if (problems.empty()) deliver_files(dir, exchange, r.deliver);
@@ -178,7 +267,7 @@ void workbench_serve(const std::string &dir, int fd, int number) {
     return;
   }
   Pieces code;
-  put_code(code, r.code, r.text);
+  put_code(code, r.code, r.marked(r.text));
   std::string bytes = joined(code);
   std::string frame;
   if (r.code >= 100 && r.code <= 103) {
@@ -195,7 +284,7 @@ void workbench_serve(const std::string &dir, int fd, int number) {
       return;
     }
     Pieces pieces;
-    put_objset(pieces, set);
+    put_objset(pieces, set, [&r](const std::string &t) { return r.marked(t); });
     finish(pieces);
     frame = joined(pieces);
     sys_objset_rm(&set);
@@ -205,6 +294,12 @@ void workbench_serve(const std::string &dir, int fd, int number) {
     write_all(fd, reply.substr(0, static_cast<size_t>(r.limit)));
   } else if (r.misbehave == "midframe") {
     write_all(fd, bytes + frame.substr(0, frame.size() / 2));
+  } else if (r.misbehave == "stall") {
+    if (write_all(fd, bytes) && stall(fd, r.silence_ms)) write_all(fd, frame);
+  } else if (r.misbehave == "midstall") {
+    const size_t half = frame.size() / 2;
+    if (write_all(fd, bytes + frame.substr(0, half)) && stall(fd, r.silence_ms))
+      write_all(fd, frame.substr(half));
   } else if (r.misbehave == "badtag") {
     write_all(fd, bytes + std::string(1, '\x09'));
   } else if (r.misbehave == "extra") {

@@ -32,9 +32,34 @@
 //                                                      (also after 105 and the
 //                                                      other codes without set)
 //                                           silence MS wait MS ms, then reply
+//                                           stall [MS] the code, then silent:
+//                                                      MS ms, then the rest;
+//                                                      without MS until the
+//                                                      client closes
+//                                           midstall [MS] the code and half
+//                                                      the set's frame, then
+//                                                      silent as for stall
+//                                           A reply file for DOCUMENT_UPDATE or
+//                                           DOCUMENT_MULTICREATE without code
+//                                           and set misbehaves with the
+//                                           stand-in's own answer.
+//                         byte MARK HH      every MARK in the reply text and in
+//                                           the set's keys, names and values
+//                                           goes as the byte HH (hex): bytes a
+//                                           set text cannot hold, such as a
+//                                           zero byte or a line break
 //                         deliver FILE      copy DIR/FILE into the request's
 //                                           exchange directory first
 //                                           (peer_deliver.h)
+//   DIR/request.fault   while it exists, how every request is taken, one
+//                       line:
+//                         hangup N          close once N bytes of the request
+//                                           ("CAX_MSG" and the set) are read
+//                         stopread N        read N bytes of the request, then
+//                                           nothing more until the client
+//                                           closes
+//                       the bytes read of such a request go to
+//                       DIR/request-<n>.cut (and no request-<n>.obj)
 //   DIR/request-<n>.obj every request's set as object-set text, n counting
 //                       connections from 1 in the order they were accepted
 //   DIR/request-<n>.update of an assembly update, the marks it carries
@@ -56,5 +81,8 @@ namespace wbpeer {
 bool workbench_publish(const std::string &dir, int port);
 // Serves one accepted connection; the caller's process ends afterwards.
 void workbench_serve(const std::string &dir, int fd, int number);
+// Whether DIR/<verb>.reply gives a code or a set (rather than only making
+// an answer misbehave).
+bool reply_names_answer(const std::string &dir, const std::string &verb);
 
 }  // namespace wbpeer

@@ -232,7 +232,9 @@ TEST_F(ModuleStart, HostProgramRunsAScript) {
   std::ofstream(script) << "# a user starts the module twice and leaves it\n"
                            "model 11 1 1\n"
                            "active 11\n"
+                           "area MODULEID 4f54484552 202020\n"
                            "start\n"
+                           "showarea MODULEID\n"
                            "start\n"
                            "end\n";
   const Outcome o = catiahost("'" + copy_module("wbsync-program.so") + "' '" + script + "'");
@@ -242,6 +244,9 @@ TEST_F(ModuleStart, HostProgramRunsAScript) {
   EXPECT_NE(first, std::string::npos) << out;
   EXPECT_NE(out.find("message 20605", second + 1), std::string::npos) << out;
   EXPECT_NE(out.find("routines: FUNEXI"), std::string::npos) << out;
+  // The claim replaced the other module's name that the script seeded.
+  EXPECT_NE(out.find("area MODULEID: 8 bytes\n    47 49 49 4d 4f 44 30 31\n"), std::string::npos)
+      << out;
 
   // Without a module: the usage text and status 2.
   const Outcome usage = catiahost("");

@@ -27,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,7 +90,9 @@ std::string valid_set(Cmd c) {
     case Cmd::Create:
       return "@ROOT\n{DOCCOMS} {1}\n{STATS} {{document W9 created}}\n\n@1\n{ID} W9\n\n";
     case Cmd::MultCre:
-      return "@ROOT\n{DOCCOMS} {K1}\n\n@K1\n{ID} MC1\n{JOBJ} 20\n{DESCRIPTION} loose part\n\n";
+      // The model the request sends and the file written for it.
+      return "@ROOT\n{DOCCOMS} {K1}\n\n@K1\n{ID} MC1\n{JOBJ} 20\n{DESCRIPTION} loose part\n"
+             "{EXTERNAL_LOCATION} @X@/loose\xB1part.model\n\n";
   }
   return "";
 }
@@ -99,7 +102,7 @@ const Command kCommands[] = {
     {Cmd::Resync, "Resync", "ASSEMBLY_REREAD", {20765}, {20504}, true, 318},
     {Cmd::UpdateAll, "UpdateAll", "ASSEMBLY_UPDATE", {20765}, {20506}, true, 43},
     {Cmd::Create, "Create", "DOCUMENT_CREATE", {20644}, {20502}, false, 78},
-    {Cmd::MultCre, "MultCre", "DOCUMENT_MULTICREATE", {20765}, {20998}, false, 85},
+    {Cmd::MultCre, "MultCre", "DOCUMENT_MULTICREATE", {20765}, {20998}, false, 161},
     // Its own process: the frame options hold for the module's session.
     {Cmd::Create, "CreateFramed", "DOCUMENT_CREATE", {20644}, {20503, 20502}, false, 78, true},
 };
@@ -239,12 +242,25 @@ class Hostile : public ::testing::Test {
   // one component whose model (1) is loaded and changed; model 2, active,
   // is not in the store.
   void session(const Command &c) {
+    fresh_session(c);
+    if (c.cmd != Cmd::MultCre) return;
+    // MULT CRE offers the models its store in memory does not hold, and
+    // that store is what the command before left (MULT CRE does not claim
+    // the store): a READ the link refuses first claims the session's store,
+    // so that each case offers model 2 (object 20) alone, whatever case ran
+    // before.
+    reply(kCommands[0], "misbehave close\n", "");
+    run(kCommands[0]);
+    fresh_session(c);
+  }
+
+  void fresh_session(const Command &c) {
     // The module allocates its DD names at its first start: the first
     // session of the process sets up as every later one.
     static bool started = false;
     if (!started) {
       started = true;
-      session(c);
+      fresh_session(c);
     }
     // CATIA keeps the DD names a module allocated for the session; the
     // module allocated its own at its first start and knows them since.
@@ -303,6 +319,7 @@ class Hostile : public ::testing::Test {
     catstand_area_set("STORDLEN", kxtest::length_bytes(static_cast<int>(image.size())));
     catstand_area_set("EDMSTORA", image);
     catstand_area_set("MODULEID", "CUSTOLIB");
+    std::ofstream(top_ + "/victim.model") << "keep";
     catstand_log_clear();
     before_ = listing(top_);
   }
@@ -373,14 +390,33 @@ class Hostile : public ::testing::Test {
   void harmless() {
     EXPECT_FALSE(fs::exists(top_ + "/ran")) << "a command ran";
     EXPECT_FALSE(fs::exists(exchange_ + "/ran")) << "a command ran";
-    for (const std::string &p : listing(top_))
+    const std::set<std::string> now = listing(top_);
+    for (const std::string &p : now)
       if (p.rfind(exchange_, 0) != 0) {
         EXPECT_TRUE(before_.count(p)) << p << " written outside";
       }
+    // Nothing outside moved away or overwritten.
+    for (const std::string &p : before_)
+      if (p.rfind(exchange_, 0) != 0) {
+        EXPECT_TRUE(now.count(p)) << p << " moved away";
+      }
+    std::stringstream victim;
+    victim << std::ifstream(top_ + "/victim.model").rdbuf();
+    EXPECT_EQ("keep", victim.str());
     // The image CATIA holds reads back as written.
     const std::string image = kxtest::area("EDMSTORA");
     ASSERT_NE("<none>", image);
     EXPECT_EQ(kxtest::objects_of(image), kxtest::objects_of(kxtest::image_read_back(image)));
+    // Every model file the store names lies in the exchange directory (or
+    // none is named): what a command later writes or loads stays there.
+    for (const auto &[key, slots] : kxtest::objects_of(image)) {
+      auto location = slots.find("EXTERNAL_LOCATION");
+      if (location == slots.end() || location->second.empty()) continue;
+      const std::string &l = location->second;
+      const std::string name = l.rfind(exchange_ + "/", 0) == 0 ? l.substr(exchange_.size() + 1) : "/";
+      EXPECT_TRUE(name.find('/') == std::string::npos && name != "." && name != "..")
+          << key << " names " << l;
+    }
   }
 
   // The module keeps what it learnt of the CATIA session (its DD names, the
@@ -393,13 +429,14 @@ class Hostile : public ::testing::Test {
   }
 
   // What the command leaves with no reply at all, and with the whole valid
-  // one; made once per command and process.
+  // one; made once per command and test suite (each has a directory of its
+  // own, which the store's locations name).
   struct References {
     Outcome none, whole;
   };
   const References &references(const Command &c) {
-    static std::map<Cmd, References> made;
-    auto found = made.find(c.cmd);
+    static std::map<std::pair<Cmd, std::string>, References> made;
+    auto found = made.find({c.cmd, top_});
     if (found != made.end()) return found->second;
     References r;
     session(c);
@@ -412,7 +449,7 @@ class Hostile : public ::testing::Test {
     reply(c, "code 100\nset hostile.set\n", valid_set(c.cmd));
     r.whole = run(c);
     EXPECT_EQ(c.merged, r.whole.shown) << "the valid reply";
-    return made[c.cmd] = r;
+    return made[{c.cmd, top_}] = r;
   }
 
   static catstand_module module_;
@@ -481,9 +518,15 @@ struct Tree {
   const char *set;
   // What the user sees, per command in the order of kCommands: a 105 is
   // "done" to READ, REREAD and UPDATE, "exists" to CREATE and a failure to
-  // MULT CRE; models that cannot be loaded show 20641; CREATE refuses a
-  // workbench id that would name a file elsewhere.
+  // MULT CRE; models that cannot be loaded show 20641; CREATE names the
+  // model file after the workbench id mapped as every model file is, and
+  // MULT CRE fails for a document whose model object or file the request
+  // did not send.
   std::vector<std::vector<int>> shown;
+  // A malformed reply: the command leaves what it leaves with no reply.
+  bool malformed = false;
+  // The session made ready for the case (the exchange directory given).
+  void (*setup)(const std::string &exchange) = nullptr;
 };
 
 const Tree kTrees[] = {
@@ -495,19 +538,19 @@ const Tree kTrees[] = {
      "@L1\n{NHA_ID} N1\n{SUBASSRELATIONS} D1\n\n"
      "@D1\n{EDESC_ID} E1\n{DOCCOMS} {C0}\n{SUBASSRELATIONS} {L2}\n\n"
      "@L2\n{NHA_ID} N2\n{SUBASSRELATIONS} ROOT\n\n",
-     {{20504}, {20504}, {20506}, {20502}, {20998}}},
+     {{20504}, {20504}, {20506}, {20502}, {20765}}},
     {"KeysNamingNoObject",
      "code 100\nset hostile.set\n",
      "@ROOT\n{EDESC_ID} E0\n{DOCCOMS} {C0} {NOPE}\n{SUBASSRELATIONS} {L1} {GONE}\n\n"
      "@C0\n{ID} W0\n{JOBJ} 20\n{MODEL_INFO} LOST\n{EXTERNAL_LOCATION} @X@/W0.model\n\n"
      "@L1\n{NHA_ID} N1\n{SUBASSRELATIONS} MISSING\n\n",
-     {{20504}, {20504}, {20506}, {20502}, {20998}}},
+     {{20504}, {20504}, {20506}, {20502}, {20765}}},
     {"IdsClimbingOut",
      "code 100\nset hostile.set\n",
      "@ROOT\n{EDESC_ID} ../../etc\n{DOCCOMS} {C0}\n{STATS} {../../up}\n\n"
      "@C0\n{ID} ../../../up\n{JOBJ} 20\n{DESCRIPTION} ../../../../up\n{DDNAME} ../x\n"
      "{DLNAME} ../../up\n{EXTERNAL_LOCATION} @X@/../../up/../x.model\n\n",
-     {{20641}, {20641}, {20506}, {20644}, {20998}}},
+     {{20641}, {20641}, {20506}, {20502}, {20765}}},
     {"ValuesAShellWouldRun",
      "code 100\nset hostile.set\n",
      "@ROOT\n{EDESC_ID} $(touch @T@/ran)\n{DOCCOMS} {C0}\n"
@@ -515,7 +558,54 @@ const Tree kTrees[] = {
      "@C0\n{ID} $(touch @T@/ran)\n{JOBJ} 20\n{DESCRIPTION} a'b\"c;touch @T@/ran\n"
      "{DLNAME} `touch @T@/ran`\n{PROJECT} \";touch @T@/ran;\"\n"
      "{EXTERNAL_LOCATION} @X@/`touch @T@/ran`;$(touch @T@/ran).model\n\n",
-     {{20641}, {20641}, {20506}, {20644}, {20998}}},
+     {{20641}, {20641}, {20506}, {20502}, {20765}}},
+    // A text holding a zero byte would be cut at it ("W-\0X" kept as "W-",
+    // another document's id): the reply is malformed.
+    {"ZeroByteInAnId",
+     "code 100\nset hostile.set\nbyte @0@ 00\n",
+     "@ROOT\n{EDESC_ID} E0\n{DOCCOMS} {C0}\n{STATS} {{zero}}\n\n"
+     "@C0\n{ID} W-@0@X\n{JOBJ} 20\n{EXTERNAL_LOCATION} @X@/W0.model\n\n",
+     {{20765}, {20765}, {20765}, {20644}, {20765}},
+     true},
+    // A location whose file name holds a line break and a variable: the
+    // expansion's last line would be the variable's value, a path elsewhere.
+    // It is not taken: the component has no location, and its model is not
+    // found (20924 for the blank location, then CATIA's refusal of it).
+    {"LineBreakInALocation",
+     "code 100\nset hostile.set\nbyte @NL@ 0a\n",
+     "@ROOT\n{EDESC_ID} E0\n{DOCCOMS} {C0}\n\n"
+     "@C0\n{ID} W0\n{JOBJ} 20\n{EXTERNAL_LOCATION} @X@/x@NL@$HOME\n\n",
+     {{20924, 7001, 20641}, {20924, 7001, 20641}, {20506}, {20502}, {20765}}},
+    // A model object the request did not send (10, the known component's
+    // model) with the file of the one it sent, and the model it sent (20)
+    // with a file outside the exchange directory: MULT CRE takes neither,
+    // moves and renames nothing.
+    {"ModelObjectAndFileNotSent",
+     "code 100\nset hostile.set\n",
+     "@ROOT\n{EDESC_ID} E0\n{DOCCOMS} {C0} {C1}\n\n"
+     "@C0\n{ID} W0\n{JOBJ} 10\n{EXTERNAL_LOCATION} @X@/loose\xB1part.model\n\n"
+     "@C1\n{ID} W1\n{JOBJ} 20\n{EXTERNAL_LOCATION} @T@/victim.model\n\n",
+     {{20641}, {20641}, {20506}, {20502}, {20765}}},
+    // A new model titled like the file of a component in the store: MULT CRE
+    // leaves it out rather than overwrite that file.
+    {"TitleOfAComponentsFile",
+     "code 100\nset hostile.set\n",
+     "@ROOT\n{EDESC_ID} E0\n{DOCCOMS} {C0}\n\n"
+     "@C0\n{ID} W-C1\n{JOBJ} 20\n{EXTERNAL_LOCATION} @X@/W-C1.model\n\n",
+     // READ loads the file the test made, which is no model.
+     {{20641}, {20504}, {20506}, {20502}, {20998}},
+     false,
+     [](const std::string &exchange) {
+       std::ofstream(exchange + "/W-C1.model") << "the model of W-C1";
+       catstand_model_names_set(2, "EXMAP", "W-C1");
+     }},
+    // Ids with a blank and "/": the new model files are named as every
+    // model file is (0xB1, 0xB4), inside the exchange directory.
+    {"IdsWithBlankAndSlash",
+     "code 100\nset hostile.set\n",
+     "@ROOT\n{EDESC_ID} E0\n{DOCCOMS} {C0}\n\n"
+     "@C0\n{ID} W BRACKET/2\n{JOBJ} 20\n{EXTERNAL_LOCATION} @X@/loose\xB1part.model\n\n",
+     {{20641}, {20641}, {20506}, {20502}, {20998}}},
 };
 
 struct Hostility {
@@ -531,10 +621,31 @@ TEST_P(HostileTree, IsTakenOrRefusedHarmlessly) {
   const Command &c = *GetParam().command;
   const Tree &t = *GetParam().tree;
   if (other_command_ran(c)) GTEST_SKIP() << "one command per process";
+  const Outcome none = t.malformed ? references(c).none : Outcome{};
   session(c);
+  if (t.setup) t.setup(exchange_);
   reply(c, t.lines, replaced(t.set, "@T@", top_));
   const Outcome o = run(c);
+  if (c.cmd == Cmd::MultCre) {
+    // A model the request did not send is not renamed, nor one whose
+    // document is not taken, and a file the store names is not overwritten.
+    EXPECT_EQ("first", catstand_model_title(1));
+    if (t.set == kTrees[7].set) {
+      EXPECT_EQ("loose part", catstand_model_title(2));
+    }
+    if (t.setup) {
+      std::stringstream kept;
+      kept << std::ifstream(exchange_ + "/W-C1.model").rdbuf();
+      EXPECT_EQ("the model of W-C1", kept.str());
+    }
+  }
+  if (t.set == kTrees[9].set && (c.cmd == Cmd::Create || c.cmd == Cmd::MultCre)) {
+    EXPECT_TRUE(fs::exists(exchange_ + "/W\xB1" "BRACKET\xB4" "2.model")) << o;
+  }
   EXPECT_EQ(t.shown.at(static_cast<size_t>(&c - kCommands)), o.shown) << o;
+  if (t.malformed) {
+    EXPECT_EQ(none, o);
+  }
   // The texts are kept as the workbench sent them, not run.
   if (t.set == kTrees[4].set && c.cmd != Cmd::Create && c.cmd != Cmd::MultCre) {
     EXPECT_NE(std::string::npos, o.image.find("`touch " + top_ + "/ran`")) << o;

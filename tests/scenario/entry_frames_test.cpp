@@ -442,8 +442,11 @@ TEST_F(Create, FailuresPutTheStoreBackAndKeepTheModelName) {
       {"a warning", 103, "@ROOT\n{DOCCOMS} {1}\n\n@1\n{ID} W-NEW\n", "bracket", 11, true},
       {"the document exists", 105, "", "bracket", 10, true},
       {"no name and no component", 100, "@ROOT\n", "", 11, false},
-      {"an id leading out", 100, "@ROOT\n{DOCCOMS} {1}\n\n@1\n{ID} ../x\n", "bracket", 11, true},
-      {"an id with a slash", 100, "@ROOT\n{DOCCOMS} {1}\n\n@1\n{ID} sub/x\n", "bracket", 11, true},
+      // A slash is mapped to its substitute: only ids that name no file of
+      // the directory after the mapping are refused.
+      {"an id leading out", 100, "@ROOT\n{DOCCOMS} {1}\n\n@1\n{ID} ..\n", "bracket", 11, true},
+      {"an id naming the directory", 100, "@ROOT\n{DOCCOMS} {1}\n\n@1\n{ID} .\n", "bracket", 11,
+       true},
       {"no workbench id", 100, "@ROOT\n{DOCCOMS} {1}\n\n@1\n{DESCRIPTION} bracket\n", "bracket", 11,
        true},
       {"an id too long for a file name", 100,
@@ -470,7 +473,7 @@ TEST_F(Create, FailuresPutTheStoreBackAndKeepTheModelName) {
   EXPECT_FALSE(exists(in_exchange("sub")));
   // Nor a model named by no id, which the next such creation would replace.
   EXPECT_FALSE(exists(in_exchange(".model")));
-  EXPECT_NE(log().find("model id <../x> names no file of the exchange directory"),
+  EXPECT_NE(log().find("model id <..> names no file of the exchange directory"),
             std::string::npos);
 }
 

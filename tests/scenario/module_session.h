@@ -286,7 +286,7 @@ class Session {
     std::string reply = "code 100\nset read.set\n";
     for (const auto *list : {&top_parts(), &shaft_parts()})
       for (const Part &p : *list) reply += "deliver " + std::string(p.wbid) + ".model\n";
-    wb_.write("ASSEMBLY_REREAD.reply", reply);
+    write_reply("ASSEMBLY_REREAD", reply);
     return run({"menu READ yes"});
   }
 
@@ -296,14 +296,14 @@ class Session {
   // The panel offers the changed models only: the cover is its one row.
   Outcome update_all() {
     wb_.write("ASSEMBLY_UPDATE.set", "@ROOT\n{STATS} {{Cover W-COVER: new geometry stored}}\n");
-    wb_.write("ASSEMBLY_UPDATE.reply", "code 100\nset ASSEMBLY_UPDATE.set\n");
+    write_reply("ASSEMBLY_UPDATE", "code 100\nset ASSEMBLY_UPDATE.set\n");
     return run({"menu UPDATE/ALL yes select:SELECTED=1 button:SAVE"});
   }
 
   Outcome resync() {
     wb_.write("resync.set", tree(true));
-    wb_.write("ASSEMBLY_REREAD.reply",
-              "code 100\nset resync.set\ndeliver " + std::string(kBearing.wbid) + ".model\n");
+    write_reply("ASSEMBLY_REREAD",
+                "code 100\nset resync.set\ndeliver " + std::string(kBearing.wbid) + ".model\n");
     return run({"menu REREAD/RESYNC yes"});
   }
 
@@ -312,6 +312,13 @@ class Session {
   // names the document, gives its drawing number and takes the model with
   // its filled title block (the stand-in answers that update itself).
   Outcome create() {
+    bracket();
+    return run({"menu DOCUMENT/CREATE yes button:STATCNL"});
+  }
+
+  // What CREATE takes: the bracket with its drawing, the workbench's
+  // fixtures for it.
+  void bracket() {
     const int handle = kFirstModel;
     catstand_model_names_set(handle, "", kBracket);
     catstand_model_elements_set(handle, 6, 400);
@@ -322,10 +329,9 @@ class Session {
     wb_.write("DOCUMENT_CREATE.set", "@ROOT\n{DOCCOMS} {1}\n{STATS} {{Document " +
                                          std::string(kBracketId) + " created}}\n\n@1\n{ID} " +
                                          kBracketId + "\n{DESCRIPTION} " + kBracket + "\n");
-    wb_.write("DOCUMENT_CREATE.reply", "code 100\nset DOCUMENT_CREATE.set\n");
+    write_reply("DOCUMENT_CREATE", "code 100\nset DOCUMENT_CREATE.set\n");
     wb_.write("DOCUMENT_ATTRS.set", "@ROOT\n{DRAWNO} 4711\n\n");
     wb_.write("DOCUMENT_ATTRS.reply", "code 100\nset DOCUMENT_ATTRS.set\n");
-    return run({"menu DOCUMENT/CREATE yes button:STATCNL"});
   }
 
   // Two new models; the panel offers every model the store does not know,
@@ -336,6 +342,10 @@ class Session {
       catstand_model_add(handle, handle, handle);
       catstand_model_names_set(handle, "", title);
     }
+    // The stand-in answers itself; a reply file of misbehave lines alone
+    // spoils that answer.
+    const std::string &extra = misbehave_["DOCUMENT_MULTICREATE"];
+    if (!extra.empty()) wb_.write("DOCUMENT_MULTICREATE.reply", extra);
     return run({"menu \"DOCUMENT/MULT CRE\" yes button:SELALL button:SAVE"});
   }
 
@@ -397,6 +407,29 @@ class Session {
   // name (a reply the workbench spoils, a command run again).
   Outcome host(const std::vector<std::string> &lines) { return run(lines); }
 
+  // The reply file lines the steps add to the reply they write for the
+  // verb (a "misbehave" line); "" for none. Unless told to deliver, a reply
+  // that misbehaves delivers no model files: what the exchange directory
+  // holds after it is the module's doing alone.
+  void misbehave(const std::string &verb, const std::string &lines, bool deliver = false) {
+    misbehave_[verb] = lines;
+    delivers_[verb] = deliver;
+  }
+
+  // Writes the verb's reply file, with what misbehave() added.
+  void write_reply(const std::string &verb, std::string reply) {
+    const std::string &extra = misbehave_[verb];
+    if (!extra.empty() && !delivers_[verb]) {
+      std::string kept;
+      std::istringstream lines(reply);
+      for (std::string line; std::getline(lines, line);)
+        if (line.rfind("deliver ", 0) != 0) kept += line + "\n";
+      reply = kept;
+    }
+    reply += extra;
+    wb_.write(verb + ".reply", reply);
+  }
+
  private:
   void env(const char *name, const char *value) {
     envs_.push_back(std::make_unique<kxtest::ScopedEnv>(name, value));
@@ -424,15 +457,23 @@ class Session {
     return t;
   }
 
-  static int next_handle() {
-    static int next = 500;
-    while (catstand_model_loaded(next)) ++next;
-    return next++;
+  // Counted per session, so that two sessions taking the same steps make
+  // the same models.
+  int next_handle() {
+    while (catstand_model_loaded(next_handle_)) ++next_handle_;
+    return next_handle_++;
   }
 
+  // Requests the workbench took, whole (request-<n>.obj) or cut short by a
+  // fault it played (request-<n>.cut).
   int requests() const {
     int n = 0;
-    while (!wb_.read("request-" + std::to_string(n + 1) + ".obj").empty()) ++n;
+    auto taken = [&](int k) {
+      const std::string base = wb_.path("request-" + std::to_string(k));
+      return access((base + ".obj").c_str(), F_OK) == 0 ||
+             access((base + ".cut").c_str(), F_OK) == 0;
+    };
+    while (taken(n + 1)) ++n;
     return n;
   }
 
@@ -480,6 +521,7 @@ class Session {
       for (const catstand_line &l : col->lines) o.status.push_back(trimmed(l.text));
     // Each request was recorded before its reply went out.
     for (int n = before + 1; n <= requests(); ++n) {
+      if (access(wb_.path("request-" + std::to_string(n) + ".obj").c_str(), F_OK) != 0) continue;
       auto set = request(n);
       std::string verb = set["COMMAND"]["COMMAND"];
       if (verb.rfind("REQUEST_", 0) == 0) verb = verb.substr(8);
@@ -497,6 +539,9 @@ class Session {
   char *account_text_ = nullptr;
   size_t account_size_ = 0;
   int frame_view_ = 0;
+  std::map<std::string, std::string> misbehave_;
+  std::map<std::string, bool> delivers_;
+  int next_handle_ = 500;
 };
 
 }  // namespace kxsession

@@ -11,6 +11,8 @@
 // failed runs and with other replies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -355,17 +357,22 @@ TEST(ModuleSessionAgain, EditTakesALoadedModelOnly) {
   EXPECT_TRUE(s.host({"edit 900"}).ran);
 }
 
-// CATIA cannot write the cover at the panel's OK: nothing is sent, and the
-// next UPDATE ALL offers and sends the cover as the first would have.
+// CATIA cannot write the cover at the panel's OK: the error is shown once,
+// the update still goes to the workbench without it, a status line names
+// it, and the next UPDATE ALL offers and sends the cover as the first would
+// have.
 TEST(ModuleSessionAgain, AfterAFailedModelWriteTheEditIsStillSent) {
   Session s;
   read_and_edit(s);
-  const std::string before = Session::image();
   Outcome o = s.host({"fail G7MWRI 4711", kUpdateAll});
   EXPECT_TRUE(o.ran) << o.failure;
-  EXPECT_EQ(o.shown, (Numbers{4711, 4711}));  // by the write, then by the OK step
-  EXPECT_EQ(o.verbs, Lines{});
-  EXPECT_EQ(Session::image(), before);
+  // Then whatever the workbench answers.
+  ASSERT_FALSE(o.shown.empty());
+  EXPECT_EQ(o.shown.front(), 4711);
+  EXPECT_EQ(std::count(o.shown.begin(), o.shown.end(), 4711), 1);
+  EXPECT_EQ(o.verbs, Lines{"ASSEMBLY_UPDATE"});
+  EXPECT_NE(marks(s, o).find("component W-COVER UPDPOS 0 was_active 0"), std::string::npos)
+      << marks(s, o);
   o = s.update_all();
   EXPECT_TRUE(o.ran) << o.failure << o.account;
   EXPECT_EQ(o.shown, Numbers{20506});

@@ -372,10 +372,13 @@ TEST_F(Selection, ModesAndTheirVerbs) {
     int mode;
     const char *verb;
     const char *jmdlo;  // what the new W1 component took over
-  } cases[] = {{5, "CREATE_REREAD", "11"}, {0, "ASSEMBLY_REREAD", "<null>"}};
+  } cases[] = {{5, "CREATE_REREAD", "11"},   {0, "ASSEMBLY_REREAD", "<null>"},
+               {1, "ASSEMBLY_REREAD", "<null>"}, {2, "ASSEMBLY_REREAD", "11"},
+               {3, "ASSEMBLY_REREAD", "11"},     {4, "ASSEMBLY_REREAD", "<null>"}};
   for (const Case &k : cases) {
     SCOPED_TRACE(k.mode);
     if (k.mode != 5) again();
+    cst_storage_cmd_status_append("before the command");
     reply(k.verb, 100);
     char root[CST_ID_BUFLEN] = "junk";
     Content req = exchange([&] { EXPECT_EQ(commRequestAssemblySelection(root, k.mode), 0); });
@@ -386,6 +389,8 @@ TEST_F(Selection, ModesAndTheirVerbs) {
     char k1[CST_ID_BUFLEN];
     cst_document_docfile_get(root, 0, k1);
     EXPECT_EQ(k.jmdlo, or_null(cst_docfile_get(k1, "JMDLO")));
+    // The reply's status lines, after the merge that started the store anew.
+    EXPECT_EQ("{line one} {line two}", or_null(cst_storage_cmd_status()));
   }
 }
 
@@ -404,6 +409,7 @@ TEST_F(Selection, ReplyCodes) {
     exchange([&] { EXPECT_EQ(commRequestAssemblySelection(root, 3), k.result); });
     if (k.merged) {
       EXPECT_EQ("ER2", or_null(cst_document_exdesc_get(root)));
+      EXPECT_EQ("{line one} {line two}", or_null(cst_storage_cmd_status()));
     } else {
       EXPECT_STREQ("", root);
       EXPECT_EQ(before, store());

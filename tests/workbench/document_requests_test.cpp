@@ -23,6 +23,7 @@
 #include "tests/support/files.h"
 #include "tests/support/objset_content.h"
 #include "tests/support/standin_workbench.h"
+#include "tests/support/temp_dir.h"
 #include "workbench/catia_test_util.h"
 #include "workbench/comm.h"
 #include "workbench/storage_helpers.h"
@@ -521,7 +522,8 @@ TEST_F(MultiCreate, EachComponentTakesTheModelCatiaNamed) {
   reply("DOCUMENT_MULTICREATE", 100,
         object("ROOT", "{DOCCOMS} {7}\n") +
             object("7", "{ID} W7\n{JOBJ} 4\n{JMDLO_LIST} 999\n{JOBJ_LIST} 9\n"
-                        "{EXTERNAL_LOCATION} x\n"));
+                        "{EXTERNAL_LOCATION} " + wb_.path("Part A.model") + "\n"));
+  wb_.write("Part A.model", "model A");
   working_store();
   EXPECT_EQ(run([] { return commRequestDocumentMultiCreate(); }), 0);
   std::vector<std::string> made = created();
@@ -531,29 +533,84 @@ TEST_F(MultiCreate, EachComponentTakesTheModelCatiaNamed) {
   for (const std::string &id : made) EXPECT_EQ(slot(id, "JOBJ"), "4");
 }
 
-TEST_F(MultiCreate, HostileLocationsRunNothingAndKeepTheirPlace) {
+// A document is taken only for a model the request sent, once, with the
+// file the request wrote for it: any other the workbench names is not
+// taken, no file moved and no model renamed, and the request fails for it
+// while the documents it names rightly are taken.
+TEST_F(MultiCreate, OnlyTheModelsSentAndTheirFilesAreTaken) {
+  kxtest::TempDir elsewhere;
+  const std::string outside = elsewhere.path() + "/victim.model";
+  struct Case {
+    const char *what;
+    std::string jobj, location;  // of the hostile object
+  } cases[] = {
+      {"a model not sent", "9", wb_.path("Part A.model")},
+      {"another model's file", "5", wb_.path("Part A.model")},
+      {"a file outside the exchange directory", "5", outside},
+      {"a path climbing out", "5", wb_.path("../victim.model")},
+      {"no file", "5", ""},
+      {"shell text", "5", ";touch M"},
+      {"the same model again", "4", wb_.path("Part A.model")},
+  };
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  ASSERT_EQ(chdir(wb_.dir().c_str()), 0);
-  reply("DOCUMENT_MULTICREATE", 100,
-        object("ROOT", "{DOCCOMS} {7} {9}\n") +
-            object("7", "{ID} W7\n{JOBJ} 5\n{DESCRIPTION} C\n{EXTERNAL_LOCATION} ;touch M\n") +
-            object("9", "{ID} W9\n{JOBJ} 4\n{DESCRIPTION} A\n{EXTERNAL_LOCATION} $(touch M)\n"));
-  working_store();
-  log();
-  EXPECT_EQ(run([] { return commRequestDocumentMultiCreate(); }), 0);
-  std::string messages = log();
-  EXPECT_EQ(chdir(cwd), 0);
-  EXPECT_FALSE(exists(wb_.path("M")));
-  EXPECT_FALSE(exists(std::string(cwd) + "/M"));
-  // The components are made, each where the workbench put its model.
-  std::vector<std::string> made = created();
-  ASSERT_EQ(made.size(), 3u);
-  for (const std::string &id : made)
-    EXPECT_NE(slot(id, "EXTERNAL_LOCATION").find("touch M"), std::string::npos);
-  EXPECT_FALSE(exists(wb_.path("W7.model")));
-  EXPECT_NE(messages.find("failed to move the model file ;touch M -> " + wb_.path("W7.model")),
-            std::string::npos);
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    wb_.write("Part A.model", "model A");
+    wb_.write("Part C.model", "model C");
+    std::ofstream(outside) << "keep";
+    reply("DOCUMENT_MULTICREATE", 100,
+          object("ROOT", "{DOCCOMS} {7} {9}\n") +
+              object("7", "{ID} W7\n{JOBJ} 4\n{DESCRIPTION} A\n{EXTERNAL_LOCATION} " +
+                              wb_.path("Part A.model") + "\n") +
+              object("9", "{ID} W9\n{JOBJ} " + k.jobj + "\n{DESCRIPTION} X\n{EXTERNAL_LOCATION} " +
+                              k.location + "\n"));
+    size_t before = created().size();
+    working_store();
+    catstand_log_clear();
+    log();
+    ASSERT_EQ(chdir(wb_.dir().c_str()), 0);
+    EXPECT_EQ(run([] { return commRequestDocumentMultiCreate(); }), 11);
+    EXPECT_EQ(chdir(cwd), 0);
+    EXPECT_NE(log().find("document W9: "), std::string::npos);
+    // W7 is taken: its two models, its file moved.
+    std::vector<std::string> made = created();
+    ASSERT_EQ(made.size(), before + 2);
+    for (size_t i = before; i < made.size(); ++i) EXPECT_EQ(slot(made[i], "ID"), "W7");
+    EXPECT_EQ(kxtest::slurp(wb_.path("W7.model")), "model A");
+    // W9 is not: nothing moved or renamed for it.
+    EXPECT_FALSE(exists(wb_.path("W9.model")));
+    EXPECT_EQ(kxtest::slurp(wb_.path("Part C.model")), "model C");
+    EXPECT_EQ(kxtest::slurp(outside), "keep");
+    EXPECT_FALSE(exists(wb_.path("M")));
+    EXPECT_EQ(catstand_call_count("G7MREN"), 2);
+    EXPECT_EQ(catstand_model_file(51), "");
+    unlink(wb_.path("W7.model").c_str());
+  }
+}
+
+// A move that fails (the file the request wrote is gone, or a directory
+// stands in its place) is reported; the components keep the file where the
+// request wrote it.
+TEST_F(MultiCreate, AFailedMoveKeepsTheWrittenLocation) {
+  for (bool directory : {false, true}) {
+    SCOPED_TRACE(directory ? "a directory" : "no file");
+    unlink(wb_.path("Part C.model").c_str());
+    if (directory) mkdir(wb_.path("Part C.model").c_str(), 0755);
+    reply("DOCUMENT_MULTICREATE", 100,
+          object("ROOT", "{DOCCOMS} {7}\n") +
+              object("7", "{ID} W7\n{JOBJ} 5\n{EXTERNAL_LOCATION} " + wb_.path("Part C.model") +
+                              "\n"));
+    size_t before = created().size();
+    working_store();
+    log();
+    EXPECT_EQ(run([] { return commRequestDocumentMultiCreate(); }), 11);
+    EXPECT_NE(log().find("failed to move the model file"), std::string::npos);
+    EXPECT_FALSE(exists(wb_.path("W7.model")));
+    ASSERT_EQ(created().size(), before + 1);
+    EXPECT_EQ(slot(created().back(), "EXTERNAL_LOCATION"), wb_.path("Part C.model"));
+    rmdir(wb_.path("Part C.model").c_str());
+  }
 }
 
 TEST_F(MultiCreate, AnIdWithSlashesNamesAFileOfTheExchangeDirectory) {
@@ -565,14 +622,14 @@ TEST_F(MultiCreate, AnIdWithSlashesNamesAFileOfTheExchangeDirectory) {
     wb_.write("Part A.model", "model A");
     reply("DOCUMENT_MULTICREATE", 100,
           object("ROOT", "{DOCCOMS} {7}\n") +
-              object("7", std::string("{ID} ") + k.id + "\n{JOBJ} 5\n{EXTERNAL_LOCATION} " +
+              object("7", std::string("{ID} ") + k.id + "\n{JOBJ} 4\n{EXTERNAL_LOCATION} " +
                               wb_.path("Part A.model") + "\n"));
     size_t before = created().size();
     working_store();
     EXPECT_EQ(run([] { return commRequestDocumentMultiCreate(); }), 0);
     EXPECT_EQ(kxtest::slurp(wb_.path(k.file)), "model A") << k.id;
     EXPECT_FALSE(exists(wb_.path("Part A.model"))) << k.id;
-    ASSERT_EQ(created().size(), before + 1) << k.id;
+    ASSERT_EQ(created().size(), before + 2) << k.id;
     EXPECT_EQ(slot(created().back(), "ID"), k.id);
     EXPECT_EQ(slot(created().back(), "EXTERNAL_LOCATION"), wb_.path(k.file));
   }
@@ -613,32 +670,17 @@ TEST_F(MultiCreate, NoExchangeDirectoryMovesNothing) {
   wb_.write("Part A.model", "model A");
   reply("DOCUMENT_MULTICREATE", 100,
         object("ROOT", "{DOCCOMS} {7}\n") +
-            object("7", "{ID} Wkxnoexmap\n{JOBJ} 5\n{EXTERNAL_LOCATION} " +
+            object("7", "{ID} Wkxnoexmap\n{JOBJ} 4\n{EXTERNAL_LOCATION} " +
                             wb_.path("Part A.model") + "\n"));
   working_store();
   cst_conf_edb_opt_set("exchangemap", "");
-  EXPECT_EQ(run([] { return commRequestDocumentMultiCreate(); }), 0);
+  // No file lies in an exchange directory that is not there: not taken.
+  EXPECT_EQ(run([] { return commRequestDocumentMultiCreate(); }), 11);
   bool at_top = exists("/Wkxnoexmap.model");
   unlink("/Wkxnoexmap.model");
   EXPECT_FALSE(at_top);
   EXPECT_EQ(kxtest::slurp(wb_.path("Part A.model")), "model A");
-  EXPECT_EQ(created().size(), 1u);
-}
-
-TEST_F(MultiCreate, ADirectoryIsNoModelFile) {
-  mkdir(wb_.path("models").c_str(), 0755);
-  wb_.write("models/Part A.model", "model A");
-  reply("DOCUMENT_MULTICREATE", 100,
-        object("ROOT", "{DOCCOMS} {7}\n") +
-            object("7", "{ID} W7\n{JOBJ} 5\n{EXTERNAL_LOCATION} " + wb_.path("models") + "\n"));
-  working_store();
-  log();
-  EXPECT_EQ(run([] { return commRequestDocumentMultiCreate(); }), 0);
-  EXPECT_NE(log().find("failed to move the model file"), std::string::npos);
-  EXPECT_EQ(kxtest::slurp(wb_.path("models/Part A.model")), "model A");
-  EXPECT_FALSE(exists(wb_.path("W7.model")));
-  ASSERT_EQ(created().size(), 1u);
-  EXPECT_EQ(slot(created()[0], "EXTERNAL_LOCATION"), wb_.path("models"));
+  EXPECT_EQ(created().size(), 0u);
 }
 
 TEST_F(MultiCreate, ManyDocumentsCostLinearly) {
@@ -650,10 +692,17 @@ TEST_F(MultiCreate, ManyDocumentsCostLinearly) {
       std::string k = std::to_string(i);
       catstand_model_add(i, i, i);
       keys += " {" + k + "}";
-      set += object(k, "{ID} W" + k + "\n{JOBJ} " + k + "\n{EXTERNAL_LOCATION} x\n");
+      set += object(k, "{ID} W" + k + "\n{JOBJ} " + k + "\n{EXTERNAL_LOCATION} " +
+                           wb_.path("M" + k + ".model") + "\n");
     }
     reply("DOCUMENT_MULTICREATE", 100, object("ROOT", "{DOCCOMS}" + keys + "\n") + set);
-    working_store();
+    cst_storage_backup();
+    cst_storage_clear();
+    for (int i = first; i < first + n; ++i) {
+      std::string k = std::to_string(i);
+      wb_.write("M" + k + ".model", "model");
+      cst_storage_mulcre(("M" + k).c_str(), wb_.path("M" + k + ".model").c_str(), i, "");
+    }
     long long before = sys_obj_stats_get().append_bytes_touched;
     EXPECT_EQ(run([] { return commRequestDocumentMultiCreate(); }), 0);
     return sys_obj_stats_get().append_bytes_touched - before;
@@ -666,29 +715,26 @@ TEST_F(MultiCreate, ManyDocumentsCostLinearly) {
   EXPECT_LE(large, 4 * small + 4096) << small;
 }
 
-TEST_F(MultiCreate, AMoveAcrossFileSystemsCopies) {
-  // The model written on another file system than the exchange directory.
-  std::string other = "/dev/shm";
-  struct stat a {
-  }, b{};
-  if (stat(other.c_str(), &a) != 0 || stat(wb_.dir().c_str(), &b) != 0 || a.st_dev == b.st_dev)
-    GTEST_SKIP() << "no second file system";
-  std::string from = other + "/kx_multicreate_" + std::to_string(getpid()) + ".model";
+// A model file the request names outside the exchange directory is not
+// moved into it: the document is not taken, and a link planted at its name
+// there stays as it was.
+TEST_F(MultiCreate, AFileWrittenElsewhereIsNotMoved) {
+  kxtest::TempDir elsewhere;
+  const std::string from = elsewhere.path() + "/elsewhere.model";
   std::ofstream(from, std::ios::binary) << "model A";
-  // A link planted at the target is replaced, as rename(2) replaces it.
   wb_.write("victim", "keep");
   ASSERT_EQ(symlink(wb_.path("victim").c_str(), wb_.path("W7.model").c_str()), 0);
   reply("DOCUMENT_MULTICREATE", 100,
         object("ROOT", "{DOCCOMS} {7}\n") +
             object("7", "{ID} W7\n{JOBJ} 5\n{EXTERNAL_LOCATION} " + from + "\n"));
-  working_store();
-  EXPECT_EQ(run([] { return commRequestDocumentMultiCreate(); }), 0);
-  EXPECT_EQ(kxtest::slurp(wb_.path("W7.model")), "model A");
+  cst_storage_backup();
+  cst_storage_clear();
+  cst_storage_mulcre("Part C", from.c_str(), 5, "");
+  EXPECT_EQ(run([] { return commRequestDocumentMultiCreate(); }), 11);
+  EXPECT_EQ(kxtest::slurp(from), "model A");
   EXPECT_EQ(kxtest::slurp(wb_.path("victim")), "keep");
-  EXPECT_FALSE(exists(from));
-  ASSERT_EQ(created().size(), 1u);
-  EXPECT_EQ(slot(created()[0], "EXTERNAL_LOCATION"), wb_.path("W7.model"));
-  unlink(from.c_str());
+  EXPECT_TRUE(created().empty());
+  unlink(wb_.path("W7.model").c_str());
 }
 
 }  // namespace

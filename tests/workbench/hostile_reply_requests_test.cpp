@@ -311,6 +311,25 @@ TEST_F(BrokenReplies, ScriptedRepliesMergeOrLeaveTheStore) {
        nullptr},
       {"a set frame that never ends", "code 100 ok\nbytes 04" + hex_member("ROOT", "") + "\n", 11,
        nullptr},
+      // A text with a zero byte would be cut at it: the id "W-\0X" would
+      // become "W-", another document's. The reply is malformed.
+      {"a zero byte in a workbench id",
+       "code 100 ok\nbytes 04" +
+           hex_member("ROOT", hex_slot("EDESC_ID", "E0") + hex_slot("DOCCOMS", "{C0}")) +
+           hex_member("C0", hex_slot("ID", std::string("W-\0X", 4))) + " 05\n",
+       11, nullptr},
+      {"a zero byte in a slot name",
+       "code 100 ok\nbytes 04" + hex_member("ROOT", hex_slot(std::string("ID\0X", 4), "E0")) +
+           " 05\n",
+       11, nullptr},
+      {"a zero byte in a key",
+       "code 100 ok\nbytes 04" + hex_member(std::string("ROOT\0", 5), hex_slot("EDESC_ID", "E0")) +
+           " 05\n",
+       11, nullptr},
+      {"a zero byte in the reply text",
+       "bytes 64 40" + hex_counted(std::string("ok\0", 3)) + " 04" +
+           hex_member("ROOT", hex_slot("EDESC_ID", "E0")) + " 05\n",
+       11, nullptr},
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.name);

@@ -21,6 +21,7 @@
 #include "store/docfile.h"
 #include "store/storage.h"
 #include "store/storage_search.h"
+#include "tests/support/log_capture.h"
 #include "tests/workbench/worked_session.h"
 
 namespace {
@@ -55,8 +56,9 @@ TEST_F(HostileTrees, MergeAsTheyShould) {
          sys_obj_slot_set(add(s, "L2"), "SUBASSRELATIONS", "ROOT");
        },
        [] {
+         // The relation back to the root is not read.
          EXPECT_EQ(2, cst_storage_count_descid());
-         EXPECT_EQ(2u, of_type("RelDescriptor").size());
+         EXPECT_EQ(1u, of_type("RelDescriptor").size());
        }},
       {"keys that name no object",
        [](sys_objset *s) {
@@ -135,6 +137,33 @@ TEST_F(HostileTrees, MergeAsTheyShould) {
 
 class TreeShapes : public kxtest::AssemblySession {};
 
+// Forty levels, each placing the next twice: 2^40 placements of the last.
+// The reply is refused whole before anything is merged, and at once.
+TEST_F(HostileTrees, ADiamondOfFortyLevelsIsRefusedWhole) {
+  sys_objset *set = sys_objset_create();
+  for (int i = 0; i <= 40; ++i) {
+    std::string d = i == 0 ? "ROOT" : "D" + std::to_string(i), next = "D" + std::to_string(i + 1);
+    put(set, d.c_str(), "EDESC_ID", "E" + std::to_string(i));
+    put(set, d.c_str(), "DOCCOMS", "{C}");
+    if (i == 40) continue;
+    put(set, d.c_str(), "SUBASSRELATIONS", "{A" + next + "} {B" + next + "}");
+    for (const char *side : {"A", "B"}) {
+      put(set, (side + next).c_str(), "NHA_ID", std::string("N") + side);
+      put(set, (side + next).c_str(), "SUBASSRELATIONS", next);
+    }
+  }
+  put(set, "C", "ID", "W0");
+  reply("code 100\nset reply.set\n", set);
+  sys_objset_rm(&set);
+  for (int m : {4, 3}) {
+    SCOPED_TRACE(m);
+    std::string logged = kxtest::capture_log([&] { EXPECT_EQ(11, read(m)); });
+    EXPECT_NE(std::string::npos, logged.find("reply tree too large: more than 10000000 objects"))
+        << logged;
+    refused_unchanged();
+  }
+}
+
 // --- Trees that name objects twice or themselves ------------------------------------
 
 // The workbench id of a component whose model is loaded.
@@ -171,7 +200,8 @@ TEST_F(TreeShapes, TreesThatNameObjectsTwiceLeaveOneTree) {
          put(s, "L1", "SUBASSRELATIONS", "D1");
          put(s, "D1", "EDESC_ID", "E1");
        },
-       2, 1, 0},
+       // Two placements of D1.
+       3, 2, 0},
       {"a Document placed by two relations",
        [](sys_objset *s, const std::string &) {
          put(s, "ROOT", "SUBASSRELATIONS", "{L1} {L2}");
@@ -180,21 +210,23 @@ TEST_F(TreeShapes, TreesThatNameObjectsTwiceLeaveOneTree) {
          put(s, "D1", "DOCCOMS", "{C1}");
          put(s, "C1", "ID", "W1");
        },
-       2, 2, 1},
+       3, 2, 2},
       {"a relation whose child is its parent",
        [](sys_objset *s, const std::string &) {
          put(s, "ROOT", "SUBASSRELATIONS", "{L1}");
          put(s, "L1", "SUBASSRELATIONS", "ROOT");
        },
-       1, 1, 0},
+       // The relation back to the root is not read.
+       1, 0, 0},
       {"objects that name themselves",
        [](sys_objset *s, const std::string &) {
          put(s, "ROOT", "SUBASSRELATIONS", "{ROOT} {L1}");
          put(s, "ROOT", "DOCCOMS", "{ROOT}");
          put(s, "L1", "SUBASSRELATIONS", "L1");
        },
-       // ROOT read once as Document and once as relation, L1 the same.
-       2, 2, 1},
+       // ROOT as a relation of itself is not read, nor is L1 below the
+       // Document L1; L1 as a relation of ROOT is.
+       2, 1, 1},
       {"a relation and a Document named as components",
        [](sys_objset *s, const std::string &) {
          put(s, "ROOT", "SUBASSRELATIONS", "{L1}");

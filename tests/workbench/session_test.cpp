@@ -15,6 +15,7 @@
 #include "base/message.h"
 #include "base/objset.h"
 #include "base/objset_file.h"
+#include "net/idle.h"
 #include "store/conf.h"
 #include "tests/support/objset_content.h"
 #include "tests/support/loopback.h"
@@ -167,6 +168,67 @@ TEST_F(Session, BrokenReplies) {
   int code = 0, received = 0;
   exchange("READ", &code, &received);
   EXPECT_EQ(last_message(), "CONNECTIONEND");
+}
+
+// With the idle limit at a second: a reply that stops after its code or
+// half-way through its set ends the exchange (counted as a stall, told in
+// the log); a pause shorter than the limit, or a wait for the code far
+// longer than it, does not.
+TEST_F(Session, AStalledWorkbenchEndsTheExchange) {
+  cst_conf_wb_idle_timeout_opt_set(1);
+  struct Case {
+    const char *fixture;
+    int received;
+    long long stalls;
+  } cases[] = {
+      {"code 100\nset reply.set\nmisbehave stall\n", 0, 1},
+      {"code 100\nset reply.set\nmisbehave midstall\n", 0, 1},
+      {"code 100\nset reply.set\nmisbehave midstall 300\n", 1, 0},
+      {"code 100\nset reply.set\nmisbehave silence 2500\n", 1, 0},
+  };
+  for (const auto &c : cases) {
+    reply("READ", c.fixture);
+    const long long before = net_idle_stats_get().receive_stalls;
+    int code = 0, received = -1;
+    std::string text = exchange("READ", &code, &received);
+    EXPECT_EQ(received, c.received) << c.fixture;
+    EXPECT_EQ(code, 100) << c.fixture;
+    EXPECT_EQ(text, c.received ? reply_set : "") << c.fixture;
+    EXPECT_EQ(net_idle_stats_get().receive_stalls - before, c.stalls) << c.fixture;
+  }
+}
+
+// A workbench that stops reading half-way through a request far larger
+// than the connection's buffers: the send ends, and the receive after it
+// fails at once.
+TEST_F(Session, AWorkbenchThatStopsReadingEndsTheSend) {
+  cst_conf_wb_idle_timeout_opt_set(1);
+  wb_.write("request.fault", "stopread 100\n");
+  ASSERT_EQ(commInit(), 1);
+  sys_objset *req = request("READ");
+  const std::string value(60000, 'v');
+  for (int i = 0; i < 400; ++i) {
+    sys_obj *obj = nullptr;
+    sys_objset_obj_create(req, ("D" + std::to_string(i)).c_str(), &obj);
+    sys_obj_slot_set(obj, "PAYLOAD", value.c_str());
+  }
+  EXPECT_EQ(commSend(req), 0);
+  sys_objset_rm(&req);
+  EXPECT_EQ(net_idle_stats_get().send_stalls, 1);
+  EXPECT_EQ(last_message(), "the workbench sent or took nothing for 1 seconds");
+  int code = -1;
+  EXPECT_EQ(commReceive(&code, nullptr), 0);
+  commEnd();
+  EXPECT_EQ(wb_.await("request-1.cut").size(), 100u);
+}
+
+TEST_F(Session, TheSessionSocketKeepsItsPeerAlive) {
+  ASSERT_EQ(commInit(), 1);
+  int on = 0;
+  socklen_t len = sizeof on;
+  ASSERT_EQ(getsockopt(comm_session_socket(), SOL_SOCKET, SO_KEEPALIVE, &on, &len), 0);
+  EXPECT_EQ(on, 1);
+  commEnd();
 }
 
 TEST_F(Session, IdleClientsHoldUpNoOne) {
