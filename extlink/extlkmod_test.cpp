@@ -33,10 +33,18 @@ std::string host_field(const std::string &host) {
   return f + std::string(80 - f.size(), ' ');
 }
 
+// The session runs the module for each request and, as the session
+// process does, writes an area over.
 class HandOver : public kxtest::CatiaSession {
  protected:
   void SetUp() override {
     kxtest::CatiaSession::SetUp();
+    fresh();
+  }
+  void fresh() {
+    catstand_reset();
+    catstand_install();
+    catstand_area_write_over(true);
     catstand_xt0_module("EXTLKMOD", [] { xt0_req_accept(); });
   }
   // The connector's exchange with the text as argument 2: whether it was
@@ -76,9 +84,7 @@ TEST_F(HandOver, EachCommandWordStartsItsFunction) {
     kxtest::ScopedEnv env("KALVEX_XT0PACK", p.value);
     for (const Word &w : words) {
       SCOPED_TRACE(w.word);
-      catstand_reset();
-      catstand_install();
-      catstand_xt0_module("EXTLKMOD", [] { xt0_req_accept(); });
+      fresh();
       EXPECT_EQ(hand_over(w.word, "myhost 4711"), 1);
       std::string name = p.name + "." + w.function;
       const int length = static_cast<int>(p.name.size()) + 7;
@@ -93,9 +99,7 @@ TEST_F(HandOver, EachCommandWordStartsItsFunction) {
 TEST_F(HandOver, OnlyTheExactWordsStartSomething) {
   for (const char *word : {"assembly_read", "ASSEMBLY_READ ", "ASSEMBLY", "NULL", "", "ASSEMBLY_READX"}) {
     SCOPED_TRACE(word);
-    catstand_reset();
-    catstand_install();
-    catstand_xt0_module("EXTLKMOD", [] { xt0_req_accept(); });
+    fresh();
     EXPECT_EQ(hand_over(word, "myhost 4711"), 1);
     EXPECT_TRUE(queued().empty());
     // Host and port are stored all the same.
@@ -126,9 +130,7 @@ TEST_F(HandOver, HostAndPortTexts) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
-    catstand_reset();
-    catstand_install();
-    catstand_xt0_module("EXTLKMOD", [] { xt0_req_accept(); });
+    fresh();
     EXPECT_EQ(hand_over("ASSEMBLY_READ", c.text.c_str()), c.accepted);
     if (c.stored) {
       EXPECT_EQ(area("EDMPORT "), port_bytes(c.port));
@@ -153,6 +155,16 @@ TEST_F(HandOver, ASecondHandOverReplacesBothAreas) {
   EXPECT_EQ(catstand_call_count("GIADEL"), 1);
   EXPECT_TRUE(catstand_shown().empty());
   EXPECT_EQ(catstand_error_mode(), 1);
+
+  // Where CATIA refuses to write over an area, the port's old area stays
+  // and its write fails: shown, nothing more stored or started.
+  catstand_area_write_over(false);
+  catstand_log_clear();
+  EXPECT_EQ(hand_over("ASSEMBLY_READ", "third 4711"), 1);
+  EXPECT_EQ(catstand_shown(), std::vector<int>{CATSTAND_ERR_AREA_EXISTS});
+  EXPECT_EQ(area("EDMPORT "), port_bytes(815));
+  EXPECT_EQ(area("EDMHOST "), host_field("second"));
+  EXPECT_EQ(queued().size(), 2u);
 }
 
 TEST_F(HandOver, FailedAreaCallsStopTheHandOver) {
@@ -168,9 +180,7 @@ TEST_F(HandOver, FailedAreaCallsStopTheHandOver) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.routine) + " " + c.area);
-    catstand_reset();
-    catstand_install();
-    catstand_xt0_module("EXTLKMOD", [] { xt0_req_accept(); });
+    fresh();
     catstand_area_fail(c.routine, c.area, 4242);
     EXPECT_EQ(hand_over("ASSEMBLY_READ", "myhost 4711"), 1);  // answered before
     EXPECT_EQ(catstand_shown(), std::vector<int>{4242});

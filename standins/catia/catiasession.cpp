@@ -5,7 +5,8 @@
 // runs it: loaded at its first request, its entry routine called for every
 // request. CATIA's dialog turns (gggg91, ggggop) wait for the next event
 // on the control socket and handle it, so a module that keeps control
-// (extlink's mtgii) is where the session goes on.
+// (extlink's mtgii) is where the session goes on. Its giawri writes an
+// area over (catstand_area_write_over).
 //
 //   catiasession --control PATH [--out FILE] [--window] [--senders-wait]
 //                [NAME=MODULE_FILE|NAME=@malformed]...
@@ -262,6 +263,7 @@ int main(int argc, char **argv) {
   catstand_reset();
   catstand_install();
   catstand_xt0_no_reply_ends_wait(!senders_wait);
+  catstand_area_write_over(true);
   for (const auto &[name, path] : named) {
     auto m = std::make_unique<Module>();
     m->path = path;

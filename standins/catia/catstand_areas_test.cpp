@@ -41,14 +41,14 @@ TEST_F(Areas, ReadsRefusedLeaveTheBufferAlone) {
   }
 }
 
-TEST_F(Areas, WriteReplacesAndDeleteNeedsAnArea) {
-  int error = -1, four = 4, two = 2;
+TEST_F(Areas, WriteNeedsTheOldAreaGoneAndDeleteNeedsAnArea) {
+  int error = -1, four = 4;
   EXPECT_EQ(giawri("STORDLEN", &four, "abcd", &error), 0);
-  EXPECT_EQ(giawri("STORDLEN", &two, "ef", &error), 0);
-  EXPECT_EQ(error, 0);
+  EXPECT_EQ(giawri("STORDLEN", &four, "efgh", &error), 1);
+  EXPECT_EQ(error, CATSTAND_ERR_AREA_EXISTS);
   std::string bytes;
   ASSERT_EQ(catstand_area("STORDLEN", &bytes), 1);
-  EXPECT_EQ(bytes, "ef");
+  EXPECT_EQ(bytes, "abcd");
   EXPECT_EQ(giadel("STORDLEN", &error), 0);
   EXPECT_EQ(catstand_area("STORDLEN", nullptr), 0);
   EXPECT_EQ(giadel("STORDLEN", &error), 1);
@@ -58,6 +58,28 @@ TEST_F(Areas, WriteReplacesAndDeleteNeedsAnArea) {
   EXPECT_EQ(giawri("EDMSTORA", &four, binary.data(), &error), 0);
   ASSERT_EQ(catstand_area("EDMSTORA", &bytes), 1);
   EXPECT_EQ(bytes, binary);
+}
+
+// A session that writes areas over replaces an area still there, shorter
+// or longer, and refuses nothing else it refused before.
+TEST_F(Areas, WrittenOverAnAreaIsReplaced) {
+  catstand_area_write_over(true);
+  int error = -1, four = 4, two = 2, minus = -1;
+  EXPECT_EQ(giawri("EDMPORT ", &four, "abcd", &error), 0);
+  EXPECT_EQ(giawri("EDMPORT ", &two, "ef", &error), 0);
+  EXPECT_EQ(error, 0);
+  std::string bytes;
+  ASSERT_EQ(catstand_area("EDMPORT", &bytes), 1);
+  EXPECT_EQ(bytes, "ef");
+  EXPECT_EQ(giawri("EDMPORT ", &four, "ghij", &error), 0);
+  ASSERT_EQ(catstand_area("EDMPORT", &bytes), 1);
+  EXPECT_EQ(bytes, "ghij");
+  EXPECT_EQ(giawri("EDMPORT ", &minus, "x", &error), 1);
+  EXPECT_EQ(error, CATSTAND_ERR_ARGUMENT);
+  catstand_reset();  // off again
+  EXPECT_EQ(giawri("EDMPORT ", &four, "abcd", &error), 0);
+  EXPECT_EQ(giawri("EDMPORT ", &four, "abcd", &error), 1);
+  EXPECT_EQ(error, CATSTAND_ERR_AREA_EXISTS);
 }
 
 // A write takes the room of the area deleted last: it holds its own bytes

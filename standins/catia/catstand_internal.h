@@ -172,6 +172,7 @@ struct Session {
   // injected per routine and area ("GIAWRI EDMSTORA").
   std::map<std::string, std::string> areas;
   std::map<std::string, Failure> area_failures;
+  bool areas_written_over = false;  // giawri replaces an area still there
   // The bytes of the area deleted last, whose room the next written area
   // takes: a module rewrites its image (delete, write) at every command,
   // and fresh room for an image of hundreds of MB costs a page fault per
