@@ -32,8 +32,8 @@ int decimal_of(const char *word) {
 
 }  // namespace
 
-int cxt_app_catia_connect(const char *module, const char *command, const char *text,
-                          int *accepted, int *code, char **answer) {
+int cxt_app_catia_connect(const char *module, const char *command, const char *text, int *accepted,
+                          int *code, char **answer) {
   if (accepted) *accepted = 0;
   if (code) *code = 0;
   if (answer) *answer = sys_tmpstr_create("");
@@ -61,8 +61,8 @@ int cxt_app_catia_connect(const char *module, const char *command, const char *t
   return result;
 }
 
-int cxt_app_catia_connect_send_connection(const char *module, const char *command,
-                                          const char *host, int port) {
+int cxt_app_catia_connect_send_connection(const char *module, const char *command, const char *host,
+                                          int port) {
   std::string text = std::string(host ? host : "") + " " + std::to_string(port);
   int accepted = 0, code = 0;
   char *answer = nullptr;
@@ -170,8 +170,10 @@ int cxt_catia_app_wait_objset(char **command, sys_objset **set, int *listen_sock
     }
   }
   sys_err_message(SYS_ERR_INFO, "CONNECTIONEND");
-  if (set) *set = received;
-  else sys_objset_rm(&received);
+  if (set)
+    *set = received;
+  else
+    sys_objset_rm(&received);
   if (listen_sock) *listen_sock = listening;
   if (client_sock) *client_sock = client;
   if (command) *command = sys_tmpstr_create(command_word.c_str());

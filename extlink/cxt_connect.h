@@ -25,12 +25,12 @@ constexpr int CXT_OBJSET_WAIT = 20;
 // was read). 0 when the exchange ran through, else the first failing
 // step's result (-1 for an answer not of type 3). An answer whose integer
 // argument cannot be read ends the process with status 5.
-int cxt_app_catia_connect(const char *module, const char *command, const char *text,
-                          int *accepted, int *code, char **answer);
+int cxt_app_catia_connect(const char *module, const char *command, const char *text, int *accepted,
+                          int *code, char **answer);
 // "%s %d" of host and port, and the exchange: 1 when it ran through and
 // was accepted, else 0. The connector's one call.
-int cxt_app_catia_connect_send_connection(const char *module, const char *command,
-                                          const char *host, int port);
+int cxt_app_catia_connect_send_connection(const char *module, const char *command, const char *host,
+                                          int port);
 
 // CATIA side: reads the pending request and hands back its arguments 1 and
 // 2 (temporary strings; null when not read). The reading always ends with
@@ -57,8 +57,7 @@ void cxt_catia_app_connect_f(int *status);
 // free), else 0 and *set null. *command the request's argument 1. Both
 // sockets stay open in *listen_sock and *client_sock for the caller to
 // close (0 where none was made).
-int cxt_catia_app_wait_objset(char **command, sys_objset **set, int *listen_sock,
-                              int *client_sock);
+int cxt_catia_app_wait_objset(char **command, sys_objset **set, int *listen_sock, int *client_sock);
 
 // The waits of cxt_catia_app_wait_objset in seconds (20 at load), for tests.
 void cxt_objset_wait_set(int seconds);

@@ -37,7 +37,8 @@ std::string text_arg(const catstand_xt0_message &m, int n) {
 int int_arg(const catstand_xt0_message &m, int n) {
   auto it = m.args.find(n);
   int v = -12345;
-  if (it != m.args.end() && it->second.bytes.size() == sizeof v) std::memcpy(&v, it->second.bytes.data(), sizeof v);
+  if (it != m.args.end() && it->second.bytes.size() == sizeof v)
+    std::memcpy(&v, it->second.bytes.data(), sizeof v);
   return v;
 }
 
@@ -96,9 +97,10 @@ TEST_F(Connect, OnlyTwoWordsAreAnswered) {
     const char *host;
     int port;
   } cases[] = {
-      {"h 4711", true, "h", 4711},  {"h", false, "", 0},           {"h 1 2", false, "", 0},
-      {"h abc", true, "h", 0},      {"h 70000", true, "h", 70000}, {"{a b} 12", true, "a b", 12},
-      {"h 4711x", true, "h", 4711}, {"", false, "", 0},
+      {"h 4711", true, "h", 4711},   {"h", false, "", 0},
+      {"h 1 2", false, "", 0},       {"h abc", true, "h", 0},
+      {"h 70000", true, "h", 70000}, {"{a b} 12", true, "a b", 12},
+      {"h 4711x", true, "h", 4711},  {"", false, "", 0},
   };
   module_waits_on_connection();
   for (const Case &c : cases) {
@@ -106,7 +108,8 @@ TEST_F(Connect, OnlyTwoWordsAreAnswered) {
     seen_ = {};
     int accepted = -1, code = -1;
     char *answer = nullptr;
-    int result = cxt_app_catia_connect("EXTLKMOD", "ASSEMBLY_READ", c.text, &accepted, &code, &answer);
+    int result =
+        cxt_app_catia_connect("EXTLKMOD", "ASSEMBLY_READ", c.text, &accepted, &code, &answer);
     EXPECT_EQ(seen_.runs, 1);
     if (c.answered) {
       EXPECT_EQ(result, 0);
@@ -210,8 +213,8 @@ TEST_F(Connect, TextLimits) {
   // internal error.
   EXPECT_EQ(cxt_app_setup("M"), 0);
   EXPECT_EQ(cxt_msg_strarg_set(1, std::string(CXT_TEXT_LIMIT - 1, 'x').c_str()), 0);
-  kxtest::ChildResult over = kxtest::run_in_child(
-      [] { cxt_msg_strarg_set(1, std::string(CXT_TEXT_LIMIT, 'x').c_str()); });
+  kxtest::ChildResult over =
+      kxtest::run_in_child([] { cxt_msg_strarg_set(1, std::string(CXT_TEXT_LIMIT, 'x').c_str()); });
   EXPECT_EQ(over.status, 255);
   EXPECT_EQ(over.out.rfind("string to long, len=16385\n\n", 0), 0u) << over.out;
 
@@ -242,7 +245,8 @@ TEST_F(Connect, TestAnswerOfTheDialogForm) {
   catstand_xt0_module("EXTLKMOD", [&] { cxt_catia_app_connect_f(&status); });
   int accepted = 0, code = 0;
   char *answer = nullptr;
-  EXPECT_EQ(cxt_app_catia_connect("EXTLKMOD", "W", "anything at all", &accepted, &code, &answer), 0);
+  EXPECT_EQ(cxt_app_catia_connect("EXTLKMOD", "W", "anything at all", &accepted, &code, &answer),
+            0);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(accepted, 1);
   EXPECT_EQ(code, 77);
@@ -304,7 +308,8 @@ class WaitObjset : public kxtest::CatiaSession {
         [&](const catstand_xt0_message &reply) {
           out.port = int_arg(reply, 1);
           out.host = text_arg(reply, 2);
-          EXPECT_EQ(write(fds[1], &out.port, sizeof out.port), static_cast<ssize_t>(sizeof out.port));
+          EXPECT_EQ(write(fds[1], &out.port, sizeof out.port),
+                    static_cast<ssize_t>(sizeof out.port));
         },
         nullptr);
     close(fds[1]);

@@ -100,7 +100,8 @@ int cxt_msg_strarg_set(int n, const char *text) {
   if (!text || !*text) text = "NULL";
   const size_t size = std::strlen(text) + 1;
   if (size > static_cast<size_t>(CXT_TEXT_LIMIT)) {
-    std::printf("string to long, len=%d\n\n", size > 0x7fffffff ? 0x7fffffff : static_cast<int>(size));
+    std::printf("string to long, len=%d\n\n",
+                size > 0x7fffffff ? 0x7fffffff : static_cast<int>(size));
     std::fflush(stdout);
     sys_err_internal("cxt_msg_strarg_set", "string to long");
   }

@@ -70,10 +70,14 @@ TEST_F(HandOver, EachCommandWordStartsItsFunction) {
     const char *word;
     const char *function;
   } words[] = {
-      {"DOCUMENT_READ", "CASREA"},   {"ASSEMBLY_READ", "CASREA"},
-      {"ASSEMBLY_WP_SET", "CWPSET"}, {"ASSEMBLY_REREAD", "CASRRD"},
-      {"ASSEMBLY_DROP", "CASDRP"},   {"ASSEMBLY_ADD_TMP", "CADTMP"},
-      {"ASSEMBLY_HIGHLIGHT_MODEL", "CHLTMD"}, {"ASSEMBLY_HIGHLIGHT_SET_OF_MODELS", "CHLTSM"},
+      {"DOCUMENT_READ", "CASREA"},
+      {"ASSEMBLY_READ", "CASREA"},
+      {"ASSEMBLY_WP_SET", "CWPSET"},
+      {"ASSEMBLY_REREAD", "CASRRD"},
+      {"ASSEMBLY_DROP", "CASDRP"},
+      {"ASSEMBLY_ADD_TMP", "CADTMP"},
+      {"ASSEMBLY_HIGHLIGHT_MODEL", "CHLTMD"},
+      {"ASSEMBLY_HIGHLIGHT_SET_OF_MODELS", "CHLTSM"},
   };
   struct Package {
     const char *value;  // null: unset
@@ -97,7 +101,8 @@ TEST_F(HandOver, EachCommandWordStartsItsFunction) {
 }
 
 TEST_F(HandOver, OnlyTheExactWordsStartSomething) {
-  for (const char *word : {"assembly_read", "ASSEMBLY_READ ", "ASSEMBLY", "NULL", "", "ASSEMBLY_READX"}) {
+  for (const char *word :
+       {"assembly_read", "ASSEMBLY_READ ", "ASSEMBLY", "NULL", "", "ASSEMBLY_READX"}) {
     SCOPED_TRACE(word);
     fresh();
     EXPECT_EQ(hand_over(word, "myhost 4711"), 1);

@@ -29,8 +29,8 @@ TEST_F(ExtlinkModule, LoaderAcceptsItsImage) {
   EXPECT_NE(module.block->binder, nullptr);  // written by the loader
   for (const char *name : {"cathead", "lmfonc", "mtgii", "extlkmod"})
     EXPECT_NE(dlsym(module.handle, name), nullptr) << name;
-  for (const char *name : {"_Z6commstPKiPKcPi", "_Z14xt0_req_acceptv", "cxt_app_setup",
-                           "_Z13cxt_app_setupPKc"})
+  for (const char *name :
+       {"_Z6commstPKiPKcPi", "_Z14xt0_req_acceptv", "cxt_app_setup", "_Z13cxt_app_setupPKc"})
     EXPECT_EQ(dlsym(module.handle, name), nullptr) << name;
   auto table = *static_cast<cat_routine_entry **>(dlsym(module.handle, "lmfonc"));
   EXPECT_STREQ(table[1].name, "FINTABLE");

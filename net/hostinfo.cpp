@@ -48,8 +48,8 @@ int net_host_name_remote(const sockaddr_in *peer, int, char **name, char **addre
   char host[NI_MAXHOST] = {};
   sockaddr_in a = *peer;
   bool found = twice([&] {
-    return getnameinfo(reinterpret_cast<const sockaddr *>(&a), sizeof a, host, sizeof host,
-                       nullptr, 0, NI_NAMEREQD) == 0;
+    return getnameinfo(reinterpret_cast<const sockaddr *>(&a), sizeof a, host, sizeof host, nullptr,
+                       0, NI_NAMEREQD) == 0;
   });
   *name = sys_tmpstr_create(found ? host : dotted);
   return 1;

@@ -77,8 +77,10 @@ TEST_F(Services, FreePortSearchSkipsListedPortsAndWraps) {
     std::set<int> listed;
   } cases[] = {
       {"start below 2000", 80, "", {}},
-      {"listed ports of any protocol", 24000,
-       "a 24000/tcp\nb 24001/udp # comment\nc 24002/ddp alias\n", {24000, 24001, 24002}},
+      {"listed ports of any protocol",
+       24000,
+       "a 24000/tcp\nb 24001/udp # comment\nc 24002/ddp alias\n",
+       {24000, 24001, 24002}},
       {"wrap above 31000", 31000, "top 31000/tcp\n", {31000}},
       {"start past the end", 31001, "", {}},
   };
@@ -176,7 +178,8 @@ TEST(Serv, BindToABusyPortFails) {
 void custom_alarm(int) {}
 
 TEST(Serv, TimedAcceptRunsOutAndGivesTheHandlerBack) {
-  struct sigaction mine {}, was {};
+  struct sigaction mine {
+  }, was{};
   mine.sa_handler = custom_alarm;
   sigaction(SIGALRM, &mine, &was);
   int port = 0, sock = 0;

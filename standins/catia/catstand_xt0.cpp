@@ -77,7 +77,8 @@ namespace catstand_routines {
 
 int xt0msg(const int *kind, const char *application, const char *module, int *error) {
   const int k = value_of(kind);
-  if (int code = enter("XT0MSG", std::to_string(k) + " " + name_of(module))) return failed(error, code);
+  if (int code = enter("XT0MSG", std::to_string(k) + " " + name_of(module)))
+    return failed(error, code);
   if (k == 2) {
     Xt0 &x = xt0();
     catstand_xt0_message request = std::move(x.outgoing);
@@ -163,7 +164,8 @@ int xt0aget(const char *, const char *, const int *number, int *type, int *count
   if (type && *type != 0 && *type != arg.type) return failed(error, CATSTAND_XT0_BAD_CALL);
   size_t take = arg.bytes.size();
   if (arg.type == 1 && take > static_cast<size_t>(most)) take = static_cast<size_t>(most);
-  if (arg.type == 2 && most < static_cast<int>(sizeof(int))) return failed(error, CATSTAND_XT0_BAD_CALL);
+  if (arg.type == 2 && most < static_cast<int>(sizeof(int)))
+    return failed(error, CATSTAND_XT0_BAD_CALL);
   std::memcpy(value, arg.bytes.data(), take);
   if (type) *type = arg.type;
   if (count) *count = arg.count;
@@ -186,7 +188,8 @@ int xt0fget(const char *, const char *, const int *max_length, char *path, int *
   if (int code = enter("XT0FGET", std::to_string(most))) return failed(error, code);
   const catstand_xt0_message *m = reading();
   if (!m || !path || most < 0) return failed(error, CATSTAND_XT0_BAD_CALL);
-  size_t take = m->path.size() < static_cast<size_t>(most) ? m->path.size() : static_cast<size_t>(most);
+  size_t take =
+      m->path.size() < static_cast<size_t>(most) ? m->path.size() : static_cast<size_t>(most);
   std::memcpy(path, m->path.data(), take);
   if (length) *length = static_cast<int>(take);
   return ok(error);

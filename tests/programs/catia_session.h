@@ -25,7 +25,8 @@ class CatiaSessionProcess {
  public:
   // The session with the modules ("NAME=FILE") and options of catiasession.
   explicit CatiaSessionProcess(const std::vector<std::string> &more) {
-    std::vector<std::string> args{KX_CATIASESSION, "--control", control(), "--out", dir_.path("out")};
+    std::vector<std::string> args{KX_CATIASESSION, "--control", control(), "--out",
+                                  dir_.path("out")};
     args.insert(args.end(), more.begin(), more.end());
     session_ = std::make_unique<Background>(args);
     ready_ = eventually([this] { return ask("requests").rfind("requests ", 0) == 0; }, 20);
@@ -65,7 +66,8 @@ class CatiaSessionProcess {
     size_t at = said.find('\n');
     while (at != std::string::npos) {
       size_t next = said.find('\n', at + 1);
-      std::string line = said.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+      std::string line =
+          said.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
       size_t blank = line.find(' ');
       std::string field;
       catstand_wire::unhex(line.substr(blank + 1), &field);
@@ -89,7 +91,8 @@ class CatiaSessionProcess {
 // CATSYMB, CATSTAND_SESSION the session's control socket.
 struct ConnectorEnv {
   explicit ConnectorEnv(const CatiaSessionProcess &s)
-      : steplib("STEPLIB", KX_CATSYMB_DIR), session("CATSTAND_SESSION", s.control().c_str()),
+      : steplib("STEPLIB", KX_CATSYMB_DIR),
+        session("CATSTAND_SESSION", s.control().c_str()),
         module("KALVEX_EXTLKMOD", nullptr) {}
   ScopedEnv steplib, session, module;
 };

@@ -74,8 +74,13 @@ TEST_F(Extconnect, ExitStatuses) {
   } cases[] = {
       {"no arguments", {}, nullptr, nullptr, 1, "", 0},
       {"a word and a host", {"ASSEMBLY_READ", "h"}, nullptr, nullptr, 1, "", 0},
-      {"module name of 9", {"ASSEMBLY_READ", "h", "1"}, "KALVEX_EXTLKMOD", "EXTLKMODX", 1,
-       "cxt_app_setup: CATIA Module-Name <EXTLKMODX> to long\n\n", 0},
+      {"module name of 9",
+       {"ASSEMBLY_READ", "h", "1"},
+       "KALVEX_EXTLKMOD",
+       "EXTLKMODX",
+       1,
+       "cxt_app_setup: CATIA Module-Name <EXTLKMODX> to long\n\n",
+       0},
       {"empty module name", {"ASSEMBLY_READ", "h", "1"}, "KALVEX_EXTLKMOD", "", 0, "", 1},
       {"no such module", {"ASSEMBLY_READ", "h", "1"}, "KALVEX_EXTLKMOD", "NOSUCH", 1, "", 0},
       {"no session", {"ASSEMBLY_READ", "h", "1"}, "CATSTAND_SESSION", "/nonexistent/ctl", 1, "", 0},
@@ -131,7 +136,8 @@ TEST(ExtconnectWait, UnansweredRequestWaitsOn) {
   pid_t pid = fork();
   if (pid == 0) {
     if (!freopen("/dev/null", "w", stdout)) _exit(126);
-    execl(KX_EXTCONNECT, KX_EXTCONNECT, "ASSEMBLY_READ", "one two", "3", static_cast<char *>(nullptr));
+    execl(KX_EXTCONNECT, KX_EXTCONNECT, "ASSEMBLY_READ", "one two", "3",
+          static_cast<char *>(nullptr));
     _exit(127);
   }
   ASSERT_GT(pid, 0);

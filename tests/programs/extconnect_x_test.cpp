@@ -110,8 +110,9 @@ TEST_F(ExtconnectX, HandOverRaisesCatia) {
     // The run is over once the module hands control to CATIA's dialog.
     EXPECT_TRUE(kxtest::eventually([&] { return session.calls("GGGG91") > turns; }));
     std::vector<std::string> queued = session.queued();
-    EXPECT_EQ(std::vector<std::string>(queued.begin() + static_cast<long>(queued_before), queued.end()),
-              c.queued);
+    EXPECT_EQ(
+        std::vector<std::string>(queued.begin() + static_cast<long>(queued_before), queued.end()),
+        c.queued);
     EXPECT_EQ(session.area("EDMPORT "), c.stored ? kxtest::port_bytes(4711) : "<none>");
     EXPECT_EQ(session.area("EDMHOST "),
               c.stored ? "myhost" + std::string(74, ' ') : std::string("<none>"));
