@@ -346,8 +346,10 @@ int ovmpli() {
     unlight_chosen();
     blank(edbovm.lstSelDocId, kId);
     blank(edbovm.lstSelComId, kId);
-    edbovm.lstHandle = -1;
-    edbovm.lstFlagsHandle = -1;
+    // Lists left by an earlier opening in this command go, so that opening
+    // the panel again and again takes nothing more.
+    free_handle(&edbovm.lstHandle);
+    free_handle(&edbovm.lstFlagsHandle);
     edbovm.lstCount = 0;
     const bool multi = multiselection();
     if ((ier = take_entries(multi)) != 0) {
