@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
@@ -100,9 +101,17 @@ int light_tree(const char *docid, int on) {
   return 0;
 }
 
+// The lines of the multiselection list and their marks.
+struct Marked {
+  int count, entries, flags;
+};
+Marked list_marks() {
+  return {edbovm.lstCount, edbovm.lstHandle, edbovm.lstFlagsHandle};
+}
+
 // The selection's models by the branch of the workplane mode, lit or
 // unlit. Assembly branch: the sub-assembly list with everything below.
-int light_selection(int mode, int on) {
+int light_selection(int mode, int on, const Marked &marked) {
   if (mode == 2 && !drop_or_replace()) {
     for (int i = 0; i < edbglo.sameGeoCount; ++i) {
       char comid[kId];
@@ -115,12 +124,12 @@ int light_selection(int mode, int on) {
     return 0;
   }
   if (mode == 3 && !drop_or_replace()) {
-    for (int line = 0; line < edbovm.lstCount; ++line) {
+    for (int line = 0; line < marked.count; ++line) {
       int selected = 0;
-      docdesc_spart_is_sel_f(&line, &edbovm.lstFlagsHandle, &selected);
+      docdesc_spart_is_sel_f(&line, &marked.flags, &selected);
       if (!selected) continue;
       OwnedList group;
-      const int n = docdesc_spart_sub_list_by_pos_f(&line, &edbovm.lstHandle, &group.handle);
+      const int n = docdesc_spart_sub_list_by_pos_f(&line, &marked.entries, &group.handle);
       for (int i = 0; i < n; ++i) {
         char id[kId];
         if (docdesc_all_id_index_f(&group.handle, &i, &kId, id) != 0)
@@ -206,9 +215,9 @@ int select_step() {
     edbglo.sameGeoList = -1;
     edbglo.sameGeoCount = cst_docfile_all_by_geo_id_get_f(&kId, edbglo.curComId,
                                                           &edbglo.sameGeoList);
-    if (int error = light_selection(mode, 1)) return error;
+    if (int error = light_selection(mode, 1, list_marks())) return error;
   } else if (mode == 3 && !drop_or_replace()) {
-    if (int error = light_selection(mode, 1)) return error;
+    if (int error = light_selection(mode, 1, list_marks())) return error;
   } else {
     if (std::memcmp(edbglo.curDocId, edbglo.rootDocId, kId) == 0) return MODMSG_NOT_SELECTABLE;
     if (edbovm.lstState == 2 && code_is("OVDINI")) set_wp_mode(1);
@@ -218,7 +227,7 @@ int select_step() {
                                                          &edbglo.sameRelList);
     set_wp_mode(mode);
     if (edbglo.sameRelCount == 0) return MODMSG_EMPTY_SUB_ASSEMBLY;
-    if (int error = light_selection(mode, 1)) return error;
+    if (int error = light_selection(mode, 1, list_marks())) return error;
   }
 
   if (edbovm.lstState == 1) {
@@ -265,7 +274,14 @@ int ovtpop() {
 int ovhln() {
   trace(kTrace, "OVHLN", "START");
   // A choice from a list opens that list again; otherwise no list is in use.
+  // The list opened again starts with lists of its own, so the marked lines
+  // of multiselection are taken from it first: they name the models to
+  // switch off, and are freed after.
+  const Marked marked = list_marks();
+  OwnedList entries, flags;
   if (edbovm.lstState >= 1) {
+    entries.handle = std::exchange(edbovm.lstHandle, -1);
+    flags.handle = std::exchange(edbovm.lstFlagsHandle, -1);
     if (drop_or_replace())
       ovmwli();
     else
@@ -274,7 +290,7 @@ int ovhln() {
     edbovm.lstState = 0;
   }
   const int mode = wp_mode();
-  if (int error = light_selection(mode, 0)) {
+  if (int error = light_selection(mode, 0, marked)) {
     show(error);
     return 0;
   }
