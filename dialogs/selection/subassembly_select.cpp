@@ -190,8 +190,18 @@ int select_step() {
     dialog_internal::message_line(pick_message(edbglo.curComId));
   }
 
-  edbglo.stackId = 0;
-  {
+  // A stack still held comes from a selection that failed after collecting
+  // (the root, an empty sub-assembly): its axis systems are hidden on it
+  // and the swap model is active now, so collecting again would lose them.
+  bool held = false;
+  if (edbglo.stackId != 0) {
+    int count = 0, error = 0;
+    quietly([&] { held = gusinf(&edbglo.stackId, &count, &error) == 0; });
+    if (!held) edbglo.stackId = 0;
+  }
+  if (held) {
+    trace(kTrace, "OVHLA", "NSSTK = " + std::to_string(edbglo.stackId) + " kept");
+  } else {
     const int one = 1, len = 4, a = 5, b = 2, zero = 0;
     int error = 0;
     quietly([&] { gumsel(&one, &len, "*AXS", &a, &b, &zero, &zero, &edbglo.stackId, &error); });

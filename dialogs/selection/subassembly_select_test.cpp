@@ -254,6 +254,24 @@ TEST_F(Selection, NoWithAnUnknownListHandleStopsThere) {
   EXPECT_EQ(0, mode);
 }
 
+// A selection refused after the axis systems were collected (DROP in mode 2
+// on the root's model), then a good pick: NO shows every one of them again.
+TEST_F(Selection, APickAfterARefusedOneKeepsTheHiddenAxisSystems) {
+  set_mode(2);
+  code("OVDINI");
+  edbovm.savedWpMode = 2;
+  catstand_picked_set(11);
+  ovhla();
+  ASSERT_EQ(std::vector<int>{20940}, catstand_shown());
+  ASSERT_EQ(20, catstand_active());
+  catstand_picked_set(14);
+  ovhla();
+  ovhln();
+  EXPECT_EQ(0, edbglo.stackId);
+  EXPECT_EQ(11, catstand_active());
+  for (int e : axes) EXPECT_EQ(0, catstand_text_show(e));
+}
+
 TEST_F(Selection, DehltaUnlightsTheTree) {
   catstand_picked_set(14);
   ovhla();
