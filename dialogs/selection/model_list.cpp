@@ -237,17 +237,13 @@ int choose_parts() {
         free_handle(&group);
         return MODMSG_UNREADABLE_ENTRY;
       }
-      const int components = cst_document_docfile_count_get_f(&kId, member);
-      for (int k = 0; k < components; ++k) {
-        char comid[kId];
-        blank(comid, kId);
-        cst_document_docfile_get_f(&kId, member, &k, &kId, comid);
+      for (const std::string &comid : list_panel::components(member)) {
         if (first) {
-          std::memcpy(edbovm.lstSelComId, comid, kId);
+          std::memcpy(edbovm.lstSelComId, comid.data(), kId);
           std::memcpy(edbovm.lstSelDocId, member, kId);
           first = false;
         }
-        const int number = model_number(comid);
+        const int number = model_number(comid.data());
         if (number >= 1) light(number, 1);
       }
     }

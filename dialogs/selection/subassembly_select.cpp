@@ -11,6 +11,7 @@
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/field_widths.h"
 #include "dialogs/module/module_messages.h"
+#include "dialogs/selection/list_panel_internal.h"
 #include "dialogs/selection/model_list.h"
 #include "dialogs/selection/part_list.h"
 #include "store/conf.h"
@@ -75,13 +76,8 @@ int light(const char *comid, int on) {
 
 // Each component of the document, lit or unlit; the first failing code.
 int light_document(const char *docid, int on) {
-  const int n = cst_document_docfile_count_get_f(&kId, docid);
-  for (int i = 0; i < n; ++i) {
-    char comid[kId];
-    std::memset(comid, ' ', kId);
-    cst_document_docfile_get_f(&kId, docid, &i, &kId, comid);
-    if (int error = light(comid, on)) return error;
-  }
+  for (const std::string &comid : list_panel::components(docid))
+    if (int error = light(comid.data(), on)) return error;
   return 0;
 }
 
