@@ -186,6 +186,9 @@ bool fill(Calls &c, const int *stoidlst, const int *modellst, const char *filter
   if (!c.clear(*modellst) || !c.clear(*stoidlst) || !c.id(list_name(multi), &list)) return false;
   if (gmiqva(&list, &value, &c.error) != 0) return false;
   if (value == 1 && (!c.clear(list) || !c.highlight(list_name(multi)))) return false;
+  // MULTISEL takes a line of its own for each part listed: without a marked
+  // line it still holds the last fill's, and every refill would add to them.
+  if (multi && value != 1 && !c.clear(list)) return false;
   int lines = 0;
   for (int i = 1; i <= edbovm.lstCount && *ier == 0; ++i) {
     const bool ok = multi ? fill_part(c, i, stoidlst, modellst, list, filter, &lines, ier)

@@ -475,6 +475,17 @@ TEST_F(ModelList, OpeningAgainTakesNoMoreLists) {
   }
 }
 
+// Refilling the multiselection, by a filter or by opening again, leaves
+// MULTISEL one line per part listed.
+TEST_F(ModelList, RefillsOfTheMultiselectionKeepOneLinePerPart) {
+  set_mode(3);
+  ovmpli();
+  type("");
+  ovmpli();
+  EXPECT_EQ(3u, lines_of("MULTISEL").size());
+  EXPECT_EQ(lines_of("STOIDLST"), lines_of("MULTISEL"));
+}
+
 // The model list through the dialog engine, on the module's catalogue.
 class ModelListDialog : public ModelList {
  protected:
