@@ -404,6 +404,10 @@ int comexi() {
   dyn_vlist_all_rm();
   edbglo.sameRelCount = 0;
   edbglo.sameRelList = -1;
+  // The geometry list went with the others; a handle kept would name
+  // another list once handles count from 0 again.
+  edbglo.sameGeoCount = 0;
+  edbglo.sameGeoList = -1;
   edbovm.lstHandle = -1;
   edbovm.lstFlagsHandle = -1;
   edbsta.status_line_count = 0;

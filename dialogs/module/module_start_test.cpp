@@ -226,7 +226,9 @@ TEST_F(ModuleStart, CommandExitPutsTheWorkplaneModeBackAfterReplaceAndDrop) {
     EXPECT_EQ(edbovm.lstHandle, -1);
     EXPECT_EQ(edbovm.lstFlagsHandle, -1);
     EXPECT_EQ(edbsta.status_lines_handle, -1);
-    EXPECT_EQ(edbglo.sameGeoList, 4);  // not the command exit's
+    // Its list is freed with the others: a handle kept would name another
+    // list once handles count from 0 again.
+    EXPECT_EQ(edbglo.sameGeoList, -1);
     EXPECT_EQ(text(cst_storage_cmd_status()), "");
   }
 }

@@ -2,6 +2,7 @@
 #include "dialogs/selection/list_panel_internal.h"
 
 #include <cstring>
+#include <utility>
 
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
@@ -9,7 +10,9 @@
 #include "dialogs/module/field_widths.h"
 #include "dialogs/module/module_messages.h"
 #include "store/conf.h"
+#include "store/dialog_field.h"
 #include "store/document.h"
+#include "store/member_list.h"
 #include "store/dyn.h"
 #include "workbench/docdesc_list.h"
 #include "workbench/session_models.h"
@@ -31,12 +34,8 @@ std::string name8(const char *name) {
 
 // The models of one document's components lit or unlit.
 int light_document(const char *docid, int on) {
-  const int n = cst_document_docfile_count_get_f(&kId, docid);
-  for (int i = 0; i < n; ++i) {
-    char comid[kId];
-    std::memset(comid, ' ', kId);
-    cst_document_docfile_get_f(&kId, docid, &i, &kId, comid);
-    const int number = model_number(comid);
+  for (const std::string &comid : components(docid)) {
+    const int number = model_number(comid.data());
     if (number < 1) continue;
     if (int error = light(number, on)) return error;
   }
@@ -44,6 +43,19 @@ int light_document(const char *docid, int on) {
 }
 
 }  // namespace
+
+std::vector<std::string> components(const char *docid) {
+  const std::string id = cst_field_id(&kId, docid);
+  std::vector<std::string> out;
+  for (const std::string &member : cst_member_list_split(cst_document_get(id.c_str(), "doccoms"))) {
+    char buffer[CST_ID_BUFLEN];
+    cst_id_copy(buffer, member.c_str());
+    std::string field(kId, ' ');
+    cst_field_put(&kId, field.data(), buffer);
+    out.push_back(std::move(field));
+  }
+  return out;
+}
 
 int list_size(int count) {
   if (count < 4) return 4;

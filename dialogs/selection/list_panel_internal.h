@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace list_panel {
 
@@ -27,6 +28,10 @@ bool code_is(const char *code);
 int wp_mode();
 // Workplane mode 3 under any function code but "HWBINI".
 bool multiselection();
+
+// The component ids of a document in order, each a blank-padded field of
+// 30: read from one walk of its list, not element by element.
+std::vector<std::string> components(const char *docid);
 
 // The session number of a component's model (0: not in the session).
 int model_number(const char *comid);

@@ -186,6 +186,9 @@ bool fill(Calls &c, const int *stoidlst, const int *modellst, const char *filter
   if (!c.clear(*modellst) || !c.clear(*stoidlst) || !c.id(list_name(multi), &list)) return false;
   if (gmiqva(&list, &value, &c.error) != 0) return false;
   if (value == 1 && (!c.clear(list) || !c.highlight(list_name(multi)))) return false;
+  // MULTISEL takes a line of its own for each part listed: without a marked
+  // line it still holds the last fill's, and every refill would add to them.
+  if (multi && value != 1 && !c.clear(list)) return false;
   int lines = 0;
   for (int i = 1; i <= edbovm.lstCount && *ier == 0; ++i) {
     const bool ok = multi ? fill_part(c, i, stoidlst, modellst, list, filter, &lines, ier)
@@ -237,17 +240,13 @@ int choose_parts() {
         free_handle(&group);
         return MODMSG_UNREADABLE_ENTRY;
       }
-      const int components = cst_document_docfile_count_get_f(&kId, member);
-      for (int k = 0; k < components; ++k) {
-        char comid[kId];
-        blank(comid, kId);
-        cst_document_docfile_get_f(&kId, member, &k, &kId, comid);
+      for (const std::string &comid : list_panel::components(member)) {
         if (first) {
-          std::memcpy(edbovm.lstSelComId, comid, kId);
+          std::memcpy(edbovm.lstSelComId, comid.data(), kId);
           std::memcpy(edbovm.lstSelDocId, member, kId);
           first = false;
         }
-        const int number = model_number(comid);
+        const int number = model_number(comid.data());
         if (number >= 1) light(number, 1);
       }
     }
@@ -346,8 +345,10 @@ int ovmpli() {
     unlight_chosen();
     blank(edbovm.lstSelDocId, kId);
     blank(edbovm.lstSelComId, kId);
-    edbovm.lstHandle = -1;
-    edbovm.lstFlagsHandle = -1;
+    // Lists left by an earlier opening in this command go, so that opening
+    // the panel again and again takes nothing more.
+    free_handle(&edbovm.lstHandle);
+    free_handle(&edbovm.lstFlagsHandle);
     edbovm.lstCount = 0;
     const bool multi = multiselection();
     if ((ier = take_entries(multi)) != 0) {

@@ -14,7 +14,9 @@
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_engine.h"
+#include "base/vlist.h"
 #include "store/conf.h"
+#include "store/dyn.h"
 #include "store/docfile.h"
 #include "store/document.h"
 #include "store/storage.h"
@@ -436,6 +438,52 @@ TEST_F(ModelList, NothingToList) {
   catstand_log_clear();
   ovhla();
   EXPECT_EQ(std::vector<int>{20655}, catstand_shown());
+}
+
+// Multiselection confirmed, then NO: the list opens again with lists of its
+// own, and the models of the marked parts are still switched off.
+TEST_F(ModelList, NoAfterAMultiselectionUnlightsTheMarkedParts) {
+  set_mode(3);
+  ovmpli();
+  catstand_dialog_select("MULTISEL", 1, 1);
+  catstand_dialog_select("MULTISEL", 3, 1);
+  ovmpls();
+  ovmpok();
+  ASSERT_EQ((std::vector<int>{12, 13, 15, 16}), lit());
+  const int entries = sys_vlist_len(dyn_vlist_get());
+  ovhln();
+  EXPECT_TRUE(lit().empty());
+  EXPECT_EQ(1, edbovm.lstState);
+  EXPECT_TRUE(catstand_shown().empty());
+  EXPECT_EQ(entries - 1, sys_vlist_len(dyn_vlist_get()));  // the old marks gone
+}
+
+// Opening the list again, straight or after NO, keeps no earlier list.
+TEST_F(ModelList, OpeningAgainTakesNoMoreLists) {
+  for (int mode : {0, 3}) {
+    set_mode(mode);
+    ovmpli();
+    const int entries = sys_vlist_len(dyn_vlist_get());
+    for (int i = 0; i < 3; ++i) {
+      catstand_dialog_select(mode == 3 ? "MULTISEL" : "SELECTED", 1, 1);
+      ovmpls();
+      ovmpno();
+      ovmpli();
+      ovmpli();
+    }
+    EXPECT_EQ(entries, sys_vlist_len(dyn_vlist_get())) << mode;
+  }
+}
+
+// Refilling the multiselection, by a filter or by opening again, leaves
+// MULTISEL one line per part listed.
+TEST_F(ModelList, RefillsOfTheMultiselectionKeepOneLinePerPart) {
+  set_mode(3);
+  ovmpli();
+  type("");
+  ovmpli();
+  EXPECT_EQ(3u, lines_of("MULTISEL").size());
+  EXPECT_EQ(lines_of("STOIDLST"), lines_of("MULTISEL"));
 }
 
 // The model list through the dialog engine, on the module's catalogue.

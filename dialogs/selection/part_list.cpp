@@ -146,8 +146,12 @@ int ovmwli() {
   int ier = 0;
   Calls c;
   [&] {
-    edbovm.lstHandle = -1;
-    edbovm.lstFlagsHandle = -1;
+    // Lists left by an earlier opening in this command go, so that opening
+    // the panel again and again takes nothing more.
+    for (int *handle : {&edbovm.lstHandle, &edbovm.lstFlagsHandle}) {
+      if (*handle >= 0) dyn_ele_free_f(handle);
+      *handle = -1;
+    }
     edbovm.lstHlModel = 0;
     edbovm.lstCount = 0;
     char main_part[kId];

@@ -12,7 +12,9 @@
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_engine.h"
+#include "base/vlist.h"
 #include "store/conf.h"
+#include "store/dyn.h"
 #include "store/docfile.h"
 #include "store/document.h"
 #include "store/storage.h"
@@ -208,6 +210,14 @@ TEST_F(PartList, OkWithoutAChoiceKeepsThePanelAndSetsModeOne) {
   EXPECT_EQ(1, catstand_dialog_object("PANEL")->visible);
   EXPECT_EQ(1, edbovm.lstState);
   EXPECT_EQ(1, wp_mode());
+}
+
+// Opening the list again keeps no earlier list of entries.
+TEST_F(PartList, OpeningAgainTakesNoMoreLists) {
+  ovmwli();
+  const int entries = sys_vlist_len(dyn_vlist_get());
+  for (int i = 0; i < 3; ++i) ovmwli();
+  EXPECT_EQ(entries, sys_vlist_len(dyn_vlist_get()));
 }
 
 TEST_F(PartList, NothingToList) {

@@ -4,12 +4,14 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/field_widths.h"
 #include "dialogs/module/module_messages.h"
+#include "dialogs/selection/list_panel_internal.h"
 #include "dialogs/selection/model_list.h"
 #include "dialogs/selection/part_list.h"
 #include "store/conf.h"
@@ -74,13 +76,8 @@ int light(const char *comid, int on) {
 
 // Each component of the document, lit or unlit; the first failing code.
 int light_document(const char *docid, int on) {
-  const int n = cst_document_docfile_count_get_f(&kId, docid);
-  for (int i = 0; i < n; ++i) {
-    char comid[kId];
-    std::memset(comid, ' ', kId);
-    cst_document_docfile_get_f(&kId, docid, &i, &kId, comid);
-    if (int error = light(comid, on)) return error;
-  }
+  for (const std::string &comid : list_panel::components(docid))
+    if (int error = light(comid.data(), on)) return error;
   return 0;
 }
 
@@ -100,9 +97,17 @@ int light_tree(const char *docid, int on) {
   return 0;
 }
 
+// The lines of the multiselection list and their marks.
+struct Marked {
+  int count, entries, flags;
+};
+Marked list_marks() {
+  return {edbovm.lstCount, edbovm.lstHandle, edbovm.lstFlagsHandle};
+}
+
 // The selection's models by the branch of the workplane mode, lit or
 // unlit. Assembly branch: the sub-assembly list with everything below.
-int light_selection(int mode, int on) {
+int light_selection(int mode, int on, const Marked &marked) {
   if (mode == 2 && !drop_or_replace()) {
     for (int i = 0; i < edbglo.sameGeoCount; ++i) {
       char comid[kId];
@@ -115,12 +120,12 @@ int light_selection(int mode, int on) {
     return 0;
   }
   if (mode == 3 && !drop_or_replace()) {
-    for (int line = 0; line < edbovm.lstCount; ++line) {
+    for (int line = 0; line < marked.count; ++line) {
       int selected = 0;
-      docdesc_spart_is_sel_f(&line, &edbovm.lstFlagsHandle, &selected);
+      docdesc_spart_is_sel_f(&line, &marked.flags, &selected);
       if (!selected) continue;
       OwnedList group;
-      const int n = docdesc_spart_sub_list_by_pos_f(&line, &edbovm.lstHandle, &group.handle);
+      const int n = docdesc_spart_sub_list_by_pos_f(&line, &marked.entries, &group.handle);
       for (int i = 0; i < n; ++i) {
         char id[kId];
         if (docdesc_all_id_index_f(&group.handle, &i, &kId, id) != 0)
@@ -181,8 +186,18 @@ int select_step() {
     dialog_internal::message_line(pick_message(edbglo.curComId));
   }
 
-  edbglo.stackId = 0;
-  {
+  // A stack still held comes from a selection that failed after collecting
+  // (the root, an empty sub-assembly): its axis systems are hidden on it
+  // and the swap model is active now, so collecting again would lose them.
+  bool held = false;
+  if (edbglo.stackId != 0) {
+    int count = 0, error = 0;
+    quietly([&] { held = gusinf(&edbglo.stackId, &count, &error) == 0; });
+    if (!held) edbglo.stackId = 0;
+  }
+  if (held) {
+    trace(kTrace, "OVHLA", "NSSTK = " + std::to_string(edbglo.stackId) + " kept");
+  } else {
     const int one = 1, len = 4, a = 5, b = 2, zero = 0;
     int error = 0;
     quietly([&] { gumsel(&one, &len, "*AXS", &a, &b, &zero, &zero, &edbglo.stackId, &error); });
@@ -206,9 +221,9 @@ int select_step() {
     edbglo.sameGeoList = -1;
     edbglo.sameGeoCount = cst_docfile_all_by_geo_id_get_f(&kId, edbglo.curComId,
                                                           &edbglo.sameGeoList);
-    if (int error = light_selection(mode, 1)) return error;
+    if (int error = light_selection(mode, 1, list_marks())) return error;
   } else if (mode == 3 && !drop_or_replace()) {
-    if (int error = light_selection(mode, 1)) return error;
+    if (int error = light_selection(mode, 1, list_marks())) return error;
   } else {
     if (std::memcmp(edbglo.curDocId, edbglo.rootDocId, kId) == 0) return MODMSG_NOT_SELECTABLE;
     if (edbovm.lstState == 2 && code_is("OVDINI")) set_wp_mode(1);
@@ -218,7 +233,7 @@ int select_step() {
                                                          &edbglo.sameRelList);
     set_wp_mode(mode);
     if (edbglo.sameRelCount == 0) return MODMSG_EMPTY_SUB_ASSEMBLY;
-    if (int error = light_selection(mode, 1)) return error;
+    if (int error = light_selection(mode, 1, list_marks())) return error;
   }
 
   if (edbovm.lstState == 1) {
@@ -265,7 +280,14 @@ int ovtpop() {
 int ovhln() {
   trace(kTrace, "OVHLN", "START");
   // A choice from a list opens that list again; otherwise no list is in use.
+  // The list opened again starts with lists of its own, so the marked lines
+  // of multiselection are taken from it first: they name the models to
+  // switch off, and are freed after.
+  const Marked marked = list_marks();
+  OwnedList entries, flags;
   if (edbovm.lstState >= 1) {
+    entries.handle = std::exchange(edbovm.lstHandle, -1);
+    flags.handle = std::exchange(edbovm.lstFlagsHandle, -1);
     if (drop_or_replace())
       ovmwli();
     else
@@ -274,7 +296,7 @@ int ovhln() {
     edbovm.lstState = 0;
   }
   const int mode = wp_mode();
-  if (int error = light_selection(mode, 0)) {
+  if (int error = light_selection(mode, 0, marked)) {
     show(error);
     return 0;
   }

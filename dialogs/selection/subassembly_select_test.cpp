@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/module_start.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_drafting.h"
@@ -252,6 +253,45 @@ TEST_F(Selection, NoWithAnUnknownListHandleStopsThere) {
   int mode = -1;
   cst_conf_wp_modus_opt_f(&mode);
   EXPECT_EQ(0, mode);
+}
+
+// A selection refused after the axis systems were collected (DROP in mode 2
+// on the root's model), then a good pick: NO shows every one of them again.
+TEST_F(Selection, APickAfterARefusedOneKeepsTheHiddenAxisSystems) {
+  set_mode(2);
+  code("OVDINI");
+  edbovm.savedWpMode = 2;
+  catstand_picked_set(11);
+  ovhla();
+  ASSERT_EQ(std::vector<int>{20940}, catstand_shown());
+  ASSERT_EQ(20, catstand_active());
+  catstand_picked_set(14);
+  ovhla();
+  ovhln();
+  EXPECT_EQ(0, edbglo.stackId);
+  EXPECT_EQ(11, catstand_active());
+  for (int e : axes) EXPECT_EQ(0, catstand_text_show(e));
+}
+
+// The geometry list of an ended command: NO at the next command's first
+// prompt neither reads nor frees the lists that now hold its handle.
+TEST_F(Selection, AnEndedCommandsGeometryListIsGone) {
+  set_mode(2);
+  code("OVTRIN");
+  catstand_picked_set(14);
+  ovhla();
+  const std::vector<int> lit_by_it = lit();
+  const int geo = edbglo.sameGeoList;
+  ASSERT_GE(geo, 0);
+  comexi();
+  std::vector<int> lists;
+  for (int i = 0; i <= geo; ++i) lists.push_back(dyn_databl_register(3, "abc"));
+  catstand_log_clear();
+  ovhln();
+  EXPECT_TRUE(catstand_shown().empty());
+  EXPECT_EQ(lit_by_it, lit());  // the ended command's, not this one's
+  ovhla();
+  for (int h : lists) EXPECT_NE(0u, dyn_databl_stamp(h)) << h;
 }
 
 TEST_F(Selection, DehltaUnlightsTheTree) {
