@@ -5,8 +5,10 @@
 // runs it: loaded at its first request, its entry routine called for every
 // request. CATIA's dialog turns (gggg91, ggggop) wait for the next event
 // on the control socket and handle it, so a module that keeps control
-// (extlink's mtgii) is where the session goes on. Its giawri writes an
-// area over (catstand_area_write_over).
+// (extlink's mtgii) is where the session goes on. A run that began inside
+// such a turn gives the turn back when it hands control to the dialog in
+// its turn, so a session that takes many requests keeps one turn nested
+// at most. Its giawri writes an area over (catstand_area_write_over).
 //
 //   catiasession --control PATH [--out FILE] [--window] [--senders-wait]
 //                [NAME=MODULE_FILE|NAME=@malformed]...
@@ -65,6 +67,12 @@ std::map<std::string, std::unique_ptr<Module>> modules;
 
 Display *display = nullptr;
 
+// Module entries under way, and how a nested one hands control back: its
+// dialog turn unwinds to where it was entered, and the turn it began in
+// goes on.
+int entries = 0;
+struct BackToOuterTurn {};
+
 void usage() {
   std::fputs(
       "usage: catiasession --control PATH [--out FILE] [--window] [--senders-wait]\n"
@@ -91,7 +99,12 @@ void run_module(Module &m, const std::string &name) {
     }
     m.open = true;
   }
-  catstand_module_enter(m.loaded);
+  ++entries;
+  try {
+    catstand_module_enter(m.loaded);
+  } catch (const BackToOuterTurn &) {
+  }
+  --entries;
 }
 
 // The module of "@malformed": reads the request, replies a text alone.
@@ -195,6 +208,7 @@ void handle(int fd) {
 // One turn: waits for a connection on the control socket and handles it.
 // Senders left waiting that hung up are let go meanwhile.
 void turn() {
+  if (entries > 1) throw BackToOuterTurn{};
   for (;;) {
     std::vector<pollfd> fds{{listener, POLLIN, 0}};
     for (int fd : waiting) fds.push_back({fd, POLLIN, 0});
