@@ -1,7 +1,8 @@
 // catiasession: the stand-in CATIA session as a process of its own, as the
 // connector meets it. It serves a control socket (catstand_wire.h): other
 // processes send external-task requests there, and tests set up and read
-// back the session (areas, queued functions, calls). A request for a module
+// back the session (areas, queued functions, calls); a connection has 2
+// seconds to bring its command line. A request for a module
 // runs it: loaded at its first request, its entry routine called for every
 // request. CATIA's dialog turns (gggg91, ggggop) wait for the next event
 // on the control socket and handle it, so a module that keeps control
@@ -23,6 +24,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -54,6 +56,8 @@ using catstand_wire::send_line;
 using catstand_wire::unhex;
 
 int listener = -1;
+// How long a connection may take to bring its command line.
+constexpr int kLineSeconds = 2;
 std::string control_path;
 // Senders whose run ended without a reply, left waiting.
 std::vector<int> waiting;
@@ -221,6 +225,9 @@ void turn() {
     if (!(fds[0].revents & POLLIN)) continue;
     int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
+    // A peer that never finishes its line must not stop the session.
+    timeval limit{kLineSeconds, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     handle(fd);
     return;
   }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -152,6 +154,22 @@ TEST(ExtconnectMany, HandOversDoNotPileUpInTheSession) {
   }
   EXPECT_EQ(session.area("EDMPORT "), port_bytes(kHandOvers));
   EXPECT_EQ(session.ask("requests"), "requests " + std::to_string(kHandOvers));
+}
+
+// A peer of the control socket that sends half a line and stays holds the
+// session up for a moment, not for good.
+TEST(ExtconnectMany, AHalfSentLineDoesNotStopTheSession) {
+  CatiaSessionProcess session({"EXTLKMOD=" KX_EXTLINK_MODULE});
+  ASSERT_TRUE(session.ready());
+  int held = catstand_wire::connect_to(session.control().c_str());
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(write(held, "xt0 4341", 8), 8);
+  auto answer = std::async(std::launch::async, [&] { return session.ask("requests"); });
+  const bool answered = answer.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  shutdown(held, SHUT_RDWR);
+  close(held);
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(answer.get(), "requests 0");
 }
 
 // As in CATIA, nothing ends the wait of a connector whose request the link
