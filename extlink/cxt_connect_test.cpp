@@ -17,6 +17,7 @@
 
 #include "base/obj.h"
 #include "base/objset.h"
+#include "catbind/catia_routines.h"
 #include "extlink/cxt_message.h"
 #include "net/connect.h"
 #include "net/hostinfo.h"
@@ -238,6 +239,38 @@ TEST_F(Connect, TextLimits) {
   EXPECT_EQ(cxt_app_send_msg_to_catia(), 0);
   EXPECT_EQ(read_back, std::string(CXT_TEXT_READ_MAX, 'y'));
   EXPECT_EQ(path, std::string(CXT_PATH_FIELD - 1, 'p'));
+}
+
+// A request from another process may bring an argument of any type and
+// size: a read gets what its buffer holds or an error, never more.
+TEST_F(Connect, ArgumentsOfOddTypeOrSizeAreNotCopiedOver) {
+  int first = -9, second = -9, raw_error = 0;
+  std::string text = "<unset>";
+  catstand_xt0_module("EXTLKMOD", [&] {
+    cxt_catia_setup();
+    int type = 0;
+    cxt_receive_msg(&type);
+    char *a = nullptr, *b = nullptr;
+    first = cxt_msg_strarg_get(1, &a);
+    text = a ? a : "<null>";
+    second = cxt_msg_strarg_get(2, &b);
+    int n = 2, count = 0, length = 0, value[2] = {};
+    const int most = sizeof(int);
+    char name[9] = {};
+    type = 2;
+    xt0aget(cxt_application_name(), cxt_module_name(), &n, &type, &count, name, &most, value,
+            &length, &raw_error);
+    xt0end(&count);
+  });
+  catstand_xt0_message request;
+  request.module = "EXTLKMOD";
+  request.args[1] = {7, 1, std::string(3 * CXT_TEXT_READ_MAX, 'z')};
+  request.args[2] = {2, 1, std::string(64, 'q')};
+  catstand_xt0_deliver(request, nullptr, nullptr);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(text, std::string(CXT_TEXT_READ_MAX, 'z'));
+  EXPECT_EQ(second, -1);
+  EXPECT_NE(raw_error, 0);
 }
 
 TEST_F(Connect, TestAnswerOfTheDialogForm) {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 
 #include "net/services.h"
 #include "net/state_internal.h"
@@ -90,6 +91,8 @@ int serv_accept_with_timeout(int sock, int seconds, int *client) {
   if (client) *client = 0;
   if (sock <= 0) return SERV_ERR_ACCEPT;
   const bool timed = seconds > 0;
+  unsigned pending = 0;  // what was left of an alarm armed before
+  timespec started{};
   if (timed) {
     accept_timed_out = 0;
     struct sigaction mine {};
@@ -97,7 +100,8 @@ int serv_accept_with_timeout(int sock, int seconds, int *client) {
     sigemptyset(&mine.sa_mask);
     mine.sa_flags = 0;  // no restart: the alarm must end the accept
     sigaction(SIGALRM, &mine, &accept_saved_handler);
-    alarm(static_cast<unsigned>(seconds));
+    clock_gettime(CLOCK_MONOTONIC, &started);
+    pending = alarm(static_cast<unsigned>(seconds));
   }
   int fd = -1;
   for (;;) {
@@ -109,6 +113,13 @@ int serv_accept_with_timeout(int sock, int seconds, int *client) {
     alarm(0);
     sigaction(SIGALRM, &accept_saved_handler, nullptr);
     accept_saved_handler = {};
+    if (pending > 0) {
+      // The caller's alarm was running: it gets back what is left of it.
+      timespec now{};
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      const long left = static_cast<long>(pending) - (now.tv_sec - started.tv_sec);
+      alarm(left < 1 ? 1u : static_cast<unsigned>(left));
+    }
     if (accept_timed_out) {
       if (fd > 0) close(fd);
       fd = -1;

@@ -43,9 +43,9 @@ int serv_init_by_service(const char *service, const char *protocol, int *sock);
 // Waits for one client on the listening socket: 1 with its descriptor in
 // *client; -1 (client 0) when accept fails or sock is 0 or below. With
 // seconds > 0 the wait is bounded by an alarm: serv_alarm_handler is
-// installed for it and the handler before is put back after, and a wait
-// that runs out gives -60 with client 0. One timed accept at a time, and no
-// other alarm meanwhile.
+// installed for it and the handler before is put back after (an alarm
+// armed before gets back what is left of it), and a wait that runs out
+// gives -60 with client 0. One timed accept at a time.
 int serv_accept_with_timeout(int sock, int seconds, int *client);
 // serv_accept_with_timeout without a time-out; the client (0 on failure).
 int serv_accept(int sock);

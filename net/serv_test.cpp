@@ -195,6 +195,23 @@ TEST(Serv, TimedAcceptRunsOutAndGivesTheHandlerBack) {
   sigaction(SIGALRM, &was, nullptr);
 }
 
+TEST(Serv, TimedAcceptGivesACallersAlarmBack) {
+  struct sigaction mine {
+  }, was{};
+  mine.sa_handler = custom_alarm;
+  sigaction(SIGALRM, &mine, &was);
+  alarm(600);
+  int port = 0, sock = 0;
+  ASSERT_EQ(serv_init_on_free_port_startat(28200, &port, &sock), 1);
+  int client = 99;
+  EXPECT_EQ(serv_accept_with_timeout(sock, 1, &client), SERV_ERR_TIMEOUT);
+  const unsigned left = alarm(0);
+  EXPECT_GT(left, 500u);
+  EXPECT_LE(left, 600u);
+  serv_close(&sock);
+  sigaction(SIGALRM, &was, nullptr);
+}
+
 TEST(Serv, AcceptTakesAClient) {
   int port = 0, sock = 0;
   ASSERT_EQ(serv_init_on_free_port_startat(28500, &port, &sock), 1);

@@ -1,12 +1,15 @@
 // catiasession: the stand-in CATIA session as a process of its own, as the
 // connector meets it. It serves a control socket (catstand_wire.h): other
 // processes send external-task requests there, and tests set up and read
-// back the session (areas, queued functions, calls). A request for a module
+// back the session (areas, queued functions, calls); a connection has 2
+// seconds to bring its command line. A request for a module
 // runs it: loaded at its first request, its entry routine called for every
 // request. CATIA's dialog turns (gggg91, ggggop) wait for the next event
 // on the control socket and handle it, so a module that keeps control
-// (extlink's mtgii) is where the session goes on. Its giawri writes an
-// area over (catstand_area_write_over).
+// (extlink's mtgii) is where the session goes on. A run that began inside
+// such a turn gives the turn back when it hands control to the dialog in
+// its turn, so a session that takes many requests keeps one turn nested
+// at most. Its giawri writes an area over (catstand_area_write_over).
 //
 //   catiasession --control PATH [--out FILE] [--window] [--senders-wait]
 //                [NAME=MODULE_FILE|NAME=@malformed]...
@@ -21,6 +24,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -52,6 +56,8 @@ using catstand_wire::send_line;
 using catstand_wire::unhex;
 
 int listener = -1;
+// How long a connection may take to bring its command line.
+constexpr int kLineSeconds = 2;
 std::string control_path;
 // Senders whose run ended without a reply, left waiting.
 std::vector<int> waiting;
@@ -64,6 +70,12 @@ struct Module {
 std::map<std::string, std::unique_ptr<Module>> modules;
 
 Display *display = nullptr;
+
+// Module entries under way, and how a nested one hands control back: its
+// dialog turn unwinds to where it was entered, and the turn it began in
+// goes on.
+int entries = 0;
+struct BackToOuterTurn {};
 
 void usage() {
   std::fputs(
@@ -91,7 +103,12 @@ void run_module(Module &m, const std::string &name) {
     }
     m.open = true;
   }
-  catstand_module_enter(m.loaded);
+  ++entries;
+  try {
+    catstand_module_enter(m.loaded);
+  } catch (const BackToOuterTurn &) {
+  }
+  --entries;
 }
 
 // The module of "@malformed": reads the request, replies a text alone.
@@ -195,6 +212,7 @@ void handle(int fd) {
 // One turn: waits for a connection on the control socket and handles it.
 // Senders left waiting that hung up are let go meanwhile.
 void turn() {
+  if (entries > 1) throw BackToOuterTurn{};
   for (;;) {
     std::vector<pollfd> fds{{listener, POLLIN, 0}};
     for (int fd : waiting) fds.push_back({fd, POLLIN, 0});
@@ -207,6 +225,9 @@ void turn() {
     if (!(fds[0].revents & POLLIN)) continue;
     int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
+    // A peer that never finishes its line must not stop the session.
+    timeval limit{kLineSeconds, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     handle(fd);
     return;
   }

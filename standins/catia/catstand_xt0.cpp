@@ -163,8 +163,10 @@ int xt0aget(const char *, const char *, const int *number, int *type, int *count
   const catstand_xt0_arg &arg = it->second;
   if (type && *type != 0 && *type != arg.type) return failed(error, CATSTAND_XT0_BAD_CALL);
   size_t take = arg.bytes.size();
-  if (arg.type == 1 && take > static_cast<size_t>(most)) take = static_cast<size_t>(most);
-  if (arg.type == 2 && most < static_cast<int>(sizeof(int)))
+  // An argument from another process may be of any type and size: an
+  // integer must be one, anything else is cut as a text is.
+  if (arg.type != 2 && take > static_cast<size_t>(most)) take = static_cast<size_t>(most);
+  if (arg.type == 2 && (most < static_cast<int>(sizeof(int)) || take != sizeof(int)))
     return failed(error, CATSTAND_XT0_BAD_CALL);
   std::memcpy(value, arg.bytes.data(), take);
   if (type) *type = arg.type;

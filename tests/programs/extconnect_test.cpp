@@ -2,11 +2,14 @@
 // in a process of its own with the built link module: the exit statuses,
 // the hand-over stored in the session, a wait that CATIA never ends.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -123,6 +126,50 @@ TEST_F(Extconnect, NoBinderModule) {
     only_the_banner(r.out);
   }
   EXPECT_EQ(session_.ask("requests"), "requests 0");
+}
+
+// The link module keeps control after each hand-over; a session that
+// takes many of them must not pile one turn on another. A small stack
+// shows it after a few hundred.
+TEST(ExtconnectMany, HandOversDoNotPileUpInTheSession) {
+  rlimit was{};
+  getrlimit(RLIMIT_STACK, &was);
+  rlimit small = was;
+  small.rlim_cur = 1 << 20;
+  setrlimit(RLIMIT_STACK, &small);
+  CatiaSessionProcess session({"EXTLKMOD=" KX_EXTLINK_MODULE});
+  setrlimit(RLIMIT_STACK, &was);
+  ASSERT_TRUE(session.ready());
+  kxtest::ScopedEnv display("DISPLAY", "/nonexistent/display:0");
+  catstand_xt0_message request;
+  request.application = "CATIA";
+  request.module = "EXTLKMOD";
+  request.args[1] = {1, 1, std::string("ASSEMBLY_READ", 14)};
+  const int kHandOvers = 600;
+  for (int i = 1; i <= kHandOvers; ++i) {
+    const std::string text = "h " + std::to_string(i);
+    request.args[2] = {1, 1, std::string(text.c_str(), text.size() + 1)};
+    std::string said = session.ask("xt0 " + catstand_wire::encode(request));
+    ASSERT_EQ(said.rfind("sent\nreply 3 ", 0), 0u) << "hand-over " << i << ": " << said;
+  }
+  EXPECT_EQ(session.area("EDMPORT "), port_bytes(kHandOvers));
+  EXPECT_EQ(session.ask("requests"), "requests " + std::to_string(kHandOvers));
+}
+
+// A peer of the control socket that sends half a line and stays holds the
+// session up for a moment, not for good.
+TEST(ExtconnectMany, AHalfSentLineDoesNotStopTheSession) {
+  CatiaSessionProcess session({"EXTLKMOD=" KX_EXTLINK_MODULE});
+  ASSERT_TRUE(session.ready());
+  int held = catstand_wire::connect_to(session.control().c_str());
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(write(held, "xt0 4341", 8), 8);
+  auto answer = std::async(std::launch::async, [&] { return session.ask("requests"); });
+  const bool answered = answer.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  shutdown(held, SHUT_RDWR);
+  close(held);
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(answer.get(), "requests 0");
 }
 
 // As in CATIA, nothing ends the wait of a connector whose request the link

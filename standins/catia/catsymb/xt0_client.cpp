@@ -125,7 +125,7 @@ int xt0aget(const char *, const char *, const int *number, int *type, int *count
   const catstand_xt0_arg &arg = it->second;
   if (type && *type != 0 && *type != arg.type) return failed(error, CATSTAND_XT0_BAD_CALL);
   size_t take = arg.bytes.size();
-  if (arg.type == 1 && take > static_cast<size_t>(*max_length))
+  if (arg.type != 2 && take > static_cast<size_t>(*max_length))
     take = static_cast<size_t>(*max_length);
   if (arg.type == 2 && (*max_length < 4 || take != sizeof(int)))
     return failed(error, CATSTAND_XT0_BAD_CALL);
