@@ -11,11 +11,19 @@
 //   merge x2  the same of a tree whose every sub-assembly is placed twice
 //             (asmgen_tree_placed): the reply names each document object
 //             from two relations and a READ holds a Document per placement
+//   floor     what no link can go below, measured in the same run: the
+//             reply's frame moved by a raw loopback transfer (a peer process
+//             of this benchmark writes the bytes, this one reads them), and
+//             one hash insert per slot of the merged store into tables
+//             shaped like it (objects by key, slots by name per object)
 // Each in seconds per 1,000 Documents (of the merged store: for x2, per
 // 1,000 placements, of a tree sized to hold that many), with the CATIA calls
 // of a RESYNC, so the table shows where a READ spends its time, and that a
 // placement costs what a Document of its own does. The closing lines give the
-// growth per Document from 10,000 to 100,000, which must stay within 1.5.
+// growth per Document from 10,000 to 100,000, which must stay within 1.2,
+// and READ and RESYNC as multiples of the floor. Last, the peak of the heap
+// in use during one more READ (not timed: a thread samples the heap) per
+// Document: the store, the reply and the merge's scratch.
 // Below the table, the page faults of the timed parts per 1,000 Documents:
 // the work counted per Document (objects, lookups, instructions) stays flat
 // with the size, but the heap hands out more fresh pages per Document for a
@@ -29,8 +37,20 @@
 //   read_bench --sizes                        the sizes, one a line
 //   read_bench --size=N --figures=FILE        size N only, its figures added to FILE
 //   read_bench --table=FILE                   the table of the figures in FILE
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <netinet/in.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <unordered_map>
 
 #include <chrono>
 #include <cstdio>
@@ -45,6 +65,7 @@
 #include "base/objset.h"
 #include "base/objset_file.h"
 #include "bench/bench_util.h"
+#include "bench/frame_encode.h"
 #include "bench/reread_request.h"
 #include "catbind/catbind_state.h"
 #include "standins/catia/catstand.h"
@@ -125,6 +146,9 @@ void prepare(int docs) {
   sys_objset_file_write1(g_tree, g_wb->path("tree.set").c_str());
   g_wb->write("ASSEMBLY_REREAD.reply", "code 100\nset tree.set\n");
   g_docs = docs;
+  // The stand-in encodes a fixture file once and sends those bytes from
+  // then on, but only for a file older than two seconds.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
 }
 
 // The figures of a run at size g_docs, per 1,000 of the Documents it made
@@ -195,6 +219,141 @@ void BM_Read(benchmark::State &state) {
 }
 void BM_Resync(benchmark::State &state) {
   request(state, 3, "RESYNC");
+}
+
+// --- The floor ---------------------------------------------------------------------------
+
+std::string g_frame;  // the reply's frame, as the stand-in sends it
+int g_frame_docs = -1;
+int g_floor_port = 0;
+pid_t g_floor_peer = -1;
+struct ShapeObject {
+  std::string key;
+  std::vector<std::pair<std::string, std::string>> slots;
+};
+std::vector<ShapeObject> g_shape;  // the store a READ of the reply makes
+
+bool write_all(int fd, const char *p, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, p, n);
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+void stop_floor_peer() {
+  if (g_floor_peer <= 0) return;
+  kill(g_floor_peer, SIGKILL);
+  waitpid(g_floor_peer, nullptr, 0);
+  g_floor_peer = -1;
+}
+
+// The frame of this size, a peer process that sends it to every
+// connection, and the shape of the store it merges into.
+bool prepare_floor() {
+  if (g_frame_docs == g_docs) return true;
+  stop_floor_peer();
+  g_frame = kxbench::encode(g_tree);
+  fresh();
+  sys_objset *reply = sys_objset_copy(g_tree, 1);
+  char root[10] = "";
+  commRereadAssembly(reply, root, 4);
+  sys_objset_rm(&reply);
+  g_shape.clear();
+  sys_objset_cursor *c = nullptr;
+  while (sys_objset_cursor_next(cst_storage(), &c)) {
+    ShapeObject o{sys_objset_key_cget(c), {}};
+    sys_obj_cursor *s = nullptr;
+    while (sys_obj_slot_cursor_next(sys_objset_obj_cget(c), &s))
+      o.slots.emplace_back(sys_obj_slotname_cget(s), sys_obj_slotvalue_cget(s));
+    g_shape.push_back(std::move(o));
+  }
+  fresh();
+  int server = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  if (server < 0 || bind(server, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
+      listen(server, 8) != 0 || getsockname(server, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+    return false;
+  g_floor_port = ntohs(a.sin_port);
+  std::fflush(nullptr);
+  g_floor_peer = fork();
+  if (g_floor_peer == 0) {
+    signal(SIGPIPE, SIG_IGN);
+    for (;;) {
+      int fd = accept(server, nullptr, nullptr);
+      if (fd < 0) continue;
+      write_all(fd, g_frame.data(), g_frame.size());
+      close(fd);
+    }
+  }
+  close(server);
+  g_frame_docs = g_docs;
+  return g_floor_peer > 0;
+}
+
+// The frame's bytes over loopback into a buffer; the bytes that came.
+size_t raw_transfer(std::vector<char> &buf) {
+  int sock = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(g_floor_port));
+  size_t got = 0;
+  if (sock >= 0 && connect(sock, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0) {
+    ssize_t n;
+    while ((n = read(sock, buf.data(), buf.size())) > 0) got += static_cast<size_t>(n);
+  }
+  if (sock >= 0) close(sock);
+  return got;
+}
+
+using SlotTable = std::unordered_map<std::string, std::string>;
+using ObjectTable = std::unordered_map<std::string, SlotTable>;
+
+// One insert per slot of the store, every text copied in.
+size_t insert_all(ObjectTable &t) {
+  t.reserve(g_shape.size());
+  size_t slots = 0;
+  for (const ShapeObject &o : g_shape) {
+    SlotTable &m = t[o.key];
+    m.reserve(o.slots.size());
+    for (const auto &[name, value] : o.slots) m.emplace(name, value);
+    slots += o.slots.size();
+  }
+  return slots;
+}
+
+void BM_Floor(benchmark::State &state) {
+  prepare(static_cast<int>(state.range(0)));
+  if (!prepare_floor()) {
+    state.SkipWithError("the floor's peer did not come up");
+    return;
+  }
+  std::vector<char> buf(64 * 1024);
+  double total = 0;
+  size_t slots = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    size_t got = raw_transfer(buf);
+    auto table = std::make_unique<ObjectTable>();
+    slots = insert_all(*table);
+    double s = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(s);
+    total += s;
+    table.reset();
+    if (got != g_frame.size()) {
+      state.SkipWithError("short transfer");
+      return;
+    }
+  }
+  state.counters["slots"] = static_cast<double>(slots);
+  state.counters["frame_MB"] = static_cast<double>(g_frame.size()) / 1e6;
+  record(state, "floor", total);
 }
 
 // --- Its parts --------------------------------------------------------------------------
@@ -293,7 +452,8 @@ void register_sizes(int only) {
   struct Bench {
     const char *name;
     void (*fn)(benchmark::State &);
-  } const benches[] = {{"BM_Read", BM_Read},
+  } const benches[] = {{"BM_Floor", BM_Floor},
+                       {"BM_Read", BM_Read},
                        {"BM_Resync", BM_Resync},
                        {"BM_Receive", BM_Receive},
                        {"BM_BuildFromText", BM_BuildFromText},
@@ -319,6 +479,43 @@ void register_sizes(int only) {
 // benchmark's row with kFaults in front.
 const char kCatiaRow[] = "CATIA calls";
 const char kFaults[] = "faults ";
+const char kPeak[] = "peak bytes per Document";
+std::map<int, double> g_peak_per_doc;
+
+// Heap bytes in use now, by the allocator's own count.
+size_t heap_in_use() {
+  struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+// One more READ of the size, not timed, while a thread samples the heap:
+// the most it held above what it held before, per Document. Run last, as a
+// second thread makes every later malloc of this process dearer.
+void peak_pass(int docs) {
+  prepare(docs);
+  fresh();
+  const size_t before = heap_in_use();
+  std::atomic<bool> done{false};
+  std::atomic<size_t> peak{before};
+  std::thread sampler([&] {
+    while (!done.load()) {
+      size_t now = heap_in_use();
+      if (now > peak.load()) peak.store(now);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  const int len = 10;
+  int mode = 4;
+  char field[len] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  int result = edb_rrd_ass_f(&len, field, &mode);
+  done.store(true);
+  sampler.join();
+  size_t now = heap_in_use();
+  size_t most = std::max(peak.load(), now);
+  if (result == 0 && cst_storage_count_descid() == docs)
+    g_peak_per_doc[docs] = static_cast<double>(most - before) / docs;
+  fresh();
+}
 
 bool write_figures(const char *path) {
   std::FILE *f = std::fopen(path, "a");
@@ -330,6 +527,8 @@ bool write_figures(const char *path) {
   for (const auto &[row, sizes] : g_faults_per_k)
     for (const auto &[docs, value] : sizes)
       std::fprintf(f, "%s%s\t%d\t%.9g\n", kFaults, row.c_str(), docs, value);
+  for (const auto &[docs, value] : g_peak_per_doc)
+    std::fprintf(f, "%s\t%d\t%.9g\n", kPeak, docs, value);
   return std::fclose(f) == 0;
 }
 
@@ -346,6 +545,8 @@ bool read_figures(const char *path) {
     double value = std::strtod(tab2 + 1, nullptr);
     if (std::strcmp(line, kCatiaRow) == 0)
       g_catia_per_k[docs] = value;
+    else if (std::strcmp(line, kPeak) == 0)
+      g_peak_per_doc[docs] = value;
     else if (std::strncmp(line, kFaults, sizeof kFaults - 1) == 0)
       g_faults_per_k[line + sizeof kFaults - 1][docs] = value;
     else
@@ -356,7 +557,8 @@ bool read_figures(const char *path) {
 }
 
 void print_table() {
-  const char *const rows[] = {"READ",       "RESYNC",       "receive",       "build",
+  const char *const rows[] = {"floor",      "READ",         "RESYNC",        "receive",
+                              "build",
                               "merge READ", "merge RESYNC", "merge READ x2", "merge RESYNC x2"};
   std::printf("\nseconds per 1,000 Documents (x2: per 1,000 placements)\n%-16s", "");
   for (int docs : kSizes) std::printf("%12d", docs);
@@ -394,12 +596,32 @@ void print_table() {
     }
     std::printf("\n");
   }
+  std::printf("%-16s", "peak bytes/Doc");
+  for (int docs : kSizes) {
+    auto it = g_peak_per_doc.find(docs);
+    if (it == g_peak_per_doc.end())
+      std::printf("%12s", "-");
+    else
+      std::printf("%12.0f", it->second);
+  }
+  std::printf("   (READ: heap in use at its peak over before, per Document)\n\n");
+  // READ and RESYNC against the floor of the same run.
+  for (const auto &[row, goal] : {std::pair<const char *, double>{"READ", 10.0}, {"RESYNC", 20.0}}) {
+    std::printf("%s / floor:", row);
+    for (int docs : kSizes) {
+      auto &m = g_per_k[row];
+      auto &f = g_per_k["floor"];
+      if (m.count(docs) && f.count(docs) && f[docs] > 0)
+        std::printf("  %d x%.1f", docs, m[docs] / f[docs]);
+    }
+    std::printf("   (goal at 100,000: at most x%.0f)\n", goal);
+  }
   for (const char *row : {"READ", "RESYNC"}) {
     auto &m = g_per_k[row];
     if (!m.count(10000) || !m.count(100000)) continue;
     double growth = m[100000] / m[10000];
-    std::printf("%s per Document, 10,000 -> 100,000: x%.2f (%s 1.5)\n", row, growth,
-                growth <= 1.5 ? "within" : "OVER");
+    std::printf("%s per Document, 10,000 -> 100,000: x%.2f (%s 1.2)\n", row, growth,
+                growth <= 1.2 ? "within" : "OVER");
   }
   // A placement of a shared sub-assembly against a Document of its own.
   for (const char *row : {"merge READ", "merge RESYNC"}) {
@@ -450,6 +672,7 @@ bool take_options(int *argc, char **argv, Options *o) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  kxbench::pin_heap();
   Options opt;
   if (!take_options(&argc, argv, &opt)) {
     std::fprintf(stderr, "usage: read_bench [--sizes | --size=N [--figures=FILE] | --table=FILE]"
@@ -482,6 +705,12 @@ int main(int argc, char **argv) {
   register_sizes(opt.size);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  for (int docs : kSizes) {
+    if (opt.size != 0 && docs != opt.size) continue;
+    if (kxbench::smoke() && docs > 1000) break;
+    peak_pass(docs);
+  }
+  stop_floor_peer();
 
   int status = 0;
   if (opt.figures == nullptr) {
