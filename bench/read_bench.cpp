@@ -21,9 +21,9 @@
 // of a RESYNC, so the table shows where a READ spends its time, and that a
 // placement costs what a Document of its own does. The closing lines give the
 // growth per Document from 10,000 to 100,000, which must stay within 1.2,
-// and READ and RESYNC as multiples of the floor. Last, the peak of the heap
-// in use during one more READ (not timed: a thread samples the heap) per
-// Document: the store, the reply and the merge's scratch.
+// and READ and RESYNC as multiples of the floor. Before any benchmark, the
+// first READ of the process (not timed) gives its fresh pages and its peak
+// (the resident set's high-water mark) per Document.
 // Below the table, the page faults of the timed parts per 1,000 Documents:
 // the work counted per Document (objects, lookups, instructions) stays flat
 // with the size, but the heap hands out more fresh pages per Document for a
@@ -39,16 +39,15 @@
 //   read_bench --table=FILE                   the table of the figures in FILE
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <thread>
 #include <unordered_map>
 
@@ -147,8 +146,16 @@ void prepare(int docs) {
   g_wb->write("ASSEMBLY_REREAD.reply", "code 100\nset tree.set\n");
   g_docs = docs;
   // The stand-in encodes a fixture file once and sends those bytes from
-  // then on, but only for a file older than two seconds.
+  // then on, but only for a file older than two seconds: one request, not
+  // timed, has it encoded.
   std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  sys_objset *set = kxbench::assembly_reread_request(g_wb->dir().c_str());
+  int code = 0;
+  sys_objset *reply = nullptr;
+  if (commInit() && commSend(set)) commReceive(&code, &reply);
+  commEnd();
+  sys_objset_rm(&reply);
+  sys_objset_rm(&set);
 }
 
 // The figures of a run at size g_docs, per 1,000 of the Documents it made
@@ -283,6 +290,7 @@ bool prepare_floor() {
   std::fflush(nullptr);
   g_floor_peer = fork();
   if (g_floor_peer == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // goes with this process, however it ends
     signal(SIGPIPE, SIG_IGN);
     for (;;) {
       int fd = accept(server, nullptr, nullptr);
@@ -482,38 +490,46 @@ const char kFaults[] = "faults ";
 const char kPeak[] = "peak bytes per Document";
 std::map<int, double> g_peak_per_doc;
 
-// Heap bytes in use now, by the allocator's own count.
-size_t heap_in_use() {
-  struct mallinfo2 m = mallinfo2();
-  return m.uordblks + m.hblkhd;
+std::map<int, double> g_first_faults_per_k;
+const char kFirstFaults[] = "first READ faults";
+
+// A figure of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when absent.
+long status_kb(const char *field) {
+  std::FILE *f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return -1;
+  char line[256];
+  long kb = -1;
+  const size_t n = std::strlen(field);
+  while (kb < 0 && std::fgets(line, sizeof line, f) != nullptr)
+    if (std::strncmp(line, field, n) == 0 && line[n] == ':') kb = std::atol(line + n + 1);
+  std::fclose(f);
+  return kb;
 }
 
-// One more READ of the size, not timed, while a thread samples the heap:
-// the most it held above what it held before, per Document. Run last, as a
-// second thread makes every later malloc of this process dearer.
-void peak_pass(int docs) {
+// The first READ of the process, before any benchmark has grown the heap
+// (the later ones find the pages the first left free): the fresh pages it
+// touches, and its peak as the resident set's high-water mark over what
+// was resident before, per Document (the store, the reply, the merge's
+// scratch and what the allocator keeps around them).
+void first_read_pass(int docs) {
   prepare(docs);
   fresh();
-  const size_t before = heap_in_use();
-  std::atomic<bool> done{false};
-  std::atomic<size_t> peak{before};
-  std::thread sampler([&] {
-    while (!done.load()) {
-      size_t now = heap_in_use();
-      if (now > peak.load()) peak.store(now);
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-  });
+  std::FILE *clear = std::fopen("/proc/self/clear_refs", "w");
+  bool hwm_reset = clear != nullptr && std::fputs("5", clear) >= 0;
+  if (clear != nullptr) hwm_reset = std::fclose(clear) == 0 && hwm_reset;
+  const long rss_before = status_kb("VmRSS");
+  const long faults_before = minor_faults();
   const int len = 10;
   int mode = 4;
   char field[len] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   int result = edb_rrd_ass_f(&len, field, &mode);
-  done.store(true);
-  sampler.join();
-  size_t now = heap_in_use();
-  size_t most = std::max(peak.load(), now);
-  if (result == 0 && cst_storage_count_descid() == docs)
-    g_peak_per_doc[docs] = static_cast<double>(most - before) / docs;
+  const long faults = minor_faults() - faults_before;
+  const long hwm = status_kb("VmHWM");
+  if (result == 0 && cst_storage_count_descid() == docs) {
+    g_first_faults_per_k[docs] = static_cast<double>(faults) / (docs / 1000.0);
+    if (hwm_reset && hwm >= rss_before && rss_before >= 0)
+      g_peak_per_doc[docs] = static_cast<double>(hwm - rss_before) * 1024.0 / docs;
+  }
   fresh();
 }
 
@@ -529,6 +545,8 @@ bool write_figures(const char *path) {
       std::fprintf(f, "%s%s\t%d\t%.9g\n", kFaults, row.c_str(), docs, value);
   for (const auto &[docs, value] : g_peak_per_doc)
     std::fprintf(f, "%s\t%d\t%.9g\n", kPeak, docs, value);
+  for (const auto &[docs, value] : g_first_faults_per_k)
+    std::fprintf(f, "%s\t%d\t%.9g\n", kFirstFaults, docs, value);
   return std::fclose(f) == 0;
 }
 
@@ -547,6 +565,8 @@ bool read_figures(const char *path) {
       g_catia_per_k[docs] = value;
     else if (std::strcmp(line, kPeak) == 0)
       g_peak_per_doc[docs] = value;
+    else if (std::strcmp(line, kFirstFaults) == 0)
+      g_first_faults_per_k[docs] = value;
     else if (std::strncmp(line, kFaults, sizeof kFaults - 1) == 0)
       g_faults_per_k[line + sizeof kFaults - 1][docs] = value;
     else
@@ -583,7 +603,15 @@ void print_table() {
       std::printf("%12.0f", it->second);
   }
   std::printf("   (per 1,000 Documents, RESYNC)\n");
-  std::printf("\npage faults per 1,000 Documents (the heap's fresh pages)\n");
+  std::printf("\npage faults per 1,000 Documents (the heap's fresh pages)\n%-16s", "first READ");
+  for (int docs : kSizes) {
+    auto it = g_first_faults_per_k.find(docs);
+    if (it == g_first_faults_per_k.end())
+      std::printf("%12s", "-");
+    else
+      std::printf("%12.0f", it->second);
+  }
+  std::printf("   (the process's first, before any benchmark grew its heap)\n");
   for (const char *row : {"READ", "RESYNC", "merge READ", "merge RESYNC", "merge READ x2",
                           "merge RESYNC x2"}) {
     std::printf("%-16s", row);
@@ -604,7 +632,7 @@ void print_table() {
     else
       std::printf("%12.0f", it->second);
   }
-  std::printf("   (READ: heap in use at its peak over before, per Document)\n\n");
+  std::printf("   (first READ: resident high-water mark over before, per Document)\n\n");
   // READ and RESYNC against the floor of the same run.
   for (const auto &[row, goal] : {std::pair<const char *, double>{"READ", 10.0}, {"RESYNC", 20.0}}) {
     std::printf("%s / floor:", row);
@@ -704,12 +732,12 @@ int main(int argc, char **argv) {
   edb_frame_steps_set(&steps);
   register_sizes(opt.size);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
   for (int docs : kSizes) {
     if (opt.size != 0 && docs != opt.size) continue;
     if (kxbench::smoke() && docs > 1000) break;
-    peak_pass(docs);
+    first_read_pass(docs);
   }
+  benchmark::RunSpecifiedBenchmarks();
   stop_floor_peer();
 
   int status = 0;
