@@ -15,7 +15,8 @@
 //             reply's frame moved by a raw loopback transfer (a peer process
 //             of this benchmark writes the bytes, this one reads them), and
 //             one hash insert per slot of the merged store into tables
-//             shaped like it (objects by key, slots by name per object)
+//             shaped like it (objects by key, slots by name per object; open
+//             addressing over arrays made beforehand, texts as views)
 // Each in seconds per 1,000 Documents (of the merged store: for x2, per
 // 1,000 placements, of a tree sized to hold that many), with the CATIA calls
 // of a RESYNC, so the table shows where a READ spends its time, and that a
@@ -320,17 +321,62 @@ size_t raw_transfer(std::vector<char> &buf) {
   return got;
 }
 
-using SlotTable = std::unordered_map<std::string, std::string>;
-using ObjectTable = std::unordered_map<std::string, SlotTable>;
+// Tables shaped like the store at their cheapest: open addressing over
+// arrays made before the clock starts, names and values as views, so an
+// insert is a hash, a probe and a store, with no allocation: objects by
+// key, and per object its slots by name in a section of one array.
+struct FlatEntry {
+  std::string_view name, value;
+};
+struct FlatObject {
+  std::string_view key;
+  size_t at = 0, room = 0;
+};
+struct FlatTables {
+  std::vector<FlatObject> objects;
+  std::vector<FlatEntry> slots;
+  std::vector<size_t> rooms;  // per object of g_shape, a power of two
+};
 
-// One insert per slot of the store, every text copied in.
-size_t insert_all(ObjectTable &t) {
-  t.reserve(g_shape.size());
-  size_t slots = 0;
+uint64_t hash_of(std::string_view s) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+size_t room_for(size_t n) {
+  size_t room = 4;
+  while (room < 2 * n) room *= 2;
+  return room;
+}
+
+void flat_make(FlatTables &t) {
+  t.rooms.clear();
+  size_t total = 0;
   for (const ShapeObject &o : g_shape) {
-    SlotTable &m = t[o.key];
-    m.reserve(o.slots.size());
-    for (const auto &[name, value] : o.slots) m.emplace(name, value);
+    t.rooms.push_back(room_for(o.slots.size()));
+    total += t.rooms.back();
+  }
+  t.objects.assign(room_for(g_shape.size()), FlatObject{});
+  t.slots.assign(total, FlatEntry{});
+}
+
+// One insert per slot of the store (a slot of the same name replaced).
+size_t insert_all(FlatTables &t) {
+  size_t slots = 0, base = 0;
+  const size_t omask = t.objects.size() - 1;
+  for (size_t i = 0; i < g_shape.size(); ++i) {
+    const ShapeObject &o = g_shape[i];
+    size_t p = hash_of(o.key) & omask;
+    while (t.objects[p].key.data() && t.objects[p].key != o.key) p = (p + 1) & omask;
+    const size_t room = t.rooms[i], mask = room - 1;
+    t.objects[p] = {o.key, base, room};
+    for (const auto &[name, value] : o.slots) {
+      size_t q = hash_of(name) & mask;
+      while (t.slots[base + q].name.data() && t.slots[base + q].name != name) q = (q + 1) & mask;
+      t.slots[base + q] = {name, value};
+    }
+    base += room;
     slots += o.slots.size();
   }
   return slots;
@@ -343,17 +389,19 @@ void BM_Floor(benchmark::State &state) {
     return;
   }
   std::vector<char> buf(64 * 1024);
+  FlatTables tables;
+  flat_make(tables);
+  insert_all(tables);  // once untimed: the tables' pages are touched before the clock runs
   double total = 0;
   size_t slots = 0;
   for (auto _ : state) {
+    flat_make(tables);
     auto start = Clock::now();
     size_t got = raw_transfer(buf);
-    auto table = std::make_unique<ObjectTable>();
-    slots = insert_all(*table);
+    slots = insert_all(tables);
     double s = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(s);
     total += s;
-    table.reset();
     if (got != g_frame.size()) {
       state.SkipWithError("short transfer");
       return;
