@@ -42,8 +42,11 @@
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -231,15 +234,55 @@ void BM_Resync(benchmark::State &state) {
 
 // --- The floor ---------------------------------------------------------------------------
 
-std::string g_frame;  // the reply's frame, as the stand-in sends it
+// An array mapped apart from the heap: what the floor keeps between
+// benchmarks must not hold heap pages that READ would otherwise reuse, or
+// READ's fresh pages would count the benchmark's own keeping.
+template <class T>
+class Mapped {
+ public:
+  Mapped() = default;
+  Mapped(const Mapped &) = delete;
+  Mapped &operator=(const Mapped &) = delete;
+  ~Mapped() { reset(0); }
+  bool reset(size_t n) {
+    if (at_ != nullptr) munmap(at_, bytes_);
+    at_ = nullptr;
+    n_ = 0;
+    bytes_ = n * sizeof(T);
+    if (n == 0) return true;
+    void *m = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) return false;
+    at_ = static_cast<T *>(m);
+    n_ = n;
+    return true;
+  }
+  T *data() { return at_; }
+  T &operator[](size_t i) { return at_[i]; }
+  const T &operator[](size_t i) const { return at_[i]; }
+  size_t size() const { return n_; }
+
+ private:
+  T *at_ = nullptr;
+  size_t n_ = 0, bytes_ = 0;
+};
+
+// The reply's frame, as the stand-in sends it, in a memory file the floor's
+// peer sends from; the peer is forked first thing, while the heap is small,
+// so that READ's writes to the heap are not copies of pages it shares.
+int g_frame_fd = -1;
+size_t g_frame_size = 0;
 int g_frame_docs = -1;
 int g_floor_port = 0;
 pid_t g_floor_peer = -1;
+// The store a READ of the reply makes: its texts in one block, and views.
 struct ShapeObject {
-  std::string key;
-  std::vector<std::pair<std::string, std::string>> slots;
+  std::string_view key;
+  size_t first, count;  // its slots in g_shape_slots
 };
-std::vector<ShapeObject> g_shape;  // the store a READ of the reply makes
+using ShapeSlot = std::pair<std::string_view, std::string_view>;
+Mapped<char> g_shape_text;
+Mapped<ShapeSlot> g_shape_slots;
+Mapped<ShapeObject> g_shape;
 
 bool write_all(int fd, const char *p, size_t n) {
   while (n > 0) {
@@ -258,34 +301,17 @@ void stop_floor_peer() {
   g_floor_peer = -1;
 }
 
-// The frame of this size, a peer process that sends it to every
-// connection, and the shape of the store it merges into.
-bool prepare_floor() {
-  if (g_frame_docs == g_docs) return true;
-  stop_floor_peer();
-  g_frame = kxbench::encode(g_tree);
-  fresh();
-  sys_objset *reply = sys_objset_copy(g_tree, 1);
-  char root[10] = "";
-  commRereadAssembly(reply, root, 4);
-  sys_objset_rm(&reply);
-  g_shape.clear();
-  sys_objset_cursor *c = nullptr;
-  while (sys_objset_cursor_next(cst_storage(), &c)) {
-    ShapeObject o{sys_objset_key_cget(c), {}};
-    sys_obj_cursor *s = nullptr;
-    while (sys_obj_slot_cursor_next(sys_objset_obj_cget(c), &s))
-      o.slots.emplace_back(sys_obj_slotname_cget(s), sys_obj_slotvalue_cget(s));
-    g_shape.push_back(std::move(o));
-  }
-  fresh();
+// The peer: to every connection the frame file's bytes as they are then.
+bool start_floor_peer() {
+  g_frame_fd = memfd_create("read-bench-frame", 0);
   int server = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t len = sizeof a;
-  if (server < 0 || bind(server, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
-      listen(server, 8) != 0 || getsockname(server, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+  if (g_frame_fd < 0 || server < 0 ||
+      bind(server, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || listen(server, 8) != 0 ||
+      getsockname(server, reinterpret_cast<sockaddr *>(&a), &len) != 0)
     return false;
   g_floor_port = ntohs(a.sin_port);
   std::fflush(nullptr);
@@ -296,13 +322,66 @@ bool prepare_floor() {
     for (;;) {
       int fd = accept(server, nullptr, nullptr);
       if (fd < 0) continue;
-      write_all(fd, g_frame.data(), g_frame.size());
+      struct stat st {};
+      off_t at = 0;
+      if (fstat(g_frame_fd, &st) == 0)
+        while (at < st.st_size && sendfile(fd, g_frame_fd, &at, st.st_size - at) > 0) {
+        }
       close(fd);
     }
   }
   close(server);
-  g_frame_docs = g_docs;
   return g_floor_peer > 0;
+}
+
+// The frame of this size into the peer's file, and the shape of the store
+// it merges into.
+bool prepare_floor() {
+  if (g_frame_docs == g_docs) return true;
+  if (g_floor_peer <= 0) return false;
+  {
+    std::string frame = kxbench::encode(g_tree);
+    if (ftruncate(g_frame_fd, 0) != 0 || !write_all(g_frame_fd, frame.data(), frame.size()) ||
+        lseek(g_frame_fd, 0, SEEK_SET) != 0)
+      return false;
+    g_frame_size = frame.size();
+  }
+  fresh();
+  sys_objset *reply = sys_objset_copy(g_tree, 1);
+  char root[10] = "";
+  commRereadAssembly(reply, root, 4);
+  sys_objset_rm(&reply);
+  // Twice over the store: the sizes, then the texts and views.
+  for (int pass = 0; pass < 2; ++pass) {
+    size_t at = 0, slot = 0, object = 0;
+    auto keep = [&](const char *text) {
+      size_t n = std::strlen(text);
+      if (pass == 1) std::memcpy(g_shape_text.data() + at, text, n);
+      std::string_view v(pass == 1 ? g_shape_text.data() + at : nullptr, n);
+      at += n;
+      return v;
+    };
+    sys_objset_cursor *c = nullptr;
+    while (sys_objset_cursor_next(cst_storage(), &c)) {
+      std::string_view key = keep(sys_objset_key_cget(c));
+      const size_t first = slot;
+      sys_obj_cursor *s = nullptr;
+      while (sys_obj_slot_cursor_next(sys_objset_obj_cget(c), &s)) {
+        std::string_view name = keep(sys_obj_slotname_cget(s));
+        std::string_view value = keep(sys_obj_slotvalue_cget(s));
+        if (pass == 1) g_shape_slots[slot] = {name, value};
+        ++slot;
+      }
+      if (pass == 1) g_shape[object] = {key, first, slot - first};
+      ++object;
+    }
+    if (pass == 0 && !(g_shape_text.reset(at + 1) && g_shape_slots.reset(slot + 1) &&
+                       g_shape.reset(object)))
+      return false;
+  }
+  fresh();
+  g_frame_docs = g_docs;
+  return true;
 }
 
 // The frame's bytes over loopback into a buffer; the bytes that came.
@@ -353,8 +432,8 @@ size_t room_for(size_t n) {
 void flat_make(FlatTables &t) {
   t.rooms.clear();
   size_t total = 0;
-  for (const ShapeObject &o : g_shape) {
-    t.rooms.push_back(room_for(o.slots.size()));
+  for (size_t i = 0; i < g_shape.size(); ++i) {
+    t.rooms.push_back(room_for(g_shape[i].count));
     total += t.rooms.back();
   }
   t.objects.assign(room_for(g_shape.size()), FlatObject{});
@@ -371,13 +450,14 @@ size_t insert_all(FlatTables &t) {
     while (t.objects[p].key.data() && t.objects[p].key != o.key) p = (p + 1) & omask;
     const size_t room = t.rooms[i], mask = room - 1;
     t.objects[p] = {o.key, base, room};
-    for (const auto &[name, value] : o.slots) {
+    for (size_t k = o.first; k < o.first + o.count; ++k) {
+      const auto &[name, value] = g_shape_slots[k];
       size_t q = hash_of(name) & mask;
       while (t.slots[base + q].name.data() && t.slots[base + q].name != name) q = (q + 1) & mask;
       t.slots[base + q] = {name, value};
     }
     base += room;
-    slots += o.slots.size();
+    slots += o.count;
   }
   return slots;
 }
@@ -385,7 +465,7 @@ size_t insert_all(FlatTables &t) {
 void BM_Floor(benchmark::State &state) {
   prepare(static_cast<int>(state.range(0)));
   if (!prepare_floor()) {
-    state.SkipWithError("the floor's peer did not come up");
+    state.SkipWithError("the floor's frame or peer is missing");
     return;
   }
   std::vector<char> buf(64 * 1024);
@@ -402,13 +482,13 @@ void BM_Floor(benchmark::State &state) {
     double s = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(s);
     total += s;
-    if (got != g_frame.size()) {
+    if (got != g_frame_size) {
       state.SkipWithError("short transfer");
       return;
     }
   }
   state.counters["slots"] = static_cast<double>(slots);
-  state.counters["frame_MB"] = static_cast<double>(g_frame.size()) / 1e6;
+  state.counters["frame_MB"] = static_cast<double>(g_frame_size) / 1e6;
   record(state, "floor", total);
 }
 
@@ -780,6 +860,7 @@ int main(int argc, char **argv) {
   edb_frame_steps_set(&steps);
   register_sizes(opt.size);
   benchmark::Initialize(&argc, argv);
+  if (!start_floor_peer()) std::fprintf(stderr, "read_bench: the floor's peer did not start\n");
   for (int docs : kSizes) {
     if (opt.size != 0 && docs != opt.size) continue;
     if (kxbench::smoke() && docs > 1000) break;
