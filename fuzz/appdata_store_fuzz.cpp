@@ -202,7 +202,8 @@ struct Expected {
 
 Expected expected(const Areas &a, const std::string &own) {
   Expected e;
-  if (!a.moduleid || a.moduleid->empty()) return e;
+  if (!a.moduleid) return e;
+  // An area of no bytes is there all the same: unreadable, like a short one.
   const bool unreadable = a.moduleid->size() < 8;
   if (unreadable ? !a.length : a.moduleid->compare(0, 8, own) == 0) return e;
   if (!a.length || a.length->size() < 4) return e;

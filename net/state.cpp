@@ -14,9 +14,12 @@ struct Part {
 
 constexpr Part kParts[] = {
     {"connect.cpp", net_connect_state_reset, net_connect_state_is_initial},
+    {"hostinfo.cpp", net_hostinfo_state_reset, net_hostinfo_state_is_initial},
     {"idle.cpp", net_idle_state_reset, net_idle_state_is_initial},
     {"readahead.cpp", net_readahead_state_reset, net_readahead_state_is_initial},
     {"sendbuf.cpp", net_sendbuf_state_reset, net_sendbuf_state_is_initial},
+    {"serv.cpp", net_serv_state_reset, net_serv_state_is_initial},
+    {"services.cpp", net_services_state_reset, net_services_state_is_initial},
     {"telnet.cpp", net_telnet_state_reset, net_telnet_state_is_initial},
     {"timeout.cpp", net_timeout_state_reset, net_timeout_state_is_initial},
     {"xutil.cpp", net_xutil_state_reset, net_xutil_state_is_initial},

@@ -17,9 +17,14 @@
 // |---|---|---|---|
 // | connect.cpp | connect_timed_out | the alarm flag of clnt_alarm_handler | clear |
 // | connect.cpp | stats | resolve pauses (net_connect_stats_get) | zero |
+// | hostinfo.cpp | lookup_pause | the pause between the two tries of a host look-up | 3 seconds |
 // | idle.cpp | stats | reads and sends that ran out of their idle limit (net_idle_stats_get) | zero |
 // | readahead.cpp | buffers | the read-ahead buffer of each descriptor and the bytes it holds | none |
 // | sendbuf.cpp | broken_pipe | the pipe-signal flag of a guarded send | clear |
+// | serv.cpp | next_start | where serv_init_on_free_port searches next | 2000 |
+// | serv.cpp | accept_timed_out | the alarm flag of serv_alarm_handler | clear |
+// | serv.cpp | accept_saved_handler | the alarm handler a timed accept puts back | call-scoped: held only while a timed accept waits |
+// | services.cpp | source | the services file read instead of the system's database | none |
 // | telnet.cpp | wait_stats | waits for a reply and those that ran out (net_telnet_wait_stats_get) | zero |
 // | timeout.cpp | timed_out | the alarm flag of the timed sections | clear |
 // | timeout.cpp | section | the open timed section: depth, seconds, former handler, pending alarm | none open |

@@ -5,12 +5,18 @@
 
 void net_connect_state_reset();
 bool net_connect_state_is_initial();
+void net_hostinfo_state_reset();
+bool net_hostinfo_state_is_initial();
 void net_idle_state_reset();
 bool net_idle_state_is_initial();
 void net_readahead_state_reset();
 bool net_readahead_state_is_initial();
 void net_sendbuf_state_reset();
 bool net_sendbuf_state_is_initial();
+void net_serv_state_reset();
+bool net_serv_state_is_initial();
+void net_services_state_reset();
+bool net_services_state_is_initial();
 void net_telnet_state_reset();
 bool net_telnet_state_is_initial();
 void net_timeout_state_reset();

@@ -19,8 +19,11 @@
 #include "net/connect.h"
 #include "net/idle.h"
 #include "net/pair_test_util.h"
+#include "net/hostinfo.h"
 #include "net/readahead.h"
 #include "net/sendbuf.h"
+#include "net/serv.h"
+#include "net/services.h"
 #include "net/telnet_internal.h"
 #include "net/timeout.h"
 #include "net/xutil.h"
@@ -70,6 +73,7 @@ std::vector<Case> cases() {
       {"connect.cpp", "stats",
        [] { const_cast<net_connect_stats &>(net_connect_stats_get()).resolve_pauses = 1; },
        [] { EXPECT_EQ(net_connect_stats_get().resolve_pauses, 0); }},
+      {"hostinfo.cpp", "lookup_pause", [] { net_host_lookup_pause_set(0); }},
       {"idle.cpp", "stats", [] { net_idle_receive_stalled(EAGAIN); },
        [] {
          const net_idle_stats &s = net_idle_stats_get();
@@ -83,6 +87,14 @@ std::vector<Case> cases() {
        },
        [pair] { EXPECT_EQ(net_receive_buffered(pair->a), 0); }},
       {"sendbuf.cpp", "broken_pipe", [] { net_sigpipe_handler(SIGPIPE); }},
+      {"serv.cpp", "next_start",
+       [] {
+         int port = 0, sock = 0;
+         serv_init_on_free_port(&port, &sock);
+         serv_close(&sock);
+       }},
+      {"serv.cpp", "accept_timed_out", [] { serv_alarm_handler(SIGALRM); }},
+      {"services.cpp", "source", [] { net_services_source_set("/nonexistent/services"); }},
       {"telnet.cpp", "wait_stats",
        [pair] {
          char *text = nullptr;

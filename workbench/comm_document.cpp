@@ -95,6 +95,15 @@ bool move_file(const std::string &from, const std::string &to) {
   return true;
 }
 
+// Whether `to` names a file, other than a symbolic link (which a move
+// replaces, not writing through it), that is not `from` itself.
+bool other_file_at(const std::string &to, const std::string &from) {
+  struct stat target {}, source {};
+  if (lstat(to.c_str(), &target) != 0 || S_ISLNK(target.st_mode)) return false;
+  return lstat(from.c_str(), &source) != 0 || source.st_dev != target.st_dev ||
+         source.st_ino != target.st_ino;
+}
+
 // The components of one created document: one per model CATIA holds loaded
 // in the object's group, under the session's root Document. Their ids go to
 // `doccoms`, which the caller stores once at the end, so creating many
@@ -120,8 +129,9 @@ bool multicreate_object(sys_obj *o, const std::string &root, const std::string &
   std::string path = exmap + "/" + name;
   std::string from = text(sys_obj_slotvalue_get(o, "EXTERNAL_LOCATION"));
   // Without an exchange directory the path would name the top of the file
-  // system.
-  bool moved = !exmap.empty() && move_file(from, path);
+  // system. A file already there under the id's name (another component's
+  // model) is not replaced: only the written file itself may be the target.
+  bool moved = !exmap.empty() && !other_file_at(path, from) && move_file(from, path);
   if (!moved) {
     sys_err_message(SYS_ERR_ERROR, "failed to move the model file %s -> %s", from.c_str(),
                     path.c_str());

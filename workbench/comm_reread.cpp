@@ -119,6 +119,8 @@ struct Prepare {
   // Objects the reader will make, counted as the walk goes: it stops where
   // the reader stops.
   long long limit = 0, made = 0;
+  // Relations back up passed over, which the reader counts apart.
+  long long back = 0;
 
   explicit Prepare(int mode)
       : keep_any(mode >= 2),
@@ -127,6 +129,13 @@ struct Prepare {
   bool room_for(long long n) {
     made += n;
     return made <= limit;
+  }
+  // False, and the walk ends as the reader's does, after more relations
+  // back up than the limit.
+  bool passed_back() {
+    if (++back <= limit) return true;
+    made = limit + 1;
+    return false;
   }
   ~Prepare() {
     for (sys_obj *c : order) {
@@ -212,7 +221,10 @@ struct Prepare {
       sys_obj *l = stack.back().rels.back();
       stack.back().rels.pop_back();
       sys_obj *d2 = child(reply, l);
-      if (d2 && on_path.count(d2)) continue;
+      if (d2 && on_path.count(d2)) {
+        if (passed_back()) continue;
+        return;
+      }
       if (!room_for(1)) return;
       if (!d2) continue;
       if (keep_positions) {
@@ -278,7 +290,10 @@ void commAssForReadPrepare(sys_objset *reply, int mode) {
       sys_obj *l = sys_objset_obj_get(reply, k.c_str());
       if (!l) continue;
       sys_obj *d = Prepare::child(reply, l);
-      if (d && prepare.on_path.count(d)) continue;
+      if (d && prepare.on_path.count(d)) {
+        if (prepare.passed_back()) continue;
+        break;
+      }
       if (!prepare.room_for(1)) break;
       if (!d) continue;
       // The first-level relation keeps the matrix the workbench sent.

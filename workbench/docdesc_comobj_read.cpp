@@ -445,11 +445,14 @@ void report_over(long long limit) {
 // a document object on the way down to it (a cycle) is not read. The
 // objects made are counted as they are made: a tree that would give more
 // than the limit stops there with an Error (the workbench's replies were
-// refused whole before, commReceive).
+// refused whole before, commReceive). A relation back up is walked at every
+// placement of its document though not read: more such walks than the
+// limit stop the tree too, and each is told of once.
 void build(sys_objset *set, Step first, char *idbuf) {
   BuildScope scope;
   const long long limit = cst_conf_reply_object_limit_opt();
-  long long made = 0;
+  long long made = 0, back = 0;
+  std::unordered_set<const sys_obj *> told;
   std::unordered_set<const sys_obj *> on_path;
   std::vector<RelList> frames;
   std::vector<Step> stack{std::move(first)};
@@ -501,6 +504,11 @@ void build(sys_objset *set, Step first, char *idbuf) {
     }
     sys_obj *child = child_of(set, st.obj);
     if (child && on_path.count(child)) {
+      if (++back > limit) {
+        report_over(limit);
+        break;
+      }
+      if (!told.insert(st.obj).second) continue;
       const char *key = sys_objset_objkey_get(set, st.obj);
       sys_err_message(SYS_ERR_ERROR, "wire relation %s leads back to a document above it, not read",
                       key ? key : "");
@@ -717,8 +725,9 @@ long long expansion(ShapeCache &shapes, const sys_obj *top, long long cap) {
     on_path.insert(child);
     stack.push_back({child, 0, add(1, shapes.of(child).components)});
   }
-  // One placement at a time, as the reader goes.
-  long long count = 0;
+  // One placement at a time, as the reader goes; the relations back up it
+  // passes over are counted apart.
+  long long count = 0, back = 0;
   on_path.clear();
   struct Walk {
     const sys_obj *doc;
@@ -736,7 +745,12 @@ long long expansion(ShapeCache &shapes, const sys_obj *top, long long cap) {
       continue;
     }
     const sys_obj *child = s.children[w.next++];
-    if (child && on_path.count(child)) continue;
+    if (child && on_path.count(child)) {
+      // Not read, but walked at every placement: a reply of many placements
+      // of a document with many relations back up would take for ever.
+      if (++back >= cap) return cap;
+      continue;
+    }
     count = add(count, 1);
     if (!child) continue;
     tree::count_objects();

@@ -559,6 +559,39 @@ TEST_F(Wire, ADiamondOfFortyLevelsStopsOnTheLimit) {
   EXPECT_NE(std::string::npos, log().find("reply tree too large: more than 5000 objects"));
 }
 
+// A relation back up is not read, yet passed over at every placement of its
+// document: many of them below a shared document count toward the limit
+// (walked for ever otherwise), and each is told of once.
+TEST_F(Wire, RelationsBackUpCountTowardTheLimit) {
+  obj("L1", {{"SUBASSRELATIONS", "D1"}});
+  obj("L2", {{"SUBASSRELATIONS", "D1"}});
+  std::string back;
+  for (int k = 0; k < 600; ++k) {
+    obj("B" + std::to_string(k), {{"SUBASSRELATIONS", "ROOT"}});
+    back += "{B" + std::to_string(k) + "} ";
+  }
+  obj("D1", {{"SUBASSRELATIONS", back.c_str()}});
+  sys_obj *root = obj("ROOT", {{"SUBASSRELATIONS", "{L1} {L2}"}});
+  cst_conf_edb_opt_set("reply-object-limit", "1200");
+  EXPECT_TRUE(docdesc_internal::reply_within_limit(set_, root));
+  cst_conf_edb_opt_set("reply-object-limit", "1199");
+  EXPECT_FALSE(docdesc_internal::reply_within_limit(set_, root));
+  log();
+  cst_conf_edb_opt_set("reply-object-limit", "1200");
+  char id[CST_ID_BUFLEN];
+  docdesc_create_from_comobj(set_, root, nullptr, id);
+  const std::string logged = log();
+  const std::string line = "wire relation B7 leads back";
+  const size_t first = logged.find(line);
+  EXPECT_NE(std::string::npos, first);
+  EXPECT_EQ(std::string::npos, logged.find(line, first + 1)) << "told of twice";
+  EXPECT_EQ(std::string::npos, logged.find("too large"));
+  cst_storage_clear();
+  cst_conf_edb_opt_set("reply-object-limit", "1199");
+  docdesc_create_from_comobj(set_, root, nullptr, id);
+  EXPECT_NE(std::string::npos, log().find("reply tree too large: more than 1199 objects"));
+}
+
 TEST_F(Wire, WorkbenchTextsRunNothing) {
   kxtest::TempDir tmp;
   std::string mark = tmp.path("kx_wire_mark");

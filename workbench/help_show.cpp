@@ -9,6 +9,7 @@
 #include "base/message.h"
 #include "base/shell.h"
 #include "base/strlist.h"
+#include "base/strutil.h"
 #include "store/catu_system.h"
 #include "store/conf.h"
 
@@ -54,7 +55,10 @@ int help_show_with_runner(const char *page, help_show_runner runner) {
   std::string alias = alias_opt ? alias_opt : "";
   // Started in the background, a viewer the shell cannot find fails
   // unseen: the user would get nothing and no message.
-  if (!runner && !program_found(first)) {
+  // The shell expands a "~" or a variable in the program's name; no
+  // command it names is run here.
+  const char *as_shell = sys_string_wordexp(first.c_str());
+  if (!runner && !program_found(as_shell ? as_shell : "")) {
     sys_err_message(SYS_ERR_ERROR, "help viewer not found: %s", first.c_str());
     return 2;
   }

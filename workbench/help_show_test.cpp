@@ -109,6 +109,30 @@ TEST_F(HelpShow, AViewerThatCannotBeFoundIsNotStarted) {
   }
 }
 
+// The shell that starts the viewer expands a "~" or a variable in its
+// program's name: the lookup finds the program as the shell will.
+TEST_F(HelpShow, AViewerNamedThroughHomeIsFound) {
+  kxtest::TempDir tmp;
+  const std::string dir = tmp.path();
+  std::filesystem::create_directory(dir + "/bin");
+  const std::string ran = dir + "/ran";
+  {
+    std::ofstream s(dir + "/bin/kx-viewer");
+    s << "#!/bin/sh\ntouch '" << ran << "'\n";
+  }
+  chmod((dir + "/bin/kx-viewer").c_str(), 0700);
+  kxtest::ScopedEnv home("HOME", dir.c_str());
+  for (const char *helper : {"~/bin/kx-viewer", "$HOME/bin/kx-viewer"}) {
+    SCOPED_TRACE(helper);
+    std::remove(ran.c_str());
+    cst_conf_hlphelper_opt_set(helper);
+    cst_conf_hlpalias_opt_set("");
+    EXPECT_EQ(0, help_show("p"));
+    for (int i = 0; i < 3000 && access(ran.c_str(), F_OK) != 0; i++) usleep(10000);
+    EXPECT_EQ(0, access(ran.c_str(), F_OK));
+  }
+}
+
 // Through the real shell: the page reaches the viewer as one argument,
 // byte for byte, also where nothing stands before its "#" (which would
 // start a comment and end the command at a newline).

@@ -57,7 +57,7 @@ bool holds(const std::string &name80, const std::string &indicator) {
 // One frame view's message: 13 when a frame was found, else 18.
 void view_message(bool found) {
   int number = found ? 13 : 18;
-  edbglo.message_number = number;
+  edbglo.nextMsgNo = number;
   std::string field =
       padded(found ? "DRAWING SHEET(S) DETECTED" : "NO DRAWING SHEET(S) DETECTED", kMessageWidth);
   cst_conf_message_f(&number, &kMessageWidth, field.data());

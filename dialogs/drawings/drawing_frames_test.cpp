@@ -180,7 +180,7 @@ TEST_F(DrawingFrames, FillsTheTitleBlockAndMakesThePlotSheet) {
 
   const auto &line = catstand_message_line();
   EXPECT_EQ(count(line, "DRAWING SHEET(S) DETECTED"), 1);
-  EXPECT_EQ(edbglo.message_number, 13);
+  EXPECT_EQ(edbglo.nextMsgNo, 13);
 
   ASSERT_EQ(cst_docfile_plotfile_count_get(comid_.c_str()), 1);
   char id[CST_ID_BUFLEN];
@@ -272,7 +272,7 @@ TEST_F(DrawingFrames, ViewWithoutAConfiguredFrame) {
   EXPECT_EQ(run(&detected), 0);
   EXPECT_FALSE(detected);
   EXPECT_EQ(count(catstand_message_line(), "NO DRAWING SHEET(S) DETECTED"), 2);
-  EXPECT_EQ(edbglo.message_number, 18);
+  EXPECT_EQ(edbglo.nextMsgNo, 18);
   EXPECT_EQ(catstand_session_mode(), 0);
 }
 

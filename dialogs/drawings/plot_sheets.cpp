@@ -36,7 +36,7 @@ constexpr int kOne = 1;
 // A numbered message in CATIA's message line, its text from the message
 // file where that has one.
 void message(int number, const char *builtin, const std::string &tail, int a, int b, int c) {
-  edbglo.message_number = number;
+  edbglo.nextMsgNo = number;
   std::string field = padded(builtin, kMessageWidth);
   cst_conf_message_f(&number, &kMessageWidth, field.data());
   std::string line = field_text(field.data(), kMessageWidth) + tail;

@@ -283,7 +283,7 @@ std::string id_of(const int *len, const char *field) {
 }
 
 void show_message(char *message) {
-  int number = edbglo.message_number, width = 35, zero = 0, work = 0, error = 0;
+  int number = edbglo.nextMsgNo, width = 35, zero = 0, work = 0, error = 0;
   cst_conf_message_f(&number, &width, message);
   Quiet quiet;
   giistp(message, &zero, &zero, &zero, &work, &error);
@@ -358,7 +358,7 @@ void describe(const std::string &id, bool dash_blank_cog) {
       trace(45, "INFO", "SPNTY = " + sy);
       trace(45, "INFO", "SPNTZ = " + sz);
     }
-    edbglo.message_number = 84 + result;
+    edbglo.nextMsgNo = 84 + result;
     show_message(message);
   }
   if (cst_conf_comment_support_opt() > 0) info_infoid_comment_create(id.c_str());

@@ -79,7 +79,7 @@ TEST_F(InfoRecordTest, EveryOptionOnFillsEverySlot) {
   EXPECT_EQ("-", get(r, "SMD_LSTOFF_DATA"));
   EXPECT_EQ(" 0.1250000000000000E+02", get(r, "SMD_COG_POINT_X"));
   EXPECT_EQ("-0.1000000000000000E-02", get(r, "SMD_COG_POINT_Z"));
-  EXPECT_EQ(84, edbglo.message_number);
+  EXPECT_EQ(84, edbglo.nextMsgNo);
   EXPECT_EQ(1, catstand_call_count("GIISTP"));
   EXPECT_EQ(exchange + "/PART\xb1ONE.comment", get(r, "COMMENT"));
   EXPECT_EQ("TAG001 a comment \n", file_text(get(r, "COMMENT")));
@@ -95,7 +95,7 @@ TEST_F(InfoRecordTest, EveryOptionOnFillsEverySlot) {
   info(other, &index, &data);
   std::string oid(other, std::string(other, 30).find(' '));
   EXPECT_EQ("<none>", get(oid.c_str(), "SMD_CWEIGHT_DATA"));
-  EXPECT_EQ(80, edbglo.message_number);
+  EXPECT_EQ(80, edbglo.nextMsgNo);
   EXPECT_EQ(2, catstand_call_count("GIISTP"));
 
   // bbox-support 2: no box.

@@ -367,7 +367,7 @@ TEST_F(WeightEdges, ReadingTextsShownWithoutAMessageFile) {
   int len = 30, index = 128, data = 128;
   cst_model_info_create_f(&len, record);
   info(record, &index, &data);
-  EXPECT_EQ(81, edbglo.message_number);
+  EXPECT_EQ(81, edbglo.nextMsgNo);
   ASSERT_FALSE(catstand_message_line().empty());
   EXPECT_EQ("#QWTAP/SUM REQUESTED", catstand_message_line().back());
   std::string rid(record, std::string(record, 30).find(' '));

@@ -45,14 +45,18 @@ int remove_quietly(const char *area) {
   return ier;
 }
 
-// Whether the area exists: its first byte can be read, quietly.
+// Whether the area exists, quietly: its first byte can be read, or, for
+// an area of no bytes, a read of none at its start succeeds.
 bool area_exists(const char *area) {
   Quiet quiet;
-  int ier = 0;
-  const int one = 1, position = 0;
+  const int position = 0;
   char byte = 0;
-  giarea(area, &one, &position, &byte, &ier);
-  return ier == 0;
+  for (const int length : {1, 0}) {
+    int ier = 0;
+    giarea(area, &length, &position, &byte, &ier);
+    if (ier == 0) return true;
+  }
+  return false;
 }
 
 // Puts the name of the module that held the store back into "MODULEID",

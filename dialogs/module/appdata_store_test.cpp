@@ -371,12 +371,13 @@ TEST_F(AppDataEdges, OddAreasKeepTheOwnStore) {
 // area over rather than failing at every command. Beside an image it names
 // another writer, whose image is the session's store.
 TEST_F(AppDataEdges, AShortModuleIdIsTakenOver) {
-  for (const bool image : {false, true}) {
-    SCOPED_TRACE(image ? "beside an image" : "alone");
+  for (const bool image : {false, true})
+  for (const char *name : {"", "E", "EXTLK", "EXTLKMO"}) {
+    SCOPED_TRACE(std::string(image ? "beside an image" : "alone") + ", \"" + name + "\"");
     catstand_reset();
     own_store();
     if (image) another_module_wrote("EXTLKMOD", foreign_);
-    catstand_area_set("MODULEID", "EXTLK");
+    catstand_area_set("MODULEID", name);
     EXPECT_EQ(claim(), 0);
     EXPECT_TRUE(catstand_shown().empty());
     EXPECT_EQ(area("MODULEID"), "GIIMOD01");

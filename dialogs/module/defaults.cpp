@@ -46,9 +46,9 @@ bool label(const char *name, int number, const char *builtin) {
   char text[kTextLength];
   std::memset(text, ' ', sizeof text);
   std::memcpy(text, builtin, std::strlen(builtin));
-  edbglo.message_number = number;
+  edbglo.nextMsgNo = number;
   const int length = kTextLength;
-  cst_conf_message_f(&edbglo.message_number, &length, text);
+  cst_conf_message_f(&edbglo.nextMsgNo, &length, text);
   int used = kTextLength;
   while (used > 0 && text[used - 1] == ' ') --used;
   int id = 0, ier = 0;

@@ -90,11 +90,11 @@ inline bool sqel1_mode() {
 
 // The command status line of a model that could not be loaded (the
 // description a field of 80): "<error>: <message 61> <description>", cut
-// and blank-padded to 100; sets message_number. In model_read.cpp.
+// and blank-padded to 100; sets nextMsgNo. In model_read.cpp.
 std::string failed_model_line(int error, const char *description);
 
 // A numbered message's text in a field of the width: the message file's, or
-// the built-in text where it has none; sets message_number. In
+// the built-in text where it has none; sets nextMsgNo. In
 // read_command.cpp.
 std::string message_field(int number, const char *builtin, int width);
 // The field in CATIA's message line, CATIA's own error display off; giistp's

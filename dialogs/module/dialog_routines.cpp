@@ -14,6 +14,9 @@
 #include "dialogs/reading/reread_command.h"
 #include "dialogs/writing/multi_create.h"
 #include "dialogs/reading/status_panel.h"
+#include "dialogs/selection/model_list.h"
+#include "dialogs/selection/part_list.h"
+#include "dialogs/selection/subassembly_select.h"
 #include "dialogs/writing/update_active.h"
 #include "dialogs/writing/update_commands.h"
 #include "dialogs/writing/update_panel_steps.h"
@@ -81,6 +84,20 @@ cat_routine gii_built_routine(const char *name) {
       {"MUSELA", as_routine(&musela)},
       {"MUCCAN", as_routine(&muccan)},
       {"MUCROK", as_routine(&mucrok)},
+      {"OVHLA", as_routine(&ovhla)},
+      {"OVTPOP", as_routine(&ovtpop)},
+      {"OVHLN", as_routine(&ovhln)},
+      {"VMSEL", as_routine(&vmsel)},
+      {"OVMPLI", as_routine(&ovmpli)},
+      {"OVMPNO", as_routine(&ovmpno)},
+      {"OVMPSR", as_routine(&ovmpsr)},
+      {"OVMPLS", as_routine(&ovmpls)},
+      {"OVMPCN", as_routine(&ovmpcn)},
+      {"OVMPOK", as_routine(&ovmpok)},
+      {"OVMWLI", as_routine(&ovmwli)},
+      {"OVMWSR", as_routine(&ovmwsr)},
+      {"OVMWLS", as_routine(&ovmwls)},
+      {"OVMWOK", as_routine(&ovmwok)},
   };
   if (name == nullptr || *name == '\0') return nullptr;
   for (const Built &b : built)

@@ -12,8 +12,8 @@ namespace {
 // Constant-initialised, so no code runs at load.
 constexpr edbglo_record edbglo_at_load() {
   edbglo_record r{};
-  r.list_handle = -1;
-  r.list2_handle = -1;
+  r.sameRelList = -1;
+  r.sameGeoList = -1;
   return r;
 }
 
@@ -25,8 +25,8 @@ constexpr edbsta_record edbsta_at_load() {
 
 constexpr edbovm_record edbovm_at_load() {
   edbovm_record r{};
-  r.list_sub_handle = -1;
-  r.list_sel_handle = -1;
+  r.lstHandle = -1;
+  r.lstFlagsHandle = -1;
   return r;
 }
 

@@ -19,10 +19,10 @@
 // clang-format off
 // | file | variable | what it holds | at load, and after dialog_state_reset |
 // |---|---|---|---|
-// | dialog_state.cpp | edbglo | module-wide dialog state | zero; list_handle and list2_handle -1 |
+// | dialog_state.cpp | edbglo | module-wide dialog state | zero; sameRelList and sameGeoList -1 |
 // | dialog_state.cpp | edbsta | status panel | zero; status_lines_handle -1 |
 // | dialog_state.cpp | edbupd | update and multi-creation panel | zero |
-// | dialog_state.cpp | edbovm | model-list, part-list and DROP panels | zero; list_sub_handle and list_sel_handle -1 |
+// | dialog_state.cpp | edbovm | model-list, part-list and DROP panels | zero; lstHandle and lstFlagsHandle -1 |
 // | dialog_state.cpp | edbfrm | saved screen of the drawing-frame services | zero |
 // | dialog_state.cpp | edbinf | INFO command | zero; info_lines_handle -1 |
 // | dialog_state.cpp | tracom | transformation state of the positioning commands | zero |
@@ -46,24 +46,30 @@
 #include "dialogs/module/field_widths.h"
 #include "workbench/ctest.h"
 
-// Module-wide dialog state.
+// Module-wide dialog state. The fields carry the names the selection and
+// assembly dialogs use; the module frame's earlier names, for readers of
+// older notes: sel_doc_id curDocId, sel_comp_id curComId, function_code
+// funcCode, root_doc_id rootDocId, list_count/list2_count
+// sameRelCount/sameGeoCount, list_handle/list2_handle
+// sameRelList/sameGeoList, message_number nextMsgNo, multi_position
+// multiPosFlag, trafo_defined trafoDefined, sel_stack_id stackId.
 struct edbglo_record {
-  char sel_doc_id[dialog_fields::kIdWidth];   // description id of the model the command works on
-  char sel_comp_id[dialog_fields::kIdWidth];  // its component id
-  char function_code[6];  // written by the running command's init routine
-  char root_doc_id[dialog_fields::kIdWidth];
+  char curDocId[dialog_fields::kIdWidth];  // the document the running command works on
+  char curComId[dialog_fields::kIdWidth];  // the component picked or chosen
+  char funcCode[6];                        // written by the running command's init routine
+  char rootDocId[dialog_fields::kIdWidth];  // as last fetched from the store
   char tmp_axis_name[dialog_fields::kTitleWidth];  // "TMPAXIS" from the module start on
   char frame_draw_name[80];
   char frame_view_name[80];
   char module_name[dialog_fields::kModuleNameWidth];  // option "module-name"
-  int list_count;
-  int list2_count;
-  int list_handle;   // -1: none
-  int list2_handle;  // -1: none
-  int message_number;
-  int multi_position;
-  int trafo_defined;
-  int sel_stack_id;
+  int sameRelCount;  // documents of the selection in the assembly branch
+  int sameGeoCount;  // components of the selection in the geometry branch
+  int sameRelList;   // dynamic data handle of the sub-assembly list; -1: none
+  int sameGeoList;   // dynamic data handle of the geometry list; -1: none
+  int nextMsgNo;     // module message whose text is fetched next
+  int multiPosFlag;  // -1 not offered yet, 1 its models move, 0 declined
+  int trafoDefined;
+  int stackId;       // CATIA stack of the axis systems hidden at selection; 0: none
   int read_failed;  // READ's request step failed: its load step loads nothing
 };
 
@@ -89,18 +95,23 @@ struct edbupd_record {
   int upd_type;  // the last UPDATE's type, kept for a function code naming none
 };
 
-// Model-list, part-list and DROP panels.
+// Model-list, part-list and DROP panels. Earlier names: drop_panel_built
+// dropPanelBuilt, list_sub_handle lstHandle, list_sel_handle lstFlagsHandle,
+// saved_wp_mode savedWpMode; the other fields were placeholders and took the
+// selection dialogs' layout.
 struct edbovm_record {
-  int drop_panel_built;
-  int sel_model_state;
-  int list_sub_handle;  // -1: none
-  int list_sel_handle;  // -1: none
-  int list_entry_count;
-  int list_panel_open;
-  int saved_wp_mode;
-  char list_filter[dialog_fields::kPanelLineWidth];
-  char list_sel_doc_id[dialog_fields::kIdWidth];
-  char list_sel_comp_id[dialog_fields::kIdWidth];
+  int lstPanelBuilt;   // 1: "PANEL" and "SESSION" exist; the init routines clear it
+  int dropPanelBuilt;  // 1: DROP's "DRPPANEL" exists
+  int lstState;        // 0 no list, 1 a list panel shown, 2 a line confirmed with OK
+  int lstSelJmdlo;     // model handle chosen in the single-selection model list
+  int lstHandle;       // dynamic data handle of the list entries; -1: none
+  int lstFlagsHandle;  // selection flags of the same-part list; -1: none
+  int lstCount;        // entries under lstHandle
+  int lstHlModel;      // session model number the list highlighted; 0: none
+  int savedWpMode;     // workplane mode saved by DROP's and REPLACE's init
+  char lstSelLine[dialog_fields::kPanelLineWidth];  // the chosen line; its first 30: the key
+  char lstSelDocId[dialog_fields::kIdWidth];
+  char lstSelComId[dialog_fields::kIdWidth];
 };
 
 // Saved screen of the drawing-frame services. The screen values are kept in

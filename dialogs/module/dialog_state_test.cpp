@@ -28,13 +28,13 @@ const std::vector<Record> &records() {
       {"edbglo",
        &edbglo,
        sizeof edbglo,
-       {offsetof(edbglo_record, list_handle), offsetof(edbglo_record, list2_handle)}},
+       {offsetof(edbglo_record, sameRelList), offsetof(edbglo_record, sameGeoList)}},
       {"edbsta", &edbsta, sizeof edbsta, {offsetof(edbsta_record, status_lines_handle)}},
       {"edbupd", &edbupd, sizeof edbupd, {}},
       {"edbovm",
        &edbovm,
        sizeof edbovm,
-       {offsetof(edbovm_record, list_sub_handle), offsetof(edbovm_record, list_sel_handle)}},
+       {offsetof(edbovm_record, lstHandle), offsetof(edbovm_record, lstFlagsHandle)}},
       {"edbfrm", &edbfrm, sizeof edbfrm, {}},
       {"edbinf", &edbinf, sizeof edbinf, {offsetof(edbinf_record, info_lines_handle)}},
       {"tracom", &tracom, sizeof tracom, {}},
@@ -74,7 +74,7 @@ TEST(DialogState, EveryRecordIsListedAndChecked) {
 TEST(DialogState, LoadedZeroButHandles) {
   for (size_t i = 0; i < records().size(); ++i) expect_load_state(records()[i], at_load[i]);
   // Texts are zero-filled fields, not blank ones.
-  EXPECT_EQ(std::string(6, '\0'), std::string(edbglo.function_code, 6));
+  EXPECT_EQ(std::string(6, '\0'), std::string(edbglo.funcCode, 6));
 }
 
 // Without the module image, a second copy of the records is what the reset
@@ -82,7 +82,7 @@ TEST(DialogState, LoadedZeroButHandles) {
 // load state.
 TEST(DialogState, ResetBringsEveryRecordBack) {
   for (const Record &r : records()) std::memset(r.address, 0x5a, r.size);
-  std::memcpy(edbglo.function_code, "UPDALL", 6);
+  std::memcpy(edbglo.funcCode, "UPDALL", 6);
   int word = 0, len = 7;
   timediff_clock_set([] { return 500L; });
   dialog_state_reset();

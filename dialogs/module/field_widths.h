@@ -22,5 +22,6 @@ constexpr int kKeyWidth = 10;         // a help key
 constexpr int kChoiceWidth = 80;      // a panel's choice
 constexpr int kStatusWidth = 100;     // a command status line
 constexpr int kPanelLineWidth = 170;  // a line of the update and model-list panels
+constexpr int kListIndexWidth = 80;   // a list's "INDEX": the name of its key column
 
 }  // namespace dialog_fields

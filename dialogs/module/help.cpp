@@ -55,7 +55,7 @@ int hlpper(const char *key, const int *length) {
 }
 
 int reaini() {
-  std::memcpy(edbglo.function_code, "RREALL", sizeof edbglo.function_code);
+  std::memcpy(edbglo.funcCode, "RREALL", sizeof edbglo.funcCode);
   status_record_reset();
   record("READ__MAIN");
   return 0;
@@ -74,9 +74,9 @@ int helper() {
     std::string builtin = "Try to connect to helper";
     std::memset(text, ' ', sizeof text);
     std::memcpy(text, builtin.data(), builtin.size());
-    edbglo.message_number = 6;
+    edbglo.nextMsgNo = 6;
     const int length = kMessageWidth;
-    cst_conf_message_f(&edbglo.message_number, &length, text);
+    cst_conf_message_f(&edbglo.nextMsgNo, &length, text);
     const int zero = 0;
     int work = 0, error = 0;
     giistp(text, &zero, &zero, &zero, &work, &error);

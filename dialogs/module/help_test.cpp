@@ -80,18 +80,18 @@ TEST_F(HelpKey, AnUnreadableAreaIsReplaced) {
 
 TEST_F(HelpKey, ReadAndAddTmpInitRoutines) {
   edbsta = {7, 12, 3, 1};
-  std::memcpy(edbglo.function_code, "UPDALL", 6);
+  std::memcpy(edbglo.funcCode, "UPDALL", 6);
   ctest.trace_unit = 6;
   ctest.trace_level = 45;
   std::string out = kxtest::capture_stdout([] { addini(); });
   EXPECT_EQ(help_area(), "AS_MS_ADDT");
-  EXPECT_EQ(std::string(edbglo.function_code, 6), "UPDALL");
+  EXPECT_EQ(std::string(edbglo.funcCode, 6), "UPDALL");
   EXPECT_EQ(edbsta.status_lines_handle, 12);
   EXPECT_NE(out.find("HLPTMP: AS_MS_ADDT"), std::string::npos) << out;
 
   kxtest::capture_stdout([] { reaini(); });
   EXPECT_EQ(help_area(), "READ__MAIN");
-  EXPECT_EQ(std::string(edbglo.function_code, 6), "RREALL");
+  EXPECT_EQ(std::string(edbglo.funcCode, 6), "RREALL");
   EXPECT_EQ(edbsta.status_state, 0);
   EXPECT_EQ(edbsta.status_lines_handle, -1);
   EXPECT_EQ(edbsta.status_line_count, 0);

@@ -25,7 +25,9 @@ constexpr int MODMSG_MAP_WITHOUT_LOCATION = 20923;  // a map has neither directo
 constexpr int MODMSG_NO_DECLARATION_INPUT = 20924;  // neither directory nor DL name to look up
 
 // What the session or the store lacks.
-constexpr int MODMSG_NO_SESSION_MODEL = 20633;     // no model in the CATIA session
+// No model in the CATIA session; the model list: no component below the
+// document, the part list: its main part yields no entry.
+constexpr int MODMSG_NO_SESSION_MODEL = 20633;
 constexpr int MODMSG_NO_ACTIVE_COMPONENT = 20636;  // the active model has no component
 constexpr int MODMSG_NO_MODEL_ENTRY = 20654;       // no model entry for the component
 constexpr int MODMSG_NO_ROOT_DOCUMENT = 20655;
@@ -33,6 +35,16 @@ constexpr int MODMSG_NO_DOCUMENT = 20960;  // the tree holds no document
 // A list entry, or the store image in the application data, that cannot be
 // read.
 constexpr int MODMSG_UNREADABLE_ENTRY = 20974;
+constexpr int MODMSG_NO_SUB_ASSEMBLY = 20632;     // no document below the root; no line to list
+constexpr int MODMSG_ROOT_MODEL_PICKED = 20656;   // the model belongs to the root document
+constexpr int MODMSG_NOT_SELECTABLE = 20940;      // the pick or line names no sub-assembly
+constexpr int MODMSG_EMPTY_SUB_ASSEMBLY = 20973;  // the selection's sub-assembly list is empty
+// The model and part lists.
+constexpr int MODMSG_NO_MAIN_PART = 20630;     // no root, or a root without relations
+constexpr int MODMSG_NOTHING_CHOSEN = 20638;   // no model line matches; OK without a choice
+constexpr int MODMSG_NO_PART_LINE = 20660;     // multiselection: no part line matches
+constexpr int MODMSG_NO_PART = 20661;          // multiselection: no part below the root
+constexpr int MODMSG_NO_PART_CHOSEN = 20662;   // multiselection: OK without a chosen part
 
 // Models read and written. 20641 carries the first five error numbers and
 // descriptions as parameters, 20643 the model's title and data-set name.

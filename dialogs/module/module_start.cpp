@@ -358,7 +358,7 @@ int inimod(int *error) {
   *error = 0;
   if (gicaxm(&zero, error) != 0 && *error == 0) *error = 1;
   if (*error == 0) {
-    edbglo.list_count = 0;
+    edbglo.sameRelCount = 0;
     int handle = 0, second = 0;
     if (g7mcjn(&one, &one, &handle, &second, error) != 0 && *error == 0) *error = 1;
     if (*error == 0) cst_storage_active_model_set_f(&handle);
@@ -393,25 +393,25 @@ int funexi() {
   quietly([&] { giccax(&one, &tracom.saved_axis_system, &err); });
   trace(45, "GICCAX", "IER=" + std::to_string(err));
   dyn_vlist_all_rm();
-  edbglo.list_count = 0;
-  edbglo.list2_count = 0;
-  edbglo.list_handle = -1;
-  edbglo.list2_handle = -1;
+  edbglo.sameRelCount = 0;
+  edbglo.sameGeoCount = 0;
+  edbglo.sameRelList = -1;
+  edbglo.sameGeoList = -1;
   return 0;
 }
 
 int comexi() {
   dyn_vlist_all_rm();
-  edbglo.list_count = 0;
-  edbglo.list_handle = -1;
-  edbovm.list_sub_handle = -1;
-  edbovm.list_sel_handle = -1;
+  edbglo.sameRelCount = 0;
+  edbglo.sameRelList = -1;
+  edbovm.lstHandle = -1;
+  edbovm.lstFlagsHandle = -1;
   edbsta.status_line_count = 0;
   edbsta.status_lines_handle = -1;
   cst_storage_cmd_status_rm();
-  if (std::memcmp(edbglo.function_code, "ASRPIN", 6) == 0 ||
-      std::memcmp(edbglo.function_code, "OVDINI", 6) == 0)
-    cst_conf_wp_modus_opt_set_f(&edbovm.saved_wp_mode);
+  if (std::memcmp(edbglo.funcCode, "ASRPIN", 6) == 0 ||
+      std::memcmp(edbglo.funcCode, "OVDINI", 6) == 0)
+    cst_conf_wp_modus_opt_set_f(&edbovm.savedWpMode);
   trace(45, "COMEXI", "END, IER = 0");
   return 0;
 }

@@ -210,23 +210,23 @@ TEST_F(ModuleStart, CommandExitPutsTheWorkplaneModeBackAfterReplaceAndDrop) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.code);
     cst_conf_wp_modus_opt_set(5);
-    edbovm.saved_wp_mode = 2;
-    std::memcpy(edbglo.function_code, c.code, 6);
-    edbglo.list_count = edbsta.status_line_count = 3;
-    edbglo.list_handle = edbovm.list_sub_handle = edbovm.list_sel_handle = 4;
+    edbovm.savedWpMode = 2;
+    std::memcpy(edbglo.funcCode, c.code, 6);
+    edbglo.sameRelCount = edbsta.status_line_count = 3;
+    edbglo.sameRelList = edbovm.lstHandle = edbovm.lstFlagsHandle = 4;
     edbsta.status_lines_handle = 4;
-    edbglo.list2_handle = 4;
+    edbglo.sameGeoList = 4;
     cst_storage_cmd_status_append("a status line");
     EXPECT_EQ(comexi(), 0);
     EXPECT_EQ(cst_conf_wp_modus_opt(), c.mode_after);
     EXPECT_EQ(cst_storage_wp_modus(), c.mode_after);
-    EXPECT_EQ(edbglo.list_count, 0);
+    EXPECT_EQ(edbglo.sameRelCount, 0);
     EXPECT_EQ(edbsta.status_line_count, 0);
-    EXPECT_EQ(edbglo.list_handle, -1);
-    EXPECT_EQ(edbovm.list_sub_handle, -1);
-    EXPECT_EQ(edbovm.list_sel_handle, -1);
+    EXPECT_EQ(edbglo.sameRelList, -1);
+    EXPECT_EQ(edbovm.lstHandle, -1);
+    EXPECT_EQ(edbovm.lstFlagsHandle, -1);
     EXPECT_EQ(edbsta.status_lines_handle, -1);
-    EXPECT_EQ(edbglo.list2_handle, 4);  // not the command exit's
+    EXPECT_EQ(edbglo.sameGeoList, 4);  // not the command exit's
     EXPECT_EQ(text(cst_storage_cmd_status()), "");
   }
 }
@@ -235,8 +235,8 @@ TEST_F(ModuleStart, ApplicationExit) {
   catstand_axis_system_set(6);
   start();
   catstand_axis_system_set(1);
-  edbglo.list_count = edbglo.list2_count = 2;
-  edbglo.list_handle = edbglo.list2_handle = 3;
+  edbglo.sameRelCount = edbglo.sameGeoCount = 2;
+  edbglo.sameRelList = edbglo.sameGeoList = 3;
   edbsta.status_lines_handle = 3;
   edbsta.status_line_count = 2;
   EXPECT_EQ(funexi(), 0);
@@ -244,9 +244,9 @@ TEST_F(ModuleStart, ApplicationExit) {
   std::string key;
   ASSERT_EQ(catstand_area("HELP_QEL", &key), 1);
   EXPECT_EQ(key, "MAIN__HELP");
-  EXPECT_EQ(edbglo.list_count + edbglo.list2_count, 0);
-  EXPECT_EQ(edbglo.list_handle, -1);
-  EXPECT_EQ(edbglo.list2_handle, -1);
+  EXPECT_EQ(edbglo.sameRelCount + edbglo.sameGeoCount, 0);
+  EXPECT_EQ(edbglo.sameRelList, -1);
+  EXPECT_EQ(edbglo.sameGeoList, -1);
   // The status fields are the command exit's, not the application's.
   EXPECT_EQ(edbsta.status_lines_handle, 3);
   EXPECT_EQ(edbsta.status_line_count, 2);
@@ -351,14 +351,14 @@ TEST_F(ModuleStartEdges, MissingDirectoryThenFixed) {
 // The command exit after a command exit: a second comexi finds nothing to
 // free and leaves the fields reset; funexi after it does not touch them.
 TEST_F(ModuleStartEdges, ExitsTwiceInARow) {
-  std::memcpy(edbglo.function_code, "RREALL", 6);
+  std::memcpy(edbglo.funcCode, "RREALL", 6);
   cst_conf_wp_modus_opt_set(3);
-  edbovm.saved_wp_mode = 1;
+  edbovm.savedWpMode = 1;
   EXPECT_EQ(comexi(), 0);
   EXPECT_EQ(comexi(), 0);
   EXPECT_EQ(funexi(), 0);
   EXPECT_EQ(funexi(), 0);
-  EXPECT_EQ(edbglo.list_handle, -1);
+  EXPECT_EQ(edbglo.sameRelList, -1);
   EXPECT_EQ(edbsta.status_lines_handle, -1);
   EXPECT_EQ(cst_conf_wp_modus_opt(), 3);
 }

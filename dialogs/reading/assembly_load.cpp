@@ -126,18 +126,18 @@ void Load::run() {
 // Root, document list, swap model and the first load mode; false ends the
 // run.
 bool Load::prepare() {
-  if (cst_storage_rootdocdesc_f(&kIdWidth, edbglo.root_doc_id) != 0) {
+  if (cst_storage_rootdocdesc_f(&kIdWidth, edbglo.rootDocId) != 0) {
     error_ = MODMSG_NO_ROOT_DOCUMENT;
     return false;
   }
-  root_ = field_text(edbglo.root_doc_id, kIdWidth);
+  root_ = field_text(edbglo.rootDocId, kIdWidth);
   cst_storage_read_modus_f(&read_mode_);
   int tmpaxis = 0;
   cst_conf_tmp_axis_opt_f(&tmpaxis);
   trace(45, kMe, " READMOD = " + std::to_string(read_mode_));
-  docdesc_abs_matrix_set_all_f(&kIdWidth, edbglo.root_doc_id);
+  docdesc_abs_matrix_set_all_f(&kIdWidth, edbglo.rootDocId);
   int handle = -1;
-  const int count = docdesc_all_descid_get_f(&kIdWidth, edbglo.root_doc_id, &handle);
+  const int count = docdesc_all_descid_get_f(&kIdWidth, edbglo.rootDocId, &handle);
   // One pass over the list; the ids stay here for the later walks.
   documents_.clear();
   for (int k = 0; k < count; ++k) {

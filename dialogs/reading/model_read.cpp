@@ -271,8 +271,8 @@ std::string dialog_internal::failed_model_line(int error, const char *descriptio
   std::memset(message, ' ', sizeof message);
   const char builtin[] = "failed to load model";
   std::memcpy(message, builtin, sizeof builtin - 1);
-  edbglo.message_number = kFailedToLoad;
-  cst_conf_message_f(&edbglo.message_number, &kStatusWidth, message);
+  edbglo.nextMsgNo = kFailedToLoad;
+  cst_conf_message_f(&edbglo.nextMsgNo, &kStatusWidth, message);
   std::string line = std::to_string(error) + ": " + field_text(message, kStatusWidth) + " " +
                      field_text(description, kTitleWidth);
   return padded(line, kStatusWidth);

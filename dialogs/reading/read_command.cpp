@@ -60,8 +60,8 @@ int request() {
 
   char root[kIdWidth];
   blank(root, kIdWidth);
-  edbglo.list_count = 0;
-  blank(edbglo.root_doc_id, kIdWidth);
+  edbglo.sameRelCount = 0;
+  blank(edbglo.rootDocId, kIdWidth);
 
   int remove_models = 0;
   cst_conf_models_rm_opt_f(&remove_models);
@@ -76,7 +76,7 @@ int request() {
   if (remove_models >= 2) restored = restore_exmap_bak_files_f();
 
   if (result == 0) {
-    std::memcpy(edbglo.root_doc_id, root, kIdWidth);
+    std::memcpy(edbglo.rootDocId, root, kIdWidth);
     trace(45, me, "DDESC   = " + field_text(root, kIdWidth));
     edbglo.read_failed = 0;
     return 0;
@@ -84,7 +84,7 @@ int request() {
   trace(45, me, " FEHLER IN edb_rrd_ass_f, IER   = " + std::to_string(result));
   error = request_error_number(result, restored);
   if (result > 3) show_look_upon_workbench();
-  blank(edbglo.root_doc_id, kIdWidth);
+  blank(edbglo.rootDocId, kIdWidth);
   dialog_internal::show(error);
   return error;
 }
@@ -93,8 +93,8 @@ int request() {
 
 std::string dialog_internal::message_field(int number, const char *builtin, int width) {
   std::string field = padded(builtin, width);
-  edbglo.message_number = number;
-  cst_conf_message_f(&edbglo.message_number, &width, field.data());
+  edbglo.nextMsgNo = number;
+  cst_conf_message_f(&edbglo.nextMsgNo, &width, field.data());
   return field;
 }
 

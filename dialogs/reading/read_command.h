@@ -9,7 +9,7 @@
 // files of the exchange directory aside when option "remove-models" is 2 or
 // more (and restores them after the request whatever its result), removes
 // the store's status lines and sends the request. On success the root
-// document of the reply becomes root_doc_id; otherwise root_doc_id is blank
+// document of the reply becomes rootDocId; otherwise rootDocId is blank
 // and the result is shown: 1 as 20760, 2 as 20761, 3 as 20764, 11 as 20765
 // (any other as the restore's result), results above 3 after message 1 in
 // CATIA's message line. A failed step (claim or request) makes the

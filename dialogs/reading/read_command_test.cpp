@@ -58,7 +58,7 @@ std::string file_text(const std::string &path) {
 }
 
 std::string root_doc_id() {
-  return std::string(edbglo.root_doc_id, sizeof edbglo.root_doc_id);
+  return std::string(edbglo.rootDocId, sizeof edbglo.rootDocId);
 }
 
 // The calls of a routine, each as its logged arguments.

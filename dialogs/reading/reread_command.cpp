@@ -45,7 +45,7 @@ constexpr Reread kRereads[] = {
 };
 
 int start(const Reread &r) {
-  std::memcpy(edbglo.function_code, r.code, sizeof edbglo.function_code);
+  std::memcpy(edbglo.funcCode, r.code, sizeof edbglo.funcCode);
   status_record_reset();
   hlpper(r.help_key, &kKeyWidth);
   return 0;
@@ -53,7 +53,7 @@ int start(const Reread &r) {
 
 int request_mode() {
   for (const Reread &r : kRereads)
-    if (std::memcmp(edbglo.function_code, r.code, sizeof edbglo.function_code) == 0) return r.mode;
+    if (std::memcmp(edbglo.funcCode, r.code, sizeof edbglo.funcCode) == 0) return r.mode;
   return 0;
 }
 
@@ -108,14 +108,14 @@ int dbsass() {
 
   char root[kIdWidth];
   std::memset(root, ' ', sizeof root);
-  std::memset(edbglo.root_doc_id, ' ', sizeof edbglo.root_doc_id);
+  std::memset(edbglo.rootDocId, ' ', sizeof edbglo.rootDocId);
   const int mode = request_mode();
   cst_storage_cmd_status_rm();
   const int result = edb_rrd_ass_f(&kIdWidth, root, &mode);
   // A warning, and any result not listed, is loaded like success.
   const int mapped = request_error_number(result, 0);
   if (mapped == 0) {
-    std::memcpy(edbglo.root_doc_id, root, sizeof edbglo.root_doc_id);
+    std::memcpy(edbglo.rootDocId, root, sizeof edbglo.rootDocId);
     trace(45, kMe, " DDESC = " + dialog_internal::field_text(root, kIdWidth));
     // This command's request went through: the load is not one after a
     // failed READ.

@@ -48,9 +48,9 @@ TEST_F(RereadInit, EachCommandSetsItsCodeAndHelpKeyAndEmptiesThePanel) {
     SCOPED_TRACE(c.code);
     catstand_reset();
     edbsta = {7, 12, 3, 1};
-    std::memcpy(edbglo.function_code, "UPDALL", 6);
+    std::memcpy(edbglo.funcCode, "UPDALL", 6);
     EXPECT_EQ(c.init(), 0);
-    EXPECT_EQ(std::string(edbglo.function_code, 6), c.code);
+    EXPECT_EQ(std::string(edbglo.funcCode, 6), c.code);
     EXPECT_EQ(help_area(), c.key);
     EXPECT_EQ(edbsta.status_state, 0);
     EXPECT_EQ(edbsta.status_lines_handle, -1);
@@ -226,7 +226,7 @@ TEST_F(RereadStep, FailuresAreMappedAfterTheModelsGotTheirTitlesBack) {
       unreachable();
     cst_storage_cmd_status_append("line of the last command");
     catstand_active_set(11);  // aktmod records it again as the store's active model
-    std::memset(edbglo.root_doc_id, 'x', sizeof edbglo.root_doc_id);
+    std::memset(edbglo.rootDocId, 'x', sizeof edbglo.rootDocId);
     kxentry::take_frame();
     run(c.init);
 
@@ -250,7 +250,7 @@ TEST_F(RereadStep, FailuresAreMappedAfterTheModelsGotTheirTitlesBack) {
     // The tree as it was; the last command's status lines gone.
     EXPECT_EQ(cst_storage_cmd_status(), nullptr);
     EXPECT_EQ(kxtest::content(cst_storage()), before);
-    EXPECT_EQ(std::string(edbglo.root_doc_id, 30), std::string(30, ' '));
+    EXPECT_EQ(std::string(edbglo.rootDocId, 30), std::string(30, ' '));
   }
 }
 
@@ -344,7 +344,7 @@ TEST_F(RereadStep, AWarningReplyIsLoadedByMovingTheLoadedModels) {
   EXPECT_EQ(catstand_model_title(13), "Moved part new");
   char root[CST_ID_BUFLEN];
   cst_storage_rootdocdesc(root);
-  EXPECT_EQ(std::string(edbglo.root_doc_id, 30), std::string(root) + std::string(30 - std::strlen(root), ' '));
+  EXPECT_EQ(std::string(edbglo.rootDocId, 30), std::string(root) + std::string(30 - std::strlen(root), ' '));
   EXPECT_NE(std::string(root), R);
   EXPECT_EQ(cst_storage_cmd_status(), nullptr);  // nothing failed: no panel
   // Written back for the other modules.

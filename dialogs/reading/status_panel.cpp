@@ -54,7 +54,7 @@ constexpr Title kTitles[] = {
 constexpr Title kOtherTitle = {"", 50, "Action Status"};
 
 bool code_is(const char *code) {
-  return std::memcmp(edbglo.function_code, code, sizeof edbglo.function_code) == 0;
+  return std::memcmp(edbglo.funcCode, code, sizeof edbglo.funcCode) == 0;
 }
 
 const Title &title_of_command() {
@@ -72,7 +72,7 @@ int trimmed_length(const char *field, int width) {
 // package module's DROP panel for its READ, the update panel for the
 // commands that show it.
 bool session_provided() {
-  if (code_is("XRASIN")) return edbovm.drop_panel_built != 0;
+  if (code_is("XRASIN")) return edbovm.dropPanelBuilt != 0;
   if (code_is("UPDALL") || code_is("UPDGEO") || code_is("MULCRE") || code_is("EXPALL"))
     return edbupd.upd_panel_built != 0;
   return false;
@@ -114,9 +114,9 @@ bool put_title() {
   char field[kPanelTitleWidth];
   std::memset(field, ' ', sizeof field);
   std::memcpy(field, t.text, std::strlen(t.text));
-  edbglo.message_number = t.message;
+  edbglo.nextMsgNo = t.message;
   const int width = kPanelTitleWidth;
-  cst_conf_message_f(&edbglo.message_number, &width, field);
+  cst_conf_message_f(&edbglo.nextMsgNo, &width, field);
   int id = 0, error = 0, length = trimmed_length(field, kPanelTitleWidth);
   return id_of(kPanel, &id) && gmopro(&id, field, &length, &error) == 0;
 }

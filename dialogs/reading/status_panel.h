@@ -2,7 +2,7 @@
 // has talked to the workbench, with one OK button the command waits for.
 // Dialog routines: no arguments, CATIA's dialog convention; each answers 0
 // but isstat, which answers its predicate. They work on edbsta
-// (dialog_state.h) and read function_code, upd_panel_built and
+// (dialog_state.h) and read funcCode, upd_panel_built and
 // drop_panel_built.
 #pragma once
 

@@ -44,8 +44,8 @@ class StatusPanel : public ::testing::Test {
       catstand_dialog_declare(name, "");
     dialog_state_reset();
     dyn_vlist_all_rm();  // handles count from 0 again
-    std::memset(edbglo.function_code, ' ', sizeof edbglo.function_code);
-    std::memcpy(edbglo.function_code, code, std::min(std::strlen(code), size_t{6}));
+    std::memset(edbglo.funcCode, ' ', sizeof edbglo.funcCode);
+    std::memcpy(edbglo.funcCode, code, std::min(std::strlen(code), size_t{6}));
     cst_storage_cmd_status_rm();
   }
 
@@ -171,7 +171,7 @@ TEST_F(StatusPanel, TitleByFunctionCode) {
     cst_conf_datadir_opt_set(dir.path().c_str());
     status_lines({"one"});
     run_statli();
-    EXPECT_EQ(edbglo.message_number, c.message);
+    EXPECT_EQ(edbglo.nextMsgNo, c.message);
     EXPECT_EQ(object("STATPAN").title, c.title);
     const std::string id = std::to_string(object("STATPAN").id);
     EXPECT_EQ(calls("GMOPRO", id + " " + std::to_string(std::strlen(c.title))), 1);
@@ -200,7 +200,7 @@ TEST_F(StatusPanel, SessionObjectUnlessAnotherPanelProvidesIt) {
     SCOPED_TRACE(std::string(c.code) + " drop " + std::to_string(c.drop_panel) + " update " +
                  std::to_string(c.upd_panel));
     fresh_command(c.code);
-    edbovm.drop_panel_built = c.drop_panel;
+    edbovm.dropPanelBuilt = c.drop_panel;
     edbupd.upd_panel_built = c.upd_panel;
     int error = 0;
     if (!c.creates) hmkcre("        ", "SESSION ", "SESSION ", &error);  // the other panel's

@@ -12,11 +12,11 @@ constexpr int kAxisShown = 100;  // axis systems numbered above this get show mo
 }  // namespace
 
 void axis_systems_keep() {
-  edbglo.sel_stack_id = 0;
+  edbglo.stackId = 0;
   dialog_internal::QuietErrors quiet;
   const int one = 1, len = 4, a = 5, b = 2, zero = 0;
   int count = 0;
-  gumsel(&one, &len, "*AXS", &a, &b, &zero, &zero, &edbglo.sel_stack_id, &count);
+  gumsel(&one, &len, "*AXS", &a, &b, &zero, &zero, &edbglo.stackId, &count);
 }
 
 void current_model_back(int handle, int last) {
@@ -24,25 +24,25 @@ void current_model_back(int handle, int last) {
   const int one = 1;
   int err = 0;
   g7mswa(&one, &handle, &one, &last, &err);
-  if (edbglo.sel_stack_id == 0) return;
+  if (edbglo.stackId == 0) return;
   for (;;) {
     int element = 0, end = 0;
     err = 0;
-    if (guspop(&edbglo.sel_stack_id, &element, &end, &err) != 0 || err != 0 || end != 0) break;
+    if (guspop(&edbglo.stackId, &element, &end, &err) != 0 || err != 0 || end != 0) break;
     if (element > kAxisShown) {
       const int mode = 0;
       int count = 0;
       gicsho(&one, &element, &mode, &count);
     }
   }
-  edbglo.sel_stack_id = 0;
+  edbglo.stackId = 0;
 }
 
 void axis_systems_drop() {
   dialog_internal::QuietErrors quiet;
-  while (edbglo.sel_stack_id != 0) {
+  while (edbglo.stackId != 0) {
     int element = 0, end = 0, err = 0;
-    if (guspop(&edbglo.sel_stack_id, &element, &end, &err) != 0 || err != 0 || end != 0) break;
+    if (guspop(&edbglo.stackId, &element, &end, &err) != 0 || err != 0 || end != 0) break;
   }
-  edbglo.sel_stack_id = 0;
+  edbglo.stackId = 0;
 }

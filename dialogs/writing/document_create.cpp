@@ -59,7 +59,7 @@ const double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 void init(const char *key, const char *code) {
   const int length = kKeyWidth;
   hlpper(key, &length);
-  std::memcpy(edbglo.function_code, code, sizeof edbglo.function_code);
+  std::memcpy(edbglo.funcCode, code, sizeof edbglo.funcCode);
   status_record_reset();
 }
 
@@ -103,7 +103,7 @@ void instance_placement(const char *comid, double *placement) {
   char doc[kIdWidth];
   std::memset(doc, ' ', sizeof doc);
   cst_docfile_document_get_f(&kIdWidth, comid, &kIdWidth, doc);
-  if (std::memcmp(doc, edbglo.root_doc_id, kIdWidth) == 0) return;
+  if (std::memcmp(doc, edbglo.rootDocId, kIdWidth) == 0) return;
   char relation[kIdWidth];
   std::memset(relation, ' ', sizeof relation);
   cst_document_docrel_higher_get_f(&kIdWidth, doc, &kIdWidth, relation);
@@ -135,13 +135,13 @@ struct Run {
 // was shown already when `shown` is set).
 bool prepare(Run &r, bool &shown) {
   stlock(&r.error);
-  std::memset(edbglo.root_doc_id, ' ', kIdWidth);
-  if (cst_storage_rootdocdesc_f(&kIdWidth, edbglo.root_doc_id) != 0 ||
-      blank(edbglo.root_doc_id, kIdWidth)) {
+  std::memset(edbglo.rootDocId, ' ', kIdWidth);
+  if (cst_storage_rootdocdesc_f(&kIdWidth, edbglo.rootDocId) != 0 ||
+      blank(edbglo.rootDocId, kIdWidth)) {
     r.error = MODMSG_NO_ROOT_DOCUMENT;
     return false;
   }
-  trace(45, "DBWRIT", " ROOT = " + field_text(edbglo.root_doc_id, kIdWidth));
+  trace(45, "DBWRIT", " ROOT = " + field_text(edbglo.rootDocId, kIdWidth));
 
   int stack = 0, models = 0;
   r.error = 0;
@@ -302,7 +302,7 @@ bool create_document(Run &r) {
   modren2(r.ddname, r.catia_title, r.comid, &ignored);
 
   const int saveas =
-      std::memcmp(edbglo.function_code, "SAVEAS", sizeof edbglo.function_code) == 0 ? 1 : 0;
+      std::memcmp(edbglo.funcCode, "SAVEAS", sizeof edbglo.funcCode) == 0 ? 1 : 0;
   trace(45, "DBWRIT", " JOBJ= " + std::to_string(r.jobj));
   const int result = edb_cre_doc_f(&kTitleWidth, r.catia_title, r.file_name, &saveas, &r.jmdlo,
                                    &r.jobj, &kIdWidth, r.info_id, &kIdWidth, r.comid);

@@ -272,7 +272,7 @@ TEST_P(CreateExit, CalledAsTheOptionsSay) {
     EXPECT_EQ(shown, std::vector<int>{20502});
   } else {
     EXPECT_TRUE(shown.empty());
-    EXPECT_EQ(edbglo.message_number, 102);
+    EXPECT_EQ(edbglo.nextMsgNo, 102);
     ASSERT_FALSE(catstand_message_line().empty());
     EXPECT_EQ(catstand_message_line().back(), "ERROR in qel_custom_update.");
   }

@@ -100,7 +100,7 @@ void names_for(const char *comid, char *ddname, char *title) {
   std::memset(title, ' ', kTitleWidth);
   if (dialog_internal::sqel1_mode()) {
     cst_docfile_id_f(&kIdWidth, comid, &kTitleWidth, title);
-    if (std::memcmp(edbglo.function_code, "EXPALL", sizeof edbglo.function_code) == 0)
+    if (std::memcmp(edbglo.funcCode, "EXPALL", sizeof edbglo.funcCode) == 0)
       cst_conf_transmap_ddname_f(&kDdWidth, ddname);
     else
       cst_conf_exmap_ddname_f(&kDdWidth, ddname);
@@ -151,11 +151,11 @@ bool exit_clears(const char *description, int *error) {
   stlock(&ignored);
   if (*error == 0) return true;
   trace("qel_custom_update refused: " + std::to_string(*error));
-  edbglo.message_number = kRefusedMessage;
+  edbglo.nextMsgNo = kRefusedMessage;
   char line[kRefusalWidth];
   const std::string text = padded("ERROR in qel_custom_update. Not Updated ", kRefusalWidth);
   std::memcpy(line, text.data(), kRefusalWidth);
-  cst_conf_message_f(&edbglo.message_number, &kRefusalWidth, line);
+  cst_conf_message_f(&edbglo.nextMsgNo, &kRefusalWidth, line);
   int overflow = 0;
   const std::string tail = " :" + field_text(description, kTitleWidth);
   strapp(line, tail.data(), &overflow, kRefusalWidth, static_cast<int>(tail.size()));
@@ -166,8 +166,8 @@ bool exit_clears(const char *description, int *error) {
 
 // Shows the weight reader's message 84 + result on CATIA's message line.
 void weight_message(int result, char *message) {
-  edbglo.message_number = kWeightMessage + result;
-  cst_conf_message_f(&edbglo.message_number, &kMessageWidth, message);
+  edbglo.nextMsgNo = kWeightMessage + result;
+  cst_conf_message_f(&edbglo.nextMsgNo, &kMessageWidth, message);
   const int zero = 0;
   int unset = 0, err = 0;
   QuietErrors quiet;

@@ -108,17 +108,18 @@ TEST_F(ModelUpdate, RefusalKeepsModelAndInformation) {
   EXPECT_EQ(0, o.error);
   EXPECT_EQ(0, o.updated);
   EXPECT_FALSE(written());
-  EXPECT_EQ(101, edbglo.message_number);
+  EXPECT_EQ(101, edbglo.nextMsgNo);
   std::string line = "ERROR in qel_custom_update. Not Updated :" + description;
   EXPECT_EQ(std::vector<std::string>{line.substr(0, 120)}, status_lines());
   EXPECT_EQ("OLD", info("PROJECT"));
   EXPECT_EQ("<none>", info("SMD_CWEIGHT_DATA"));
   EXPECT_EQ(0, catstand_call_count("G7MWRI"));
-  // The previous model current again; its axis systems above 100 hidden.
+  // The previous model current again; of the axis systems the collection
+  // took off the screen those above 100 are shown again.
   EXPECT_EQ(kActive, catstand_active());
   EXPECT_EQ(0, catstand_text_show(150));
-  EXPECT_EQ(-1, catstand_text_show(50));
-  EXPECT_EQ(0, edbglo.sel_stack_id);
+  EXPECT_EQ(1, catstand_text_show(50));
+  EXPECT_EQ(0, edbglo.stackId);
   EXPECT_TRUE(catstand_shown().empty());
 }
 
@@ -194,7 +195,7 @@ TEST_F(ModelUpdate, WeightAsTheReaderFindsIt) {
     }
     Outcome o = write();
     EXPECT_EQ(0, o.error);
-    EXPECT_EQ(c.message, edbglo.message_number);
+    EXPECT_EQ(c.message, edbglo.nextMsgNo);
     EXPECT_EQ(1, catstand_call_count("GIISTP"));
     EXPECT_EQ(c.weight, info("SMD_CWEIGHT_DATA"));
     EXPECT_EQ(c.cstoff, info("SMD_CSTOFF_DATA"));
@@ -268,7 +269,7 @@ TEST_F(ModelUpdate, FileNamesByModule) {
   const int eight = 8;
   cst_conf_transmap_ddname_set_f(&eight, "TRANS   ");
   cst_conf_module_name_opt_set("S_QEL1");
-  std::memcpy(edbglo.function_code, "EXPALL", 6);
+  std::memcpy(edbglo.funcCode, "EXPALL", 6);
   cst_docfile_exlocation_set(com.c_str(), "/vault/other-name.model");
   EXPECT_EQ(0, write().error);
   EXPECT_EQ(0, access((transfer + "/W-PART.model").c_str(), F_OK));
@@ -367,12 +368,12 @@ TEST_F(ModelUpdateEdges, CatiaCallsFailingOneAtATime) {
     int error, updated;
     bool written;
     int asked;
-    int axis_shown;  // show mode of axis 150 afterwards; -1 untouched
+    int axis_shown;  // show mode of axis 150 afterwards; -1 untouched, 1 left hidden
   } cases[] = {
       {"G7MCJN", 4721, 1, false, 0, -1},
       {"GUMSEL", 0, 1, true, 1, -1},
-      {"GUSPOP", 0, 1, true, 1, -1},
-      {"GICSHO", 0, 1, true, 1, -1},
+      {"GUSPOP", 0, 1, true, 1, 1},
+      {"GICSHO", 0, 1, true, 1, 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.routine);
@@ -384,7 +385,7 @@ TEST_F(ModelUpdateEdges, CatiaCallsFailingOneAtATime) {
     EXPECT_EQ(c.written, written());
     EXPECT_EQ(c.asked, control->calls("update"));
     EXPECT_EQ(kActive, catstand_active());
-    EXPECT_EQ(0, edbglo.sel_stack_id);
+    EXPECT_EQ(0, edbglo.stackId);
     EXPECT_EQ(c.axis_shown, catstand_text_show(150));
   }
 }

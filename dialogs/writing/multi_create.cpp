@@ -492,7 +492,7 @@ int mucini() {
   if (gusini(&kEntryLength, &edbupd.upd_select_stack, &ier) != 0) {
     show(ier);
   } else {
-    std::memcpy(edbglo.function_code, "MULCRE", sizeof edbglo.function_code);
+    std::memcpy(edbglo.funcCode, "MULCRE", sizeof edbglo.funcCode);
     edbupd.upd_last_rel_flag = 0;
     edbupd.upd_panel_built = 0;
     status_record_reset();
@@ -515,7 +515,7 @@ int mulcre() {
         gmoral(&l.selected, &ier) != 0)
       return false;
     edbupd.upd_selected_count = 0;
-    if (cst_storage_rootdocdesc_f(&kIdWidth, edbglo.root_doc_id) != 0) {
+    if (cst_storage_rootdocdesc_f(&kIdWidth, edbglo.rootDocId) != 0) {
       ier = MODMSG_NO_ROOT_DOCUMENT;
       return false;
     }
@@ -608,8 +608,8 @@ int muccan() {
 
 int mucexi() {
   trace(45, "MUCEXI", "START");
-  edbglo.list_count = 0;
-  edbglo.list_handle = -1;
+  edbglo.sameRelCount = 0;
+  edbglo.sameRelList = -1;
   int ier = 0;
   selection_emptied(&ier);
   show(ier);

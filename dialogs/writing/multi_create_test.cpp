@@ -94,7 +94,7 @@ class MultiCreate : public MultiCreateSession {
 TEST_F(MultiCreate, OffersUnknownModelsActiveFirstAndSelectsAll) {
   offer();
   EXPECT_EQ(Shown{}, catstand_shown());
-  EXPECT_EQ(std::string("MULCRE"), std::string(edbglo.function_code, 6));
+  EXPECT_EQ(std::string("MULCRE"), std::string(edbglo.funcCode, 6));
   EXPECT_EQ((Lines{"active part", "loose part"}), lines("PARTLIST"));
   EXPECT_EQ((std::vector<int>{10, 20}), keys("STOIDLST"));
   EXPECT_EQ(std::vector<int>{10}, keys("SELECTED"));  // the active model's row
@@ -159,9 +159,9 @@ TEST_F(MultiCreate, CancelAndExitEmptyTheSelection) {
   EXPECT_EQ(0, catstand_stack_count(edbupd.upd_select_stack));
 
   offer();
-  edbglo.list_handle = 3;
+  edbglo.sameRelList = 3;
   mucexi();
-  EXPECT_EQ(-1, edbglo.list_handle);
+  EXPECT_EQ(-1, edbglo.sameRelList);
   EXPECT_EQ(0, catstand_stack_count(edbupd.upd_select_stack));
   EXPECT_EQ(Shown{}, catstand_shown());
 
@@ -170,7 +170,7 @@ TEST_F(MultiCreate, CancelAndExitEmptyTheSelection) {
   catstand_fail("GUSINI", 4404);
   mucini();
   EXPECT_EQ(Shown{4404}, catstand_shown());
-  EXPECT_NE(std::string("MULCRE"), std::string(edbglo.function_code, 6));
+  EXPECT_NE(std::string("MULCRE"), std::string(edbglo.funcCode, 6));
 }
 
 // SELECT ALL and CREATE with the exit asked and accepting: the working
@@ -607,7 +607,7 @@ TEST_F(MultiCreateEdges, SessionStoreComesBackOnEveryPath) {
     save();
     EXPECT_EQ(c.shown, catstand_shown());
     EXPECT_EQ(kActive, catstand_active());
-    EXPECT_EQ(0, edbglo.sel_stack_id);
+    EXPECT_EQ(0, edbglo.stackId);
     const kxtest::Content after = kxtest::content(cst_storage());
     if (c.created) {
       // Created: the session tree and the reply's documents.
@@ -690,7 +690,7 @@ TEST_F(MultiCreateEdges, SecondRunStartsClean) {
   Lines made = cst_member_list_split(sent["ROOT"]["DOCCOMS"].c_str());
   ASSERT_EQ(1u, made.size());
   EXPECT_EQ("loose part", sent[made[0]]["DESCRIPTION"]);
-  EXPECT_EQ(0, edbglo.sel_stack_id);
+  EXPECT_EQ(0, edbglo.stackId);
   mucexi();
 
   mucini();
@@ -748,7 +748,7 @@ TEST_F(MultiCreateEdges, CatiaFailingAroundTheRows) {
     save();
     EXPECT_EQ(Shown{20998}, catstand_shown());
     EXPECT_EQ(kActive, catstand_active());
-    EXPECT_EQ(0, edbglo.sel_stack_id);
+    EXPECT_EQ(0, edbglo.stackId);
     kxtest::Content sent = request(++requests);
     Lines titles;
     for (const std::string &k : cst_member_list_split(sent["ROOT"]["DOCCOMS"].c_str()))
@@ -794,7 +794,7 @@ TEST_F(MultiCreateEdges, AxisStackNotLeftBehind) {
   save();
   EXPECT_EQ(Shown{20998}, catstand_shown());
   EXPECT_EQ(kActive, catstand_active());
-  EXPECT_EQ(0, edbglo.sel_stack_id);
+  EXPECT_EQ(0, edbglo.stackId);
   EXPECT_EQ(2u, cst_member_list_split(request(1)["ROOT"]["DOCCOMS"].c_str()).size());
 }
 

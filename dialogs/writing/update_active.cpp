@@ -128,7 +128,7 @@ int update_active() {
 }  // namespace
 
 int dbuini() {
-  std::memcpy(edbglo.function_code, "DBUINI", sizeof edbglo.function_code);
+  std::memcpy(edbglo.funcCode, "DBUINI", sizeof edbglo.funcCode);
   int error = 0;
   stlock(&error);
   status_record_reset();

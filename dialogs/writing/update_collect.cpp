@@ -46,7 +46,7 @@ bool is(const char *field, size_t width, const char *text) {
   return std::memcmp(field, text, width) == 0;
 }
 bool function_is(const char *code) {
-  return is(edbglo.function_code, sizeof edbglo.function_code, code);
+  return is(edbglo.funcCode, sizeof edbglo.funcCode, code);
 }
 bool blank(const std::string &field) {
   return field.find_first_not_of(' ') == std::string::npos;
@@ -70,8 +70,8 @@ void report_not_allowed(const std::string &description) {
   std::memset(line, ' ', sizeof line);
   const char *builtin = "NOT ALLOWED TO CHANGE ";
   std::memcpy(line, builtin, std::strlen(builtin));
-  edbglo.message_number = kNotAllowedMessage;
-  cst_conf_message_f(&edbglo.message_number, &kNotAllowedWidth, line);
+  edbglo.nextMsgNo = kNotAllowedMessage;
+  cst_conf_message_f(&edbglo.nextMsgNo, &kNotAllowedWidth, line);
   std::string text = field_text(line, kNotAllowedWidth) + " :" +
                      field_text(description.data(), static_cast<int>(description.size()));
   const std::string field = padded(text, kNotAllowedWidth);

@@ -36,7 +36,7 @@ using dialog_internal::show;
 using dialog_internal::trace;
 
 void start_command(const char *code) {
-  std::memcpy(edbglo.function_code, code, sizeof edbglo.function_code);
+  std::memcpy(edbglo.funcCode, code, sizeof edbglo.funcCode);
   status_record_reset();
 }
 
@@ -119,11 +119,11 @@ class PanelRun : update_internal::UpdateRun {
   // A moved relation counts two or more levels below the root; a first-level
   // sub-assembly counts through its components' placements.
   void positions_of(const char *docid) override {
-    if (!same_id(docid, edbglo.root_doc_id)) {
+    if (!same_id(docid, edbglo.rootDocId)) {
       char rel[kIdWidth], parent[kIdWidth];
       cst_document_docrel_higher_get_f(&kIdWidth, docid, &kIdWidth, rel);
       cst_docrel_document_father_get_f(&kIdWidth, rel, &kIdWidth, parent);
-      if (!same_id(parent, edbglo.root_doc_id)) {
+      if (!same_id(parent, edbglo.rootDocId)) {
         edbupd.upd_last_rel_flag = cst_docrel_updass_f(&kIdWidth, rel);
         if (edbupd.upd_last_rel_flag != 0) edbupd.upd_changed = 1;
       }
@@ -206,7 +206,7 @@ class PanelRun : update_internal::UpdateRun {
       for (int i = 0; i < count_; ++i) {
         char docid[kIdWidth];
         if (!document(i, docid)) return;
-        if (!same_id(docid, edbglo.root_doc_id)) {
+        if (!same_id(docid, edbglo.rootDocId)) {
           char rel[kIdWidth];
           cst_document_docrel_higher_get_f(&kIdWidth, docid, &kIdWidth, rel);
           cst_docrel_updass_set_f(&edbupd.upd_last_rel_flag, &kIdWidth, rel);

@@ -79,7 +79,7 @@ class Update : public UpdateSession {
     else if (std::strcmp(code, "UPDPOS") == 0)
       uppini();
     else
-      std::memcpy(edbglo.function_code, code, 6);
+      std::memcpy(edbglo.funcCode, code, 6);
     catstand_log_clear();
     dbuass();
   }
@@ -331,7 +331,7 @@ TEST_F(Update, InitRoutinesStartTheCommand) {
     if (c.fails) catstand_fail(c.fails, 4711);
     catstand_log_clear();
     c.init();
-    EXPECT_EQ(std::string(edbglo.function_code, 6), c.code);
+    EXPECT_EQ(std::string(edbglo.funcCode, 6), c.code);
     EXPECT_EQ(edbsta.status_show, 0);
     EXPECT_EQ(edbsta.status_state, 0);
     EXPECT_EQ(edbsta.status_lines_handle, -1);

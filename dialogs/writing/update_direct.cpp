@@ -65,11 +65,11 @@ class DirectUpdate : update_internal::UpdateRun {
 
   // A moved relation counts two or more levels below the root.
   void positions_of(const char *docid) override {
-    if (!same_id(docid, edbglo.root_doc_id)) {
+    if (!same_id(docid, edbglo.rootDocId)) {
       char rel[kIdWidth], parent[kIdWidth];
       cst_document_docrel_higher_get_f(&kIdWidth, docid, &kIdWidth, rel);
       cst_docrel_document_father_get_f(&kIdWidth, rel, &kIdWidth, parent);
-      if (!same_id(parent, edbglo.root_doc_id) && cst_docrel_updass_f(&kIdWidth, rel) != 0)
+      if (!same_id(parent, edbglo.rootDocId) && cst_docrel_updass_f(&kIdWidth, rel) != 0)
         changed_ = true;
     }
     for (const std::string &comid : update_internal::components(docid)) {
@@ -85,7 +85,7 @@ class DirectUpdate : update_internal::UpdateRun {
     for (int i = 0; i < count_; ++i) {
       char docid[kIdWidth];
       if (!document(i, docid)) return;
-      if (number == 0 && type_ != 2 && !same_id(docid, edbglo.root_doc_id)) {
+      if (number == 0 && type_ != 2 && !same_id(docid, edbglo.rootDocId)) {
         char rel[kIdWidth];
         const int zero = 0;
         cst_document_docrel_higher_get_f(&kIdWidth, docid, &kIdWidth, rel);

@@ -67,7 +67,7 @@ bool same_id(const char *a, const char *b);
 std::vector<std::string> components(const char *docid);
 
 // The Documents of the session's tree, root first, with the root's id read
-// into edbglo.root_doc_id; the list freed at the end.
+// into edbglo.rootDocId; the list freed at the end.
 class Documents {
  public:
   Documents() = default;

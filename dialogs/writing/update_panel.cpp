@@ -26,7 +26,7 @@ struct Text {
 };
 
 bool multi_creation() {
-  return std::memcmp(edbglo.function_code, "MULCRE", sizeof edbglo.function_code) == 0;
+  return std::memcmp(edbglo.funcCode, "MULCRE", sizeof edbglo.funcCode) == 0;
 }
 
 // Each step answers false when CATIA failed; *error then holds its code.
@@ -51,8 +51,8 @@ struct Steps {
     char field[kTextWidth];
     std::memset(field, ' ', sizeof field);
     std::memcpy(field, t.builtin, std::strlen(t.builtin));
-    edbglo.message_number = t.message;
-    cst_conf_message_f(&edbglo.message_number, &kTextWidth, field);
+    edbglo.nextMsgNo = t.message;
+    cst_conf_message_f(&edbglo.nextMsgNo, &kTextWidth, field);
     int id = 0;
     const int length = lastcr(field, kTextWidth);
     return id_of(name, &id) && gmopro(&id, field, &length, error) == 0;

@@ -213,7 +213,7 @@ class OkStep {
 
   void run() {
     cst_conf_module_name_opt_f(&kModuleNameWidth, edbglo.module_name);
-    type_ = edbupd.upd_type = update_internal::update_type(edbglo.function_code, edbupd.upd_type);
+    type_ = edbupd.upd_type = update_internal::update_type(edbglo.funcCode, edbupd.upd_type);
     trace(kTrace, kMe, "UPDTYP = " + std::to_string(type_));
     if (!close() || !write_rows()) return;
     int result = 0;
@@ -233,6 +233,9 @@ class OkStep {
     storwr(&error);
     if (number_ != 0 && result > 3) show_look_upon_workbench();
     ier = number_ != 0 ? number_ : MODMSG_ASSEMBLY_UPDATED;
+    // Every selected model failed to write and nothing else changed: nothing
+    // went to the workbench, so no "updated"; each error was shown already.
+    if (!written_ && !edbupd.upd_changed && not_written_ > 0) ier = 0;
   }
 
  private:
@@ -240,6 +243,7 @@ class OkStep {
   int type_ = 0;
   int number_ = 0;
   bool written_ = false;
+  int not_written_ = 0;
   // The rows written. Only they count as sent: a row the session no longer
   // holds stays offered, and one a failed selection event left on the stack
   // beyond the selected count was never written.
@@ -301,6 +305,7 @@ class OkStep {
         // status panel, and the others still go to the workbench.
         trace(kTrace, kMe, "FEHLER IN MODWRT: " + std::to_string(error));
         not_written(error, comid);
+        ++not_written_;
         continue;
       }
       flag_group(cst_jobj_listed_set_f, jobj, 0);
@@ -447,10 +452,10 @@ int updcan() {
 
 int updexi() {
   trace(kTrace, "UPDEXI", "START");
-  edbglo.list_handle = -1;
-  edbglo.list_count = 0;
-  edbovm.list_sub_handle = -1;
-  edbovm.list_sel_handle = -1;
+  edbglo.sameRelList = -1;
+  edbglo.sameRelCount = 0;
+  edbovm.lstHandle = -1;
+  edbovm.lstFlagsHandle = -1;
   int ier = 0;
   {
     // The exit clears what it can: each pass runs whatever the one before

@@ -204,8 +204,8 @@ TEST_F(Panel, CancelSendsNothingAndTheExitLeavesNoEntries) {
   for (int stack :
        {edbupd.upd_select_stack, edbupd.upd_comp_stack, edbupd.upd_line_stack})
     EXPECT_EQ(catstand_stack_count(stack), 0) << stack;
-  EXPECT_EQ(edbglo.list_handle, -1);
-  EXPECT_EQ(edbovm.list_sel_handle, -1);
+  EXPECT_EQ(edbglo.sameRelList, -1);
+  EXPECT_EQ(edbovm.lstFlagsHandle, -1);
 }
 
 // The exit after a panel left open: the selection SWAPED, the offer marked.
@@ -314,6 +314,21 @@ TEST_F(Panel, AFailedModelWriteLeavesThatModelOut) {
               std::string::npos)
         << lines;
   }
+}
+
+// When the only selected model fails to write and nothing else changed,
+// nothing goes to the workbench and no "assembly updated" follows the error.
+TEST_F(Panel, NothingWrittenIsNoUpdate) {
+  again();
+  offer();
+  select({2});
+  edbupd.upd_changed = 0;  // no placement moved: the models are all there is
+  fail_call("G7MWRI", 1, 4712);
+  updok();
+  EXPECT_EQ(catstand_shown(), Shown{4712});
+  EXPECT_EQ(control_->calls("update"), 0);
+  EXPECT_EQ(sent(), 0);
+  for (const char *id : {"W-C1", "W-C2", "W-C3"}) EXPECT_FALSE(written(id)) << id;
 }
 
 TEST_F(Panel, BadInput) {

@@ -32,7 +32,7 @@ class UpdatePanel : public ::testing::Test {
     for (const char *name : {"PANEL", "SELECTED", "PARTLIST", "STOIDLST", "UPD_CMD", "SAVE",
                              "CANCEL", "SELALL", "UPDOPT", "BBOXCHK"})
       catstand_dialog_declare(name, "");
-    std::memcpy(edbglo.function_code, code, 6);
+    std::memcpy(edbglo.funcCode, code, 6);
     edbupd.upd_row_count = rows;
   }
   static const catstand_object &object(const char *name) {

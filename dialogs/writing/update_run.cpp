@@ -24,11 +24,11 @@ Documents::~Documents() {
 }
 
 bool Documents::open(bool root_needed, int *error) {
-  if (cst_storage_rootdocdesc_f(&kIdWidth, edbglo.root_doc_id) != 0 && root_needed) {
+  if (cst_storage_rootdocdesc_f(&kIdWidth, edbglo.rootDocId) != 0 && root_needed) {
     *error = MODMSG_NO_ROOT_DOCUMENT;
     return false;
   }
-  count_ = docdesc_all_descid_get_f(&kIdWidth, edbglo.root_doc_id, &handle_);
+  count_ = docdesc_all_descid_get_f(&kIdWidth, edbglo.rootDocId, &handle_);
   return true;
 }
 
@@ -39,11 +39,11 @@ bool Documents::id(int index, char *docid, int *error) const {
 }
 
 bool Documents::is_root(const char *docid) const {
-  return std::memcmp(docid, edbglo.root_doc_id, kIdWidth) == 0;
+  return std::memcmp(docid, edbglo.rootDocId, kIdWidth) == 0;
 }
 
 UpdateRun::Opened UpdateRun::open() {
-  type_ = edbupd.upd_type = update_type(edbglo.function_code, edbupd.upd_type);
+  type_ = edbupd.upd_type = update_type(edbglo.funcCode, edbupd.upd_type);
   trace(45, "DBUASS", "UPDTYP =" + std::to_string(type_));
   int error = 0;
   stlock(&error);

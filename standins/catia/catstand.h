@@ -95,6 +95,10 @@ int catstand_model_loaded(int handle);  // 1 while loaded
 // The name g7mren gave the model's group; "" when none.
 std::string catstand_model_file(int handle);
 int catstand_active();
+// 1 while the loaded model under the handle is highlighted whole (giohlt).
+int catstand_model_highlighted(int handle);
+// The element gmisel answers, as a scripted pick sets it.
+void catstand_picked_set(int element);
 int catstand_error_mode();  // the mode gueact set last
 // Every call since the reset, in order.
 const std::vector<catstand_call> &catstand_calls();

@@ -66,9 +66,11 @@ int giawri(const char *name, const int *length, const void *data, int *error) {
   if (int code = area_enter("GIAWRI", n, catstand_internal::args({len}))) return fail(error, code);
   if (n.empty() || len < 0 || (len > 0 && !data)) return fail(error, CATSTAND_ERR_ARGUMENT);
   auto &areas = session().areas;
-  if (areas.count(n)) return fail(error, CATSTAND_ERR_AREA_EXISTS);
-  std::string &area = areas[n];
-  area.swap(session().area_room);
+  auto there = areas.find(n);
+  if (there != areas.end() && !session().areas_written_over)
+    return fail(error, CATSTAND_ERR_AREA_EXISTS);
+  std::string &area = there != areas.end() ? there->second : areas[n];
+  if (there == areas.end()) area.swap(session().area_room);
   area.assign(static_cast<const char *>(data), static_cast<size_t>(len));
   return done(error);
 }
@@ -85,6 +87,10 @@ int giadel(const char *name, int *error) {
 }
 
 }  // namespace catstand_routines
+
+void catstand_area_write_over(bool over) {
+  session().areas_written_over = over;
+}
 
 void catstand_area_set(const char *name, const std::string &bytes) {
   if (name) session().areas[text_of(name, 1 << 16)] = bytes;

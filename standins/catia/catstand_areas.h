@@ -11,8 +11,9 @@
 // - giarea of an absent area fails; so does a read of a negative length, at
 //   a negative position, or past the area's end, and the buffer is then
 //   untouched; a read of fewer bytes than the area holds works;
-// - giawri refuses an area that exists (callers delete it first) and a
-//   negative length;
+// - giawri refuses a negative length, and an area that exists (callers
+//   delete it first) unless the session writes areas over
+//   (catstand_area_write_over): then it replaces it;
 // - giadel of an absent area fails.
 // Each failure sets the error argument and answers 1 (CATIA's error return).
 #pragma once
@@ -25,6 +26,11 @@ enum {
   CATSTAND_ERR_AREA_EXISTS = 7103,  // giawri of an area that is still there
 };
 
+// Whether giawri replaces an area that is still there (off at reset). The
+// link module's guarded read of 8 bytes cannot find the 4 of "EDMPORT ",
+// so its old area is not deleted and only a write over it replaces it: the
+// session process (catiasession) writes areas over.
+void catstand_area_write_over(bool over);
 // Sets the area's bytes (creates it); a null name does nothing.
 void catstand_area_set(const char *name, const std::string &bytes);
 // Removes the area.

@@ -60,6 +60,28 @@ TEST_F(Areas, WriteNeedsTheOldAreaGoneAndDeleteNeedsAnArea) {
   EXPECT_EQ(bytes, binary);
 }
 
+// A session that writes areas over replaces an area still there, shorter
+// or longer, and refuses nothing else it refused before.
+TEST_F(Areas, WrittenOverAnAreaIsReplaced) {
+  catstand_area_write_over(true);
+  int error = -1, four = 4, two = 2, minus = -1;
+  EXPECT_EQ(giawri("EDMPORT ", &four, "abcd", &error), 0);
+  EXPECT_EQ(giawri("EDMPORT ", &two, "ef", &error), 0);
+  EXPECT_EQ(error, 0);
+  std::string bytes;
+  ASSERT_EQ(catstand_area("EDMPORT", &bytes), 1);
+  EXPECT_EQ(bytes, "ef");
+  EXPECT_EQ(giawri("EDMPORT ", &four, "ghij", &error), 0);
+  ASSERT_EQ(catstand_area("EDMPORT", &bytes), 1);
+  EXPECT_EQ(bytes, "ghij");
+  EXPECT_EQ(giawri("EDMPORT ", &minus, "x", &error), 1);
+  EXPECT_EQ(error, CATSTAND_ERR_ARGUMENT);
+  catstand_reset();  // off again
+  EXPECT_EQ(giawri("EDMPORT ", &four, "abcd", &error), 0);
+  EXPECT_EQ(giawri("EDMPORT ", &four, "abcd", &error), 1);
+  EXPECT_EQ(error, CATSTAND_ERR_AREA_EXISTS);
+}
+
 // A write takes the room of the area deleted last: it holds its own bytes
 // only, never the rest of the longer image before it.
 TEST_F(Areas, ARewriteHoldsOnlyItsOwnBytes) {

@@ -54,6 +54,48 @@ catstand_line *at_pointer(catstand_object &o) {
   return &o.lines[static_cast<size_t>(o.pointer - 1)];
 }
 
+bool is_list(const catstand_object &o) {
+  return o.type == "LIST";
+}
+
+// The key column a list's "INDEX" names; null when it names none.
+catstand_object *index_column(const catstand_object &o) {
+  auto it = o.texts.find("INDEX");
+  return it == o.texts.end() ? nullptr : by_name(it->second);
+}
+
+int own_lines(const catstand_object &o) {
+  return static_cast<int>(o.lines.size());
+}
+
+// A list has the rows of its key column when that has more than its own.
+int rows(const catstand_object &o) {
+  int n = own_lines(o);
+  if (is_list(o))
+    if (const catstand_object *ix = index_column(o)) n = std::max(n, own_lines(*ix));
+  return n;
+}
+
+bool marked(const catstand_object &o, int row) {
+  if (row >= 1 && row <= own_lines(o)) return o.lines[static_cast<size_t>(row - 1)].selected != 0;
+  return o.marks.count(row) != 0;
+}
+
+int first_marked(const catstand_object &o) {
+  for (int row = 1, n = rows(o); row <= n; ++row)
+    if (marked(o, row)) return row;
+  return 0;
+}
+
+void mark(catstand_object &o, int row, int on) {
+  if (row <= own_lines(o))
+    o.lines[static_cast<size_t>(row - 1)].selected = on ? 1 : 0;
+  else if (on)
+    o.marks.insert(row);
+  else
+    o.marks.erase(row);
+}
+
 }  // namespace
 
 namespace catstand_routines {
@@ -158,6 +200,15 @@ int gmoral(const int *id, int *error) {
   if (!o) return fail(error, CATSTAND_ERR_NO_OBJECT_NAME);
   o->lines.clear();
   o->pointer = 0;
+  o->marks.clear();
+  if (o->type == "VALUE") o->choice.clear();
+  // The rows a list took from this column are gone, and their marks.
+  for (auto &entry : session().objects) {
+    catstand_object &list = entry.second;
+    if (!is_list(list) || index_column(list) != o) continue;
+    list.marks.clear();
+    if (list.pointer > rows(list)) list.pointer = 0;
+  }
   return done(error);
 }
 
@@ -216,7 +267,7 @@ int gmiptr(const int *id, int *pointer, int *lines, int *error) {
   const catstand_object *o = by_id(value(id));
   if (!o) return fail(error, CATSTAND_ERR_NO_OBJECT_NAME);
   set(pointer, o->pointer);
-  set(lines, static_cast<int>(o->lines.size()));
+  set(lines, rows(*o));
   return done(error);
 }
 
@@ -224,8 +275,7 @@ int gmoptr(const int *id, const int *line, int *error) {
   if (int code = enter("GMOPTR", args({value(id), value(line)}))) return fail(error, code);
   catstand_object *o = by_id(value(id));
   if (!o) return fail(error, CATSTAND_ERR_NO_OBJECT_NAME);
-  if (value(line) < 1 || value(line) > static_cast<int>(o->lines.size()))
-    return fail(error, CATSTAND_ERR_NO_LINE);
+  if (value(line) < 1 || value(line) > rows(*o)) return fail(error, CATSTAND_ERR_NO_LINE);
   o->pointer = value(line);
   return done(error);
 }
@@ -234,8 +284,12 @@ int gmiqva(const int *id, int *v, int *error) {
   if (int code = enter("GMIQVA", args({value(id)}))) return fail(error, code);
   catstand_object *o = by_id(value(id));
   if (!o) return fail(error, CATSTAND_ERR_NO_OBJECT_NAME);
-  const catstand_line *line = at_pointer(*o);
-  set(v, line ? line->selected : o->value);
+  if (o->pointer >= 1 && o->pointer <= rows(*o))
+    set(v, marked(*o, o->pointer) ? 1 : 0);
+  else if (is_list(*o) && first_marked(*o) != 0)
+    set(v, 1);
+  else
+    set(v, o->value);
   return done(error);
 }
 
@@ -243,18 +297,20 @@ int gmikch(const int *id, const int *one, int *index, char *text, int *error) {
   if (int code = enter("GMIKCH", args({value(id), value(one)}))) return fail(error, code);
   catstand_object *o = by_id(value(id));
   if (!o) return fail(error, CATSTAND_ERR_NO_OBJECT_NAME);
-  if (!o->lines.empty()) {
-    const catstand_line *line = at_pointer(*o);
-    if (!line) return fail(error, CATSTAND_ERR_NO_LINE);
-    std::string t = line->text;
+  if (rows(*o) > 0) {
+    // The row at the pointer; a list without one gives its first marked row.
+    int row = o->pointer >= 1 && o->pointer <= rows(*o) ? o->pointer : 0;
+    if (row == 0 && is_list(*o)) row = first_marked(*o);
+    if (row == 0) return fail(error, CATSTAND_ERR_NO_LINE);
+    std::string t = row <= own_lines(*o) ? o->lines[static_cast<size_t>(row - 1)].text : "";
     auto column = o->texts.find("INDEX");
     if (column != o->texts.end()) {  // the index column's line of the same row
       catstand_object *ix = by_name(column->second);
       if (!ix) return fail(error, CATSTAND_ERR_NO_OBJECT_NAME);
-      if (o->pointer > static_cast<int>(ix->lines.size())) return fail(error, CATSTAND_ERR_NO_LINE);
-      t = ix->lines[static_cast<size_t>(o->pointer - 1)].text;
+      if (row > own_lines(*ix)) return fail(error, CATSTAND_ERR_NO_LINE);
+      t = ix->lines[static_cast<size_t>(row - 1)].text;
     }
-    set(index, o->pointer);
+    set(index, row);
     put(text, kText, t);
   } else {
     set(index, 0);
@@ -302,8 +358,8 @@ const catstand_object *catstand_dialog_object(const char *name) {
 
 int catstand_dialog_select(const char *name, int line, int selected) {
   catstand_object *o = by_name(text_of(name, 1 << 16));
-  if (!o || line < 1 || line > static_cast<int>(o->lines.size())) return 0;
-  o->lines[static_cast<size_t>(line - 1)].selected = selected ? 1 : 0;
+  if (!o || line < 1 || line > rows(*o)) return 0;
+  mark(*o, line, selected);
   return 1;
 }
 
@@ -312,6 +368,13 @@ int catstand_dialog_choose(const char *name, const char *choice, int v) {
   if (!o) return 0;
   o->choice = choice ? choice : "";
   o->value = v;
+  return 1;
+}
+
+int catstand_dialog_type(const char *name, const char *text) {
+  catstand_object *o = by_name(text_of(name, 1 << 16));
+  if (!o) return 0;
+  o->choice = text ? text : "";
   return 1;
 }
 

@@ -11,11 +11,21 @@
 // selected (a multi-selection list's value is its selected index values);
 // gmikey reads the integer at the pointer.
 //
+// A list (type "LIST") whose own lines are fewer than those of the column
+// its "INDEX" attribute names has that column's rows: the panel builds the
+// list as columns and the key column, and the user marks rows (what
+// "SELPOL" asks of the screen is left to the test). Without a pointer gmiqva
+// gives 1 when any row is marked and gmikch the first marked row; emptying
+// the key column (gmoral) takes the marks of its rows with it. A value
+// field ("VALUE") holds what the user typed: gmikey reads it, gmoral
+// empties it.
+//
 // Names are declared (as the module's dialog declaration makes them known to
 // CATIA) or created with hmkcre; gmiqid finds both.
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +49,7 @@ struct catstand_object {
   std::string title;
   std::vector<catstand_line> lines;
   int pointer = 0;
+  std::set<int> marks;  // rows marked beyond the object's own lines
   std::string choice;
   int value = 0;
 };
@@ -61,6 +72,8 @@ const catstand_object *catstand_dialog_object(const char *name);
 // the object or the line is unknown.
 int catstand_dialog_select(const char *name, int line, int selected);
 int catstand_dialog_choose(const char *name, const char *choice, int value);
+// The user types the text into a value field; 0 when the object is unknown.
+int catstand_dialog_type(const char *name, const char *text);
 // How often hmkmot ran since the reset.
 int catstand_dialog_started();
 

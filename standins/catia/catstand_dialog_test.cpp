@@ -128,9 +128,82 @@ TEST_F(Dialog, ListsSwitchesAndTheIndexColumn) {
   EXPECT_EQ(1, gmoptr(&sel, &four, &error));
   EXPECT_EQ(CATSTAND_ERR_NO_LINE, error);
 
+  // Emptying the list takes its own lines and marks; the key column's rows
+  // stay until that is emptied too.
   EXPECT_EQ(0, gmoral(&sel, &error));
   gmiptr(&sel, &pointer, &lines, &error);
+  EXPECT_EQ(3, lines);
+  int v = -1;
+  gmiqva(&sel, &v, &error);
+  EXPECT_EQ(0, v);
+  EXPECT_EQ(0, gmoral(&ids, &error));
+  gmiptr(&sel, &pointer, &lines, &error);
   EXPECT_EQ(0, lines);
+}
+
+// The model and part lists: the panel fills a column and the key column,
+// the list object itself holds no line; the user marks rows and types a
+// filter.
+TEST_F(Dialog, ListRowsComeFromTheKeyColumnAndFieldsHoldTypedText) {
+  for (const char *n : {"SELECTED", "MULTISEL"}) catstand_dialog_declare(n, "LIST");
+  int error = 0, len = 80, one = 1;
+  hmkcre(f8("").c_str(), f8("VALUE").c_str(), f8("SEARCH").c_str(), &error);
+  for (const char *list : {"SELECTED", "MULTISEL"}) {
+    hmkcre(f8("").c_str(), f8("LIST").c_str(), f8(list).c_str(), &error);
+    hmkatt(f8("INDEX").c_str(), (f8("STOIDLST") + std::string(72, ' ')).c_str(), &len, &error);
+  }
+  hmkcre(f8("SELECTED").c_str(), f8("COLUMN").c_str(), f8("MODELLST").c_str(), &error);
+  hmkcre(f8("SELECTED").c_str(), f8("COLUMN").c_str(), f8("STOIDLST").c_str(), &error);
+  int sel = id_of("SELECTED"), multi = id_of("MULTISEL"), col = id_of("MODELLST");
+  int ids = id_of("STOIDLST"), field = id_of("SEARCH");
+  for (const char *row : {"gear", "shaft", "cover"}) add_line(col, row);
+  for (const char *key : {"11", "12", "13"}) add_line(ids, key);
+
+  int pointer = -1, lines = -1, index = -1, v = -1;
+  gmiptr(&sel, &pointer, &lines, &error);
+  EXPECT_EQ(3, lines);
+  gmiqva(&sel, &v, &error);
+  EXPECT_EQ(0, v);  // nothing marked
+  EXPECT_EQ(1, gmikch(&sel, &one, &index, std::string(80, ' ').data(), &error));
+
+  // Without a pointer the first marked row is the chosen one, read through
+  // the key column.
+  EXPECT_EQ(1, catstand_dialog_select("SELECTED", 1, 1));
+  EXPECT_EQ(1, catstand_dialog_select("SELECTED", 1, 0));
+  EXPECT_EQ(1, catstand_dialog_select("SELECTED", 3, 1));
+  EXPECT_EQ(0, catstand_dialog_select("SELECTED", 4, 1));
+  gmiqva(&sel, &v, &error);
+  EXPECT_EQ(1, v);
+  EXPECT_EQ("13", read_choice(sel, &index));
+  EXPECT_EQ(3, index);
+  // Several marks stay.
+  catstand_dialog_select("MULTISEL", 1, 1);
+  catstand_dialog_select("MULTISEL", 3, 1);
+  std::vector<int> marked;
+  for (int n = 1; n <= 3; ++n) {
+    gmoptr(&multi, &n, &error);
+    gmiqva(&multi, &v, &error);
+    if (v) marked.push_back(n);
+  }
+  EXPECT_EQ(marked, (std::vector<int>{1, 3}));
+  // The rows go with the key column, their marks with them.
+  gmoral(&ids, &error);
+  add_line(ids, "21");
+  gmiqva(&sel, &v, &error);
+  EXPECT_EQ(0, v);
+
+  // What the user typed, its length without trailing blanks, leading blanks
+  // kept; gmoral empties the field.
+  EXPECT_EQ(1, catstand_dialog_type("SEARCH", "  ge"));
+  EXPECT_EQ(0, catstand_dialog_type("NOSUCH", "x"));
+  int kind = 1, work = 0, length = -1, last = 1;
+  std::string typed(80, '?');
+  EXPECT_EQ(0, gmikey(&field, &one, &kind, &v, &length, &work, typed.data(), &error, &last));
+  EXPECT_EQ(4, length);
+  EXPECT_EQ("  ge" + std::string(76, ' '), typed);
+  gmoral(&field, &error);
+  gmikey(&field, &one, &kind, &v, &length, &work, typed.data(), &error, &last);
+  EXPECT_EQ(0, length);
 }
 
 TEST_F(Dialog, ButtonsChoicesAndKeys) {

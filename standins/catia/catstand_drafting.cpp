@@ -161,7 +161,12 @@ int gumsel(const int *model, const int *len, const char *mask, const int *a, con
     return fail(error, known ? CATSTAND_ERR_NOTHING_SELECTED : CATSTAND_ERR_ARGUMENT);
   }
   int id = catstand_internal::stack_new(4);
-  for (int number : picked) catstand_internal::stack_push_int(id, number);
+  // 5, 2: CATIA takes what it collects off the screen (gicsho 0 shows it).
+  const bool hide = value(a) == 5 && value(b) == 2;
+  for (int number : picked) {
+    catstand_internal::stack_push_int(id, number);
+    if (hide) session().drafting[number].show = 1;
+  }
   set(stack, id);
   set(error, 0);
   return 0;

@@ -54,6 +54,8 @@ std::string describe(const catstand_item &item) {
       return "Choose(\"" + item.text + "\", \"" + item.choice + "\")";
     case catstand_item::SELECT:
       return "Select(\"" + item.text + "\")";
+    case catstand_item::TYPE:
+      return "Type(\"" + item.text + "\", \"" + item.choice + "\")";
   }
   return "?";
 }
@@ -239,6 +241,8 @@ class Run {
         for (int row : item.rows) catstand_dialog_select(item.text.c_str(), row, 1);
       } else if (item.kind == catstand_item::CHOOSE) {
         catstand_dialog_choose(item.text.c_str(), item.choice.c_str(), 1);
+      } else if (item.kind == catstand_item::TYPE) {
+        catstand_dialog_type(item.text.c_str(), item.choice.c_str());
       } else if (item.kind != catstand_item::BUTTON) {
         failure_ = describe(item) + " does not answer the panel waiting for \"" + shown + "\"";
         return false;
@@ -389,6 +393,13 @@ catstand_item Select(std::vector<int> rows, std::string list) {
   i.kind = catstand_item::SELECT;
   i.text = std::move(list);
   i.rows = std::move(rows);
+  return i;
+}
+catstand_item Type(std::string field, std::string text) {
+  catstand_item i;
+  i.kind = catstand_item::TYPE;
+  i.text = std::move(field);
+  i.choice = std::move(text);
   return i;
 }
 }  // namespace catstand_user

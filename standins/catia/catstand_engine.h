@@ -26,8 +26,9 @@
 //   command. A predicate answering 1 skips what it guards; a choice offers
 //   the first prompts of its live branches; a repeatable step runs while
 //   the next item fits it and a pass takes an item. A panel wait takes Button, Select (marks the rows,
-//   then runs what the list is bound to) and Choose (sets the group's choice,
-//   then runs what the group is bound to). The status step is a wait on
+//   then runs what the list is bound to), Choose (sets the group's choice,
+//   then runs what the group is bound to) and Type (types into a value
+//   field, then runs what the field is bound to). The status step is a wait on
 //   "STATCNL" (statcn) guarded by isstat.
 // - A prompt the script does not answer, an item that fits no prompt, or an
 //   item left over at the end fails the run with the prompt's text.
@@ -42,9 +43,9 @@
 
 // One thing the scripted user does.
 struct catstand_item {
-  enum Kind { YES, NO, PICK, KEY, BUTTON, CHOOSE, SELECT } kind = YES;
-  std::string text;       // KEY: the value; BUTTON, SELECT: the object; CHOOSE: the group
-  std::string choice;     // CHOOSE
+  enum Kind { YES, NO, PICK, KEY, BUTTON, CHOOSE, SELECT, TYPE } kind = YES;
+  std::string text;       // KEY: the value; BUTTON, SELECT, TYPE: the object; CHOOSE: the group
+  std::string choice;     // CHOOSE: the choice; TYPE: what is typed
   std::vector<int> rows;  // SELECT
   int element = 0;        // PICK: the model handle or element picked
   std::string at;         // when set, fits only a prompt whose text contains it
@@ -59,6 +60,7 @@ catstand_item Key(std::string text, std::string at = {});
 catstand_item Button(std::string name);
 catstand_item Choose(std::string group, std::string choice);
 catstand_item Select(std::vector<int> rows, std::string list = "SELECTED");
+catstand_item Type(std::string field, std::string text);
 }  // namespace catstand_user
 
 using catstand_script = std::vector<catstand_item>;

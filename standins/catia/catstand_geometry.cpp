@@ -331,6 +331,10 @@ int catstand_instance_add(int workspace, int detail, const double *placement, in
   return id;
 }
 
+void catstand_element_model_set(int element, int model) {
+  if (Element *e = find(element)) e->model = model;
+}
+
 void catstand_element_box_set(int element, const double *lower, const double *upper) {
   if (Element *e = find(element)) {
     std::copy(lower, lower + 3, e->lower);

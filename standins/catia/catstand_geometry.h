@@ -34,6 +34,9 @@ int catstand_element_add(int workspace, const char *type, int layer = 0);
 // X, Y and Z axes and the origin); its id.
 int catstand_instance_add(int workspace, int detail, const double *placement, int layer = 0);
 // What gcwbox reports.
+// Gives the element to the model of that session number (girele's model
+// number); 0, as made: the active model.
+void catstand_element_model_set(int element, int model);
 void catstand_element_box_set(int element, const double *lower, const double *upper);
 // What gsdiel reports first: the element's volume or area and its centre.
 void catstand_element_mass_set(int element, double quantity, double x, double y, double z);

@@ -28,6 +28,7 @@ struct Element {
   std::vector<double> values;  // girmat: a point's coordinates first
   std::string text;            // girtex
   int detail = 0;              // an instance: the detail it places
+  int model = 0;               // session number of the model owning it; 0: the active one
   double placement[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
   // application -> descriptor number -> values
   std::map<std::string, std::map<int, Descriptor>> data;

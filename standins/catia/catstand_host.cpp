@@ -102,6 +102,10 @@ bool item(const std::string &word, catstand_item *it) {
     size_t eq = word.find('=');
     if (eq == std::string::npos) return false;
     *it = Choose(word.substr(7, eq - 7), word.substr(eq + 1));
+  } else if (word.rfind("type:", 0) == 0) {
+    size_t eq = word.find('=');
+    if (eq == std::string::npos) return false;
+    *it = Type(word.substr(5, eq - 5), word.substr(eq + 1));
   } else if (word.rfind("select:", 0) == 0) {
     size_t eq = word.find('=');
     if (eq == std::string::npos) return false;
@@ -391,6 +395,7 @@ const char *catstand_host_usage() {
          "  showarea NAME                    prints the area's bytes in hex (or none)\n"
          "  say TEXT                         prints the text\n"
          "Items: yes, yes@TEXT, no, pick:N, key:TEXT, button:NAME,\n"
-         "       choose:GROUP=CHOICE, select:LIST=1,2,...\n"
+         "       choose:GROUP=CHOICE, select:LIST=1,2,...,\n"
+         "       type:FIELD=TEXT\n"
          "Exit status: 0 when every line went as written, 1 otherwise, 2 for bad usage.\n";
 }

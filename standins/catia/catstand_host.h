@@ -29,7 +29,7 @@
 //   say TEXT                       prints the text
 // Items of the scripted user: yes, yes@TEXT (only a prompt containing
 // TEXT), no, pick:N, key:TEXT, button:NAME, choose:GROUP=CHOICE,
-// select:LIST=1,2,...
+// select:LIST=1,2,..., type:FIELD=TEXT
 #pragma once
 
 #include <cstdio>

@@ -13,6 +13,7 @@
 
 #include "catbind/catia_routine.h"
 #include "standins/catia/catstand.h"
+#include "standins/catia/catstand_xt0.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_declare.h"
 #include "standins/catia/catstand_geometry_internal.h"
@@ -95,6 +96,34 @@ struct TempRoot {
   const int owner;  // the process that made it
 };
 
+// One run of a module for a request (catstand_xt0.h).
+struct Xt0Run {
+  catstand_xt0_message request;
+  catstand_xt0_message reply;  // as the run puts it
+  bool reading = false;        // xt0gmsg read the request, xt0end not yet
+  bool replied = false;
+  bool ended = false;  // the runner returned or handed control to the dialog
+  std::function<void(const catstand_xt0_message &)> on_reply;
+  std::function<void()> on_no_reply;
+};
+
+struct Xt0 {
+  std::map<std::string, std::function<void()>> modules;
+  bool no_reply_ends_wait = true;
+  int answer_type = 3;
+  // The runs under way, the innermost last (a run that handed control to
+  // the dialog stays while a request met there runs).
+  std::vector<std::shared_ptr<Xt0Run>> runs;
+  // The application side in this process.
+  catstand_xt0_message outgoing;
+  catstand_xt0_message answer;
+  enum { kNone, kAnswered, kNoReply } answer_state = kNone;
+  bool answer_reading = false;
+  std::vector<catstand_xt0_message> requests, replies;
+  std::vector<catstand_queued> queued;  // gggg90's
+  std::function<void()> pump;
+};
+
 struct Session {
   // Every per-model question is a lookup in one of these, never a walk over
   // the session; the ordered ones also give the highest number in use.
@@ -135,6 +164,7 @@ struct Session {
   std::string refusal;
   std::vector<std::string> dialog_trace;
   int picked = 0;
+  std::set<int> highlighted;  // handles of the models giohlt lit
   std::string keyed;
   // Drafting (catstand_drafting.cpp).
   std::map<int, DraftElement> drafting;  // by element number
@@ -143,6 +173,7 @@ struct Session {
   // injected per routine and area ("GIAWRI EDMSTORA").
   std::map<std::string, std::string> areas;
   std::map<std::string, Failure> area_failures;
+  bool areas_written_over = false;  // giawri replaces an area still there
   // The bytes of the area deleted last, whose room the next written area
   // takes: a module rewrites its image (delete, write) at every command,
   // and fresh room for an image of hundreds of MB costs a page fault per
@@ -164,6 +195,7 @@ struct Session {
   long all_calls = 0;
   bool keep_log = true;  // calls and reads recorded one by one
   long walked = 0;       // models visited by walks over the whole session
+  Xt0 xt0;               // external-task messages and module control
 };
 
 Session &session();

@@ -106,7 +106,7 @@ int refuse(void *handle, std::string *message, const std::string &text) {
 
 }  // namespace
 
-int catstand_load(const char *path, catstand_module *module, std::string *message,
+int catstand_open(const char *path, catstand_module *module, std::string *message,
                   int bound) {
   if (!path || !module) return 0;
   void *handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
@@ -174,8 +174,14 @@ int catstand_load(const char *path, catstand_module *module, std::string *messag
   module->block = block;
   module->names = std::move(names);
   module->routines = std::move(routines);
-  module->entry_result = reinterpret_cast<cat_dialog_routine>(block->entry)();
   if (message) message->clear();
+  return 1;
+}
+
+int catstand_load(const char *path, catstand_module *module, std::string *message,
+                  int bound) {
+  if (!catstand_open(path, module, message, bound)) return 0;
+  module->entry_result = reinterpret_cast<cat_dialog_routine>(module->block->entry)();
   return 1;
 }
 

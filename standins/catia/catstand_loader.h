@@ -43,6 +43,10 @@ struct catstand_module {
 // filled; 0 with *message saying why the module was refused.
 int catstand_load(const char *path, catstand_module *module, std::string *message,
                   int bound = CATSTAND_TABLE_BOUND);
+// The same without calling the entry routine: for a host that keeps the
+// module before running it, since an entry routine may never return.
+int catstand_open(const char *path, catstand_module *module, std::string *message,
+                  int bound = CATSTAND_TABLE_BOUND);
 // The table routine of that name (upper case), as CATIA's dialog calls it;
 // null when the table has none.
 cat_dialog_routine catstand_module_routine(const catstand_module &module, const char *name);

@@ -23,12 +23,13 @@ const char *const kRoutines[] = {
     "HMKATT", "HMKOBV", "HMKQEE", "HMKHLT", "GMIQID", "GMINAM", "GMOPRO", "GMORAL", "GMOKCH",
     "GMOKEY", "GMIKEY", "GMIPTR", "GMOPTR", "GMIQVA", "GMIKCH", "GMORAZ", "GMOMDR", "GMOEVT",
     "G7MREA", "G7MWRI", "GIMSIZ", "G7ADEC", "G7AQRY", "GIFDSN", "GIFDDN", "GIFDYN", "GIAPER",
-    "GIAREA", "GIAWRI", "GIADEL"};
+    "GIAREA", "GIAWRI", "GIADEL", "GGGG90", "GGGG91", "GGGGOP", "XT0MSG", "XT0GMSG", "XT0APUT",
+    "XT0AGET", "XT0FPUT", "XT0FGET", "XT0END"};
 
 TEST_F(Standin, BinderKnowsEveryRoutineAndNothingElse) {
   for (const char *name : kRoutines) EXPECT_NE(nullptr, catstand_binder(name)) << name;
   EXPECT_EQ(nullptr, catstand_binder("gueact"));
-  EXPECT_EQ(nullptr, catstand_binder("GGGG91"));
+  EXPECT_EQ(nullptr, catstand_binder("GGGG92"));
   EXPECT_EQ(nullptr, catstand_binder(nullptr));
 }
 

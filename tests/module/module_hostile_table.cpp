@@ -606,6 +606,17 @@ const Tree kTrees[] = {
      "@ROOT\n{EDESC_ID} E0\n{DOCCOMS} {C0}\n\n"
      "@C0\n{ID} W BRACKET/2\n{JOBJ} 20\n{EXTERNAL_LOCATION} @X@/loose\xB1part.model\n\n",
      {{20641}, {20641}, {20506}, {20502}, {20998}}},
+    // The workbench names the new document like a component in the store:
+    // the model written for it is not moved over that component's file.
+    {"IdOfAComponentsFile",
+     "code 100\nset hostile.set\n",
+     "@ROOT\n{EDESC_ID} E0\n{DOCCOMS} {C0}\n\n"
+     "@C0\n{ID} W-C1\n{JOBJ} 20\n{EXTERNAL_LOCATION} @X@/loose\xB1part.model\n\n",
+     {{20641}, {20504}, {20506}, {20502}, {20765}},
+     false,
+     [](const std::string &exchange) {
+       std::ofstream(exchange + "/W-C1.model") << "the model of W-C1";
+     }},
 };
 
 struct Hostility {
