@@ -51,4 +51,11 @@ BENCHMARK(BM_BboxNested)->DenseRange(3, kxbench::smoke() ? 3 : 12, 3)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  kxbench::pin_heap();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

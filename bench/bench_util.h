@@ -3,8 +3,12 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,23 +60,72 @@ inline double speed_ratio(double ours_seconds, double reference_seconds) {
   return ours_seconds > 0 ? reference_seconds / ours_seconds : 0.0;
 }
 
+// The heap's thresholds fixed for the whole program: glibc otherwise moves
+// its mmap threshold and trims the top of the heap as it sees blocks come
+// and go, so the same reference ran at rates 1.6x apart from one process to
+// the next. Called first in every benchmark program's main, so both sides
+// of a ratio run on the same heap. Never in the module: it lives in the
+// host's process, whose allocator is the host's.
+inline void pin_heap() {
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+  mallopt(M_TOP_PAD, 16 * 1024 * 1024);
+  mallopt(M_ARENA_MAX, 1);
+}
+
 // Collects the rates so the summary can set them side by side, in MB/s
-// under "name" or "name/argument".
+// under "name" or "name/argument". With --benchmark_repetitions a figure is
+// the median of the repetitions and its spread the standard deviation;
+// without, the one run's figure and a spread of 0. The aggregate rows other
+// than the median (mean, stddev, cv) never take a figure's place.
 class RateReporter : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> mb_per_s;
-  std::map<std::string, double> seconds;  // CPU time of one iteration, as the rates
+  std::map<std::string, double> mb_per_s, mb_per_s_spread;
+  // CPU time of one iteration, as the rates
+  std::map<std::string, double> seconds, seconds_spread;
   void ReportRuns(const std::vector<Run> &runs) override {
     for (const Run &r : runs) {
       std::string name = r.run_name.function_name;
       if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
-      if (r.iterations > 0) seconds[name] = r.cpu_accumulated_time / double(r.iterations);
       auto it = r.counters.find("bytes_per_second");
-      if (it == r.counters.end()) continue;
-      mb_per_s[name] = it->second.value / 1e6;
+      const double rate = it == r.counters.end() ? -1 : it->second.value / 1e6;
+      const double secs = r.iterations > 0 ? r.cpu_accumulated_time / double(r.iterations) : -1;
+      if (r.run_type == Run::RT_Aggregate) {
+        if (r.aggregate_name == "median") {
+          medians_.insert(name);
+          if (secs >= 0) seconds[name] = secs;
+          if (rate >= 0) mb_per_s[name] = rate;
+        } else if (r.aggregate_name == "stddev") {
+          if (secs >= 0) seconds_spread[name] = secs;
+          if (rate >= 0) mb_per_s_spread[name] = rate;
+        }
+        continue;
+      }
+      if (medians_.count(name)) continue;  // a later run of the same name: the median stays
+      if (secs >= 0) seconds[name] = secs;
+      if (rate >= 0) mb_per_s[name] = rate;
     }
     ConsoleReporter::ReportRuns(runs);
   }
+  // A ratio of two rates or two times with its spread worked out from the
+  // spreads of both (first order), as "1.52 +- 0.08".
+  static std::string ratio_text(double ratio, double a, double a_spread, double b,
+                                double b_spread) {
+    double rel = 0;
+    if (a > 0) rel += (a_spread / a) * (a_spread / a);
+    if (b > 0) rel += (b_spread / b) * (b_spread / b);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f +- %.2f", ratio, ratio * std::sqrt(rel));
+    return buf;
+  }
+  // speed_ratio of two benchmarks by name, with its spread.
+  std::string speed_text(const std::string &ours, const std::string &reference) {
+    double o = seconds[ours], r = seconds[reference];
+    return ratio_text(speed_ratio(o, r), o, seconds_spread[ours], r, seconds_spread[reference]);
+  }
+
+ private:
+  std::set<std::string> medians_;
 };
 
 }  // namespace kxbench

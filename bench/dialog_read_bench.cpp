@@ -316,6 +316,7 @@ std::string temp_dir(const char *pattern) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  kxbench::pin_heap();
   Options opt;
   if (!take_options(argc, argv, &opt)) {
     std::fprintf(stderr,

@@ -114,6 +114,8 @@ class DocRateReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> per_s;
   void ReportRuns(const std::vector<Run> &runs) override {
     for (const Run &r : runs) {
+      // With repetitions: the median, not the mean, stddev or cv rows.
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
       auto it = r.counters.find("items_per_second");
       if (it == r.counters.end()) continue;
       per_s[r.run_name.function_name + "/" + r.run_name.args] = it->second.value;
@@ -125,6 +127,7 @@ class DocRateReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char **argv) {
+  kxbench::pin_heap();
   register_sizes();
   benchmark::Initialize(&argc, argv);
   DocRateReporter reporter;

@@ -21,6 +21,7 @@
 
 #include "base/objset.h"
 #include "bench/bench_util.h"
+#include "bench/frame_encode.h"
 #include "bench/rapidjson_ref.h"
 #include "net/connect.h"
 #include "net/objframe.h"
@@ -31,31 +32,7 @@ using kxbench::kSlots;
 using kxbench::make_set;
 const int kCounts[] = {1000, 10000, 100000};
 
-// The frame's bytes, encoded here rather than by the code measured.
-void put_counted(std::string &out, const char *text) {
-  size_t n = std::strlen(text);
-  out.push_back(static_cast<char>(n & 0xff));
-  out.push_back(static_cast<char>(n >> 8));
-  out.append(text, n);
-}
-
-std::string encode(const sys_objset *set) {
-  std::string out = "\x04";
-  sys_objset_cursor *c = nullptr;
-  while (sys_objset_cursor_next(set, &c)) {
-    out += "\x06";
-    put_counted(out, sys_objset_key_cget(c));
-    out += "\x01";
-    sys_obj_cursor *s = nullptr;
-    while (sys_obj_slot_cursor_next(sys_objset_obj_cget(c), &s)) {
-      out += "\x03";
-      put_counted(out, sys_obj_slotname_cget(s));
-      put_counted(out, sys_obj_slotvalue_cget(s));
-    }
-    out += "\x02";
-  }
-  return out + "\x05";
-}
+using kxbench::encode;
 
 std::vector<std::string> g_frames;  // by index into kCounts
 std::vector<std::string> g_json;    // the same content as JSON
@@ -235,6 +212,7 @@ BENCHMARK(BM_RapidJsonParse)->Apply(shape);
 }  // namespace
 
 int main(int argc, char **argv) {
+  kxbench::pin_heap();
   benchmark::Initialize(&argc, argv);
   kxbench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -247,11 +225,10 @@ int main(int argc, char **argv) {
     std::printf(
         "%6d objects x %d slots, %5.1f MB: framed receive %7.1f MB/s   raw loopback "
         "%7.1f MB/s   framed/raw %.2f   (set built in memory %7.1f MB/s)\n"
-        "    framed receive %.2fx RapidJSON DOM parse of the same content (%.1f MB/s)\n",
+        "    framed receive %sx RapidJSON DOM parse of the same content (%.1f MB/s)\n",
         kCounts[i], kSlots, g_frames[i].size() / 1e6, framed, raw, raw > 0 ? framed / raw : 0.0,
         build,
-        kxbench::speed_ratio(reporter.seconds["BM_FramedReceive" + arg],
-                             reporter.seconds["BM_RapidJsonParse" + arg]),
+        reporter.speed_text("BM_FramedReceive" + arg, "BM_RapidJsonParse" + arg).c_str(),
         reporter.mb_per_s["BM_RapidJsonParse" + arg]);
   }
   if (g_peer > 0) {

@@ -115,6 +115,7 @@ BENCHMARK(BM_Memcpy)->Apply(shape);
 }  // namespace
 
 int main(int argc, char **argv) {
+  kxbench::pin_heap();
   benchmark::Initialize(&argc, argv);
   kxbench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -129,9 +130,13 @@ int main(int argc, char **argv) {
     for (const char *name : {"BM_ObjsetWrite", "BM_ObjsetRead"}) {
       double r = reporter.mb_per_s[name + arg];
       double t = reporter.seconds[name + arg];
-      std::printf("  %-16s %8.1f MB/s  memcpy 1:%-5.0f  %.2fx RapidJSON  %.2fx text read\n", name,
-                  r, r > 0 ? mem / r : 0.0, kxbench::speed_ratio(t, rapid),
-                  kxbench::speed_ratio(t, read));
+      (void)t;
+      (void)rapid;
+      (void)read;
+      std::printf("  %-16s %8.1f MB/s  memcpy 1:%-5.0f  %sx RapidJSON  %sx text read\n", name, r,
+                  r > 0 ? mem / r : 0.0,
+                  reporter.speed_text(name + arg, "BM_RapidJsonParse" + arg).c_str(),
+                  reporter.speed_text(name + arg, "BM_ObjsetRead" + arg).c_str());
     }
     long slots = static_cast<long>(n) * kSlots;
     double ours = kxbench::set_bytes_per_slot(

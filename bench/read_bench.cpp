@@ -11,11 +11,20 @@
 //   merge x2  the same of a tree whose every sub-assembly is placed twice
 //             (asmgen_tree_placed): the reply names each document object
 //             from two relations and a READ holds a Document per placement
+//   floor     what no link can go below, measured in the same run: the
+//             reply's frame moved by a raw loopback transfer (a peer process
+//             of this benchmark writes the bytes, this one reads them), and
+//             one hash insert per slot of the merged store into tables
+//             shaped like it (objects by key, slots by name per object; open
+//             addressing over arrays made beforehand, texts as views)
 // Each in seconds per 1,000 Documents (of the merged store: for x2, per
 // 1,000 placements, of a tree sized to hold that many), with the CATIA calls
 // of a RESYNC, so the table shows where a READ spends its time, and that a
 // placement costs what a Document of its own does. The closing lines give the
-// growth per Document from 10,000 to 100,000, which must stay within 1.5.
+// growth per Document from 10,000 to 100,000, which must stay within 1.2,
+// and READ and RESYNC as multiples of the floor. Before any benchmark, the
+// first READ of the process (not timed) gives its fresh pages and its peak
+// (the resident set's high-water mark) per Document.
 // Below the table, the page faults of the timed parts per 1,000 Documents:
 // the work counted per Document (objects, lookups, instructions) stays flat
 // with the size, but the heap hands out more fresh pages per Document for a
@@ -29,8 +38,22 @@
 //   read_bench --sizes                        the sizes, one a line
 //   read_bench --size=N --figures=FILE        size N only, its figures added to FILE
 //   read_bench --table=FILE                   the table of the figures in FILE
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <thread>
+#include <unordered_map>
 
 #include <chrono>
 #include <cstdio>
@@ -45,6 +68,7 @@
 #include "base/objset.h"
 #include "base/objset_file.h"
 #include "bench/bench_util.h"
+#include "bench/frame_encode.h"
 #include "bench/reread_request.h"
 #include "catbind/catbind_state.h"
 #include "standins/catia/catstand.h"
@@ -125,6 +149,17 @@ void prepare(int docs) {
   sys_objset_file_write1(g_tree, g_wb->path("tree.set").c_str());
   g_wb->write("ASSEMBLY_REREAD.reply", "code 100\nset tree.set\n");
   g_docs = docs;
+  // The stand-in encodes a fixture file once and sends those bytes from
+  // then on, but only for a file older than two seconds: one request, not
+  // timed, has it encoded.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  sys_objset *set = kxbench::assembly_reread_request(g_wb->dir().c_str());
+  int code = 0;
+  sys_objset *reply = nullptr;
+  if (commInit() && commSend(set)) commReceive(&code, &reply);
+  commEnd();
+  sys_objset_rm(&reply);
+  sys_objset_rm(&set);
 }
 
 // The figures of a run at size g_docs, per 1,000 of the Documents it made
@@ -195,6 +230,266 @@ void BM_Read(benchmark::State &state) {
 }
 void BM_Resync(benchmark::State &state) {
   request(state, 3, "RESYNC");
+}
+
+// --- The floor ---------------------------------------------------------------------------
+
+// An array mapped apart from the heap: what the floor keeps between
+// benchmarks must not hold heap pages that READ would otherwise reuse, or
+// READ's fresh pages would count the benchmark's own keeping.
+template <class T>
+class Mapped {
+ public:
+  Mapped() = default;
+  Mapped(const Mapped &) = delete;
+  Mapped &operator=(const Mapped &) = delete;
+  ~Mapped() { reset(0); }
+  bool reset(size_t n) {
+    if (at_ != nullptr) munmap(at_, bytes_);
+    at_ = nullptr;
+    n_ = 0;
+    bytes_ = n * sizeof(T);
+    if (n == 0) return true;
+    void *m = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) return false;
+    at_ = static_cast<T *>(m);
+    n_ = n;
+    return true;
+  }
+  T *data() { return at_; }
+  T &operator[](size_t i) { return at_[i]; }
+  const T &operator[](size_t i) const { return at_[i]; }
+  size_t size() const { return n_; }
+
+ private:
+  T *at_ = nullptr;
+  size_t n_ = 0, bytes_ = 0;
+};
+
+// The reply's frame, as the stand-in sends it, in a memory file the floor's
+// peer sends from; the peer is forked first thing, while the heap is small,
+// so that READ's writes to the heap are not copies of pages it shares.
+int g_frame_fd = -1;
+size_t g_frame_size = 0;
+int g_frame_docs = -1;
+int g_floor_port = 0;
+pid_t g_floor_peer = -1;
+// The store a READ of the reply makes: its texts in one block, and views.
+struct ShapeObject {
+  std::string_view key;
+  size_t first, count;  // its slots in g_shape_slots
+};
+using ShapeSlot = std::pair<std::string_view, std::string_view>;
+Mapped<char> g_shape_text;
+Mapped<ShapeSlot> g_shape_slots;
+Mapped<ShapeObject> g_shape;
+
+bool write_all(int fd, const char *p, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, p, n);
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+void stop_floor_peer() {
+  if (g_floor_peer <= 0) return;
+  kill(g_floor_peer, SIGKILL);
+  waitpid(g_floor_peer, nullptr, 0);
+  g_floor_peer = -1;
+}
+
+// The peer: to every connection the frame file's bytes as they are then.
+bool start_floor_peer() {
+  g_frame_fd = memfd_create("read-bench-frame", 0);
+  int server = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  if (g_frame_fd < 0 || server < 0 ||
+      bind(server, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || listen(server, 8) != 0 ||
+      getsockname(server, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+    return false;
+  g_floor_port = ntohs(a.sin_port);
+  std::fflush(nullptr);
+  g_floor_peer = fork();
+  if (g_floor_peer == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // goes with this process, however it ends
+    signal(SIGPIPE, SIG_IGN);
+    for (;;) {
+      int fd = accept(server, nullptr, nullptr);
+      if (fd < 0) continue;
+      struct stat st {};
+      off_t at = 0;
+      if (fstat(g_frame_fd, &st) == 0)
+        while (at < st.st_size && sendfile(fd, g_frame_fd, &at, st.st_size - at) > 0) {
+        }
+      close(fd);
+    }
+  }
+  close(server);
+  return g_floor_peer > 0;
+}
+
+// The frame of this size into the peer's file, and the shape of the store
+// it merges into.
+bool prepare_floor() {
+  if (g_frame_docs == g_docs) return true;
+  if (g_floor_peer <= 0) return false;
+  {
+    std::string frame = kxbench::encode(g_tree);
+    if (ftruncate(g_frame_fd, 0) != 0 || !write_all(g_frame_fd, frame.data(), frame.size()) ||
+        lseek(g_frame_fd, 0, SEEK_SET) != 0)
+      return false;
+    g_frame_size = frame.size();
+  }
+  fresh();
+  sys_objset *reply = sys_objset_copy(g_tree, 1);
+  char root[10] = "";
+  commRereadAssembly(reply, root, 4);
+  sys_objset_rm(&reply);
+  // Twice over the store: the sizes, then the texts and views.
+  for (int pass = 0; pass < 2; ++pass) {
+    size_t at = 0, slot = 0, object = 0;
+    auto keep = [&](const char *text) {
+      size_t n = std::strlen(text);
+      if (pass == 1) std::memcpy(g_shape_text.data() + at, text, n);
+      std::string_view v(pass == 1 ? g_shape_text.data() + at : nullptr, n);
+      at += n;
+      return v;
+    };
+    sys_objset_cursor *c = nullptr;
+    while (sys_objset_cursor_next(cst_storage(), &c)) {
+      std::string_view key = keep(sys_objset_key_cget(c));
+      const size_t first = slot;
+      sys_obj_cursor *s = nullptr;
+      while (sys_obj_slot_cursor_next(sys_objset_obj_cget(c), &s)) {
+        std::string_view name = keep(sys_obj_slotname_cget(s));
+        std::string_view value = keep(sys_obj_slotvalue_cget(s));
+        if (pass == 1) g_shape_slots[slot] = {name, value};
+        ++slot;
+      }
+      if (pass == 1) g_shape[object] = {key, first, slot - first};
+      ++object;
+    }
+    if (pass == 0 && !(g_shape_text.reset(at + 1) && g_shape_slots.reset(slot + 1) &&
+                       g_shape.reset(object)))
+      return false;
+  }
+  fresh();
+  g_frame_docs = g_docs;
+  return true;
+}
+
+// The frame's bytes over loopback into a buffer; the bytes that came.
+size_t raw_transfer(std::vector<char> &buf) {
+  int sock = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(g_floor_port));
+  size_t got = 0;
+  if (sock >= 0 && connect(sock, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0) {
+    ssize_t n;
+    while ((n = read(sock, buf.data(), buf.size())) > 0) got += static_cast<size_t>(n);
+  }
+  if (sock >= 0) close(sock);
+  return got;
+}
+
+// Tables shaped like the store at their cheapest: open addressing over
+// arrays made before the clock starts, names and values as views, so an
+// insert is a hash, a probe and a store, with no allocation: objects by
+// key, and per object its slots by name in a section of one array.
+struct FlatEntry {
+  std::string_view name, value;
+};
+struct FlatObject {
+  std::string_view key;
+  size_t at = 0, room = 0;
+};
+struct FlatTables {
+  std::vector<FlatObject> objects;
+  std::vector<FlatEntry> slots;
+  std::vector<size_t> rooms;  // per object of g_shape, a power of two
+};
+
+uint64_t hash_of(std::string_view s) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+size_t room_for(size_t n) {
+  size_t room = 4;
+  while (room < 2 * n) room *= 2;
+  return room;
+}
+
+void flat_make(FlatTables &t) {
+  t.rooms.clear();
+  size_t total = 0;
+  for (size_t i = 0; i < g_shape.size(); ++i) {
+    t.rooms.push_back(room_for(g_shape[i].count));
+    total += t.rooms.back();
+  }
+  t.objects.assign(room_for(g_shape.size()), FlatObject{});
+  t.slots.assign(total, FlatEntry{});
+}
+
+// One insert per slot of the store (a slot of the same name replaced).
+size_t insert_all(FlatTables &t) {
+  size_t slots = 0, base = 0;
+  const size_t omask = t.objects.size() - 1;
+  for (size_t i = 0; i < g_shape.size(); ++i) {
+    const ShapeObject &o = g_shape[i];
+    size_t p = hash_of(o.key) & omask;
+    while (t.objects[p].key.data() && t.objects[p].key != o.key) p = (p + 1) & omask;
+    const size_t room = t.rooms[i], mask = room - 1;
+    t.objects[p] = {o.key, base, room};
+    for (size_t k = o.first; k < o.first + o.count; ++k) {
+      const auto &[name, value] = g_shape_slots[k];
+      size_t q = hash_of(name) & mask;
+      while (t.slots[base + q].name.data() && t.slots[base + q].name != name) q = (q + 1) & mask;
+      t.slots[base + q] = {name, value};
+    }
+    base += room;
+    slots += o.count;
+  }
+  return slots;
+}
+
+void BM_Floor(benchmark::State &state) {
+  prepare(static_cast<int>(state.range(0)));
+  if (!prepare_floor()) {
+    state.SkipWithError("the floor's frame or peer is missing");
+    return;
+  }
+  std::vector<char> buf(64 * 1024);
+  FlatTables tables;
+  flat_make(tables);
+  insert_all(tables);  // once untimed: the tables' pages are touched before the clock runs
+  double total = 0;
+  size_t slots = 0;
+  for (auto _ : state) {
+    flat_make(tables);
+    auto start = Clock::now();
+    size_t got = raw_transfer(buf);
+    slots = insert_all(tables);
+    double s = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(s);
+    total += s;
+    if (got != g_frame_size) {
+      state.SkipWithError("short transfer");
+      return;
+    }
+  }
+  state.counters["slots"] = static_cast<double>(slots);
+  state.counters["frame_MB"] = static_cast<double>(g_frame_size) / 1e6;
+  record(state, "floor", total);
 }
 
 // --- Its parts --------------------------------------------------------------------------
@@ -293,7 +588,8 @@ void register_sizes(int only) {
   struct Bench {
     const char *name;
     void (*fn)(benchmark::State &);
-  } const benches[] = {{"BM_Read", BM_Read},
+  } const benches[] = {{"BM_Floor", BM_Floor},
+                       {"BM_Read", BM_Read},
                        {"BM_Resync", BM_Resync},
                        {"BM_Receive", BM_Receive},
                        {"BM_BuildFromText", BM_BuildFromText},
@@ -319,6 +615,51 @@ void register_sizes(int only) {
 // benchmark's row with kFaults in front.
 const char kCatiaRow[] = "CATIA calls";
 const char kFaults[] = "faults ";
+const char kPeak[] = "peak bytes per Document";
+std::map<int, double> g_peak_per_doc;
+
+std::map<int, double> g_first_faults_per_k;
+const char kFirstFaults[] = "first READ faults";
+
+// A figure of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when absent.
+long status_kb(const char *field) {
+  std::FILE *f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return -1;
+  char line[256];
+  long kb = -1;
+  const size_t n = std::strlen(field);
+  while (kb < 0 && std::fgets(line, sizeof line, f) != nullptr)
+    if (std::strncmp(line, field, n) == 0 && line[n] == ':') kb = std::atol(line + n + 1);
+  std::fclose(f);
+  return kb;
+}
+
+// The first READ of the process, before any benchmark has grown the heap
+// (the later ones find the pages the first left free): the fresh pages it
+// touches, and its peak as the resident set's high-water mark over what
+// was resident before, per Document (the store, the reply, the merge's
+// scratch and what the allocator keeps around them).
+void first_read_pass(int docs) {
+  prepare(docs);
+  fresh();
+  std::FILE *clear = std::fopen("/proc/self/clear_refs", "w");
+  bool hwm_reset = clear != nullptr && std::fputs("5", clear) >= 0;
+  if (clear != nullptr) hwm_reset = std::fclose(clear) == 0 && hwm_reset;
+  const long rss_before = status_kb("VmRSS");
+  const long faults_before = minor_faults();
+  const int len = 10;
+  int mode = 4;
+  char field[len] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  int result = edb_rrd_ass_f(&len, field, &mode);
+  const long faults = minor_faults() - faults_before;
+  const long hwm = status_kb("VmHWM");
+  if (result == 0 && cst_storage_count_descid() == docs) {
+    g_first_faults_per_k[docs] = static_cast<double>(faults) / (docs / 1000.0);
+    if (hwm_reset && hwm >= rss_before && rss_before >= 0)
+      g_peak_per_doc[docs] = static_cast<double>(hwm - rss_before) * 1024.0 / docs;
+  }
+  fresh();
+}
 
 bool write_figures(const char *path) {
   std::FILE *f = std::fopen(path, "a");
@@ -330,6 +671,10 @@ bool write_figures(const char *path) {
   for (const auto &[row, sizes] : g_faults_per_k)
     for (const auto &[docs, value] : sizes)
       std::fprintf(f, "%s%s\t%d\t%.9g\n", kFaults, row.c_str(), docs, value);
+  for (const auto &[docs, value] : g_peak_per_doc)
+    std::fprintf(f, "%s\t%d\t%.9g\n", kPeak, docs, value);
+  for (const auto &[docs, value] : g_first_faults_per_k)
+    std::fprintf(f, "%s\t%d\t%.9g\n", kFirstFaults, docs, value);
   return std::fclose(f) == 0;
 }
 
@@ -346,6 +691,10 @@ bool read_figures(const char *path) {
     double value = std::strtod(tab2 + 1, nullptr);
     if (std::strcmp(line, kCatiaRow) == 0)
       g_catia_per_k[docs] = value;
+    else if (std::strcmp(line, kPeak) == 0)
+      g_peak_per_doc[docs] = value;
+    else if (std::strcmp(line, kFirstFaults) == 0)
+      g_first_faults_per_k[docs] = value;
     else if (std::strncmp(line, kFaults, sizeof kFaults - 1) == 0)
       g_faults_per_k[line + sizeof kFaults - 1][docs] = value;
     else
@@ -356,7 +705,8 @@ bool read_figures(const char *path) {
 }
 
 void print_table() {
-  const char *const rows[] = {"READ",       "RESYNC",       "receive",       "build",
+  const char *const rows[] = {"floor",      "READ",         "RESYNC",        "receive",
+                              "build",
                               "merge READ", "merge RESYNC", "merge READ x2", "merge RESYNC x2"};
   std::printf("\nseconds per 1,000 Documents (x2: per 1,000 placements)\n%-16s", "");
   for (int docs : kSizes) std::printf("%12d", docs);
@@ -381,7 +731,15 @@ void print_table() {
       std::printf("%12.0f", it->second);
   }
   std::printf("   (per 1,000 Documents, RESYNC)\n");
-  std::printf("\npage faults per 1,000 Documents (the heap's fresh pages)\n");
+  std::printf("\npage faults per 1,000 Documents (the heap's fresh pages)\n%-16s", "first READ");
+  for (int docs : kSizes) {
+    auto it = g_first_faults_per_k.find(docs);
+    if (it == g_first_faults_per_k.end())
+      std::printf("%12s", "-");
+    else
+      std::printf("%12.0f", it->second);
+  }
+  std::printf("   (the process's first, before any benchmark grew its heap)\n");
   for (const char *row : {"READ", "RESYNC", "merge READ", "merge RESYNC", "merge READ x2",
                           "merge RESYNC x2"}) {
     std::printf("%-16s", row);
@@ -394,12 +752,32 @@ void print_table() {
     }
     std::printf("\n");
   }
+  std::printf("%-16s", "peak bytes/Doc");
+  for (int docs : kSizes) {
+    auto it = g_peak_per_doc.find(docs);
+    if (it == g_peak_per_doc.end())
+      std::printf("%12s", "-");
+    else
+      std::printf("%12.0f", it->second);
+  }
+  std::printf("   (first READ: resident high-water mark over before, per Document)\n\n");
+  // READ and RESYNC against the floor of the same run.
+  for (const auto &[row, goal] : {std::pair<const char *, double>{"READ", 10.0}, {"RESYNC", 20.0}}) {
+    std::printf("%s / floor:", row);
+    for (int docs : kSizes) {
+      auto &m = g_per_k[row];
+      auto &f = g_per_k["floor"];
+      if (m.count(docs) && f.count(docs) && f[docs] > 0)
+        std::printf("  %d x%.1f", docs, m[docs] / f[docs]);
+    }
+    std::printf("   (goal at 100,000: at most x%.0f)\n", goal);
+  }
   for (const char *row : {"READ", "RESYNC"}) {
     auto &m = g_per_k[row];
     if (!m.count(10000) || !m.count(100000)) continue;
     double growth = m[100000] / m[10000];
-    std::printf("%s per Document, 10,000 -> 100,000: x%.2f (%s 1.5)\n", row, growth,
-                growth <= 1.5 ? "within" : "OVER");
+    std::printf("%s per Document, 10,000 -> 100,000: x%.2f (%s 1.2)\n", row, growth,
+                growth <= 1.2 ? "within" : "OVER");
   }
   // A placement of a shared sub-assembly against a Document of its own.
   for (const char *row : {"merge READ", "merge RESYNC"}) {
@@ -450,6 +828,7 @@ bool take_options(int *argc, char **argv, Options *o) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  kxbench::pin_heap();
   Options opt;
   if (!take_options(&argc, argv, &opt)) {
     std::fprintf(stderr, "usage: read_bench [--sizes | --size=N [--figures=FILE] | --table=FILE]"
@@ -481,7 +860,14 @@ int main(int argc, char **argv) {
   edb_frame_steps_set(&steps);
   register_sizes(opt.size);
   benchmark::Initialize(&argc, argv);
+  if (!start_floor_peer()) std::fprintf(stderr, "read_bench: the floor's peer did not start\n");
+  for (int docs : kSizes) {
+    if (opt.size != 0 && docs != opt.size) continue;
+    if (kxbench::smoke() && docs > 1000) break;
+    first_read_pass(docs);
+  }
   benchmark::RunSpecifiedBenchmarks();
+  stop_floor_peer();
 
   int status = 0;
   if (opt.figures == nullptr) {

@@ -94,6 +94,7 @@ void register_sizes() {
 }  // namespace
 
 int main(int argc, char **argv) {
+  kxbench::pin_heap();
   register_sizes();
   benchmark::Initialize(&argc, argv);
   kxbench::RateReporter reporter;

@@ -133,6 +133,7 @@ void register_sizes() {
 }  // namespace
 
 int main(int argc, char **argv) {
+  kxbench::pin_heap();
   register_sizes();
   benchmark::Initialize(&argc, argv);
   kxbench::RateReporter reporter;
@@ -145,8 +146,9 @@ int main(int argc, char **argv) {
       std::printf("%6d objects x %d slots, image %.1f MB; RapidJSON DOM parse %.1f MB/s\n", -n,
                   kxbench::kSlots, bytes / 1e6, reporter.mb_per_s[key("BM_RapidJsonParse")]);
       for (const char *name : {"BM_SetImageSave", "BM_SetImageLoad"})
-        std::printf("  %-18s %9.1f MB/s   %.2fx RapidJSON\n", name, reporter.mb_per_s[key(name)],
-                    kxbench::speed_ratio(reporter.seconds[key(name)], rapid));
+        std::printf("  %-18s %9.1f MB/s   %sx RapidJSON\n", name, reporter.mb_per_s[key(name)],
+                    reporter.speed_text(key(name), key("BM_RapidJsonParse")).c_str());
+      (void)rapid;
       continue;
     }
     auto rate = [&](const char *name) {

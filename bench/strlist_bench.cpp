@@ -146,6 +146,7 @@ void PrintRates() {
 }  // namespace
 
 int main(int argc, char **argv) {
+  kxbench::pin_heap();
   Tcl_FindExecutable(argv[0]);  // sets up Tcl's allocator
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

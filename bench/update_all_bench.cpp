@@ -204,6 +204,7 @@ void run_size(int docs, int *argc, char **argv) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  kxbench::pin_heap();
   sys_err_message_output_set(0);
   sys_err_logfile_set(nullptr);
   std::vector<int> sizes;

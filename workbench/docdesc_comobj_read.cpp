@@ -10,9 +10,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -39,13 +41,18 @@ namespace {
 
 namespace tree = docdesc_internal;
 
+// A row of a key table: the reply's slot, the store's slot it becomes and,
+// for the component table, the value when the reply has none (null: "").
+// Within a table the store slots are distinct, and a name that is one row's
+// wire key and another's store slot is the same row's: apply_keys relies on
+// both.
 struct KeyRow {
-  const char *wire;
-  const char *store;
-  const char *fallback;  // component table: the value when the wire key is absent
+  std::string_view wire;
+  std::string_view store;
+  const char *fallback;
 };
 
-const KeyRow comobj_document_keys[] = {
+constexpr KeyRow comobj_document_keys[] = {
     {"NODE_ID", "node_id", nullptr},
     {"ITEM_ID", "item_id", nullptr},
     {"VERSION_ID", "version_id", nullptr},
@@ -55,11 +62,11 @@ const KeyRow comobj_document_keys[] = {
     {"WORKPLANE", "WORKPLANE", nullptr},
     {"CLASSNAME", "CLASSNAME", nullptr},
     {"CTITEM_ID", "CTITEM_ID", nullptr},
-    {nullptr, nullptr, nullptr},
+    {{}, {}, nullptr},
 };
 const KeyRow *const comobj_document_update_keys = comobj_document_keys;
 
-const KeyRow comobj_relation_keys[] = {
+constexpr KeyRow comobj_relation_keys[] = {
     {"NHA_ID", "nha_id", nullptr},
     {"MATRIX", "matrix", nullptr},
     {"ASS_NODE_ID", "assembly_node_id", nullptr},
@@ -73,10 +80,10 @@ const KeyRow comobj_relation_keys[] = {
     {"UPDASS", "updass", nullptr},
     {"S_QEL_CHANGED_POS", "S_QEL_CHANGED_POS", nullptr},
     {"UNIT", "UNIT", nullptr},
-    {nullptr, nullptr, nullptr},
+    {{}, {}, nullptr},
 };
 
-const KeyRow comobj_component_keys[] = {
+constexpr KeyRow comobj_component_keys[] = {
     {"ID", "ID", ""},
     {"FILENAME", "FILENAME", ""},
     {"DESCRIPTION", "DESCRIPTION", ""},
@@ -92,10 +99,10 @@ const KeyRow comobj_component_keys[] = {
     {"UPDPOS", "UPDPOS", "0"},
     {"S_QEL_CHANGED_POS", "S_QEL_CHANGED_POS", "0"},
     {"S_QEL_CHANGED_GEO", "S_QEL_CHANGED_GEO", "0"},
-    {nullptr, nullptr, nullptr},
+    {{}, {}, nullptr},
 };
 
-const KeyRow comobj_component_update_keys[] = {
+constexpr KeyRow comobj_component_update_keys[] = {
     {"ID", "ID", nullptr},
     {"DESCRIPTION", "DESCRIPTION", nullptr},
     {"SYNTACTICAL_FORMAT", "syntactical_format", nullptr},
@@ -108,7 +115,7 @@ const KeyRow comobj_component_update_keys[] = {
     {"CHANGEABLE", "CHANGEABLE", nullptr},
     {"UNIT", "UNIT", nullptr},
     {"DLNAME", "DLNAME", nullptr},
-    {nullptr, nullptr, nullptr},
+    {{}, {}, nullptr},
 };
 
 std::string text(const sys_obj *obj, const char *slot) {
@@ -119,79 +126,145 @@ bool has(const sys_obj *obj, const char *slot) {
   return sys_obj_slot_exists(obj, slot) == 1;
 }
 
+// The slots the store's indexes file: written through the store's setters.
+bool indexed(std::string_view name) {
+  switch (name.size()) {
+    case 2:
+      return name == "ID";
+    case 4:
+      return name == "type";
+    case 5:
+      return name == "JMDLO";
+    case 8:
+      return name == "edesc_id" || name == "ADDED_ID";
+    case 9:
+      return name == "DOCREL_ID";
+    case 10:
+      return name == "MODEL_INFO";
+    case 11:
+      return name == "DESCRIPTION";
+    default:
+      return false;
+  }
+}
+
 // A store object being worked out: its slots in order, few enough that a
-// scan finds one.
+// scan finds one. Names and values are views: the reply object's own texts
+// (which outlive the scratch), the key tables' names and fallbacks, or texts
+// made here and kept by the scratch. Every view ends at a terminator.
 class Scratch {
  public:
+  struct Slot {
+    std::string_view name;
+    std::string_view value;
+  };
   // The reply object's slots but those that tie store objects together.
-  Scratch(const sys_obj *wire, std::initializer_list<const char *> own) {
+  Scratch(const sys_obj *wire, std::initializer_list<std::string_view> own) {
+    slots_.reserve(static_cast<size_t>(sys_obj_slot_count(wire)) + 8);
     sys_obj_cursor *c = nullptr;
     while (sys_obj_slot_cursor_next(wire, &c)) {
-      std::string name = sys_obj_slotname_cget(c);
+      std::string_view name = sys_obj_slotname_cget(c);
       bool skip = name == "type";
-      for (const char *o : own) skip = skip || name == o;
-      if (!skip) slots_.emplace_back(name, sys_obj_slotvalue_cget(c));
+      for (std::string_view o : own) skip = skip || name == o;
+      if (!skip) slots_.push_back({name, sys_obj_slotvalue_cget(c)});
     }
   }
-  bool has(const char *name) const { return at(name) != slots_.end(); }
-  std::string text(const char *name) const {
-    auto it = at(name);
-    return it == slots_.end() ? std::string() : it->second;
+  bool has(std::string_view name) const { return at(name) != npos; }
+  std::string_view text(std::string_view name) const {
+    size_t i = at(name);
+    return i == npos ? std::string_view() : slots_[i].value;
   }
-  int get_int(const char *name) const { return std::atoi(text(name).c_str()); }
-  void set(const char *name, const std::string &value) {
-    auto it = at(name);
-    if (it == slots_.end())
-      slots_.emplace_back(name, value);
+  int get_int(std::string_view name) const {
+    std::string_view t = text(name);
+    return t.data() ? std::atoi(t.data()) : 0;
+  }
+  // value must outlive the scratch: a literal, a reply text or keep()'s.
+  void set(std::string_view name, std::string_view value) {
+    size_t i = at(name);
+    if (i == npos)
+      slots_.push_back({name, value});
     else
-      it->second = value;
+      slots_[i].value = value;
   }
-  void rm(const char *name) {
-    auto it = at(name);
-    if (it != slots_.end()) slots_.erase(it);
+  void rm(std::string_view name) {
+    size_t i = at(name);
+    if (i != npos) slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(i));
   }
+  // A text made here, kept as long as the scratch.
+  std::string_view keep(std::string text) {
+    made_.push_back(std::move(text));
+    return made_.back();
+  }
+  std::vector<Slot> &slots() { return slots_; }
   // Written into the store object: the slots the store's indexes file go
   // through its setters, the others onto the object.
-  void write_out(sys_obj *obj, const std::string &id) const {
-    static const char *const indexed[] = {"type", "DESCRIPTION", "edesc_id", "ADDED_ID",
-                                          "JMDLO", "MODEL_INFO", "ID", "DOCREL_ID"};
-    for (const auto &[name, value] : slots_) {
-      bool through = false;
-      for (const char *i : indexed) through = through || name == i;
-      if (through)
-        cst_docfile_set(id.c_str(), name.c_str(), value.c_str());
+  void write_out(sys_obj *obj, const char *id) const {
+    for (const Slot &s : slots_) {
+      if (indexed(s.name))
+        cst_docfile_set(id, s.name.data(), s.value.data() ? s.value.data() : "");
       else
-        sys_obj_slot_set(obj, name.c_str(), value.c_str());
+        sys_obj_slot_set_n(obj, s.name.data(), s.name.size(), s.value.data() ? s.value.data() : "",
+                           s.value.size());
     }
   }
 
  private:
-  using Slots = std::vector<std::pair<std::string, std::string>>;
-  Slots::const_iterator at(const char *name) const {
-    for (auto it = slots_.begin(); it != slots_.end(); ++it)
-      if (std::strcmp(it->first.c_str(), name) == 0) return it;
-    return slots_.end();
+  static constexpr size_t npos = static_cast<size_t>(-1);
+  size_t at(std::string_view name) const {
+    for (size_t i = 0; i < slots_.size(); ++i)
+      if (slots_[i].name == name) return i;
+    return npos;
   }
-  Slots::iterator at(const char *name) {
-    for (auto it = slots_.begin(); it != slots_.end(); ++it)
-      if (std::strcmp(it->first.c_str(), name) == 0) return it;
-    return slots_.end();
-  }
-  Slots slots_;
+  std::vector<Slot> slots_;
+  std::deque<std::string> made_;  // a deque: its texts stay where they are
 };
 
 // Every wire key of the table taken out and its value (the row's fallback,
-// else "", when absent) set under the store slot.
+// else "", when absent) set under the store slot: one in place where the
+// scratch already has it, else added at the end in the table's order.
+//
+// The same as taking the rows one by one (rm the wire key, set the store
+// slot), in one pass over the slots: with distinct store slots, and no
+// store slot that is another row's wire key, a row's value is the slot's
+// as the reply gave it, and its store slot is in place exactly when the
+// scratch holds it under a name no row takes out.
+constexpr size_t kMaxRows = 16;
+static_assert(std::size(comobj_component_keys) <= kMaxRows + 1 &&
+              std::size(comobj_relation_keys) <= kMaxRows + 1 &&
+              std::size(comobj_document_keys) <= kMaxRows + 1);
 void apply_keys(Scratch &s, const KeyRow *rows) {
-  for (const KeyRow *r = rows; r->wire; ++r) {
-    bool present = s.has(r->wire);
-    if (!present && r->fallback == nullptr) {
-      s.set(r->store, "");
-      continue;
+  constexpr size_t none = static_cast<size_t>(-1);
+  size_t count = 0;
+  while (rows[count].wire.data()) ++count;
+  std::string_view value[kMaxRows];
+  bool present[kMaxRows] = {};
+  size_t in_place[kMaxRows];
+  for (size_t r = 0; r < count; ++r) in_place[r] = none;
+  std::vector<Scratch::Slot> &slots = s.slots();
+  size_t kept = 0;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const std::string_view name = slots[i].name;
+    bool taken = false;
+    for (size_t r = 0; r < count; ++r) {
+      const KeyRow &row = rows[r];
+      if (row.wire.size() == name.size() && row.wire == name) {
+        value[r] = slots[i].value;
+        present[r] = true;
+        taken = true;
+        break;
+      }
+      if (row.store.size() == name.size() && row.store == name) in_place[r] = kept;
     }
-    std::string v = present ? s.text(r->wire) : r->fallback;
-    s.rm(r->wire);
-    s.set(r->store, v);
+    if (!taken) slots[kept++] = slots[i];
+  }
+  slots.resize(kept);
+  for (size_t r = 0; r < count; ++r) {
+    const KeyRow &row = rows[r];
+    std::string_view v = present[r] ? value[r] : row.fallback ? row.fallback : "";
+    if (in_place[r] != none)
+      slots[in_place[r]].value = v;
+    else
+      slots.push_back({row.store, v});
   }
 }
 
@@ -289,7 +362,7 @@ std::string make_document(sys_obj *wire, const std::string &relation) {
   s.rm("DOCCOMS");
   s.rm("SUBASSRELATIONS");
   s.rm("ADDED_ID");
-  s.write_out(obj, id);
+  s.write_out(obj, id.c_str());
   if (cst_document_workplane_get(id.c_str()) != 0) cst_storage_workplane_set(id.c_str());
   if (!relation.empty()) reldesc_docdesc_son_set(relation.c_str(), id.c_str());
   return id;
@@ -318,7 +391,7 @@ std::string make_relation(sys_obj *wire) {
     if (s.get_int("S_QEL_CHANGED_POS") == 1) s.set("updass", "1");
     s.rm("S_QEL_CHANGED_POS");
   }
-  s.write_out(obj, id);
+  s.write_out(obj, id.c_str());
   return id;
 }
 
@@ -508,12 +581,12 @@ void docfile_create_from_comobj(sys_obj *component, const char *document, char *
   Scratch s(component, {"father"});
   if (s.has("MATRIX") && s.text("MATRIX").empty()) s.rm("MATRIX");
   if (s.has("EXTERNAL_LOCATION")) {
-    std::string loc = s.text("EXTERNAL_LOCATION");
+    std::string loc(s.text("EXTERNAL_LOCATION"));
     const char *ext = sys_pathfile_extension(loc.c_str());
     if (!ext || std::string(ext) != "CATPart") {
       std::string moved;
       if (in_exchange_dir(loc, &moved)) {
-        s.set("EXTERNAL_LOCATION", moved.c_str());
+        s.set("EXTERNAL_LOCATION", s.keep(std::move(moved)));
       } else {
         sys_err_message(SYS_ERR_ERROR, "model location %s leaves the exchange directory, not taken",
                         loc.c_str());
@@ -521,14 +594,14 @@ void docfile_create_from_comobj(sys_obj *component, const char *document, char *
       }
     }
   }
-  if (s.has("DLNAME")) s.set("DLNAME", expanded(s.text("DLNAME")).c_str());
+  if (s.has("DLNAME")) s.set("DLNAME", s.keep(expanded(std::string(s.text("DLNAME")))));
   apply_keys(s, comobj_component_keys);
   for (const char *gone : {"JMDLO_LIST", "JOBJ_LIST", "ADDED_ID", "MODEL_INFO"})
     s.rm(gone);
   if (conf_configuration_sqel1_mode()) s.set("UPDPOS", "0");
   if (s.get_int("S_QEL_CHANGED_POS") == 1) s.set("UPDPOS", "1");
   s.rm("S_QEL_CHANGED_POS");
-  s.write_out(obj, id);
+  s.write_out(obj, id.c_str());
   std::string jmdlo, jobj;
   if (take_model(component, &jmdlo, &jobj)) {
     int handle = std::atoi(jmdlo.c_str()), group = std::atoi(jobj.c_str());
@@ -543,9 +616,9 @@ void docfile_create_from_comobj(sys_obj *component, const char *document, char *
 void docfile_update_from_comobj(sys_obj *component, const char *id) {
   std::string c = tree::cut(id);
   if (!component || !tree::slot(c, "type")) return;
-  for (const KeyRow *r = comobj_component_update_keys; r->wire; ++r)
-    if (has(component, r->wire))
-      cst_docfile_set(c.c_str(), r->store, text(component, r->wire).c_str());
+  for (const KeyRow *r = comobj_component_update_keys; r->wire.data(); ++r)
+    if (has(component, r->wire.data()))
+      cst_docfile_set(c.c_str(), r->store.data(), text(component, r->wire.data()).c_str());
   for (const char *name : {"EXTERNAL_LOCATION", "DLNAME"}) {
     const char *v = cst_docfile_get(c.c_str(), name);
     if (v) cst_docfile_set(c.c_str(), name, expanded(v).c_str());
@@ -555,9 +628,9 @@ void docfile_update_from_comobj(sys_obj *component, const char *id) {
 void docdesc_update_from_comobj(sys_objset *set, sys_obj *document, const char *id) {
   std::string d = tree::cut(id);
   if (!document || !tree::is_document(d)) return;
-  for (const KeyRow *r = comobj_document_update_keys; r->wire; ++r)
-    if (has(document, r->wire))
-      cst_document_set(d.c_str(), r->store, text(document, r->wire).c_str());
+  for (const KeyRow *r = comobj_document_update_keys; r->wire.data(); ++r)
+    if (has(document, r->wire.data()))
+      cst_document_set(d.c_str(), r->store.data(), text(document, r->wire.data()).c_str());
   if (cst_document_workplane_get(d.c_str()) != 0) cst_storage_workplane_set(d.c_str());
   std::vector<std::string> comps = tree::components(d);
   std::vector<std::string> keys = items(sys_obj_slotvalue_get(document, "DOCCOMS"));

@@ -1,11 +1,18 @@
 #include "standins/workbench/peer_workbench.h"
 
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -174,7 +181,106 @@ std::string joined(const Pieces &pieces) {
   return out;
 }
 
+// --- Frames encoded once ----------------------------------------------------------------
+// One frame at a time in a memory file the server opens and its connection
+// processes inherit: the key (what makes the frame: the file's identity
+// and time, the marks, noroot), then the frame. Readers hold a shared lock,
+// the writer of a new frame an exclusive one.
+int g_frames_fd = -1;
+
+struct FrameHead {
+  uint64_t key_size;
+  uint64_t frame_size;
+};
+
+// The key of a set file's frame, "" when it must be encoded afresh (no
+// such file, or changed too recently to tell by its time).
+std::string frame_key(const Reply &r) {
+  struct stat st {};
+  if (g_frames_fd < 0 || r.set.empty() || stat(r.set.c_str(), &st) != 0) return "";
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  if (now.tv_sec - st.st_mtim.tv_sec < 2 || now.tv_sec - st.st_ctim.tv_sec < 2) return "";
+  std::string key = r.set + '\0' + std::to_string(st.st_dev) + ' ' + std::to_string(st.st_ino) +
+                    ' ' + std::to_string(st.st_size) + ' ' + std::to_string(st.st_mtim.tv_sec) +
+                    '.' + std::to_string(st.st_mtim.tv_nsec) + ' ' +
+                    std::to_string(st.st_ctim.tv_sec) + '.' + std::to_string(st.st_ctim.tv_nsec) +
+                    ' ' + (r.misbehave == "noroot" ? "noroot" : "");
+  for (const auto &[mark, byte] : r.marks) key += '\0' + mark + '=' + std::to_string(byte);
+  return key;
+}
+
+// Under a shared lock: the size of the kept frame of the key, -1 when
+// another is kept.
+long long kept_size(const std::string &key) {
+  FrameHead h{};
+  if (pread(g_frames_fd, &h, sizeof h, 0) != static_cast<ssize_t>(sizeof h) ||
+      h.key_size != key.size())
+    return -1;
+  std::string k(key.size(), '\0');
+  if (pread(g_frames_fd, k.data(), k.size(), sizeof h) != static_cast<ssize_t>(k.size()) ||
+      k != key)
+    return -1;
+  return static_cast<long long>(h.frame_size);
+}
+
+// The kept frame of the key into frame; false when another is kept.
+bool frame_kept(const std::string &key, std::string *frame) {
+  if (key.empty() || flock(g_frames_fd, LOCK_SH) != 0) return false;
+  long long size = kept_size(key);
+  bool found = false;
+  if (size >= 0) {
+    frame->resize(static_cast<size_t>(size));
+    found = pread(g_frames_fd, frame->data(), frame->size(),
+                  static_cast<off_t>(sizeof(FrameHead) + key.size())) ==
+            static_cast<ssize_t>(frame->size());
+  }
+  flock(g_frames_fd, LOCK_UN);
+  return found;
+}
+
+// The code's bytes, then the kept frame of the key straight from the shared
+// memory (no copy of it in this process); false, with nothing sent, when
+// another is kept.
+bool send_kept(int fd, const std::string &key, const std::string &code) {
+  if (key.empty() || flock(g_frames_fd, LOCK_SH) != 0) return false;
+  long long size = kept_size(key);
+  if (size >= 0 && write_all(fd, code)) {
+    off_t at = static_cast<off_t>(sizeof(FrameHead) + key.size());
+    const off_t end = at + static_cast<off_t>(size);
+    while (at < end) {
+      ssize_t n = sendfile(fd, g_frames_fd, &at, static_cast<size_t>(end - at));
+      if (n <= 0) break;
+    }
+  }
+  flock(g_frames_fd, LOCK_UN);
+  return size >= 0;
+}
+
+void frame_keep(const std::string &key, const std::string &frame) {
+  if (key.empty() || flock(g_frames_fd, LOCK_EX) != 0) return;
+  FrameHead h{key.size(), frame.size()};
+  bool ok = ftruncate(g_frames_fd, 0) == 0 &&
+            pwrite(g_frames_fd, key.data(), key.size(), sizeof h) ==
+                static_cast<ssize_t>(key.size());
+  for (size_t at = 0; ok && at < frame.size();) {
+    ssize_t n = pwrite(g_frames_fd, frame.data() + at, frame.size() - at,
+                       static_cast<off_t>(sizeof h + key.size() + at));
+    ok = n > 0;
+    at += ok ? static_cast<size_t>(n) : 0;
+  }
+  // The head last: a frame cut short by a failed write is never taken.
+  if (ok) ok = pwrite(g_frames_fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h);
+  if (!ok) ftruncate(g_frames_fd, 0);
+  flock(g_frames_fd, LOCK_UN);
+}
+
 }  // namespace
+
+bool workbench_frames_open() {
+  if (g_frames_fd < 0) g_frames_fd = memfd_create("wbpeer-frames", 0);
+  return g_frames_fd >= 0;
+}
 
 bool workbench_publish(const std::string &dir, int port) {
   std::string p = std::to_string(port);
@@ -270,7 +376,14 @@ void workbench_serve(const std::string &dir, int fd, int number) {
   put_code(code, r.code, r.marked(r.text));
   std::string bytes = joined(code);
   std::string frame;
-  if (r.code >= 100 && r.code <= 103) {
+  const std::string key = own ? "" : frame_key(r);
+  const bool plain = r.limit < 0 && (r.misbehave.empty() || r.misbehave == "noroot" ||
+                                       r.misbehave == "silence");
+  if (r.code >= 100 && r.code <= 103 && plain && send_kept(fd, key, bytes)) {
+    close(fd);
+    return;
+  }
+  if (r.code >= 100 && r.code <= 103 && !frame_kept(key, &frame)) {
     sys_objset *set = sys_objset_create();
     if (!r.set.empty()) sys_objset_file_read1(set, r.set.c_str());
     if (r.misbehave == "noroot") sys_objset_obj_rm(set, "ROOT", 1);
@@ -288,6 +401,7 @@ void workbench_serve(const std::string &dir, int fd, int number) {
     finish(pieces);
     frame = joined(pieces);
     sys_objset_rm(&set);
+    frame_keep(key, frame);
   }
   if (r.limit >= 0) {
     std::string reply = bytes + frame;
@@ -308,8 +422,8 @@ void workbench_serve(const std::string &dir, int fd, int number) {
     char sink[256];
     while (::read(fd, sink, sizeof sink) > 0) {
     }
-  } else {
-    write_all(fd, bytes + frame);
+  } else if (write_all(fd, bytes)) {
+    write_all(fd, frame);
   }
   close(fd);
 }

@@ -70,7 +70,11 @@
 //   DIR/catiacomm       "127.0.0.1 <port>" (the value of a CATIACOMM variable)
 //   DIR/qellis.inf      "HOST 127.0.0.1" and "PORT <port>" (a connection file)
 // Each connection is served by a process of its own, so a client that sends
-// nothing or never reads holds up no other.
+// nothing or never reads holds up no other. A set file's frame is encoded
+// once and kept in memory the connections' processes share
+// (workbench_frames_open), then sent as it is for every request naming the
+// same file unchanged: a file changed in the last two seconds is encoded
+// afresh each time, as a timestamp that coarse cannot tell two writes apart.
 #pragma once
 
 #include <string>
@@ -79,6 +83,9 @@ namespace wbpeer {
 
 // Writes the two published files (each written aside, then renamed).
 bool workbench_publish(const std::string &dir, int port);
+// The shared memory of encoded frames, opened once before the first
+// connection; without it every frame is encoded for its request.
+bool workbench_frames_open();
 // Serves one accepted connection; the caller's process ends afterwards.
 void workbench_serve(const std::string &dir, int fd, int number);
 // Whether DIR/<verb>.reply gives a code or a set (rather than only making

@@ -98,6 +98,7 @@ int main(int argc, char **argv) {
   }
 
   if (!workbench.empty()) {
+    wbpeer::workbench_frames_open();
     if (!wbpeer::workbench_publish(workbench, port)) {
       std::fprintf(stderr, "wbpeer: cannot publish in %s\n", workbench.c_str());
       return 1;
