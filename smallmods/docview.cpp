@@ -65,6 +65,9 @@ int docview() {
   sys_err_logfile_set(stdout);
   smallmods_banner("DOCVIEW", "2.0.1");
   const int status = conf_configuration_setup();
+  // A configuration that opens no log file (an empty "logfile", or one that
+  // failed) leaves the messages on standard output.
+  if (!sys_err_logfile()) sys_err_logfile_set(stdout);
   if (status != 0) {
     sys_err_message(SYS_ERR_ERROR, "initialisation failed, please check your environment");
     return status;
