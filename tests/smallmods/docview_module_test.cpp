@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "base/obj.h"
+#include "base/objset.h"
+#include "base/objset_file.h"
 #include "standins/catia/catstand_areas.h"
 #include "tests/smallmods/small_module.h"
 #include "tests/support/capture.h"
@@ -159,6 +162,32 @@ TEST_F(Docview, FailuresBeforeTheViewerStartsNone) {
     EXPECT_EQ(catstand_call_count("GIAPER"), 0);
   }
   EXPECT_EQ(viewer(40), "");
+}
+
+// The sample help file maps every key the workbench module's commands
+// leave, and serves as the data directory's file.
+TEST_F(Docview, TheSampleHelpFileMapsEveryKey) {
+  const std::string sample = std::string(KX_SOURCE_DIR) + "/smallmods/docview.conf";
+  sys_objset *set = sys_objset_create();
+  ASSERT_EQ(sys_objset_file_read1(set, sample.c_str()), 1);
+  const sys_obj *root = sys_objset_obj_get(set, "ROOT");
+  for (const char *key :
+       {"MAIN__HELP", "READ__MAIN", "UPDATE_ALL", "UPDATE_ACT", "UPDATE_POS", "UPDATE_GEO",
+        "REREAD_ALL", "REREAD_GEO", "REREAD_POS", "REREA_SYNC", "DOCU_CREAT", "DO_SAVE_AS",
+        "MULT_CREAT", "DO_HL_I_WB", "DOCU__INFO", "AS_MS_DROP", "AS_MS_REPL", "AS_MS_ADDT",
+        "AS_MS_MVWP", "AS_MP_TRAN", "AS_MP_ROTA", "AS_MP_MOVE", "AS_MP_TRAF", "PLOT__HELP",
+        "EPLOT_HELP", "DEFAUL_HLP"}) {
+    const char *page = sys_obj_slotvalue_get(root, key);
+    EXPECT_TRUE(page && *page) << key;
+  }
+  sys_objset_rm(&set);
+
+  std::filesystem::copy_file(sample, data_ + "/docview.conf");
+  catstand_area_set("HELP_QEL", "DO_HL_I_WB");
+  ScopedEnv helper("KALVEX_HELPERTOOL", "netscape");
+  std::string out;
+  EXPECT_EQ(run(&out), 0) << out;
+  EXPECT_EQ(viewer(), "netscape\n[-command]\n[URLSHOW]\n[file:/help/index.html#document.html#hlinwb]\n");
 }
 
 // The page comes from the help file and the running command: the shell
