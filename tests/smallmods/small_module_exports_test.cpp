@@ -45,4 +45,13 @@ TEST_F(SmallModules, EachModuleIsFoundThroughItsEntryRecord) {
   EXPECT_EQ(load("claimant").entry_name, "CLAIMANT");
 }
 
+// A dialog module has its block right after the header: no entry record.
+TEST_F(SmallModules, ADialogModuleIsNoSmallModule) {
+  catstand_small_module module;
+  std::string message;
+  EXPECT_EQ(catstand_load_small(kxtest::built("dialogs/wbsync.so").c_str(), &module, &message), 0);
+  EXPECT_NE(message.find("entry record"), std::string::npos) << message;
+  EXPECT_EQ(module.image, nullptr);
+}
+
 }  // namespace
