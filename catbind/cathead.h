@@ -78,6 +78,14 @@ struct cat_entry_record {
   cat_routine entry;
 };
 
+// A small module's image: `cathead`, its entry record and the binder block,
+// one record so that they stay contiguous (exported as `cathead`).
+struct cat_small_image {
+  cat_header head;
+  cat_entry_record entry;
+  cat_binder_block block;
+};
+
 constexpr uint32_t CAT_HEADER_WORD = 0x02000000;
 constexpr uint32_t CAT_BINDER_LENGTH = 48;
 constexpr uint32_t CAT_BINDER_FLAGS = 0x40000000;
@@ -102,3 +110,6 @@ static_assert(sizeof(cat_dialog_image<2>) == 40 + 48 + 2 * 24);
 static_assert(offsetof(cat_entry_record, name) == 4);
 static_assert(offsetof(cat_entry_record, entry) == 16);
 static_assert(sizeof(cat_entry_record) == 24);
+static_assert(offsetof(cat_small_image, entry) == sizeof(cat_header));
+static_assert(offsetof(cat_small_image, block) == sizeof(cat_header) + sizeof(cat_entry_record));
+static_assert(sizeof(cat_small_image) == 40 + 24 + 48);
