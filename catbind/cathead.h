@@ -16,6 +16,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 // Any routine, by address; a caller casts it back to the routine's own type.
 typedef void (*cat_routine)();
@@ -34,6 +36,20 @@ struct cat_header {
   uint32_t word;
   struct cat_binder_block *block;
 };
+
+// The header's time stamp in 16 characters, "YYYY-MM-DD HH:MM", from the
+// compiler's __DATE__ ("Mmm dd yyyy") and __TIME__ ("hh:mm:ss"), which the
+// module passes so that the stamp is its own build's.
+inline void cat_build_stamp(char *stamp, const char *date, const char *time) {
+  static const char months[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  int month = 1;
+  for (int m = 0; m < 12; ++m)
+    if (std::strncmp(months + 3 * m, date, 3) == 0) month = m + 1;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4s-%02d-%c%c %.5s", date + 7, month,
+                date[4] == ' ' ? '0' : date[4], date[5], time);
+  std::memcpy(stamp, text, 16);
+}
 
 // The binder block: a zero word, "BINDER  ", the word 48, the word
 // 0x40000000, the entry routine, zero words, and at byte 40 the slot CATIA

@@ -14,23 +14,9 @@ cat_routine as_routine(Fn fn) {
   return reinterpret_cast<cat_routine>(fn);
 }
 
-// The build's time stamp in 16 characters: "YYYY-MM-DD HH:MM".
-void build_stamp(char *stamp) {
-  static const char months[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
-  const char *date = __DATE__;  // "Mmm dd yyyy"
-  const char *time = __TIME__;  // "hh:mm:ss"
-  int month = 1;
-  for (int m = 0; m < 12; ++m)
-    if (std::strncmp(months + 3 * m, date, 3) == 0) month = m + 1;
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4s-%02d-%c%c %.5s", date + 7, month,
-                date[4] == ' ' ? '0' : date[4], date[5], time);
-  std::memcpy(stamp, text, 16);
-}
-
 extlink_module_image make_image() {
   extlink_module_image image{};
-  build_stamp(image.head.stamp);
+  cat_build_stamp(image.head.stamp, __DATE__, __TIME__);
   image.head.word = CAT_HEADER_WORD;
   image.head.block = &cathead.block;
   std::memcpy(image.block.name, "BINDER  ", 8);
