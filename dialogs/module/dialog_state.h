@@ -97,8 +97,9 @@ struct edbupd_record {
 
 // Model-list, part-list and DROP panels. Earlier names: drop_panel_built
 // dropPanelBuilt, list_sub_handle lstHandle, list_sel_handle lstFlagsHandle,
-// saved_wp_mode savedWpMode; the other fields were placeholders and took the
-// selection dialogs' layout.
+// saved_wp_mode savedWpMode, list_entry_count lstCount, sel_model_state and
+// list_panel_open both lstState, list_filter lstSelLine, list_sel_doc_id
+// lstSelDocId, list_sel_comp_id lstSelComId; the selection dialogs' layout.
 struct edbovm_record {
   int lstPanelBuilt;   // 1: "PANEL" and "SESSION" exist; the init routines clear it
   int dropPanelBuilt;  // 1: DROP's "DRPPANEL" exists
