@@ -8,6 +8,7 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "base/strlist.h"
+#include "base/strutil.h"
 #include "store/conf.h"
 #include "store/dyn.h"
 
@@ -57,13 +58,14 @@ int cst_conf_bbox_layer_opt_idx_f(const int *handle, const int *index, int *valu
   const char *list = nullptr;
   if (!handle || *handle < 0 || dyn_databl_get(*handle, &list) != 1) return 1;
   const char *element = (list && index && *index >= 0) ? sys_strlist_index(list, *index) : nullptr;
-  if (value) *value = element ? std::atoi(element) : 0;
+  if (value) *value = element ? sys_atoi(element) : 0;
   return 0;
 }
 
 int cst_conf_modren_allowed_opt() {
   const char *text = general("modrenallowed");
-  return text ? std::atoi(text) : 0;
+  // Out of range: the nearest int, as the store reads its integers.
+  return sys_atoi(text);
 }
 int cst_conf_modren_allowed_opt_f(int *value) {
   if (value) *value = cst_conf_modren_allowed_opt();

@@ -11,7 +11,8 @@
 // changes), null when there is none; a getter twin writes the text
 // blank-padded or cut into the field (all blanks when there is none); a
 // setter twin takes the field without its trailing blanks. Integers read as
-// the leading decimal number of the text (not a number: 0).
+// the leading decimal number of the text (not a number: 0; out of the int
+// range: the nearest int).
 #pragma once
 
 #include "smallmods/export.h"

@@ -2,6 +2,7 @@
 // a peer calls them by name.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "base/obj.h"
@@ -106,6 +107,8 @@ TEST(OlderGeneralOptions, DefaultsAndSetters) {
   EXPECT_EQ(value, 0);
   cst_conf_modren_allowed_opt_set("yes");  // not a number
   EXPECT_EQ(cst_conf_modren_allowed_opt(), 0);
+  cst_conf_modren_allowed_opt_set("4294967296");  // out of range: allowed, not 0
+  EXPECT_EQ(cst_conf_modren_allowed_opt(), INT_MAX);
 
   const std::string launch = text(cst_conf_launchf_opt());
   EXPECT_EQ(launch.substr(0, 5), "/tmp/");
@@ -146,6 +149,9 @@ TEST(OlderBboxLayers, TheListAsADynamicBlock) {
       {"3 17 250", 3, 2, 250},
       {"3 17 250", 3, 5, 0},   // past the end
       {"", 0, 0, 0},
+      // Out of the int range: the nearest int, never a wrapped -1 ("all").
+      {"4294967295 -4294967297", 2, 0, INT_MAX},
+      {"4294967295 -4294967297", 2, 1, INT_MIN},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.list);
