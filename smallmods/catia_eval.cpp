@@ -42,8 +42,11 @@ int CATIA_eval(int *count, char ***lines, const char *program, const char *comma
   if (program) {
     line = std::string(program) + " " + verb + " " + quoted;
   } else {
+    // The script's path comes from options (environment, option files):
+    // one word, so a blank or a ";" in the data directory runs nothing.
     const char *datadir = cst_conf_datadir_opt();
-    line = std::string(datadir ? datadir : "") + "/" + appdefault_script() + " " + verb + " " + quoted;
+    const std::string script = std::string(datadir ? datadir : "") + "/" + appdefault_script();
+    line = std::string(sys_shell_quote(script.c_str())) + " " + verb + " " + quoted;
   }
   if (cst_conf_debug_opt() > 45) sys_err_message(SYS_ERR_DEBUG, "Command: %s", line.c_str());
 

@@ -10,7 +10,8 @@ extern "C" {
 // argument texts (const char *, null read as "") are joined with single
 // blanks and passed as one shell word that the shell takes literally;
 // program and command are the caller's own command words and go in as they
-// stand. A null program runs the script "<datadir>/<appdefault>" instead,
+// stand. A null program runs the script "<datadir>/<appdefault>" (its path
+// quoted as one word) instead,
 // where option "appdefault" keeps the older default "appdefault.sh" unless
 // it was set (environment KALVEX_APPDEF or a setter). 1 when the shell ran
 // the command (status 0 or more), 0 when it could not.

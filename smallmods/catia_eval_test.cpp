@@ -84,7 +84,32 @@ TEST(CatiaEval, WithoutAProgramTheDataDirectoryScriptRuns) {
   sys_err_logfile_set(nullptr);
   const std::string logged = kxtest::read_stream(log);
   std::fclose(log);
-  EXPECT_NE(logged.find("Command: " + script + " get ''"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("Command: '" + script + "' get ''"), std::string::npos) << logged;
+}
+
+// The data directory comes from the environment or an option file: its
+// path is one word, whatever it holds.
+TEST(CatiaEval, TheDataDirectoryIsOneWord) {
+  kxtest::TempDir top;
+  const std::string dir = top.path() + "/my data;touch X;$(touch Y)";
+  std::filesystem::create_directories(dir);
+  const std::string script = dir + "/appdefault.sh";
+  std::ofstream(script) << "#!/bin/sh\necho \"ran $1\"\n";
+  chmod(script.c_str(), 0755);
+  kxtest::ScopedEnv appdef("KALVEX_APPDEF", nullptr);
+  kxtest::ScopedEnv datadir("KALVEX_SCRIPTDIR", dir.c_str());
+  cst_conf_table_init();
+  int count = 0;
+  char **lines = nullptr;
+  // Run from the directory where an X or a Y would be made.
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(top.path());
+  EXPECT_EQ(CATIA_eval(&count, &lines, nullptr, "get", 0), 1);
+  std::filesystem::current_path(was);
+  EXPECT_EQ(taken(count, lines), std::vector<std::string>{"ran get"});
+  for (const char *made : {"X", "Y"})
+    EXPECT_FALSE(std::filesystem::exists(top.path() + "/" + made)) << made;
+  cst_conf_table_init();
 }
 
 }  // namespace
