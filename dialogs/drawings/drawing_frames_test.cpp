@@ -560,7 +560,9 @@ TEST_F(FrameViewEdges, EveryRoutineFailingAlways) {
     int ier = -1;
     unsigned char detected = 0;
     strfrm(&ier, &detected);
-    if (ier != 0) EXPECT_FALSE(catstand_shown().empty());
+    if (ier != 0) {
+      EXPECT_FALSE(catstand_shown().empty());
+    }
     EXPECT_EQ(catstand_session_mode(), 0);
   }
 }

@@ -241,7 +241,9 @@ TEST_F(PlotSheetEdges, PlotFileNamePartsAtTheirLimits) {
     EXPECT_EQ(ier, r.ier);
     EXPECT_EQ(catstand_shown(), r.ier ? std::vector<int>{r.ier} : std::vector<int>{});
     std::string whole = r.exmap + "/" + r.base + ".hpgl." + r.title;
-    if (r.ier == 0) EXPECT_EQ(got, whole);
+    if (r.ier == 0) {
+      EXPECT_EQ(got, whole);
+    }
     EXPECT_LE(got.size(), 255u);
   }
 }

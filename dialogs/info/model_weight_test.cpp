@@ -119,8 +119,12 @@ TEST_F(RgewaTest, ResultsAndTexts) {
     r.run();
     EXPECT_EQ(c.result, r.result);
     EXPECT_EQ(c.answer, r.answer);
-    if (c.weight) EXPECT_EQ(pad(c.weight, 8), Reading::s(r.weight, 8));
-    if (c.thick) EXPECT_EQ(pad(c.thick, 8), Reading::s(r.thick, 8));
+    if (c.weight) {
+      EXPECT_EQ(pad(c.weight, 8), Reading::s(r.weight, 8));
+    }
+    if (c.thick) {
+      EXPECT_EQ(pad(c.thick, 8), Reading::s(r.thick, 8));
+    }
     std::string message = *c.message ? pad(c.message, 35) : std::string(35, '.');
     EXPECT_EQ(message, Reading::s(r.message, 35));
   }

@@ -369,7 +369,9 @@ TEST_F(ModelReadEdges, OddLocations) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.location.substr(0, 40));
-    if (!c.make.empty()) ASSERT_EQ(1, catstand_model_file_make("MODELS", c.make.c_str(), 2, 100));
+    if (!c.make.empty()) {
+      ASSERT_EQ(1, catstand_model_file_make("MODELS", c.make.c_str(), 2, 100));
+    }
     std::string com = component(c.location);
     const size_t before = catstand_reads().size();
     int mode = 2;
@@ -443,7 +445,9 @@ TEST_F(ModelReadEdges, FailureAfterReadDropsModel) {
     const int handle = catstand_reads().back().handle;
     ASSERT_NE(0, handle);
     // Dropped, or kept as the store's model to drop when CATIA cannot.
-    if (catstand_model_loaded(handle)) EXPECT_EQ(handle, cst_storage_model_to_drop());
+    if (catstand_model_loaded(handle)) {
+      EXPECT_EQ(handle, cst_storage_model_to_drop());
+    }
     cst_storage_model_to_drop_set(0);
     int jmdlo = 0, active = 0;
     EXPECT_EQ(0, cst_docfile_jmdlo(com.c_str(), &jmdlo));

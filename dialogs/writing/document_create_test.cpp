@@ -198,7 +198,9 @@ TEST_P(UnknownModel, LinkedOrReadAsTheOptionsSay) {
   struct stat st {};
   bool is_link = lstat(title_path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
   EXPECT_EQ(is_link, c.linked);
-  if (c.title_file) EXPECT_EQ(kxtest::slurp(title_path), "another model");
+  if (c.title_file) {
+    EXPECT_EQ(kxtest::slurp(title_path), "another model");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -226,7 +228,9 @@ TEST_P(RequestResult, ShownAndStoreSwappedBack) {
   else
     reply("DOCUMENT_SAVE_AS", c.code, created("W-NEW"));
   EXPECT_EQ(run(true), std::vector<int>{c.shown});
-  if (c.code != 0) EXPECT_EQ(request(1)["COMMAND"]["COMMAND"], "REQUEST_DOCUMENT_SAVE_AS");
+  if (c.code != 0) {
+    EXPECT_EQ(request(1)["COMMAND"]["COMMAND"], "REQUEST_DOCUMENT_SAVE_AS");
+  }
   std::string key;
   EXPECT_EQ(catstand_area("HELP_QEL", &key), 1);
   EXPECT_EQ(key, "DO_SAVE_AS");
@@ -500,7 +504,9 @@ TEST_P(AwkwardTitle, LinkedInsideTheExchangeDirectory) {
   EXPECT_EQ(std::string(target), "./W-T.model");
   // No model file or link lands beside it.
   for (const std::string &e : entries(parent))
-    if (!beside.count(e)) EXPECT_EQ(e.find(".model"), std::string::npos) << e;
+    if (!beside.count(e)) {
+      EXPECT_EQ(e.find(".model"), std::string::npos) << e;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -538,7 +544,9 @@ TEST_P(LinkNameTaken, DirectoryStaysLinksReplaced) {
   struct stat st {};
   ASSERT_EQ(lstat(path.c_str(), &st), 0);
   EXPECT_EQ(S_ISLNK(st.st_mode), c.linked);
-  if (!c.linked) EXPECT_TRUE(S_ISDIR(st.st_mode));
+  if (!c.linked) {
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+  }
   EXPECT_EQ(kxtest::slurp(outside), "not ours");
   EXPECT_TRUE(exists(in_exchange("W-L.model")));
 }
@@ -656,7 +664,9 @@ TEST_F(CreateEdges, OddReplies) {
     reply("DOCUMENT_CREATE", 100, c.set);
     const std::vector<int> shown = run();
     ASSERT_EQ(shown.size(), 1u);
-    if (c.shown > 0) EXPECT_EQ(shown[0], c.shown);
+    if (c.shown > 0) {
+      EXPECT_EQ(shown[0], c.shown);
+    }
     if (shown[0] != 20502) {
       EXPECT_EQ(store_but_info(), before);
       EXPECT_FALSE(exists(in_exchange("W-M.model")));

@@ -385,7 +385,9 @@ TEST_F(MultiCreate, RowsPassedOverLetTheOthersGoOn) {
     EXPECT_EQ(std::set<std::string>(c.created.begin(), c.created.end()), titles);
     EXPECT_EQ(1 + c.created.size(), components().size());
     const std::string known = exchange_ + "/W-KNOWN.model";
-    if (exists(known)) EXPECT_EQ("the known model", kxtest::slurp(known));
+    if (exists(known)) {
+      EXPECT_EQ("the known model", kxtest::slurp(known));
+    }
   }
 }
 
@@ -773,7 +775,9 @@ TEST_F(MultiCreateEdges, ModelObjectZero) {
     EXPECT_EQ(Shown{20998}, catstand_shown());
     EXPECT_EQ(kActive, catstand_active());
     const std::string image = kxtest::area("EDMSTORA");
-    if (exit) EXPECT_NE(std::string::npos, image.find("W-KNOWN"));
+    if (exit) {
+      EXPECT_NE(std::string::npos, image.find("W-KNOWN"));
+    }
     char root[CST_ID_BUFLEN];
     cst_storage_rootdocdesc(root);
     std::set<std::string> made;

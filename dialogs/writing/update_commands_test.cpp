@@ -339,7 +339,9 @@ TEST_F(Update, InitRoutinesStartTheCommand) {
     EXPECT_EQ(catstand_shown(), c.fails ? std::vector<int>{4711} : std::vector<int>{});
     std::string key;
     EXPECT_EQ(catstand_area("HELP_QEL", &key), c.help_kept ? 1 : 0);
-    if (c.help_kept) EXPECT_EQ(key, c.help);
+    if (c.help_kept) {
+      EXPECT_EQ(key, c.help);
+    }
     const bool panel = c.init != uppini;
     EXPECT_EQ(edbupd.upd_panel_built, panel ? 0 : 1);
     EXPECT_EQ(edbupd.upd_row_count, panel && !c.fails ? 0 : 9);

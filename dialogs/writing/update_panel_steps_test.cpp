@@ -174,8 +174,9 @@ TEST_F(Panel, BoundingBoxSwitchIsKept) {
     offer();
     const catstand_object *box = catstand_dialog_object("BBOXCHK");
     EXPECT_EQ(box->created, c.user >= 0 ? 1 : 0);
-    if (c.option && c.user >= 0)
+    if (c.option && c.user >= 0) {
       EXPECT_EQ(box->value, std::strcmp(c.option, "3") == 0 ? 1 : 0);
+    }
     if (c.user >= 0) catstand_dialog_choose("BBOXCHK", "", c.user);
     updok();
     EXPECT_EQ(cst_conf_bbox_support_opt(), c.after);

@@ -113,7 +113,7 @@ TEST_F(Scale, PerModelRoutinesDoNotWalkTheSession) {
     EXPECT_EQ(h, catstand_active());
     gionum(&one, &count, &error);
     EXPECT_EQ(n, count);
-    char exmap[44], field[6];
+    char exmap[45], field[6];  // 44 blank-padded bytes and the terminator
     std::snprintf(exmap, sizeof exmap, "%-44s", dir.c_str());
     gifddn("MODEL   ", exmap, dd, field, &error);
     EXPECT_EQ("EXMAP   ", std::string(dd, 8));

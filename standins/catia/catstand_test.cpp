@@ -68,7 +68,9 @@ TEST_F(Standin, ModelNumbers) {
     EXPECT_EQ(c.handle ? 0 : 1, g7mcjn(&one, &one, &handle, &number, &error)) << c.number;
     EXPECT_EQ(c.handle ? c.handle : -1, handle) << c.number;
     EXPECT_EQ(c.handle ? 0 : 1, gionam(&one, &number, ddname, title, &value, &error));
-    if (c.handle) EXPECT_EQ(c.title, std::string(title, std::strlen(c.title))) << c.number;
+    if (c.handle) {
+      EXPECT_EQ(c.title, std::string(title, std::strlen(c.title))) << c.number;
+    }
   }
 }
 

@@ -161,8 +161,12 @@ TEST(ModuleStall, EachCommandEndsAndTheNextGoesThroughInFull) {
       s.misbehave(c.verb, "misbehave close\n");
       expect_failed(c, c.spoilt(s));
       refused = left(s);
-      if (c.image_kept) EXPECT_EQ(refused.image, before.image);
-      if (c.exchange_kept) EXPECT_EQ(refused.exchange, before.exchange);
+      if (c.image_kept) {
+        EXPECT_EQ(refused.image, before.image);
+      }
+      if (c.exchange_kept) {
+        EXPECT_EQ(refused.exchange, before.exchange);
+      }
     }
     for (const Fault &f : kFaults) {
       SCOPED_TRACE(std::string("the workbench ") + f.name);

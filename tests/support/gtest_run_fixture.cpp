@@ -52,7 +52,9 @@ TEST_F(Counted, Three) {}
 TEST_F(Counted, Four) {}
 TEST_F(Counted, Five) {}
 TEST_F(Counted, NothingRanBefore) {
-  if (mode("order")) EXPECT_EQ(1, started) << "another test ran before this one";
+  if (mode("order")) {
+    EXPECT_EQ(1, started) << "another test ran before this one";
+  }
 }
 TEST_F(Counted, Broken) {
   if (mode("fail")) ADD_FAILURE() << "broken on purpose";

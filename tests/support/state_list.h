@@ -106,12 +106,17 @@ inline void expect_reset_brings_back(const std::vector<StateCase> &cases, const 
   for (const StateCase &c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + c.variable);
     layer.reset();
-    if (layer.is_initial) ASSERT_EQ(layer.is_initial(nullptr), 1);
+    if (layer.is_initial) {
+      ASSERT_EQ(layer.is_initial(nullptr), 1);
+    }
     c.dirty();
-    if (layer.is_initial)
+    if (layer.is_initial) {
       EXPECT_EQ(layer.is_initial(c.file), 0) << "the case does not dirty its item";
+    }
     layer.reset();
-    if (layer.is_initial) EXPECT_EQ(layer.is_initial(nullptr), 1);
+    if (layer.is_initial) {
+      EXPECT_EQ(layer.is_initial(nullptr), 1);
+    }
     if (c.at_load) c.at_load();
   }
   layer.reset();
