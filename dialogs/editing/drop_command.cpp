@@ -91,9 +91,10 @@ int check() {
   return result;
 }
 
-bool passed() {
+// Whether the check passed the current selection; traced when not.
+bool passed(const char *routine) {
   if (edbovm.drop_check_passed == 1) return true;
-  trace(kTrace, "DROP", "the check did not pass the selection");
+  trace(kTrace, routine, "the check did not pass the selection");
   return false;
 }
 
@@ -170,7 +171,7 @@ int chkdr() {
 
 int assdrp() {
   trace(kTrace, "ASSDRP", "START");
-  if (!passed()) {
+  if (!passed("ASSDRP")) {
     show(MODMSG_NOT_DROPPABLE);
     return 0;
   }
@@ -205,7 +206,7 @@ int optdln() {
 
 int artdel() {
   trace(kTrace, "ARTDEL", "START");
-  if (!passed()) return 0;
+  if (!passed("ARTDEL")) return 0;
   char sub[kId];
   if (edbglo.sameRelCount < 1 || !editing::listed(0, sub)) {
     trace(kTrace, "ARTDEL", "no DescId found");
@@ -230,7 +231,7 @@ int artdel() {
 
 int assrem() {
   trace(kTrace, "ASSREM", "START");
-  if (!passed()) return 0;
+  if (!passed("ASSREM")) return 0;
   int error = 0;
   editing::each_listed(
       "ASSREM",

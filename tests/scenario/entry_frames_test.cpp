@@ -302,13 +302,13 @@ TEST_F(Frame, AReplyWithoutATreeKeepsTheRoot) {
   }
 
   reply("ASSEMBLY_RELATIONSHIP_REPLACE", 105);
-  const std::string before = kxentry::store_text();
+  const kxtest::Content before = kxtest::content(cst_storage());
   Field field(10, A);
   take_frame();
   EXPECT_EQ(edb_rpl_ass_f(&field.len, field.out()), 11);
   EXPECT_EQ(take_frame(), "open copy catia-down wb-up close swap catia-up");
   EXPECT_EQ(field.trimmed(), A);
-  EXPECT_EQ(kxentry::store_text(), before);
+  EXPECT_EQ(kxtest::content(cst_storage()), before);
 }
 
 // What a READ, REREAD, REPLACE or ADD TMP leaves besides the tree: the read
