@@ -314,6 +314,12 @@ int edb_rpl_ass_f(const int *doclen, char *docid) {
     move_windows();
     char root[CST_ID_BUFLEN] = "";
     result = passed(commReturnDocumentData(root), {1});
+    // A reply without a tree replaces nothing: the sub-assembly is still
+    // the old one, so the request failed.
+    if (result == 0 && !root[0]) {
+      sys_err_message(SYS_ERR_ERROR, "replace of <%s>: the reply holds no tree", doc.c_str());
+      result = 11;
+    }
     if (result == 0) {
       cst_storage_read_modus_set(1);
       adopt_root(root, doclen, docid);

@@ -43,8 +43,9 @@ int edb_upd_ass_f(const int *type);
 // 11.
 int edb_drp_ass_f(const int *doclen, const char *docid);
 // REPLACE of the sub-assembly whose Document is given; the field gets the
-// id of the new root Document on success (the session's root when the reply
-// brought no tree, which changes no tree). 0, 1, 3 or 11.
+// id of the new root Document on success. A reply without a tree replaced
+// nothing: 11, as every failure after sending with the store's copy put
+// back. 0, 1, 3 or 11.
 int edb_rpl_ass_f(const int *doclen, char *docid);
 // ADD TMP below the workplane: on success *count is the number of new top
 // Documents and *handle a dynamic data handle holding their ids as a list;

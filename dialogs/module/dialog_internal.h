@@ -101,4 +101,8 @@ std::string message_field(int number, const char *builtin, int width);
 // error goes to *error when given.
 void message_line(const std::string &field, int *error = nullptr);
 
+// The axis systems the selection step hid on its stack (edbglo.stackId)
+// shown again, and the stack let go. In subassembly_select.cpp.
+void held_axes_show();
+
 }  // namespace dialog_internal

@@ -7,6 +7,9 @@
 
 #include "dialogs/reading/assembly_load.h"
 #include "dialogs/module/defaults.h"
+#include "dialogs/editing/add_tmp_command.h"
+#include "dialogs/editing/drop_command.h"
+#include "dialogs/editing/replace_command.h"
 #include "dialogs/writing/document_create.h"
 #include "dialogs/module/help.h"
 #include "dialogs/module/module_start.h"
@@ -51,6 +54,7 @@ cat_routine gii_built_routine(const char *name) {
       {"STATCN", as_routine(&statcn)},
       {"REAINI", as_routine(&reaini)},
       {"ADDINI", as_routine(&addini)},
+      {"ASSRDT", as_routine(&assrdt)},
       {"DEFINI", as_routine(&defini)},
       {"DEFSEL", as_routine(&defsel)},
       {"HELPER", as_routine(&helper)},
@@ -87,6 +91,17 @@ cat_routine gii_built_routine(const char *name) {
       {"OVHLA", as_routine(&ovhla)},
       {"OVTPOP", as_routine(&ovtpop)},
       {"OVHLN", as_routine(&ovhln)},
+      {"OVDINI", as_routine(&ovdini)},
+      {"CHKDR", as_routine(&chkdr)},
+      {"ASSDRP", as_routine(&assdrp)},
+      {"OPTDLG", as_routine(&optdlg)},
+      {"OPTDLN", as_routine(&optdln)},
+      {"ASSREM", as_routine(&assrem)},
+      {"OPTDEL", as_routine(&optdel)},
+      {"ARTDEL", as_routine(&artdel)},
+      {"ASRPIN", as_routine(&asrpin)},
+      {"ASSRPL", as_routine(&assrpl)},
+      {"ASREPL", as_routine(&asrepl)},
       {"VMSEL", as_routine(&vmsel)},
       {"OVMPLI", as_routine(&ovmpli)},
       {"OVMPNO", as_routine(&ovmpno)},

@@ -113,6 +113,9 @@ struct edbovm_record {
   char lstSelLine[dialog_fields::kPanelLineWidth];  // the chosen line; its first 30: the key
   char lstSelDocId[dialog_fields::kIdWidth];
   char lstSelComId[dialog_fields::kIdWidth];
+  // 1 when the drop check passed the current selection; DROP and REPLACE
+  // act on none other.
+  int drop_check_passed;
 };
 
 // Saved screen of the drawing-frame services. The screen values are kept in

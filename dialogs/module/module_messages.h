@@ -11,6 +11,8 @@
 constexpr int MODMSG_DOCUMENT_CREATED = 20502;  // also when the workbench has it already
 constexpr int MODMSG_DOCUMENT_UPDATED = 20503;  // the model's document, in the workbench
 constexpr int MODMSG_ASSEMBLY_LOADED = 20504;   // READ and REREAD loaded every model
+constexpr int MODMSG_TEMPORARY_ADDED = 20505;   // ADD TMP: the documents added and loaded
+constexpr int MODMSG_SUB_ASSEMBLY_DROPPED = 20507;  // DROP: its models out of the session
 constexpr int MODMSG_ASSEMBLY_UPDATED = 20506;  // the assembly update sent and done
 constexpr int MODMSG_FIRST_START = 20600;       // in this CATIA session: the maps are set up
 constexpr int MODMSG_MODULE_STARTED = 20605;
@@ -63,6 +65,9 @@ constexpr int MODMSG_UPDATE_FAILED = 20645;  // the workbench failed UPDATE ACTI
 // failed.
 constexpr int MODMSG_DOCUMENT_NOT_UPDATED = 20648;
 constexpr int MODMSG_NOT_CHANGEABLE = 20942;  // a changed model may not be changed
+// DROP and REPLACE: a relation of the sub-assembly has pending assembly
+// updates, or a changeable model of it was swapped in.
+constexpr int MODMSG_NOT_DROPPABLE = 20950;
 
 // The workbench's answers to a request.
 constexpr int MODMSG_WORKBENCH_CANCELLED = 20760;  // the user cancelled in the workbench

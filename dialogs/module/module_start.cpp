@@ -414,8 +414,12 @@ int comexi() {
   edbsta.status_lines_handle = -1;
   cst_storage_cmd_status_rm();
   if (std::memcmp(edbglo.funcCode, "ASRPIN", 6) == 0 ||
-      std::memcmp(edbglo.funcCode, "OVDINI", 6) == 0)
+      std::memcmp(edbglo.funcCode, "OVDINI", 6) == 0) {
     cst_conf_wp_modus_opt_set_f(&edbovm.savedWpMode);
+    // DROP and REPLACE go back to their pick after a selection they went
+    // on from, which keeps its axis systems hidden.
+    dialog_internal::held_axes_show();
+  }
   trace(45, "COMEXI", "END, IER = 0");
   return 0;
 }

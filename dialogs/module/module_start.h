@@ -33,7 +33,8 @@ int funexi();
 // The common command exit: the dynamic data handles freed, the list and
 // status fields reset, the command's status lines removed from the store,
 // and after REPLACE ("ASRPIN") or DROP ("OVDINI") the workplane mode put
-// back as their init routine saved it. Returns 0.
+// back as their init routine saved it and the axis systems the selection
+// hid shown again. Returns 0.
 int comexi();
 
 // CATIA's environment for the start: the five memory figures into the

@@ -186,18 +186,12 @@ int select_step() {
     dialog_internal::message_line(pick_message(edbglo.curComId));
   }
 
-  // A stack still held comes from a selection that failed after collecting
-  // (the root, an empty sub-assembly): its axis systems are hidden on it
-  // and the swap model is active now, so collecting again would lose them.
-  bool held = false;
-  if (edbglo.stackId != 0) {
-    int count = 0, error = 0;
-    quietly([&] { held = gusinf(&edbglo.stackId, &count, &error) == 0; });
-    if (!held) edbglo.stackId = 0;
-  }
-  if (held) {
-    trace(kTrace, "OVHLA", "NSSTK = " + std::to_string(edbglo.stackId) + " kept");
-  } else {
+  // A stack still held comes from a selection not taken back (a refused
+  // one, or one DROP or REPLACE went on from): its axis systems are shown
+  // again before the session's are collected anew, so that none stays
+  // hidden with a stack nobody holds.
+  dialog_internal::held_axes_show();
+  {
     const int one = 1, len = 4, a = 5, b = 2, zero = 0;
     int error = 0;
     quietly([&] { gumsel(&one, &len, "*AXS", &a, &b, &zero, &zero, &edbglo.stackId, &error); });
@@ -307,19 +301,22 @@ int ovhln() {
       return 0;
     }
   }
-  if (edbglo.stackId != 0) {
-    quietly([&] {
-      for (;;) {
-        int element = 0, end = 0, error = 0;
-        if (guspop(&edbglo.stackId, &element, &end, &error) != 0 || end != 0) break;
-        const int one = 1, zero = 0;
-        gicsho(&one, &element, &zero, &error);
-      }
-    });
-    edbglo.stackId = 0;
-  }
+  dialog_internal::held_axes_show();
   if (drop_or_replace()) set_wp_mode(edbovm.savedWpMode);
   return 0;
+}
+
+void dialog_internal::held_axes_show() {
+  if (edbglo.stackId == 0) return;
+  quietly([&] {
+    for (;;) {
+      int element = 0, end = 0, error = 0;
+      if (guspop(&edbglo.stackId, &element, &end, &error) != 0 || end != 0) break;
+      const int one = 1, zero = 0;
+      gicsho(&one, &element, &zero, &error);
+    }
+  });
+  edbglo.stackId = 0;
 }
 
 int seldid(const int *handle, char *docid, char *comid, int *ier) {

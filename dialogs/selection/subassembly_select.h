@@ -11,8 +11,9 @@
 int isaslo(int *ier);
 
 // YES routine of the selection step: the pick (or the confirmed line when
-// lstState is 2) becomes curDocId/curComId, the session's axis systems go
-// on a stack in no-show state (stackId), the store's swap model becomes
+// lstState is 2) becomes curDocId/curComId, the axis systems of a stack
+// still held are shown and the session's go on a new stack in no-show
+// state (stackId), the store's swap model becomes
 // active and the selection's models are lit: the geometry list in mode 2,
 // the flagged lines of the model list in mode 3 (neither under DROP's and
 // REPLACE's codes), else the sub-assembly list. Errors are reported: 20655,

@@ -273,6 +273,27 @@ TEST_F(Selection, APickAfterARefusedOneKeepsTheHiddenAxisSystems) {
   for (int e : axes) EXPECT_EQ(0, catstand_text_show(e));
 }
 
+// DROP and REPLACE go back to their pick without taking the selection back:
+// the next pick shows what the last one hid before collecting (here on the
+// swap model, which has none), and so does the command's exit.
+TEST_F(Selection, NoAxisSystemStaysHidden) {
+  code("OVDINI");
+  edbovm.savedWpMode = 0;
+  catstand_picked_set(14);
+  ovhla();
+  for (int e : axes) ASSERT_EQ(1, catstand_text_show(e));
+  catstand_picked_set(13);
+  ovhla();
+  for (int e : axes) EXPECT_EQ(0, catstand_text_show(e));
+
+  catstand_active_set(11);
+  ovhla();
+  for (int e : axes) ASSERT_EQ(1, catstand_text_show(e));
+  comexi();
+  for (int e : axes) EXPECT_EQ(0, catstand_text_show(e));
+  EXPECT_EQ(0, edbglo.stackId);
+}
+
 // The geometry list of an ended command: NO at the next command's first
 // prompt neither reads nor frees the lists that now hold its handle.
 TEST_F(Selection, AnEndedCommandsGeometryListIsGone) {

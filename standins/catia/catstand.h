@@ -10,8 +10,9 @@
 // Models: a loaded model has a handle (above 0), an object number (the
 // number of its model group; models sharing one form the group), an overlay
 // number (the element that stands for it; the active model's element is 0
-// whatever its overlay number), a swap state, the integer g7mdat reports
-// (1 unless set), a DD name, a title and a CATIA version text.
+// whatever its overlay number), a swap state (1 once g7mswa made it the
+// active model, or as set), the integer g7mdat reports (1 unless set), a DD
+// name, a title and a CATIA version text.
 //
 // Error codes are positive (CATSTAND_ERR_*, or the code a test injects).
 #pragma once

@@ -340,6 +340,13 @@ TEST_F(ModelFiles, ActiveModelPlacementsAndModelObjects) {
   int active = 0, element = 0;
   g7mcjn(&one, &one, &active, &element, &error);
   EXPECT_EQ(12, active);
+  // Swapped in: g7mdat reports it so, and the model it replaced is not.
+  for (int object : {5, 3}) {
+    int data = 0, swap = -1;
+    char f6[6], f8[8];
+    g7mdat(&object, &data, &swap, f6, f8, &error);
+    EXPECT_EQ(object == 5 ? 1 : 0, swap) << object;
+  }
   EXPECT_EQ(1, g7mswa(&one, &missing, &one, &zero, &error));
   EXPECT_EQ(CATSTAND_ERR_NO_MODEL, error);
 

@@ -25,8 +25,12 @@ int g7mswa(const int *kind, const int *handle, const int *a, const int *b, int *
   if (int code = enter("G7MSWA", args({value(kind), value(handle), value(a), value(b)})))
     return fail(error, code);
   if (value(kind) != 1) return fail(error, CATSTAND_ERR_ARGUMENT);
-  if (!catstand_internal::model(value(handle))) return fail(error, CATSTAND_ERR_NO_MODEL);
+  Model *m = catstand_internal::model(value(handle));
+  if (!m) return fail(error, CATSTAND_ERR_NO_MODEL);
   session().active = value(handle);
+  // A model swapped in as the active one may have been changed there: g7mdat
+  // reports it swapped from now on.
+  m->swap = 1;
   return done(error);
 }
 

@@ -272,7 +272,8 @@ TEST_F(Frame, TheRootIsNeitherDroppedNorReplaced) {
 
 // A reply without a tree (105, or 130 for a re-read) is success with
 // nothing to merge: the session's tree and its root stay, and the field gets
-// that root.
+// that root. A REPLACE so answered replaced nothing: a failure, the copy put
+// back, the field as it was.
 TEST_F(Frame, AReplyWithoutATreeKeepsTheRoot) {
   struct Case {
     const char *what;
@@ -283,7 +284,6 @@ TEST_F(Frame, AReplyWithoutATreeKeepsTheRoot) {
       {"READ", "ASSEMBLY_REREAD", 105, 4},
       {"REREAD ALL", "ASSEMBLY_REREAD", 105, 0},
       {"REREAD RESYNC", "ASSEMBLY_REREAD", 130, 3},
-      {"REPLACE", "ASSEMBLY_RELATIONSHIP_REPLACE", 105, -1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -300,6 +300,15 @@ TEST_F(Frame, AReplyWithoutATreeKeepsTheRoot) {
     before["ROOT"].erase("read_modus");
     EXPECT_EQ(after, before);
   }
+
+  reply("ASSEMBLY_RELATIONSHIP_REPLACE", 105);
+  const kxtest::Content before = kxtest::content(cst_storage());
+  Field field(10, A);
+  take_frame();
+  EXPECT_EQ(edb_rpl_ass_f(&field.len, field.out()), 11);
+  EXPECT_EQ(take_frame(), "open copy catia-down wb-up close swap catia-up");
+  EXPECT_EQ(field.trimmed(), A);
+  EXPECT_EQ(kxtest::content(cst_storage()), before);
 }
 
 // What a READ, REREAD, REPLACE or ADD TMP leaves besides the tree: the read
