@@ -51,7 +51,7 @@ constexpr int MODMSG_NO_PART_CHOSEN = 20662;   // multiselection: OK without a c
 
 // MOVE WP and INFO.
 constexpr int MODMSG_WORKPLANE_AT_END = 20910;    // UP at the top, DOWN at the last document
-constexpr int MODMSG_WORKPLANE_NOT_SET = 20911;   // the workbench set no workplane (IN WORKB)
+constexpr int MODMSG_WORKPLANE_NOT_SET = 20911;   // IN WORKB: the workbench set no workplane
 constexpr int MODMSG_NO_MODEL_INFO = 20801;       // no information from the workbench to list
 
 // Models read and written. 20641 carries the first five error numbers and
