@@ -351,9 +351,18 @@ class InWorkbench : public Workplane {
   int port_ = 0;
 };
 
+// Through the dialog engine: IN WORKB's question answered YES.
 TEST_F(InWorkbench, AValidPathMovesAndShows) {
+  kxtest::capture_stdout([] { mtgii(); });
+  ASSERT_EQ(catstand_engine_refusal(), "");
   named("{N2}", "EC");
-  const std::string out = run(wpset);
+  catstand_log_clear();
+  catstand_area_remove("EDMSTORA");
+  std::string failure;
+  const std::string out = kxtest::capture_stdout([&] {
+    EXPECT_EQ(1, catstand_engine_command("CASSWP", {catstand_user::Yes()}, &failure)) << failure;
+  });
+  EXPECT_EQ((std::vector<std::string>{"WPMOVI", "WPSET", "COMEXI"}), catstand_engine_trace());
   EXPECT_TRUE(catstand_shown().empty());
   moved_to(C, {C, E});
   EXPECT_EQ((std::vector<catstand_stp>{{"model C", 1, 0, 0}}), catstand_message_line_calls());
