@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "dialogs/lookup/model_info.h"
+#include "dialogs/lookup/model_show.h"
 #include "dialogs/reading/assembly_load.h"
 #include "dialogs/module/defaults.h"
 #include "dialogs/editing/add_tmp_command.h"
@@ -22,6 +24,8 @@
 #include "dialogs/selection/subassembly_select.h"
 #include "dialogs/writing/update_active.h"
 #include "dialogs/writing/update_commands.h"
+#include "dialogs/workplane/workplane_move.h"
+#include "dialogs/workplane/workplane_show.h"
 #include "dialogs/writing/update_panel_steps.h"
 
 namespace {
@@ -113,6 +117,19 @@ cat_routine gii_built_routine(const char *name) {
       {"OVMWSR", as_routine(&ovmwsr)},
       {"OVMWLS", as_routine(&ovmwls)},
       {"OVMWOK", as_routine(&ovmwok)},
+      {"HWBINI", as_routine(&hwbini)},
+      {"HLTWB", as_routine(&hltwb)},
+      {"HLTWN", as_routine(&hltwn)},
+      {"INFINI", as_routine(&infini)},
+      {"MODINF", as_routine(&modinf)},
+      {"ACTINF", as_routine(&actinf)},
+      {"INFONO", as_routine(&infono)},
+      {"INFOCN", as_routine(&infocn)},
+      {"WPMOVI", as_routine(&wpmovi)},
+      {"WPSEL", as_routine(&wpsel)},
+      {"WPSET", as_routine(&wpset)},
+      {"WPMOVU", as_routine(&wpmovu)},
+      {"WPMOVD", as_routine(&wpmovd)},
   };
   if (name == nullptr || *name == '\0') return nullptr;
   for (const Built &b : built)

@@ -32,7 +32,7 @@ constexpr edbovm_record edbovm_at_load() {
 
 constexpr edbinf_record edbinf_at_load() {
   edbinf_record r{};
-  r.info_lines_handle = -1;
+  r.infoLinesHandle = -1;
   return r;
 }
 

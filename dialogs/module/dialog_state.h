@@ -24,7 +24,7 @@
 // | dialog_state.cpp | edbupd | update and multi-creation panel | zero |
 // | dialog_state.cpp | edbovm | model-list, part-list and DROP panels | zero; lstHandle and lstFlagsHandle -1 |
 // | dialog_state.cpp | edbfrm | saved screen of the drawing-frame services | zero |
-// | dialog_state.cpp | edbinf | INFO command | zero; info_lines_handle -1 |
+// | dialog_state.cpp | edbinf | INFO command | zero; infoLinesHandle -1 |
 // | dialog_state.cpp | tracom | transformation state of the positioning commands | zero |
 // | dialog_state.cpp | edbapt | picks of MOVE AXIS and ROTATE | zero |
 // | dialog_state.cpp | edbovr | ROTATE angle selection | zero |
@@ -134,14 +134,17 @@ struct edbfrm_record {
   } screen_parameters;
 };
 
-// INFO command.
+// INFO command. Earlier names: info_panel_id infoPanelBuilt,
+// info_lines_handle infoLinesHandle, info_line_count infoLineCount,
+// info_highlighted infoModelNum, info_panel_shown infoPanelShown,
+// info_model_id infoCompId.
 struct edbinf_record {
-  int info_panel_id;
-  int info_lines_handle;  // -1: none
-  int info_line_count;
-  int info_highlighted;
-  int info_panel_shown;
-  char info_model_id[dialog_fields::kIdWidth];
+  int infoPanelBuilt;   // 1: the panel's objects exist in the running command
+  int infoLinesHandle;  // dynamic data handle of the info lines; -1: none
+  int infoLineCount;
+  int infoModelNum;     // session number of the model INFO highlighted; 0: none
+  int infoPanelShown;   // 1 after the lines were listed
+  char infoCompId[dialog_fields::kIdWidth];  // the DocComponent shown
 };
 
 // Transformation state of the positioning commands, filled from the user's

@@ -36,7 +36,7 @@ const std::vector<Record> &records() {
        sizeof edbovm,
        {offsetof(edbovm_record, lstHandle), offsetof(edbovm_record, lstFlagsHandle)}},
       {"edbfrm", &edbfrm, sizeof edbfrm, {}},
-      {"edbinf", &edbinf, sizeof edbinf, {offsetof(edbinf_record, info_lines_handle)}},
+      {"edbinf", &edbinf, sizeof edbinf, {offsetof(edbinf_record, infoLinesHandle)}},
       {"tracom", &tracom, sizeof tracom, {}},
       {"edbapt", &edbapt, sizeof edbapt, {}},
       {"edbovr", &edbovr, sizeof edbovr, {}},

@@ -28,10 +28,13 @@ constexpr int MODMSG_NO_DECLARATION_INPUT = 20924;  // neither directory nor DL 
 
 // What the session or the store lacks.
 // No model in the CATIA session; the model list: no component below the
-// document, the part list: its main part yields no entry.
+// document, the part list: its main part yields no entry; MOVE WP UP: no
+// main part.
 constexpr int MODMSG_NO_SESSION_MODEL = 20633;
 constexpr int MODMSG_NO_ACTIVE_COMPONENT = 20636;  // the active model has no component
-constexpr int MODMSG_NO_MODEL_ENTRY = 20654;       // no model entry for the component
+// No model entry for the component; MOVE WP: the store names no workplane,
+// or one outside the root's tree.
+constexpr int MODMSG_NO_MODEL_ENTRY = 20654;
 constexpr int MODMSG_NO_ROOT_DOCUMENT = 20655;
 constexpr int MODMSG_NO_DOCUMENT = 20960;  // the tree holds no document
 // A list entry, or the store image in the application data, that cannot be
@@ -47,6 +50,11 @@ constexpr int MODMSG_NOTHING_CHOSEN = 20638;   // no model line matches; OK with
 constexpr int MODMSG_NO_PART_LINE = 20660;     // multiselection: no part line matches
 constexpr int MODMSG_NO_PART = 20661;          // multiselection: no part below the root
 constexpr int MODMSG_NO_PART_CHOSEN = 20662;   // multiselection: OK without a chosen part
+
+// MOVE WP and INFO.
+constexpr int MODMSG_WORKPLANE_AT_END = 20910;    // UP at the top, DOWN at the last document
+constexpr int MODMSG_WORKPLANE_NOT_SET = 20911;   // IN WORKB: the workbench set no workplane
+constexpr int MODMSG_NO_MODEL_INFO = 20801;       // no information from the workbench to list
 
 // Models read and written. 20641 carries the first five error numbers and
 // descriptions as parameters, 20643 the model's title and data-set name.

@@ -11,6 +11,7 @@
 #include "dialogs/module/module_messages.h"
 #include "store/conf.h"
 #include "store/dialog_field.h"
+#include "store/docfile.h"
 #include "store/document.h"
 #include "store/member_list.h"
 #include "store/dyn.h"
@@ -120,6 +121,29 @@ int light_tree(const char *docid, int on) {
   }
   if (handle >= 0) dyn_ele_free_f(&handle);
   return result;
+}
+
+int picked_model(int *handle, int *number) {
+  const int one = 1;
+  int element = 0, type = 0, error = 0;
+  *handle = 0;
+  *number = 0;
+  if (gmisel(&one, &element, &error) != 0 || girele(&one, &element, &type, number, &error) != 0 ||
+      g7mcjn(&one, &one, handle, number, &error) != 0)
+    return error != 0 ? error : 1;
+  return 0;
+}
+
+std::string pick_message(const char *comid) {
+  constexpr int kText = dialog_fields::kTitleWidth, kMessage = dialog_fields::kMessageWidth;
+  char rel[kText], desc[kText];
+  std::memset(rel, ' ', kText);
+  std::memset(desc, ' ', kText);
+  cst_docfile_georel_desc_f(&kId, comid, &kText, rel);
+  cst_docfile_desc_f(&kId, comid, &kText, desc);
+  const int n = lastcr(rel, kText);
+  if (n >= kMessage) return std::string(rel, kMessage);
+  return std::string(rel, n) + ' ' + std::string(desc, kMessage - 1 - n);
 }
 
 bool Calls::ok(int result) {

@@ -41,6 +41,14 @@ int light(int number, int on);
 // unlit: 0, 20974 for an entry that cannot be read, or giohlt's code.
 int light_tree(const char *docid, int on);
 
+// The model the user picked: its handle and session number (gmisel, girele,
+// g7mcjn); 0, or CATIA's code of the call that failed.
+int picked_model(int *handle, int *number);
+// The message-line text of a picked component (a field of 30): its relation
+// description up to its last non-blank, a blank, and as much of its
+// description as fills 35; a relation description of 35 or more alone.
+std::string pick_message(const char *comid);
+
 // Calls of CATIA's dialog routines in a row: each answers false once a
 // call failed, and `error` keeps CATIA's code. Names are padded to 8.
 class Calls {

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "catbind/catia_routines.h"
+#include "dialogs/lookup/model_show.h"
 #include "dialogs/module/dialog_internal.h"
-#include "dialogs/module/dialog_routines.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/field_widths.h"
 #include "dialogs/module/module_messages.h"
@@ -293,18 +293,12 @@ void choose_model() {
   if (edbovm.lstHlModel >= 1) light(edbovm.lstHlModel, 1);
 }
 
-// The command's continuation after OK: HL IN WB's own when it is built.
+// The command's continuation after OK: HL IN WB's own, else the selection.
 void continue_command() {
-  if (!list_panel::code_is("HWBINI")) {
+  if (list_panel::code_is("HWBINI"))
+    hltwb();
+  else
     ovhla();
-    return;
-  }
-  if (cat_routine hltwb = gii_built_routine("HLTWB")) {
-    reinterpret_cast<int (*)()>(hltwb)();
-    return;
-  }
-  std::printf(" HLTWB: not in this module yet\n");
-  std::fflush(stdout);
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 #include "dialogs/module/module_messages.h"
 #include "dialogs/selection/list_panel_internal.h"
 #include "dialogs/selection/model_list.h"
+#include "dialogs/workplane/workplane_internal.h"
 #include "store/conf.h"
 #include "store/custom.h"
-#include "store/docfile.h"
 #include "store/document.h"
 #include "store/dyn.h"
 #include "store/storage.h"
@@ -34,7 +34,6 @@ using list_panel::report;
 constexpr int kId = dialog_fields::kIdWidth;
 constexpr int kText = dialog_fields::kTitleWidth;
 constexpr int kLine = dialog_fields::kPanelLineWidth;
-constexpr int kMessage = dialog_fields::kMessageWidth;
 
 void blank(char *field, int width) {
   std::memset(field, ' ', static_cast<size_t>(width));
@@ -106,24 +105,6 @@ bool fill(Calls &c, const int *stoidlst, const int *partlist, const char *filter
     report(*ier);
   }
   return true;
-}
-
-// wpshow's message: the first component's DESCRIPTION from option
-// "modelnametype" on, or its first 35 when that lies past its end.
-std::string description_message(const char *docid) {
-  if (cst_document_docfile_count_get_f(&kId, docid) <= 0) return {};
-  char comid[kId], desc[kText];
-  blank(comid, kId);
-  blank(desc, kText);
-  const int first = 0;
-  cst_document_docfile_get_f(&kId, docid, &first, &kId, comid);
-  cst_docfile_desc_f(&kId, comid, &kText, desc);
-  const int last = lastcr(desc, kText);
-  int from = 1;
-  cst_conf_mnametype_opt_f(&from);
-  if (from < 1) from = 1;
-  if (from > last) return padded(std::string(desc, kMessage), kMessage);
-  return padded(std::string(desc + from - 1, static_cast<size_t>(last - from + 1)), kMessage);
 }
 
 }  // namespace
@@ -272,12 +253,10 @@ int wpshow(const char *docid) {
     trace(kTrace, "WPSHOW", "END IER=" + std::to_string(ier));
     return 0;
   }
-  const std::string message = description_message(docid);
-  if (!message.empty()) {
-    trace(kTrace, "WPSHOW", "MESSAGE= " + message);
-    const int one = 1, zero = 0;
-    int work = 0, error = 0;
-    quietly([&] { giistp(message.data(), &one, &zero, &zero, &work, &error); });
+  const workplane::Message message = workplane::message(docid);
+  if (message.component) {
+    trace(kTrace, "WPSHOW", "MESSAGE= " + message.text);
+    workplane::show(message.text, 1);
   }
   int error = 0;
   storwr(&error);

@@ -31,8 +31,6 @@ using dialog_internal::show;
 using dialog_internal::trace;
 
 constexpr int kId = dialog_fields::kIdWidth;
-constexpr int kText = 80;
-constexpr int kMessage = 35;
 constexpr int kTrace = 45;
 
 bool code_is(const char *code) {
@@ -146,20 +144,6 @@ int light_selection(int mode, int on, const Marked &marked) {
   return 0;
 }
 
-// The message-line text of a picked component: its relation description
-// up to its last non-blank, a blank, and as much of its description as
-// fills 35; a relation description of 35 or more alone.
-std::string pick_message(const char *comid) {
-  char rel[kText], desc[kText];
-  std::memset(rel, ' ', kText);
-  std::memset(desc, ' ', kText);
-  cst_docfile_georel_desc_f(&kId, comid, &kText, rel);
-  cst_docfile_desc_f(&kId, comid, &kText, desc);
-  const int n = lastcr(rel, kText);
-  if (n >= kMessage) return std::string(rel, kMessage);
-  return std::string(rel, n) + ' ' + std::string(desc, kMessage - 1 - n);
-}
-
 // The active model as CATIA's: the store's handle when it has one.
 int activate(int handle) {
   const int one = 1, zero = 0;
@@ -175,15 +159,12 @@ int select_step() {
     std::memcpy(edbglo.curDocId, edbovm.lstSelDocId, kId);
     std::memcpy(edbglo.curComId, edbovm.lstSelComId, kId);
   } else {
-    const int one = 1;
-    int element = 0, type = 0, number = 0, handle = 0, error = 0;
-    if (gmisel(&one, &element, &error) != 0) return error;
-    if (girele(&one, &element, &type, &number, &error) != 0) return error;
-    if (g7mcjn(&one, &one, &handle, &number, &error) != 0) return error;
+    int number = 0, handle = 0;
+    if (int error = list_panel::picked_model(&handle, &number)) return error;
     int ier = 0;
     seldid(&handle, edbglo.curDocId, edbglo.curComId, &ier);
     if (ier != 0) return MODMSG_NOT_SELECTABLE;
-    dialog_internal::message_line(pick_message(edbglo.curComId));
+    dialog_internal::message_line(list_panel::pick_message(edbglo.curComId));
   }
 
   // A stack still held comes from a selection not taken back (a refused

@@ -237,6 +237,7 @@ void catstand_log_clear() {
   session().shown.clear();
   session().messages.clear();
   session().message_line.clear();
+  session().message_line_calls.clear();
   session().routine_calls.clear();
   session().all_calls = 0;
 }

@@ -82,6 +82,13 @@ const std::vector<catstand_message> &catstand_messages();
 // The texts giistp showed in the message line, in order, without trailing
 // blanks.
 const std::vector<std::string> &catstand_message_line();
+// The same texts, each with the three numbers giistp was given.
+struct catstand_stp {
+  std::string text;
+  int a = 0, b = 0, c = 0;
+  bool operator==(const catstand_stp &) const = default;
+};
+const std::vector<catstand_stp> &catstand_message_line_calls();
 
 // --- Stacks ---------------------------------------------------------------------------
 // The entries of a stack, each as pushed; -1 count when it does not exist.

@@ -140,6 +140,7 @@ struct Session {
   std::vector<catstand_message> messages;
   catstand_message pending;  // guepar's parameters for the next message
   std::vector<std::string> message_line;
+  std::vector<catstand_stp> message_line_calls;  // the same texts with giistp's numbers
   std::map<std::string, Failure> failures;
   std::map<int, Stack> stacks;
   int next_stack = 1;

@@ -67,6 +67,7 @@ int giistp(const char *text, const int *a, const int *b, const int *c, int *work
     return 1;
   }
   session().message_line.push_back(text_of(text, 35));
+  session().message_line_calls.push_back({text_of(text, 35), value(a), value(b), value(c)});
   set(work, 0);
   set(error, 0);
   return 0;
@@ -80,4 +81,8 @@ const std::vector<catstand_message> &catstand_messages() {
 
 const std::vector<std::string> &catstand_message_line() {
   return session().message_line;
+}
+
+const std::vector<catstand_stp> &catstand_message_line_calls() {
+  return session().message_line_calls;
 }
