@@ -15,6 +15,7 @@
 #include "dialogs/writing/document_create.h"
 #include "dialogs/module/help.h"
 #include "dialogs/module/module_start.h"
+#include "dialogs/positioning/multi_position.h"
 #include "dialogs/reading/read_command.h"
 #include "dialogs/reading/reread_command.h"
 #include "dialogs/writing/multi_create.h"
@@ -62,6 +63,11 @@ cat_routine gii_built_routine(const char *name) {
       {"DEFINI", as_routine(&defini)},
       {"DEFSEL", as_routine(&defsel)},
       {"HELPER", as_routine(&helper)},
+      {"MLTPOS", as_routine(&mltpos)},
+      {"MLTPOSN", as_routine(&mltposn)},
+      {"LSTUSE", as_routine(&lstuse)},
+      {"USELST", as_routine(&uselst)},
+      {"USELSTN", as_routine(&uselstn)},
       {"DBCINI", as_routine(&dbcini)},
       {"DBWRIT", as_routine(&dbwrit)},
       {"DBSINI", as_routine(&dbsini)},

@@ -26,9 +26,9 @@
 // | dialog_state.cpp | edbfrm | saved screen of the drawing-frame services | zero |
 // | dialog_state.cpp | edbinf | INFO command | zero; infoLinesHandle -1 |
 // | dialog_state.cpp | tracom | transformation state of the positioning commands | zero |
-// | dialog_state.cpp | edbapt | picks of MOVE AXIS and ROTATE | zero |
-// | dialog_state.cpp | edbovr | ROTATE angle selection | zero |
-// | dialog_state.cpp | trarue | transformation saved before a move | zero |
+// | dialog_state.cpp | edbapt | axis-system builds of MOVE AXIS | zero |
+// | dialog_state.cpp | edbovr | ROTATE's angle of two elements | zero |
+// | dialog_state.cpp | trarue | the inverse of the last move, for its undo | zero |
 // | timediff.cpp | time_source | the clock timediff reads | none: the system clock |
 // | gii_catalog.cpp | gii_keywords | the menu keywords declared to CATIA, as the menu file left them | the built-in keywords (gii_module_state_reset, module_state.h) |
 // | module_image.cpp | cathead | the header, binder block and routine table; CATIA fills the block's binder slot | no binder (gii_module_state_reset) |
@@ -147,36 +147,53 @@ struct edbinf_record {
   char infoCompId[dialog_fields::kIdWidth];  // the DocComponent shown
 };
 
-// Transformation state of the positioning commands, filled from the user's
-// picks across prompt steps; the flags steer the dialog's predicates.
+// Positioning state: the picks and keyed values of a positioning command,
+// collected over its prompt steps and turned into one move. A flag is one
+// byte, 0 or 1. A line record is 8 numbers (3-5 the direction, 6-8 a point)
+// in a slot of 12; a point 3 numbers in a slot of 12; a placement 12 (the
+// x, y and z axes, then the origin). Axis system 2 comes before axis system
+// 1. Element ids of temporaries are 0 when there is none.
 struct tracom_record {
-  double points[3][3];
-  double vectors[3][3];
-  double angles[2];
-  int temp_elements[4];
-  int symmetry_chosen;
-  int first_axis_picked;
-  int second_axis_picked;
-  int direction_defined;
-  int saved_axis_system;  // CATIA's setting, read at start, handed back at exit
+  double rotAngle;           // degrees; 0.0 before one is keyed
+  double trLength;           // shift along a line; 0.0 otherwise
+  unsigned char dirFlag;     // direction of the move (1: axis 1 onto 2, point 2 - point 1)
+  double line1[12];          // line record of the first line
+  unsigned char lineFlag;    // the move is defined by two line records
+  double line2[12];          // line record of the second line
+  int elemLine1, elemLine2;  // the picked lines, or temporaries standing for them
+  unsigned char axis1Set, axis2Set;
+  double axis2[12];
+  double axis1[12];
+  int elemAxis1, elemAxis2, elemSymPlane, elemPoint1;
+  double point1[12];   // 3 used: TRANSLAT's first point, or the symmetry point
+  double symPlane[12];  // 9 used: the picked symmetry plane
+  unsigned char pointSymFlag, planeSymFlag;
+  double point2[12];  // 3 used: TRANSLAT's second point
+  int tmpPoint1, tmpPoint2, tmpVector, tmpVecC1, tmpElem3, tmpArrow, tmpCircle;
+  int sessionAxis;  // CATIA's axis setting, read at start, handed back at exit
+  int tmpPointL;
+  unsigned char transDefined;  // TRANSLAT's two points are defined
 };
 
-// Picks of MOVE AXIS and ROTATE.
+// Axis-system builds: the three picks of the system being built, those of
+// axis system 1 kept while axis system 2 is built, the x and y directions,
+// and the length of the temporary direction lines.
 struct edbapt_record {
-  int elements[3];
-  double coordinates[3][3];
-  double vectors[3][3];
-  double arrow_element;  // an element id kept real-sized
+  int buildElem1, buildElem2, buildElem3;
+  int savedElem1, savedElem2, savedElem3;
+  double buildDir2[3], buildDir3[3];
+  double arrowScale;
 };
 
-// ROTATE angle selection.
+// ROTATE's angle of two elements.
 struct edbovr_record {
-  int angle_state[2];
+  int angleElem1, angleElem2;
 };
 
-// The transformation saved before a move, to undo it.
+// The undo of the last move: the inverse of the transformation applied.
 struct trarue_record {
-  double saved[36];
+  double undoTrafo[12];
+  double spare[24];  // the record has room for 36
 };
 
 extern edbglo_record edbglo;

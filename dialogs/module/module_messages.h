@@ -93,3 +93,9 @@ constexpr int MODMSG_NO_SHEET_SIZE = 20901;
 // HELP.
 constexpr int MODMSG_NO_HELP_VIEWER = 20970;      // option "helper" empty
 constexpr int MODMSG_HELP_VIEWER_FAILED = 20971;  // the shell could not start it
+
+// Positioning.
+constexpr int MODMSG_NOTHING_TO_MOVE = 20999;  // a listed relation has no component below it
+// No base for a line (a zero direction), or a move given by neither axis
+// systems nor lines.
+constexpr int MODMSG_NO_LINE_BASE = 51720;

@@ -351,7 +351,7 @@ int inimod(int *error) {
   stlock(&ignored);
 
   int err = 0;
-  quietly([&] { gircsa(&one, &tracom.saved_axis_system, &err); });
+  quietly([&] { gircsa(&one, &tracom.sessionAxis, &err); });
   if (err != 0) trace(45, "GIRCSA", "IER=" + std::to_string(err));
 
   int stop = 0;
@@ -390,7 +390,7 @@ int funexi() {
   hlpper("MAIN__HELP", &key_length);
   const int one = 1;
   int err = 0;
-  quietly([&] { giccax(&one, &tracom.saved_axis_system, &err); });
+  quietly([&] { giccax(&one, &tracom.sessionAxis, &err); });
   trace(45, "GICCAX", "IER=" + std::to_string(err));
   dyn_vlist_all_rm();
   edbglo.sameRelCount = 0;

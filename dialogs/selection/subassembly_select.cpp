@@ -247,8 +247,8 @@ int ovhla() {
 }
 
 int ovtpop() {
-  tracom.direction_defined = 0;
-  tracom.first_axis_picked = 0;
+  tracom.dirFlag = 0;
+  tracom.axis1Set = 0;
   return 0;
 }
 

@@ -49,6 +49,8 @@ void catstand_model_elements_set(int handle, int count, int bytes);
 std::string catstand_model_ddname(int handle);
 // Where the loaded model sits (12 numbers, as g7mmat gives them).
 void catstand_model_placement_set(int handle, const double *placement);
+// The same read back, without a call in the log; 0 when no such model.
+int catstand_model_placement(int handle, double *placement);
 std::string catstand_model_title(int handle);
 // The file of a model title under a DD name, as g7mrea, g7mwri and gimsiz
 // find it; "" when the DD name has no directory.

@@ -354,6 +354,18 @@ TEST_F(ModelFiles, ActiveModelPlacementsAndModelObjects) {
   EXPECT_EQ(0, g7mmov(&h, &active, moved, &two, &error));
   EXPECT_EQ(0, g7mmat(&h, read, &error));
   for (int i = 0; i < 12; ++i) EXPECT_EQ(moved[i], read[i]) << i;
+  // Mode 1 moves by the placement, after where the model sits: the turn
+  // again, then a shift; any other mode fails and moves nothing.
+  const double by[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 1, 0, 0};
+  const double twice[12] = {-1, 0, 0, 0, -1, 0, 0, 0, 1, -19, 10, 30};
+  EXPECT_EQ(0, g7mmov(&h, &active, by, &one, &error));
+  EXPECT_EQ(0, g7mmat(&h, read, &error));
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(twice[i], read[i]) << i;
+  int three = 3;
+  EXPECT_EQ(1, g7mmov(&h, &active, moved, &three, &error));
+  EXPECT_EQ(CATSTAND_ERR_ARGUMENT, error);
+  EXPECT_EQ(0, g7mmat(&h, read, &error));
+  EXPECT_EQ(-19.0, read[9]);
   int other = 11;
   EXPECT_EQ(0, g7mmat(&other, read, &error));
   EXPECT_EQ(1.0, read[0]);

@@ -57,7 +57,9 @@ int girele(const int *kind, const int *element, int *type, int *model, int *erro
 int giohlt(const int *kind, const int *number, const int *on, int *error) {
   if (int code = enter("GIOHLT", args({value(kind), value(number), value(on)})))
     return fail(error, code);
-  if (value(kind) != 1) return fail(error, CATSTAND_ERR_ARGUMENT);
+  // 1 the whole model as a pick lights it, 0 as a walk over models does:
+  // the stand-in lights the model either way.
+  if (value(kind) != 1 && value(kind) != 0) return fail(error, CATSTAND_ERR_ARGUMENT);
   const Model *m = value(number) == 0 ? catstand_internal::model(session().active)
                                       : numbered(value(number));
   if (!m) return fail(error, CATSTAND_ERR_NO_MODEL);

@@ -64,7 +64,21 @@ int g7mmov(const int *handle, const int *current, const double *placement, const
   Model *m = catstand_internal::model(value(handle));
   if (!m) return fail(error, CATSTAND_ERR_NO_MODEL);
   if (!placement) return fail(error, CATSTAND_ERR_ARGUMENT);
-  std::memcpy(m->placement, placement, sizeof m->placement);
+  // Mode 1 moves the model by the placement (applied after where it sits),
+  // mode 2 puts it there; both in world coordinates.
+  if (value(mode) == 1) {
+    double r[12];
+    for (int v = 0; v < 4; ++v)
+      for (int i = 0; i < 3; ++i)
+        r[3 * v + i] = placement[i] * m->placement[3 * v] +
+                       placement[3 + i] * m->placement[3 * v + 1] +
+                       placement[6 + i] * m->placement[3 * v + 2] + (v == 3 ? placement[9 + i] : 0.0);
+    std::memcpy(m->placement, r, sizeof r);
+  } else if (value(mode) == 2) {
+    std::memcpy(m->placement, placement, sizeof m->placement);
+  } else {
+    return fail(error, CATSTAND_ERR_ARGUMENT);
+  }
   return done(error);
 }
 

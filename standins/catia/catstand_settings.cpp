@@ -55,3 +55,10 @@ void catstand_model_placement_set(int handle, const double *placement) {
   if (catstand_internal::Model *m = catstand_internal::model(handle))
     if (placement) std::memcpy(m->placement, placement, sizeof m->placement);
 }
+
+int catstand_model_placement(int handle, double *placement) {
+  const catstand_internal::Model *m = catstand_internal::model(handle);
+  if (!m || !placement) return 0;
+  std::memcpy(placement, m->placement, sizeof m->placement);
+  return 1;
+}

@@ -370,6 +370,12 @@ TEST_F(Standin, Gumin3InvertsAndRefusesASingularPlacement) {
   EXPECT_EQ(0, error);
   EXPECT_NEAR(0.001, inv[0], 1e-15);
 
+  // A mirror inverts too: x -> 4 - x is its own inverse.
+  const double mirror[12] = {-1, 0, 0, 0, 1, 0, 0, 0, 1, 4, 0, 0};
+  gumin3(mirror, &zero, inv, &error);
+  EXPECT_EQ(0, error);
+  expect_placement(mirror, inv);
+
   // Two axes in one direction; the output stays as it was.
   const double singular[12] = {1, 0, 0, 2, 0, 0, 0, 0, 1, 5, 5, 5};
   for (double &v : inv) v = 42;

@@ -63,7 +63,9 @@ TEST_F(ModuleTest, EplotStartsByItsCodeOnly) {
 }
 
 // Every command runs to its end under a script that takes one way through
-// it; placeholders answer 0, so no predicate but isstat skips anything.
+// it; placeholders answer 0, so no predicate skips anything but isstat and
+// the multi-position list's: the loaded module's store holds no list, so
+// its question is never offered.
 TEST_F(ModuleTest, EveryCommandRunsUnderAScript) {
   kxtest::ScopedEnv no_viewer("KALVEX_HELPERTOOL", "");  // HELP starts nothing
   load_copy("wbsync.so", menu_dir("data", nullptr));
@@ -121,8 +123,9 @@ TEST_F(ModuleTest, EveryCommandRunsUnderAScript) {
        {"OVTRIN", "MLTPOS", "VMSEL", "MLTPOSN", "OVHLA", "OVTPOP", "SLPT1Y", "SLPT2Y", "V0SEP",
         "CNGDPN", "CNGDIP", "VSPMOV", "COMEXI"}},
       {"COVTRA",
-       {Yes("Multi"), Pick(2, "SEL LN"), Key("25"), Yes()},
-       {"OVTRIN", "MLTPOS", "VMSEL", "MLTPOSN", "USELST", "VSEL", "VGETR8", "VSLTRA", "COMEXI"}},
+       {Pick(1), Pick(2, "SEL LN"), Key("25"), Yes()},
+       {"OVTRIN", "MLTPOS", "VMSEL", "MLTPOSN", "OVHLA", "OVTPOP", "VSEL", "VGETR8", "VSLTRA",
+        "COMEXI"}},
       {"COVROT",
        {Yes("LIST"), Button("MULTISEL"), Button("OK"), Pick(1, "SEL LN"), Key("30"), Yes()},
        {"OVROIN", "MLTPOS", "VMSEL", "MLTPOSN", "OVMPLI", "OVMPLS", "OVMPOK", "VSEL", "LSTUSE",

@@ -1,0 +1,178 @@
+// A move of a sub-assembly (updmat, workplane mode 0) against the stand-in
+// CATIA session: the picked model moved, the new relative placement found,
+// every absolute placement below recomputed, every model of the
+// sub-assembly placed again, the store written once. Sub-assemblies of
+// 1,000, 10,000 and 100,000 components (documents of 10 components each,
+// below one sub-assembly under the root). The closing lines give seconds per
+// 1,000 components at each size, beside the recomputation of the absolute
+// placements below the sub-assembly alone (docdesc_abs_matrix_set_all_f,
+// one pass over the same documents) measured in the same run: a flat column
+// shows linear cost.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "bench/bench_util.h"
+#include "catbind/catia_routines.h"
+#include "dialogs/module/dialog_state.h"
+#include "dialogs/positioning/placement_update.h"
+#include "standins/catia/catstand.h"
+#include "standins/catia/catstand_models.h"
+#include "store/conf.h"
+#include "store/dialog_field.h"
+#include "store/docfile.h"
+#include "store/docrel.h"
+#include "store/document.h"
+#include "store/dyn.h"
+#include "store/jobj.h"
+#include "store/storage.h"
+#include "workbench/docdesc_list.h"
+#include "workbench/docdesc_matrix.h"
+
+namespace {
+
+constexpr int kPerDocument = 10;
+int g_components = 0;
+std::string g_sub;  // the moved sub-assembly
+
+std::string field(const char *id) {
+  std::string f(id);
+  f.resize(30, ' ');
+  return f;
+}
+
+// R -> S -> n/10 documents of 10 components each; every model loaded at its
+// placement; the first component of the first document picked.
+void prepare(int components) {
+  if (g_components == components) return;
+  catstand_reset();
+  catstand_install();
+  catstand_call_log_keep(false);
+  cst_storage_clear();
+  dyn_vlist_all_rm();
+  dialog_state_reset();
+  const int mode = 0;
+  cst_conf_wp_modus_opt_set_f(&mode);
+  char root[CST_ID_BUFLEN], sub[CST_ID_BUFLEN], rel[CST_ID_BUFLEN];
+  cst_document_create(root);
+  cst_storage_rootdocdesc_set(root);
+  cst_document_create(sub);
+  cst_docrel_create(rel);
+  cst_docrel_nha_id_set(rel, "NS");
+  const double shift[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 10, 20, 30};
+  cst_docrel_D12matrix_set(rel, shift);
+  cst_document_docrel_add(root, rel);
+  cst_docrel_set(rel, "lower", sub);
+  cst_document_set(sub, "higher", rel);
+  std::string first_doc, first_com;
+  int handle = 0;
+  for (int d = 0; d < components / kPerDocument; ++d) {
+    char doc[CST_ID_BUFLEN], r[CST_ID_BUFLEN];
+    cst_document_create(doc);
+    cst_docrel_create(r);
+    cst_docrel_nha_id_set(r, ("N" + std::to_string(d)).c_str());
+    const double at[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, double(d), 0, 0};
+    cst_docrel_D12matrix_set(r, at);
+    cst_document_docrel_add(sub, r);
+    cst_docrel_set(r, "lower", doc);
+    cst_document_set(doc, "higher", r);
+    for (int c = 0; c < kPerDocument; ++c) {
+      char com[CST_ID_BUFLEN];
+      cst_docfile_create(doc, com);
+      cst_document_docfile_add(doc, com);
+      ++handle;
+      cst_docfile_jmdlo_set(com, handle);
+      cst_docfile_jobj_set(com, handle);
+      cst_jobj_jmdlo_append(handle, com);
+      catstand_model_add(handle, handle, handle);
+      const double m[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, double(c), 0};
+      cst_docfile_D12matrix_set(com, m);
+      if (first_com.empty()) {
+        first_doc = doc;
+        first_com = com;
+      }
+    }
+  }
+  const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  docdesc_abs_matrix_set_all(root, identity);
+  catstand_model_add(handle + 1, handle + 1, handle + 1);  // the swap model, active
+  catstand_active_set(handle + 1);
+  const int len = 30;
+  std::memcpy(edbglo.curDocId, field(first_doc.c_str()).data(), 30);
+  std::memcpy(edbglo.curComId, field(first_com.c_str()).data(), 30);
+  edbglo.multiPosFlag = -1;
+  edbglo.sameRelCount = docdesc_all_docid_by_nha_get_f(&len, edbglo.curDocId, &edbglo.sameRelList);
+  g_sub = field(sub);
+  g_components = components;
+}
+
+void BM_MoveSubAssembly(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  prepare(n);
+  // A small turn about z and a shift, then its inverse: the assembly stays
+  // where it is from one pair of runs to the next.
+  const double a = 0.01, c = std::cos(a), s = std::sin(a);
+  const double there[12] = {c, s, 0, -s, c, 0, 0, 0, 1, 1, 2, 3};
+  double back[12];
+  const int zero = 0;
+  int error = 0;
+  gumin3(there, &zero, back, &error);
+  bool forth = true;
+  for (auto _ : state) {
+    int ier = 0;
+    updmat(forth ? there : back, &ier);
+    if (ier != 0) state.SkipWithError("updmat failed");
+    forth = !forth;
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_AbsoluteRecompute(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  prepare(n);
+  const int len = 30;
+  for (auto _ : state) docdesc_abs_matrix_set_all_f(&len, g_sub.data());
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void register_sizes() {
+  for (int n : {1000, 10000, 100000}) {
+    if (kxbench::smoke() && n > 1000) break;
+    benchmark::RegisterBenchmark("BM_MoveSubAssembly", BM_MoveSubAssembly)
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(kxbench::min_time(0.5));
+    benchmark::RegisterBenchmark("BM_AbsoluteRecompute", BM_AbsoluteRecompute)
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(kxbench::min_time(0.5));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  kxbench::pin_heap();
+  register_sizes();
+  benchmark::Initialize(&argc, argv);
+  kxbench::RateReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n%10s %22s %22s %8s\n", "components", "move s/1000 comp", "recompute s/1000 comp",
+              "ratio");
+  for (int n : {1000, 10000, 100000}) {
+    const std::string arg = "/" + std::to_string(n);
+    auto it = reporter.seconds.find("BM_MoveSubAssembly" + arg);
+    auto ref = reporter.seconds.find("BM_AbsoluteRecompute" + arg);
+    if (it == reporter.seconds.end() || ref == reporter.seconds.end()) continue;
+    const double per = it->second / n * 1000, ref_per = ref->second / n * 1000;
+    std::printf("%10d %22.6f %22.6f %8.2f\n", n, per, ref_per, ref_per > 0 ? per / ref_per : 0.0);
+  }
+  if (edbglo.sameRelList >= 0) dyn_ele_free_f(&edbglo.sameRelList);
+  catstand_reset();
+  cst_storage_rm();
+  benchmark::Shutdown();
+  return 0;
+}
