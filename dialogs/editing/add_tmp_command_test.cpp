@@ -52,7 +52,9 @@ class AddTmp : public Editing {
   }
   void answer(bool with_w8) {
     ASSERT_EQ(catstand_model_file_make("EXMAP", "w7", 2, 100), 1);
-    if (with_w8) ASSERT_EQ(catstand_model_file_make("EXMAP", "w8", 2, 100), 1);
+    if (with_w8) {
+      ASSERT_EQ(catstand_model_file_make("EXMAP", "w8", 2, 100), 1);
+    }
     const std::string location = "{DDNAME} EXMAP\n{EXTERNAL_LOCATION} " + exchange_;
     reply("ASSEMBLY_TMP_SELECTION", 100,
           "@ROOT\n{EDESC_ID} ET\n{DOCCOMS} {K7}\n{SUBASSRELATIONS} {L1}\n\n"

@@ -175,7 +175,9 @@ TEST_F(Replace, AFailureLeavesTheStoreAsAtTheRequest) {
     kxtest::Content expected = before;
     expected["ROOT"]["active_model_id"] = "20";
     EXPECT_EQ(tree_of_store(), expected);
-    if (c.reply) EXPECT_EQ(copied(), expected);
+    if (c.reply) {
+      EXPECT_EQ(copied(), expected);
+    }
     EXPECT_TRUE(lit().empty());
     EXPECT_EQ(catstand_active(), 20);
     EXPECT_EQ(wp_mode(), 0);
