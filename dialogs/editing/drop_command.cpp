@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dialogs/editing/editing_internal.h"
 #include "dialogs/module/appdata_store.h"
@@ -15,6 +16,7 @@
 #include "dialogs/selection/list_panel_internal.h"
 #include "dialogs/selection/subassembly_select.h"
 #include "store/conf.h"
+#include "store/dialog_field.h"
 #include "store/docfile.h"
 #include "store/docrel.h"
 #include "store/document.h"
@@ -232,18 +234,25 @@ int artdel() {
 int assrem() {
   trace(kTrace, "ASSREM", "START");
   if (!passed("ASSREM")) return 0;
+  // All entries read before any goes: a listed document below an earlier
+  // one (the same nha id deeper down) leaves with that one.
+  std::vector<std::string> subs;
   int error = 0;
   editing::each_listed(
       "ASSREM",
       [&](const char *sub) {
-        docdesc_reldesc_entry_delete_f(&kId, sub);
-        docdesc_remove_subass_f(&kId, sub);
+        subs.emplace_back(sub, kId);
         return true;
       },
       &error);
   if (error != 0) {
     show(error);
     return 0;
+  }
+  for (const std::string &sub : subs) {
+    if (cst_document_exists(cst_field_id(&kId, sub.data()).c_str()) == 0) continue;
+    docdesc_reldesc_entry_delete_f(&kId, sub.data());
+    docdesc_remove_subass_f(&kId, sub.data());
   }
   storwr(&error);
   return 0;

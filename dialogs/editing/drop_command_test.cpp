@@ -270,4 +270,23 @@ TEST_F(Drop, AWorkplaneInsideMovesToTheRoot) {
   EXPECT_EQ(in_session(), (std::vector<int>{11, 12, 13, 14, 15, 16}));
 }
 
+// The nha id of A1 again on relations inside A1, two levels deep (so that
+// some listed document comes after one that holds it, whatever the order
+// of the list): each leaves with the one above it, and the removal still
+// ends with the store written.
+TEST_F(Drop, ListedDocumentsInsideAnEarlierOneLeaveWithIt) {
+  const std::string D = doc("ED"), E = doc("EE");
+  link(B1, D, "N1");
+  link(D, E, "N1");
+  loaded(D, 17, 170, 7);
+  loaded(E, 18, 180, 8);
+  reply("ASSEMBLY_RELATIONSHIP_DROP", 105, "");
+  command("CASDRP", {Pick(14), Yes(), Button("NO")});
+  EXPECT_EQ(catstand_shown(), std::vector<int>{20507});
+  EXPECT_TRUE(sub_assembly_gone());
+  EXPECT_FALSE(exists(D) || exists(E));
+  EXPECT_FALSE(catstand_model_loaded(17) || catstand_model_loaded(18));
+  EXPECT_EQ(written_image(), kxtest::image_of_store());
+}
+
 }  // namespace
