@@ -136,7 +136,10 @@ TEST_F(InfoCopy, ListLinesReadBackWhateverTheValue) {
     const std::string text = list("I", 24, &n);
     ASSERT_EQ(n, static_cast<int>(c.lines.size())) << text;
     ASSERT_EQ(sys_strlist_len(text.c_str()), n) << text;
-    for (int i = 0; i < n; ++i) EXPECT_STREQ(sys_strlist_index(text.c_str(), i), c.lines[i].c_str()) << text;
+    for (int i = 0; i < n; ++i) {
+      EXPECT_STREQ(sys_strlist_index(text.c_str(), i), c.lines[static_cast<size_t>(i)].c_str())
+          << text;
+    }
     sys_objset_obj_rm(cst_storage(), "I", 1);
   }
 }
