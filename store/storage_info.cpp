@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/obj.h"
+#include "base/strlist_builder.h"
 #include "base/strutil.h"
 #include "store/dialog_field.h"
 #include "store/store_record_internal.h"
@@ -34,24 +35,29 @@ int cst_storage_info_list(const char *id, char **text, int width) {
   const sys_obj *obj = rec::find(id);
   if (!obj || !text) return 0;
   size_t room = width > 4 ? static_cast<size_t>(width - 4) : std::string::npos;
-  std::string out;
+  // Values are the workbench's texts: braces and quotes in them must not
+  // end an element early, so the builder writes each line.
+  sys_strlist_builder *out = sys_strlist_builder_create(nullptr);
   int elements = 0;
+  auto line = [&](std::string item) {
+    // A line ending in an odd run of backslashes has no written form in a
+    // list; a blank after it reads the same in a blank-padded field.
+    const size_t last = item.find_last_not_of('\\');
+    if ((item.size() - (last == std::string::npos ? 0 : last + 1)) % 2 == 1) item += ' ';
+    sys_strlist_builder_item_append(out, item.c_str());
+    ++elements;
+  };
   sys_obj_cursor *c = nullptr;
   while (sys_obj_slot_cursor_next(obj, &c)) {
     std::string value = sys_obj_slotvalue_cget(c);
     if (value.empty()) continue;
-    out += "{[";
-    out += sys_obj_slotname_cget(c);
-    out += "]} ";
-    ++elements;
+    line("[" + std::string(sys_obj_slotname_cget(c)) + "]");
     for (size_t at = 0; at < value.size(); at += room) {
-      out += "{    ";
-      out.append(value, at, room);
-      out += "} ";
-      ++elements;
+      line("    " + value.substr(at, room));
       if (room == std::string::npos) break;
     }
   }
-  if (elements) *text = sys_string_dup(out.c_str());
+  const char *list = sys_strlist_builder_finish(&out);
+  if (elements && list) *text = sys_string_dup(list);
   return elements;
 }

@@ -20,8 +20,9 @@ int cst_storage_info(const char *id, char *buffer);
 
 // The slots of the object under id as INFO panel lines, in one string list:
 // for each slot in walk order whose value is not empty, the element
-// "{[name]} " and the value as elements "{    piece} " of at most width - 4
-// characters each (the last holding the rest). *text receives a heap string
+// "[name]" and the value as elements "    piece" of at most width - 4
+// characters each (the last holding the rest); a line ending in an odd run
+// of backslashes gets a blank after it. *text receives a heap string
 // the caller frees with sys_string_free, or null when no slot has a value
 // (or the object is absent). Returns the number of elements.
 //

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/obj.h"
 #include "base/objset.h"
@@ -85,12 +86,12 @@ TEST_F(InfoCopy, ListCutsValuesToTheWidth) {
   for (int i = 0; i < sys_obj_slot_count(obj); ++i) {
     std::string name = sys_obj_slotname_iget(obj, i);
     if (name == "LONG")
-      expect += "{[LONG]} {    " + long_value.substr(0, 20) + "} {    " +
-                long_value.substr(20, 20) + "} {    " + long_value.substr(40) + "} ";
+      expect += " {[LONG]} {    " + long_value.substr(0, 20) + "} {    " +
+                long_value.substr(20, 20) + "} {    " + long_value.substr(40) + "}";
     else if (name == "S")
-      expect += "{[S]} {    short} ";
+      expect += " {[S]} {    short}";
   }
-  EXPECT_EQ(text, expect);
+  EXPECT_EQ(text, expect.substr(1));
   EXPECT_EQ(n, 6);
   EXPECT_EQ(sys_strlist_len(text.c_str()), 6);
   EXPECT_STREQ(sys_strlist_index(text.c_str(), 1), ("    " + long_value.substr(0, 20)).c_str());
@@ -99,7 +100,7 @@ TEST_F(InfoCopy, ListCutsValuesToTheWidth) {
   for (int width : {4, 0, -3}) {
     std::string whole = list("I", width, &n);
     EXPECT_EQ(n, 4) << width;
-    EXPECT_NE(whole.find("{    " + long_value + "} "), std::string::npos) << width;
+    EXPECT_NE(whole.find("{    " + long_value + "}"), std::string::npos) << width;
   }
   // A value of exactly width - 4 characters is one piece.
   sys_obj_slot_set(obj, "LONG", std::string(20, 'x').c_str());
@@ -110,4 +111,35 @@ TEST_F(InfoCopy, ListCutsValuesToTheWidth) {
   sys_obj_slot_set(obj, "E", "");
   EXPECT_EQ(list("BLANK", 24), "<null>");
   EXPECT_EQ(list("absent", 24), "<null>");
+}
+
+// The workbench's values may hold braces, quotes and backslashes, also where
+// a value is cut: every line reads back as it was built.
+TEST_F(InfoCopy, ListLinesReadBackWhateverTheValue) {
+  struct Case {
+    const char *name, *value;
+    std::vector<std::string> lines;  // at width 24
+  } cases[] = {
+      {"A", "a} b", {"[A]", "    a} b"}},
+      {"B{", "{x", {"[B{]", "    {x"}},
+      {"C", "cccccccccccccccccc {d} e", {"[C]", "    cccccccccccccccccc {", "    d} e"}},
+      {"D", "\"q\" {", {"[D]", "    \"q\" {"}},
+      {"E", "path\\", {"[E]", "    path\\ "}},  // the blank reads the same in a field
+      {"F", "path\\\\", {"[F]", "    path\\\\"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    sys_obj *obj = nullptr;
+    sys_objset_obj_create(cst_storage(), "I", &obj);
+    sys_obj_slot_set(obj, c.name, c.value);
+    int n = 0;
+    const std::string text = list("I", 24, &n);
+    ASSERT_EQ(n, static_cast<int>(c.lines.size())) << text;
+    ASSERT_EQ(sys_strlist_len(text.c_str()), n) << text;
+    for (int i = 0; i < n; ++i) {
+      EXPECT_STREQ(sys_strlist_index(text.c_str(), i), c.lines[static_cast<size_t>(i)].c_str())
+          << text;
+    }
+    sys_objset_obj_rm(cst_storage(), "I", 1);
+  }
 }

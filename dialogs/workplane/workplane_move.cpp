@@ -14,6 +14,7 @@
 #include "dialogs/selection/subassembly_select.h"
 #include "dialogs/workplane/workplane_internal.h"
 #include "dialogs/workplane/workplane_show.h"
+#include "store/dialog_field.h"
 #include "store/document.h"
 #include "store/docrel.h"
 #include "store/dyn.h"
@@ -111,7 +112,10 @@ int wpsel() {
     char comid[kId];
     int ier = 0;
     seldid(&handle, chosen, comid, &ier);
-    if (ier != 0) return end("WPSEL", MODMSG_NOT_SELECTABLE);
+    // A component the store holds outside every Document names no
+    // workplane either.
+    if (ier != 0 || !cst_document_exists(cst_field_id(&kId, chosen).c_str()))
+      return end("WPSEL", MODMSG_NOT_SELECTABLE);
     if (workplane::highlight_pass("WPSEL", chosen, 1) != 0) return 0;
     const workplane::Message m = workplane::message(chosen);
     if (m.component) workplane::show(m.text, 0);

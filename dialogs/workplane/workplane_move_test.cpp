@@ -271,7 +271,7 @@ TEST_F(Workplane, MessageFromModelnametype) {
 }
 
 // SET by a pick: everything unlit, the picked model's document lit, shown
-// and made the workplane; a model the store does not hold leaves everything
+// and made the workplane; a model of no store document leaves everything
 // unlit and the workplane as it was.
 TEST_F(Workplane, SetByAPick) {
   catstand_model_add(30, 300, 20);  // the session's own, in no document
@@ -282,12 +282,20 @@ TEST_F(Workplane, SetByAPick) {
   moved_to(C, {C, E});
   EXPECT_EQ((std::vector<catstand_stp>{{"model C", 0, 0, 0}}), catstand_message_line_calls());
 
-  catstand_picked_set(30);
-  run(wpsel);
-  EXPECT_EQ(Lit{20940}, catstand_shown());
-  EXPECT_TRUE(lit().empty());
-  EXPECT_EQ(Ids{C}, marked());
-  EXPECT_EQ(0, catstand_area("EDMSTORA", nullptr));
+  // Components the store holds outside every Document: models 31 and 32.
+  const std::string orphan = loaded(doc("EX"), 31, 310, 21);
+  cst_docfile_document_set(orphan.c_str(), "");
+  cst_docfile_document_set(loaded(doc("EY"), 32, 320, 22).c_str(), "777");
+  for (int model : {30, 31, 32}) {
+    SCOPED_TRACE(model);
+    catstand_picked_set(model);
+    run(wpsel);
+    EXPECT_EQ(Lit{20940}, catstand_shown());
+    EXPECT_TRUE(lit().empty());
+    EXPECT_EQ(Ids{C}, marked());
+    EXPECT_EQ(C, workplane());
+    EXPECT_EQ(0, catstand_area("EDMSTORA", nullptr));
+  }
 }
 
 // The same commands through the dialog engine on the module's catalogue:
@@ -424,3 +432,4 @@ TEST_F(Workplane, Wpset2ShowsTheStoresWorkplane) {
 }
 
 }  // namespace
+
