@@ -225,8 +225,6 @@ std::string master_of(const std::string &comid) {
 
 int plotutil_f(const int *len, const char *comid_field) {
   const std::string comid = sys_field_id(len, comid_field);
-  const char *me = "PLOTUTL";
-  dialog_internal::trace(45, me, "START " + comid);
   int result = 0;
   Run run;
   run.format = text(cst_conf_plottyp_opt());
@@ -302,7 +300,6 @@ int plotutil_f(const int *len, const char *comid_field) {
       ::unlink(page.c_str());
   }
   sys_strlist_reader_free(&reader);
-  dialog_internal::trace(45, me, "END " + std::to_string(result));
   return result;
 }
 
