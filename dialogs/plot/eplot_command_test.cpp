@@ -167,7 +167,9 @@ TEST_F(Eplot, OutcomesOfTheRequest) {
     SCOPED_TRACE(c.what);
     c.arrange();
     EXPECT_EQ(std::vector<int>{c.shown}, run());
-    if (c.shown != 20764) EXPECT_FALSE(root_has_lists());
+    if (c.shown != 20764) {
+      EXPECT_FALSE(root_has_lists());
+    }
   }
 }
 
