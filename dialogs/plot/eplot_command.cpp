@@ -269,14 +269,14 @@ int eplotf(const int *view, const int *count, const char *names, const char *com
       const std::string frame = field_text(names + static_cast<size_t>(k) * kNameWidth, kNameWidth);
       // A blank frame name would match every detail.
       if (frame.empty() || !holds(detail_text, frame)) continue;
-      const int vlen = static_cast<int>(view_name.size()), dlen = static_cast<int>(draft_name.size()),
+      const int vlen = static_cast<int>(view_name.size()),
+                dlen = static_cast<int>(draft_name.size()),
                 flen = static_cast<int>(detail_text.size());
       cst_storage_eplot_value_add_f(&vlen, view_name.data(), &dlen, draft_name.data(), &flen,
                                     detail_text.data());
       *found = 1;
     }
-    if (!*found)
-      trace(kDetail, me, " DETAIL NICHT ALS Z-RAHMEN ERKANNT " + detail_text);
+    if (!*found) trace(kDetail, me, " DETAIL NICHT ALS Z-RAHMEN ERKANNT " + detail_text);
   }
   release();
   *ier = 0;

@@ -126,7 +126,8 @@ class Plot : public kxcatia::Session {
     return env.substr(from, env.find('\n', from) - from);
   }
   std::string golden(const char *name, const std::string &sheet_id) {
-    const std::string text = kxtest::slurp(std::string(KX_SOURCE_DIR "/dialogs/plot/golden/") + name);
+    const std::string text =
+        kxtest::slurp(std::string(KX_SOURCE_DIR "/dialogs/plot/golden/") + name);
     return replaced(replaced(text, "@EX@", ex_), "@SHEET@", sheet_id);
   }
 
@@ -283,7 +284,7 @@ TEST_F(Plot, TiffJoin) {
 
   // Again: the master is found, not made; the walk ends at it; a failing
   // join keeps its page.
-  sheet("S3");  // after the master: not plotted
+  sheet("S3");                                         // after the master: not plotted
   dir_.write("runs/join.plan", "ok\nok\nok\nfail\n");  // the second sheet's join again
   EXPECT_EQ(20810, plot());
   EXPECT_EQ(4, runs());
@@ -307,7 +308,8 @@ TEST_F(Plot, HostileNames) {
   EXPECT_EQ(20810, plot());
   EXPECT_EQ(1, runs());
   EXPECT_EQ(ex_ + "/" + evil, env_of(1, "CATOUT"));
-  EXPECT_NE(std::string::npos, dir_.read("runs/join-1.argv").find("\n" + ex_ + "/" + evil + ".tif\n"));
+  EXPECT_NE(std::string::npos,
+            dir_.read("runs/join-1.argv").find("\n" + ex_ + "/" + evil + ".tif\n"));
   EXPECT_FALSE(exists(marker));
 
   dir_.write("x.tif", "outside\n");

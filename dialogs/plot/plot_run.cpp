@@ -51,10 +51,10 @@ int code_of(const std::string &digits) {
 
 // Lines naming what the command writes itself: never copied from the file.
 const char *const kOwnKeywords[] = {
-    "*RUN",      "*PRJ",   "*GRP",    "*USR",   "*PWD",     "*ACC",     "*EXP",
-    "*IMP",      "*DDI",   "*DEFDSN", "*DDE",   "*MBE",     "*REP",     "*MBI",
-    "*MB_IMP",   "*PROJECT", "*GROUP", "*USER", "*PASSWORD", "*ACCOUNT", "*IMPORT",
-    "*EXPORT",   "*DD_IMP", "*DD_EXP", "*MB_EXP", "*REPLACE",
+    "*RUN",    "*PRJ",     "*GRP",    "*USR",    "*PWD",      "*ACC",     "*EXP",
+    "*IMP",    "*DDI",     "*DEFDSN", "*DDE",    "*MBE",      "*REP",     "*MBI",
+    "*MB_IMP", "*PROJECT", "*GROUP",  "*USER",   "*PASSWORD", "*ACCOUNT", "*IMPORT",
+    "*EXPORT", "*DD_IMP",  "*DD_EXP", "*MB_EXP", "*REPLACE",
 };
 
 bool has(const std::string &line, const char *word) {
@@ -149,7 +149,8 @@ bool write_input(const Run &run, const std::string &sheet) {
     ok = std::fwrite(t.data(), 1, t.size(), out) == t.size();
     if (std::fclose(out) != 0) ok = false;
   }
-  if (!ok) sys_err_message(SYS_ERR_ERROR, "unable to create plot input file <%s>", run.input.c_str());
+  if (!ok)
+    sys_err_message(SYS_ERR_ERROR, "unable to create plot input file <%s>", run.input.c_str());
   return ok;
 }
 
@@ -192,8 +193,8 @@ FILE *open_trace(const std::string &path) {
 // filled with the page and the joined file, each one shell word. The
 // option is a text, not a format: any other "%" stays as it is.
 std::string join_command(const std::string &page, const std::string &joined) {
-  std::string command = std::string(sys_shell_quote(cst_conf_bindir_opt())) + "/" +
-                        text(cst_conf_plot_tiffcp_opt());
+  std::string command =
+      std::string(sys_shell_quote(cst_conf_bindir_opt())) + "/" + text(cst_conf_plot_tiffcp_opt());
   size_t at = 0;
   for (const std::string &path : {page, joined}) {
     at = command.find("%s", at);
@@ -212,7 +213,8 @@ bool file_name_safe(const std::string &id) {
 }
 
 std::string master_of(const std::string &comid) {
-  sys_strlist_reader *reader = sys_strlist_reader_create(cst_docfile_get(comid.c_str(), "PLOTFILES"));
+  sys_strlist_reader *reader =
+      sys_strlist_reader_create(cst_docfile_get(comid.c_str(), "PLOTFILES"));
   std::string master;
   char *id = nullptr;
   while (master.empty() && sys_strlist_reader_next(reader, &id) == 1)
@@ -269,7 +271,8 @@ int plotutil_f(const int *len, const char *comid_field) {
     cst_plotfile_filename_set(master.c_str(), joined.c_str());
   }
 
-  sys_strlist_reader *reader = sys_strlist_reader_create(cst_docfile_get(comid.c_str(), "PLOTFILES"));
+  sys_strlist_reader *reader =
+      sys_strlist_reader_create(cst_docfile_get(comid.c_str(), "PLOTFILES"));
   char *element = nullptr;
   while (sys_strlist_reader_next(reader, &element) == 1) {
     const std::string sheet = element ? element : "";
@@ -290,7 +293,8 @@ int plotutil_f(const int *len, const char *comid_field) {
     cst_plotfile_created_set(0, sheet.c_str());
     const std::string page = run.exmap + "/" + sheet + ".tif";
     const std::string command = join_command(page, joined);
-    if (cst_conf_debug_opt() > 45) sys_err_message(SYS_ERR_INFO, "Executing: %s\n", command.c_str());
+    if (cst_conf_debug_opt() > 45)
+      sys_err_message(SYS_ERR_INFO, "Executing: %s\n", command.c_str());
     // The page goes only once it is in the joined file: a failed join
     // keeps it, so the sheet is not lost.
     if (catu_system("%s", command.c_str()) != 0)
@@ -319,11 +323,10 @@ int catplot(const char *sheet_id) {
   // catutil writes the trace anew: one left from an earlier run, or planted,
   // must not decide this sheet.
   const bool trace_cleared = ::unlink(trace.c_str()) == 0 || errno == ENOENT;
-  const std::string command = "CATOUT=" + std::string(sys_shell_quote(cst_plotfile_filename(sheet.c_str()))) +
-                              ";export CATOUT;catutil -l " +
-                              (format == "TIFF" ? "CATPUB" : "CATPLOT") + " -i " +
-                              sys_shell_quote(input.c_str()) + " -o " +
-                              sys_shell_quote(trace.c_str());
+  const std::string command =
+      "CATOUT=" + std::string(sys_shell_quote(cst_plotfile_filename(sheet.c_str()))) +
+      ";export CATOUT;catutil -l " + (format == "TIFF" ? "CATPUB" : "CATPLOT") + " -i " +
+      sys_shell_quote(input.c_str()) + " -o " + sys_shell_quote(trace.c_str());
   const int status = catu_system("%s", command.c_str());
   dialog_internal::message_line(std::string(kMessageWidth, ' '));
 

@@ -113,7 +113,8 @@ int main(int argc, char **argv) {
 
   const std::string sheet = value_after(lines, "*MBI ");
   if (mode == "CATPLOT") {
-    if (const char *out = std::getenv("CATOUT"); out && *out) put(out, "plot of sheet " + sheet + "\n");
+    if (const char *out = std::getenv("CATOUT"); out && *out)
+      put(out, "plot of sheet " + sheet + "\n");
   } else {
     const std::string map = tiff_map(lines), page = value_after(lines, "*MBE ");
     if (!map.empty() && !page.empty()) put(map + "/" + page + ".tif", "page " + page + "\n");
