@@ -360,7 +360,7 @@ const char *cst_conf_plot_sizeY_opt();
 void cst_conf_plot_sizeY_opt_set(const char *value);
 const char *cst_conf_plot_class_opt();  // "plotfileclass"
 void cst_conf_plot_class_opt_set(const char *value);
-const char *cst_conf_plot_tiffcp_opt();  // "tiffconcatcommand", a printf format
+const char *cst_conf_plot_tiffcp_opt();  // "tiffconcatcommand", a command with two "%s"
 void cst_conf_plot_tiffcp_opt_set(const char *value);
 int cst_conf_plot_batch_opt();  // "plotbatch"
 void cst_conf_plot_batch_opt_set(int value);

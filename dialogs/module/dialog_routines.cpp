@@ -14,6 +14,8 @@
 #include "dialogs/editing/replace_command.h"
 #include "dialogs/writing/document_create.h"
 #include "dialogs/module/help.h"
+#include "dialogs/plot/eplot_command.h"
+#include "dialogs/plot/plot_command.h"
 #include "dialogs/module/module_start.h"
 #include "dialogs/positioning/multi_position.h"
 #include "dialogs/reading/read_command.h"
@@ -136,6 +138,12 @@ cat_routine gii_built_routine(const char *name) {
       {"WPSET", as_routine(&wpset)},
       {"WPMOVU", as_routine(&wpmovu)},
       {"WPMOVD", as_routine(&wpmovd)},
+      {"PRTINI", as_routine(&prtini)},
+      {"PANEXI", as_routine(&panexi)},
+      {"PLOTUT", as_routine(&plotut)},
+      {"EPLINI", as_routine(&eplini)},
+      {"EPLEXI", as_routine(&eplexi)},
+      {"EPLOT", as_routine(&eplot)},
   };
   if (name == nullptr || *name == '\0') return nullptr;
   for (const Built &b : built)

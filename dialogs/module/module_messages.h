@@ -78,6 +78,7 @@ constexpr int MODMSG_NOT_CHANGEABLE = 20942;  // a changed model may not be chan
 constexpr int MODMSG_NOT_DROPPABLE = 20950;
 
 // The workbench's answers to a request.
+constexpr int MODMSG_EPLOT_SENT = 20759;           // E-PLOT: the sheets reported
 constexpr int MODMSG_WORKBENCH_CANCELLED = 20760;  // the user cancelled in the workbench
 constexpr int MODMSG_WORKBENCH_RESULT_2 = 20761;   // result 2, which no entry point gives
 constexpr int MODMSG_WORKBENCH_WARNING = 20762;
@@ -87,6 +88,9 @@ constexpr int MODMSG_NO_CONNECTION = 20764;
 constexpr int MODMSG_WORKBENCH_FAILED = 20765;
 
 // Drawings.
+// PLOT: this number plus the plot result code (plot_run.h); this one alone
+// for a plot that went well.
+constexpr int MODMSG_PLOT_DONE = 20810;
 constexpr int MODMSG_NO_PLOT_FILE_NAME = 20900;  // unknown plot format, or over 255 characters
 constexpr int MODMSG_NO_SHEET_SIZE = 20901;
 

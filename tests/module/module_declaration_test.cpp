@@ -124,9 +124,9 @@ TEST_F(ModuleTest, RoutineTableHoldsTheDialogRoutinesInOrder) {
 
   int result = -1;
   std::string out =
-      kxtest::capture_stdout([&] { result = catstand_module_routine(m, "EPLOT")(); });
+      kxtest::capture_stdout([&] { result = catstand_module_routine(m, "VSLMON")(); });
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(out, " EPLOT: not in this module yet\n");
+  EXPECT_EQ(out, " VSLMON: not in this module yet\n");
 }
 
 // The commands reached by each menu path, walked from the top menu as CATIA
