@@ -151,9 +151,8 @@ class WorkplaneKept {
 };
 
 // The move of the selection in edbglo (the picked component and its
-// same-relation list); 0 or the code to show. `moved` collects every
-// document placed.
-int move_relation(const double *trafo, std::unordered_set<std::string> *moved) {
+// same-relation list); 0 or the code to show.
+int move_relation(const double *trafo) {
   const char *me = "UPDMAT";
   const std::string root = root_into_edbglo();
   int active = 0;
@@ -198,7 +197,6 @@ int move_relation(const double *trafo, std::unordered_set<std::string> *moved) {
         always(me, "no DescId found");
         return MODMSG_UNREADABLE_ENTRY;
       }
-      if (moved) moved->insert(each);
       const Placement at = positioning::abs_above(each);
       for (const std::string &comid : positioning::components(each)) {
         if (comid == picked) continue;
@@ -240,6 +238,45 @@ int select_below(const std::string &child) {
   return MODMSG_NOTHING_TO_MOVE;
 }
 
+// The entries that another entry's move carries, whatever the order of
+// the list: an entry below another listed one (or below a document
+// standing for the same relation) moves with that one, and of two entries
+// that carry each other (the same relation, or listed twice) the first
+// moves. Moving such an entry on its own as well would apply the move
+// twice: after it, before it in the list, its ancestor's move carries the
+// already moved documents again.
+std::vector<bool> carried_by_others(int handle, int count, WorkplaneKept *workplane) {
+  std::vector<std::string> children(count);
+  std::vector<std::unordered_set<std::string>> carries(count);
+  for (int k = 0; k < count; ++k) {
+    std::string rel;
+    if (!positioning::list_entry(handle, k, &rel)) continue;  // reported by the loop
+    children[k] = positioning::son(rel);
+    if (positioning::blank(children[k])) continue;
+    // The same-relation list as the loop builds it: the workplane on the
+    // relation's father, mode 0.
+    workplane->move_to(positioning::father(rel));
+    OwnedList same;
+    const int n = docdesc_all_docid_by_nha_get_f(&kId, children[k].data(), &same.handle);
+    for (int i = 0; i < n; ++i) {
+      std::string doc;
+      if (!positioning::list_entry(same.handle, i, &doc)) continue;
+      OwnedList below;
+      const int m = docdesc_all_descid_get_f(&kId, doc.data(), &below.handle);
+      for (int d = 0; d < m; ++d) {
+        std::string each;
+        if (positioning::list_entry(below.handle, d, &each)) carries[k].insert(each);
+      }
+    }
+  }
+  std::vector<bool> carried(count, false);
+  for (int k = 0; k < count; ++k)
+    for (int j = 0; j < count && !carried[k]; ++j)
+      carried[k] = j != k && !positioning::blank(children[k]) && carries[j].count(children[k]) &&
+                   (j < k || carries[k].count(children[j]) == 0);
+  return carried;
+}
+
 // The multi-position loop: 0 or the code to show; *quiet_end when an empty
 // same-relation list ended it.
 int move_listed(const double *trafo, bool *quiet_end) {
@@ -247,7 +284,7 @@ int move_listed(const double *trafo, bool *quiet_end) {
   WorkplaneKept workplane;
   OwnedList list;
   const int count = docdesc_modpos_list_f(&list.handle);
-  std::unordered_set<std::string> moved;
+  const std::vector<bool> carried = carried_by_others(list.handle, count, &workplane);
   int code = 0;
   for (int k = 0; k < count && code == 0; ++k) {
     std::string rel;
@@ -258,10 +295,8 @@ int move_listed(const double *trafo, bool *quiet_end) {
     }
     const std::string parent = positioning::father(rel), child = positioning::son(rel);
     std::memcpy(edbglo.curDocId, child.data(), kId);
-    // Moved with an earlier entry (below it, or under the same relation):
-    // moving it again would apply the move twice.
-    if (moved.count(child) != 0) {
-      trace(me, "moved already: " + dialog_internal::field_text(rel.data(), kId));
+    if (carried[k]) {
+      trace(me, "moved with another entry: " + dialog_internal::field_text(rel.data(), kId));
       continue;
     }
     workplane.move_to(parent);
@@ -272,7 +307,7 @@ int move_listed(const double *trafo, bool *quiet_end) {
       *quiet_end = true;
       break;
     }
-    code = move_relation(trafo, &moved);
+    code = move_relation(trafo);
   }
   free_same_relation_list();
   workplane.restore();
@@ -399,7 +434,7 @@ void updmat(const double *trafo, int *ier) {
   else if (edbglo.sameRelCount < 1)
     quiet_end = true;
   else
-    code = move_relation(trafo, nullptr);
+    code = move_relation(trafo);
   if (code != 0) {
     dialog_internal::show(code);
     *ier = code;

@@ -18,8 +18,9 @@
 // With the list, each listed relation R in turn: the workplane moves to R's
 // father in workplane mode 0, the selection is R's child (the first
 // document below it, level order, with a component, and its first
-// component) with its same-relation list; a relation lying below one moved
-// already is passed over, so nothing moves twice. The workplane, its mark
+// component) with its same-relation list; a relation lying below another
+// listed one (before or after it in the list), or listed again, is passed
+// over, so nothing moves twice. The workplane, its mark
 // and the mode are put back however the loop ends. *ier 0, or the code
 // already shown: 20999 (a listed relation without a component below it),
 // 20974, CATIA's code; an empty same-relation list ends it silently, 0.

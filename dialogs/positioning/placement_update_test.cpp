@@ -233,14 +233,32 @@ TEST_F(PlacementUpdate, TheListPutsTheWorkplaneBackHoweverItEnds) {
 }
 
 // A listed relation below another listed one, or under the same workbench
-// relation, moves with it once, not again on its own.
+// relation, moves with it once, not again on its own, whichever comes
+// first in the list.
 TEST_F(PlacementUpdate, ANestedEntryMovesOnce) {
-  for (Id member : {&PlacementUpdate::rP1, &PlacementUpdate::rS2}) {
+  struct Case {
+    const char *what;
+    std::vector<Id> list;
+    Id moved, passed_over;  // the relations marked and not marked
+  } cases[] = {
+      {"below, after", {&PlacementUpdate::rS1, &PlacementUpdate::rP1}, &PlacementUpdate::rS1,
+       &PlacementUpdate::rP1},
+      {"below, before", {&PlacementUpdate::rP1, &PlacementUpdate::rS1}, &PlacementUpdate::rS1,
+       &PlacementUpdate::rP1},
+      {"below the same relation, before", {&PlacementUpdate::rP2, &PlacementUpdate::rS1},
+       &PlacementUpdate::rS1, &PlacementUpdate::rP2},
+      {"two levels below, before", {&PlacementUpdate::rS1, &PlacementUpdate::rW},
+       &PlacementUpdate::rW, &PlacementUpdate::rS1},
+      {"same relation", {&PlacementUpdate::rS1, &PlacementUpdate::rS2}, &PlacementUpdate::rS2,
+       &PlacementUpdate::rP1},
+      {"listed twice", {&PlacementUpdate::rS1, &PlacementUpdate::rS1}, &PlacementUpdate::rS1,
+       &PlacementUpdate::rP1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
     fresh();
-    const std::string nested = this->*member;
-    SCOPED_TRACE(nested == rP1 ? "below" : "same relation");
     edbglo.multiPosFlag = 1;
-    list("{" + rS1 + "} {" + nested + "}");
+    list(text_of(c.list));
     const P12 s1 = absolute(S1), p1_at = absolute(P1);
     int ier = -1;
     kxtest::capture_stdout([&] { updmat(move().data(), &ier); });
@@ -248,8 +266,8 @@ TEST_F(PlacementUpdate, ANestedEntryMovesOnce) {
     EXPECT_EQ("", differs(absolute(S1), kxpos::then(s1, move())));
     EXPECT_EQ("", differs(absolute(P1), kxpos::then(p1_at, move())));
     EXPECT_EQ("", differs(relative(rS2), relative(rS1)));
-    EXPECT_EQ(1, updass(nested == rP1 ? rS1 : rS2));
-    EXPECT_EQ(0, updass(rP1));
+    EXPECT_EQ(1, updass(this->*c.moved));
+    EXPECT_EQ(0, updass(this->*c.passed_over));
     EXPECT_EQ("", misplaced());
   }
 }

@@ -32,9 +32,11 @@ Vector cross(const Vector &u, const Vector &v) {
   return {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
 }
 
-// v divided by its length; false when the length is 0 or not finite.
+// v divided by its length; false when the length is 0 or not finite. The
+// length by hypot: the sum of squares would overflow or vanish for a
+// direction of huge or tiny components that has a length all the same.
 bool normalised(Vector *v) {
-  const double length = std::sqrt(dot(*v, *v));
+  const double length = std::hypot((*v)[0], (*v)[1], (*v)[2]);
   if (!(length > 0.0) || !std::isfinite(length)) return false;
   for (double &c : *v) c /= length;
   return true;

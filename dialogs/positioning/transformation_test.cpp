@@ -45,15 +45,17 @@ class Transformation : public kxpos::Assembly {
 TEST_F(Transformation, CronbaGivesARightHandedBaseAlongTheLine) {
   const std::vector<std::vector<double>> directions = {
       {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {0, 0, 49},
-      {1, 2, 3}, {1, -1, 0}, {2, 0, -1}, {0, 3, 4}, {-0.3, 1e-7, 5}};
+      {1, 2, 3}, {1, -1, 0}, {2, 0, -1}, {0, 3, 4}, {-0.3, 1e-7, 5},
+      // Lengths whose square leaves the range of a double.
+      {1e300, 1e300, 0}, {0, 1e200, 0}, {1e-170, 0, 0}, {0, 3e-300, -4e-300}};
   for (const auto &d : directions) {
-    SCOPED_TRACE(std::to_string(d[0]) + " " + std::to_string(d[1]) + " " + std::to_string(d[2]));
+    SCOPED_TRACE(::testing::Message() << d[0] << " " << d[1] << " " << d[2]);
     const std::vector<double> l = line(d[0], d[1], d[2], 5, 6, 7);
     double base[12];
     int ier = -1;
     cronba(l.data(), base, &ier);
     ASSERT_EQ(0, ier);
-    const double n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const double n = std::hypot(d[0], d[1], d[2]);
     EXPECT_EQ("", differs({base[6], base[7], base[8]}, {d[0] / n, d[1] / n, d[2] / n}));
     EXPECT_EQ("", differs({base[9], base[10], base[11]}, {5, 6, 7}));
     EXPECT_EQ("", differs(cross(base, base + 3), {base[6], base[7], base[8]}));  // x × y = z
@@ -81,7 +83,7 @@ TEST_F(Transformation, CronbaGivesARightHandedBaseAlongTheLine) {
 TEST_F(Transformation, CronbaRefusesADirectionWithoutBase) {
   const double nan = std::nan("");
   for (const std::vector<double> &l :
-       {line(0, 0, 0), line(nan, 0, 1), line(1e300, 1e300, 0), line(0, 0, 1, nan, 0, 0)}) {
+       {line(0, 0, 0), line(nan, 0, 1), line(HUGE_VAL, 0, 0), line(0, 0, 1, nan, 0, 0)}) {
     double base[12] = {42};
     int ier = 0;
     const std::string out = kxtest::capture_stdout([&] { cronba(l.data(), base, &ier); });
