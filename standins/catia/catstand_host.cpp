@@ -90,6 +90,8 @@ bool item(const std::string &word, catstand_item *it) {
     *it = Yes(rest(4));
   } else if (word == "no") {
     *it = No();
+  } else if (word == "exit") {
+    *it = Exit();
   } else if (word.rfind("pick:", 0) == 0) {
     int n = 0;
     if (!number(rest(5), &n)) return false;
@@ -394,7 +396,7 @@ const char *catstand_host_usage() {
          "  edit HANDLE                      the user changes the model's geometry\n"
          "  showarea NAME                    prints the area's bytes in hex (or none)\n"
          "  say TEXT                         prints the text\n"
-         "Items: yes, yes@TEXT, no, pick:N, key:TEXT, button:NAME,\n"
+         "Items: yes, yes@TEXT, no, exit, pick:N, key:TEXT, button:NAME,\n"
          "       choose:GROUP=CHOICE, select:LIST=1,2,...,\n"
          "       type:FIELD=TEXT\n"
          "Exit status: 0 when every line went as written, 1 otherwise, 2 for bad usage.\n";

@@ -28,7 +28,8 @@
 //                                  line, or that there is none
 //   say TEXT                       prints the text
 // Items of the scripted user: yes, yes@TEXT (only a prompt containing
-// TEXT), no, pick:N, key:TEXT, button:NAME, choose:GROUP=CHOICE,
+// TEXT), no, exit (leaves a function), pick:N, key:TEXT, button:NAME,
+// choose:GROUP=CHOICE,
 // select:LIST=1,2,..., type:FIELD=TEXT
 #pragma once
 
