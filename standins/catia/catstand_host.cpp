@@ -368,6 +368,17 @@ int catstand_host_script(catstand_host *h, const std::string &script) {
   return failed;
 }
 
+int catstand_host_items(const std::string &text, catstand_script *script, std::string *failure) {
+  std::vector<std::string> words;
+  std::string why;
+  if (!split(text, &words)) {
+    if (failure) *failure = "unbalanced quotes";
+    return 0;
+  }
+  if (!items(words, 0, script, failure ? failure : &why)) return 0;
+  return 1;
+}
+
 const char *catstand_host_usage() {
   return "usage: catiahost MODULE [SCRIPT]\n"
          "Loads the CATIA module file MODULE into the stand-in CATIA host and runs the\n"

@@ -37,6 +37,8 @@
 #include <string>
 #include <vector>
 
+#include "standins/catia/catstand_engine.h"
+
 struct catstand_host;
 
 // A host for the module file at path, writing its account to out. The
@@ -49,5 +51,8 @@ int catstand_host_line(catstand_host *host, const std::string &line, std::string
 // Runs every line of the script text; the number of lines that failed
 // (each told on out).
 int catstand_host_script(catstand_host *host, const std::string &script);
+// The items of the scripted user in the words of the text (the item words
+// above, blank-separated); 0 with *failure at a word that is none.
+int catstand_host_items(const std::string &text, catstand_script *script, std::string *failure);
 // The usage text: the script format above.
 const char *catstand_host_usage();
