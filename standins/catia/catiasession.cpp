@@ -264,6 +264,14 @@ void handle(int fd) {
         lines += "\n" + c.args;
       }
     answer = "log " + std::to_string(count) + lines;
+  } else if (word == "model") {
+    int handle = 0, object = 0, overlay = 0;
+    in >> handle >> object >> overlay;
+    if (!catstand_model_add(handle, object, overlay)) answer = "error no model added";
+  } else if (word == "active") {
+    int handle = 0;
+    in >> handle;
+    catstand_active_set(handle);
   } else if (word == "user") {
     std::string rest;
     std::getline(in, rest);
