@@ -1,6 +1,7 @@
 // The package module's routine table and dialog catalogue.
 #include "package/catalog.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
