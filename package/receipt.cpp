@@ -171,7 +171,8 @@ int gii_comm_objset_receive(const char *host, int port, sys_objset **set) {
   if (connect(host, port, &sock)) {
     sys_objset *hello = handshake();
     debug_dump(hello, "xt0objset_send_debug.txt");
-    const int sent = net_psend_objset(sock, hello);
+    // A connect that left no descriptor would send to standard input.
+    const int sent = sock > 0 ? net_psend_objset(sock, hello) : NET_ERR_TRANSFER;
     sys_objset_rm(&hello);
     if (sent != 1) {
       sys_err_message(SYS_ERR_ERROR, "send handshake object failed (code %d)", sent);
@@ -219,7 +220,7 @@ int gii_comm_answer_send(const char *host, int port, const char *message, int co
     sys_objset_obj_create(answer, "ROOT", &root);
     slot_int(root, "V_CODE", code);
     sys_obj_slot_set(root, "MESSAGE", message ? message : "");
-    sent = net_psend_objset(sock, answer);
+    sent = sock > 0 ? net_psend_objset(sock, answer) : NET_ERR_TRANSFER;
     if (sent != 1) sys_err_message(SYS_ERR_ERROR, "send handshake object failed (code %d)", sent);
     sys_objset_rm(&answer);
   }
