@@ -6,7 +6,8 @@
 // and holds the slot that CATIA fills at load with its binder routine; every
 // binding stub of the module reaches CATIA through that slot (catsybnd.h).
 // The dialog modules follow the block with their routine table, and the
-// small modules place one entry record between `cathead` and the block.
+// small modules place one entry record between `cathead` and the block;
+// the package module has both, the entry record and the routine table.
 //
 // The records keep the order of their fields. An address is pointer-sized,
 // so on a 64-bit host the routine table entry and the entry record grow by
@@ -102,6 +103,17 @@ struct cat_small_image {
   cat_binder_block block;
 };
 
+// The package module's image: `cathead`, one entry record, the binder
+// block and the routine table (n entries with the closing one), one record
+// so that they stay contiguous (exported as `cathead`).
+template <int N>
+struct cat_package_image {
+  cat_header head;
+  cat_entry_record entry;
+  cat_binder_block block;
+  cat_routine_entry table[N];
+};
+
 constexpr uint32_t CAT_HEADER_WORD = 0x02000000;
 constexpr uint32_t CAT_BINDER_LENGTH = 48;
 constexpr uint32_t CAT_BINDER_FLAGS = 0x40000000;
@@ -129,3 +141,8 @@ static_assert(sizeof(cat_entry_record) == 24);
 static_assert(offsetof(cat_small_image, entry) == sizeof(cat_header));
 static_assert(offsetof(cat_small_image, block) == sizeof(cat_header) + sizeof(cat_entry_record));
 static_assert(sizeof(cat_small_image) == 40 + 24 + 48);
+static_assert(offsetof(cat_package_image<2>, entry) == sizeof(cat_header));
+static_assert(offsetof(cat_package_image<2>, block) == sizeof(cat_header) + sizeof(cat_entry_record));
+static_assert(offsetof(cat_package_image<2>, table) ==
+              sizeof(cat_header) + sizeof(cat_entry_record) + sizeof(cat_binder_block));
+static_assert(sizeof(cat_package_image<2>) == 40 + 24 + 48 + 2 * 24);

@@ -53,6 +53,16 @@
 //   CATALOG codes menus        the menu catalogue: codes command numbers
 //                              follow (the codes of items 1..codes), then
 //                              menus menu numbers (items codes+1..)
+//   EVENTS count               the function waits on its events until the
+//                              user leaves it with EXIT (then the exit
+//                              routine runs): count ONs follow; after an
+//                              event's routines the wait begins again, each
+//                              condition asked anew
+//   ON predicate name count r...  an event: the panel element (an item) the
+//                              user presses, or whose key a routine posted
+//                              (gmokey), and the count routines it runs;
+//                              taken into account only when its predicate
+//                              (0: none) answers 0
 #pragma once
 
 #include <string>
@@ -74,6 +84,8 @@ enum dp_op {
   DP_FRAME,
   DP_VARIANT,
   DP_CATALOG,
+  DP_EVENTS,
+  DP_ON,
 };
 
 // What a prompt accepts: YES a confirmation, SEL a pick, KEY and ENTER a
@@ -117,6 +129,7 @@ inline int dp_size(const int *w, int left) {
     case DP_NO:
     case DP_CHOICE:
     case DP_REPEAT:
+    case DP_EVENTS:
       n = 2;
       break;
     case DP_PROMPT:
@@ -134,6 +147,7 @@ inline int dp_size(const int *w, int left) {
       n = 7;
       break;
     case DP_BIND:
+    case DP_ON:
       n = left >= 4 && w[3] >= 0 && w[3] <= left ? 4 + w[3] : 0;
       break;
     case DP_CATALOG:
@@ -165,8 +179,10 @@ inline std::vector<dp_routine_ref> dp_routines_of(const int *w) {
       return {{w[1], false}};
     case DP_WAIT:
       return {{w[2], false}};
-    case DP_BIND: {
+    case DP_BIND:
+    case DP_ON: {
       std::vector<dp_routine_ref> out;
+      if (w[0] == DP_ON) out.push_back({w[1], false});
       for (int i = 0; i < w[3]; ++i) out.push_back({w[4 + i], true});
       return out;
     }
@@ -184,6 +200,8 @@ inline std::vector<int> dp_items_of(const int *w) {
       return {w[2]};
     case DP_BIND:
       return {w[1]};
+    case DP_ON:
+      return {w[2]};
     default:
       return {};
   }
@@ -210,17 +228,18 @@ struct dp_bind {
   std::string name;
   std::vector<std::string> routines;
   int flow = DP_STAY;
+  std::string predicate;  // an event's (EVENTS): empty for none
 };
 
 struct dp_step {
   int op = 0;        // DP_PROMPT, DP_CALL, DP_GUARD, DP_CHOICE, DP_BRANCH, DP_REPEAT, DP_WAIT,
-                     // DP_FRAME, DP_VARIANT
+                     // DP_FRAME, DP_VARIANT, DP_EVENTS
   int kind = 0;      // prompt kind; FRAME: the part; VARIANT: the variant
   std::string text;  // prompt text
   std::vector<std::string> calls;  // PROMPT: routines on the answer; CALL: the routine
   std::string routine;             // NO routine (PROMPT, WAIT); predicate (GUARD, BRANCH)
   std::vector<dp_step> body;       // GUARD, BRANCH, REPEAT, VARIANT; CHOICE: its branches
-  std::vector<dp_bind> binds;      // WAIT
+  std::vector<dp_bind> binds;      // WAIT; EVENTS: the events
 };
 
 struct dp_object {
@@ -289,13 +308,25 @@ inline dp_step repeat(std::vector<dp_step> body) {
   return s;
 }
 inline dp_bind bind(std::string name, std::vector<std::string> routines, int flow = DP_STAY) {
-  return {std::move(name), std::move(routines), flow};
+  return {std::move(name), std::move(routines), flow, {}};
 }
 inline dp_step wait(std::vector<dp_bind> binds, std::string no = {}) {
   dp_step s;
   s.op = DP_WAIT;
   s.binds = std::move(binds);
   s.routine = std::move(no);
+  return s;
+}
+// An event of a function's wait (events): offered when the predicate
+// (empty: none) answers 0.
+inline dp_bind on(std::string predicate, std::string name, std::vector<std::string> routines) {
+  dp_bind b{std::move(name), std::move(routines), DP_STAY, std::move(predicate)};
+  return b;
+}
+inline dp_step events(std::vector<dp_bind> list) {
+  dp_step s;
+  s.op = DP_EVENTS;
+  s.binds = std::move(list);
   return s;
 }
 inline dp_step frame(int part, int variant) {
@@ -408,6 +439,14 @@ struct Assembler {
         for (const dp_bind &b : s.binds) {
           words.insert(words.end(),
                        {DP_BIND, item(b.name), b.flow, static_cast<int>(b.routines.size())});
+          for (const std::string &r : b.routines) words.push_back(routine(r, false));
+        }
+        break;
+      case DP_EVENTS:
+        words.insert(words.end(), {DP_EVENTS, static_cast<int>(s.binds.size())});
+        for (const dp_bind &b : s.binds) {
+          words.insert(words.end(), {DP_ON, routine(b.predicate, true), item(b.name),
+                                     static_cast<int>(b.routines.size())});
           for (const std::string &r : b.routines) words.push_back(routine(r, false));
         }
         break;

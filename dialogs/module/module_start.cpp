@@ -320,6 +320,10 @@ int dbinit() {
 }
 
 int inimod(int *error) {
+  return inimod_with_banner(error, modulver);
+}
+
+int inimod_with_banner(int *error, void (*banner)()) {
   *error = 0;
   ctest.trace_unit = 6;
   ctest.trace_level = 0;
@@ -328,7 +332,7 @@ int inimod(int *error) {
     const int size = 4 * n;
     gueini(&n, &one, &zero, &zero, &size, &zero);
   }
-  modulver();
+  (banner ? banner : modulver)();
 
   int status = 0;
   conf_configuration_setup_f(&status);

@@ -24,6 +24,9 @@ int dbinit();
 // registers the session's models (nmofnd). "init_done" ends 1 after a good
 // start, else 0. Returns 0.
 int inimod(int *error);
+// The same with the module's own banner in place of the workbench layer's
+// modulver: the package module starts as this one does under its own name.
+int inimod_with_banner(int *error, void (*banner)());
 
 // The application exit: help key "MAIN__HELP", CATIA's axis-system value
 // handed back (giccax), the dynamic data handles freed and the document

@@ -6,7 +6,13 @@
 // runs it: loaded at its first request, its entry routine called for every
 // request. CATIA's dialog turns (gggg91, ggggop) wait for the next event
 // on the control socket and handle it, so a module that keeps control
-// (extlink's mtgii) is where the session goes on. A run that began inside
+// (extlink's mtgii) is where the session goes on. A function queued with
+// gggg90 ("MODULE.FUNCTION") runs at the next turn when the module is named
+// on the command line: loaded and declared (its entry routine) at its first
+// function, then module start, the function through the dialog engine and
+// module end; the scripted user is "exit" unless the control command
+// "user ITEM..." gave the items for the next function. A function of a
+// module not named is passed over. A run that began inside
 // such a turn gives the turn back when it hands control to the dialog in
 // its turn, so a session that takes many requests keeps one turn nested
 // at most. Its giawri writes an area over (catstand_area_write_over).
@@ -40,6 +46,8 @@
 #include "catbind/catia_routines.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
+#include "standins/catia/catstand_engine.h"
+#include "standins/catia/catstand_host.h"
 #include "standins/catia/catstand_loader.h"
 #include "standins/catia/catstand_wire.h"
 #include "standins/catia/catstand_xt0.h"
@@ -65,6 +73,7 @@ std::vector<int> waiting;
 struct Module {
   std::string path;
   bool open = false;
+  bool declared = false;  // its entry routine ran for its dialog
   catstand_module loaded;
 };
 std::map<std::string, std::unique_ptr<Module>> modules;
@@ -109,6 +118,54 @@ void run_module(Module &m, const std::string &name) {
   } catch (const BackToOuterTurn &) {
   }
   --entries;
+}
+
+// The scripted user of the next queued function, and how many of the
+// queue have run.
+std::string next_user = "exit";
+size_t queue_ran = 0;
+
+void say(const std::string &text) {
+  std::printf("catiasession: %s\n", text.c_str());
+  std::fflush(stdout);
+}
+
+// A queued function of a named module, run as CATIA runs it.
+void run_function(Module &m, const std::string &name, const std::string &function) {
+  std::string why;
+  if (!m.open) {
+    if (!catstand_open(m.path.c_str(), &m.loaded, &why)) {
+      say("module " + m.path + " refused: " + why);
+      return;
+    }
+    m.open = true;
+  }
+  if (!m.declared) {
+    catstand_module_enter(m.loaded);
+    m.declared = true;
+  }
+  catstand_script script;
+  const std::string user = next_user;
+  next_user = "exit";
+  bool ran = catstand_host_items(user, &script, &why) && catstand_engine_start(&why) &&
+             catstand_engine_command(function, script, &why);
+  std::string ended;
+  if (!catstand_engine_end(&ended) && ran) {
+    ran = false;
+    why = ended;
+  }
+  say(name + (ran ? " ran" : " failed: " + why));
+}
+
+void run_queued() {
+  while (queue_ran < catstand_queued_functions().size()) {
+    const std::string name = catstand_queued_functions()[queue_ran++].name();
+    const size_t dot = name.find('.');
+    if (dot == std::string::npos) continue;
+    auto m = modules.find(name.substr(0, dot));
+    if (m == modules.end() || m->second->path == "@malformed") continue;
+    run_function(*m->second, name, name.substr(dot + 1));
+  }
 }
 
 // The module of "@malformed": reads the request, replies a text alone.
@@ -196,6 +253,29 @@ void handle(int fd) {
     std::string routine;
     in >> routine;
     answer = "calls " + std::to_string(catstand_routine_calls(routine.c_str()));
+  } else if (word == "log") {
+    std::string routine;
+    in >> routine;
+    int count = 0;
+    std::string lines;
+    for (const catstand_call &c : catstand_calls())
+      if (c.routine == routine) {
+        ++count;
+        lines += "\n" + c.args;
+      }
+    answer = "log " + std::to_string(count) + lines;
+  } else if (word == "model") {
+    int handle = 0, object = 0, overlay = 0;
+    in >> handle >> object >> overlay;
+    if (!catstand_model_add(handle, object, overlay)) answer = "error no model added";
+  } else if (word == "active") {
+    int handle = 0;
+    in >> handle;
+    catstand_active_set(handle);
+  } else if (word == "user") {
+    std::string rest;
+    std::getline(in, rest);
+    next_user = rest;
   } else if (word == "requests") {
     answer = "requests " + std::to_string(catstand_xt0_requests().size());
   } else if (word == "quit") {
@@ -213,6 +293,7 @@ void handle(int fd) {
 // Senders left waiting that hung up are let go meanwhile.
 void turn() {
   if (entries > 1) throw BackToOuterTurn{};
+  run_queued();
   for (;;) {
     std::vector<pollfd> fds{{listener, POLLIN, 0}};
     for (int fd : waiting) fds.push_back({fd, POLLIN, 0});

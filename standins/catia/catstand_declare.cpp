@@ -32,6 +32,17 @@ catstand_declaration &declared() {
   return session().declaration;
 }
 
+// Closes the declaration: the keywords as they are now, and the catalogue
+// checked for the engine.
+void close(catstand_declaration &d) {
+  d.keywords_at_close.clear();
+  if (d.keywords && d.keyword_count > 0 && d.keyword_length > 0)
+    d.keywords_at_close.assign(d.keywords,
+                               static_cast<size_t>(d.keyword_count) *
+                                   static_cast<size_t>(d.keyword_length));
+  session().refusal = catstand_internal::check_catalogue(d);
+}
+
 }  // namespace
 
 namespace catstand_routines {
@@ -76,6 +87,32 @@ void gggg51(const int *parts, const int *program_index, const int *text_index,
   d.names = names;
   d.work_zeroed = zeroed(work1, d.routine_count) && zeroed(work2, d.parts);
   d.table = table ? *table : nullptr;
+  d.compact = false;
+}
+
+void gggg52(const int *parts, const int *program_index, const int *text_index,
+            const int *program_length, const int *program, const int *text_length,
+            const char *texts, const int *routine_count, const int *name_length,
+            const char *routine_names, cat_routine_entry *const *table) {
+  if (enter("GGGG52", args({value(parts), value(program_length), value(text_length),
+                            value(routine_count), value(name_length)})))
+    return;
+  catstand_declaration &d = declared();
+  d.parts = value(parts);
+  d.program_index = program_index;
+  d.text_index = text_index;
+  d.program_length = value(program_length);
+  d.program = program;
+  d.text_length = value(text_length);
+  d.texts = texts;
+  d.routine_count = value(routine_count);
+  d.name_length = value(name_length);
+  d.routine_names = routine_names;
+  d.name_count = 0;
+  d.names = nullptr;
+  d.work_zeroed = true;
+  d.table = table ? *table : nullptr;
+  d.compact = true;
 }
 
 void gggg60(const int *menu_count, const int *menus, const int *keyword_count,
@@ -100,17 +137,12 @@ void gggg60(const int *menu_count, const int *menus, const int *keyword_count,
   d.code_count = value(code_count);
   d.code_length = value(code_length);
   d.codes = codes;
+  if (d.compact) close(d);
 }
 
 void gggg70() {
   if (enter("GGGG70", "")) return;
-  catstand_declaration &d = declared();
-  d.keywords_at_close.clear();
-  if (d.keywords && d.keyword_count > 0 && d.keyword_length > 0)
-    d.keywords_at_close.assign(d.keywords,
-                               static_cast<size_t>(d.keyword_count) *
-                                   static_cast<size_t>(d.keyword_length));
-  session().refusal = catstand_internal::check_catalogue(d);
+  close(declared());
 }
 
 void gggg20(const int *len, const char *text) {

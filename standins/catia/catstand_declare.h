@@ -5,6 +5,7 @@
 // order:
 //   GGGG51  parts program_length text_length routine_count name_length count0
 //           name_count len1 len2 len3 len4
+//   GGGG52  parts program_length text_length routine_count name_length
 //   GGGG60  menu_count keyword_count keyword_length item_count tree_count
 //           code_count code_length count0
 //   GGGG20  len
@@ -13,6 +14,8 @@
 // keywords are read at gggg70, when the declaration is closed. gggg70 also
 // checks the catalogue for the dialog engine (catstand_engine.h), which
 // refuses one with a dangling routine number or a code without its texts.
+// A declaration made with gggg52 (the compact form, no work areas) is
+// closed by its gggg60 in the same way.
 #pragma once
 
 #include <string>
@@ -36,6 +39,7 @@ struct catstand_declaration {
   const char *names = nullptr;
   bool work_zeroed = false;  // both work tables held only zeros
   cat_routine_entry *table = nullptr;  // read through the reference handed over
+  bool compact = false;                // made with gggg52: gggg60 closes it
   // gggg60
   int menu_count = 0;
   const int *menus = nullptr;

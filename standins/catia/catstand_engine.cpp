@@ -56,6 +56,8 @@ std::string describe(const catstand_item &item) {
       return "Select(\"" + item.text + "\")";
     case catstand_item::TYPE:
       return "Type(\"" + item.text + "\", \"" + item.choice + "\")";
+    case catstand_item::EXIT:
+      return "Exit";
   }
   return "?";
 }
@@ -266,6 +268,65 @@ class Run {
     }
   }
 
+  // Takes the key a routine posted on the object (gmokey): its lines.
+  static bool take_posted(const std::string &name) {
+    auto id = session().object_ids.find(name);
+    if (id == session().object_ids.end()) return false;
+    auto o = session().objects.find(id->second);
+    if (o == session().objects.end() || o->second.lines.empty()) return false;
+    o->second.lines.clear();
+    return true;
+  }
+
+  // The function's events at w (EVENTS): waits on them until the user's
+  // EXIT, which ends the command. False on failure.
+  bool events(int part, const int *w, int length, int *size) {
+    std::vector<std::string> items = c_.items(part);
+    std::vector<const int *> ons;
+    int at = 2;
+    for (int e = 0; e < w[1]; ++e) {
+      ons.push_back(w + at);
+      at += dp_size(w + at, length - at);
+    }
+    *size = at;
+    for (;;) {
+      std::vector<const int *> live;
+      for (const int *on : ons)
+        if (on[1] == 0 || call(on[1]) == 0) live.push_back(on);
+      std::string shown;
+      for (const int *on : live)
+        shown += (shown.empty() ? "" : " ") + trimmed(items[static_cast<size_t>(on[2])]);
+      last_ = "function: " + shown;
+      const int *fired = nullptr;
+      for (const int *on : live)
+        if (!fired && take_posted(trimmed(items[static_cast<size_t>(on[2])]))) fired = on;
+      if (!fired) {
+        if (script_.empty()) {
+          failure_ = "no answer while the function waits for \"" + shown + "\"";
+          return false;
+        }
+        catstand_item item = script_.front();
+        script_.pop_front();
+        if (item.kind == catstand_item::EXIT) {
+          ended_ = true;
+          return false;
+        }
+        if (item.kind != catstand_item::BUTTON) {
+          failure_ = describe(item) + " does not answer the function waiting for \"" + shown + "\"";
+          return false;
+        }
+        for (const int *on : live)
+          if (!fired && trimmed(items[static_cast<size_t>(on[2])]) == trimmed(item.text)) fired = on;
+        if (!fired) {
+          failure_ = describe(item) + " is not offered while the function waits for \"" + shown + "\"";
+          return false;
+        }
+        catstand_dialog_choose(item.text.c_str(), "YES", 1);
+      }
+      for (int i = 0; i < fired[3]; ++i) call(fired[4 + i]);
+    }
+  }
+
   bool exec(int part, int variant, const int *w, int length) {
     for (int at = 0; at < length && !ended_;) {
       const int *op = w + at;
@@ -309,6 +370,12 @@ class Run {
         case DP_WAIT: {
           int size = 0;
           if (!wait(part, op, left, &size)) return ended_;
+          at += size;
+          break;
+        }
+        case DP_EVENTS: {
+          int size = 0;
+          if (!events(part, op, left, &size)) return ended_;
           at += size;
           break;
         }
@@ -395,6 +462,11 @@ catstand_item Select(std::vector<int> rows, std::string list) {
   i.rows = std::move(rows);
   return i;
 }
+catstand_item Exit() {
+  catstand_item i;
+  i.kind = catstand_item::EXIT;
+  return i;
+}
 catstand_item Type(std::string field, std::string text) {
   catstand_item i;
   i.kind = catstand_item::TYPE;
@@ -473,6 +545,19 @@ struct BlockCheck {
           std::string fault = instruction(w + took, left - took, at + took, &branch);
           if (!fault.empty()) return fault;
           took += branch;
+        }
+        *size = took;
+        break;
+      }
+      case DP_EVENTS: {
+        if (w[1] < 0) return "events without their count at " + where;
+        int took = 2;
+        for (int e = 0; e < w[1]; ++e) {
+          int on = took < left && w[took] == DP_ON ? dp_size(w + took, left - took) : 0;
+          if (!on) return "events without their event at " + where;
+          std::string fault = instruction(w + took, left - took, at + took, &on);
+          if (!fault.empty()) return fault;
+          took += on;
         }
         *size = took;
         break;

@@ -30,6 +30,13 @@
 //   then runs what the group is bound to) and Type (types into a value
 //   field, then runs what the field is bound to). The status step is a wait on
 //   "STATCNL" (statcn) guarded by isstat.
+// - A function's events (EVENTS, the package module): each time round the
+//   conditions are asked (an event counts when its routine answers 0); a
+//   key a routine posted (gmokey) on a counted event's element fires it
+//   without the user, else the script's next item: Button presses a
+//   counted event's element (its choice set "YES"), Exit leaves the
+//   function (its exit routine runs). After an event's routines the wait
+//   begins again.
 // - A prompt the script does not answer, an item that fits no prompt, or an
 //   item left over at the end fails the run with the prompt's text.
 // - The dialog objects keep their own rules (catstand_dialog.h): gmokch
@@ -43,7 +50,7 @@
 
 // One thing the scripted user does.
 struct catstand_item {
-  enum Kind { YES, NO, PICK, KEY, BUTTON, CHOOSE, SELECT, TYPE } kind = YES;
+  enum Kind { YES, NO, PICK, KEY, BUTTON, CHOOSE, SELECT, TYPE, EXIT } kind = YES;
   std::string text;       // KEY: the value; BUTTON, SELECT, TYPE: the object; CHOOSE: the group
   std::string choice;     // CHOOSE: the choice; TYPE: what is typed
   std::vector<int> rows;  // SELECT
@@ -61,6 +68,7 @@ catstand_item Button(std::string name);
 catstand_item Choose(std::string group, std::string choice);
 catstand_item Select(std::vector<int> rows, std::string list = "SELECTED");
 catstand_item Type(std::string field, std::string text);
+catstand_item Exit();  // CATIA's EXIT: leaves a function waiting on its events
 }  // namespace catstand_user
 
 using catstand_script = std::vector<catstand_item>;

@@ -90,6 +90,8 @@ bool item(const std::string &word, catstand_item *it) {
     *it = Yes(rest(4));
   } else if (word == "no") {
     *it = No();
+  } else if (word == "exit") {
+    *it = Exit();
   } else if (word.rfind("pick:", 0) == 0) {
     int n = 0;
     if (!number(rest(5), &n)) return false;
@@ -366,6 +368,17 @@ int catstand_host_script(catstand_host *h, const std::string &script) {
   return failed;
 }
 
+int catstand_host_items(const std::string &text, catstand_script *script, std::string *failure) {
+  std::vector<std::string> words;
+  std::string why;
+  if (!split(text, &words)) {
+    if (failure) *failure = "unbalanced quotes";
+    return 0;
+  }
+  if (!items(words, 0, script, failure ? failure : &why)) return 0;
+  return 1;
+}
+
 const char *catstand_host_usage() {
   return "usage: catiahost MODULE [SCRIPT]\n"
          "Loads the CATIA module file MODULE into the stand-in CATIA host and runs the\n"
@@ -394,7 +407,7 @@ const char *catstand_host_usage() {
          "  edit HANDLE                      the user changes the model's geometry\n"
          "  showarea NAME                    prints the area's bytes in hex (or none)\n"
          "  say TEXT                         prints the text\n"
-         "Items: yes, yes@TEXT, no, pick:N, key:TEXT, button:NAME,\n"
+         "Items: yes, yes@TEXT, no, exit, pick:N, key:TEXT, button:NAME,\n"
          "       choose:GROUP=CHOICE, select:LIST=1,2,...,\n"
          "       type:FIELD=TEXT\n"
          "Exit status: 0 when every line went as written, 1 otherwise, 2 for bad usage.\n";

@@ -28,13 +28,16 @@
 //                                  line, or that there is none
 //   say TEXT                       prints the text
 // Items of the scripted user: yes, yes@TEXT (only a prompt containing
-// TEXT), no, pick:N, key:TEXT, button:NAME, choose:GROUP=CHOICE,
+// TEXT), no, exit (leaves a function), pick:N, key:TEXT, button:NAME,
+// choose:GROUP=CHOICE,
 // select:LIST=1,2,..., type:FIELD=TEXT
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "standins/catia/catstand_engine.h"
 
 struct catstand_host;
 
@@ -48,5 +51,8 @@ int catstand_host_line(catstand_host *host, const std::string &line, std::string
 // Runs every line of the script text; the number of lines that failed
 // (each told on out).
 int catstand_host_script(catstand_host *host, const std::string &script);
+// The items of the scripted user in the words of the text (the item words
+// above, blank-separated); 0 with *failure at a word that is none.
+int catstand_host_items(const std::string &text, catstand_script *script, std::string *failure);
 // The usage text: the script format above.
 const char *catstand_host_usage();

@@ -79,9 +79,18 @@ std::string check_header(const char *path, const cat_header *head, size_t size) 
   if ((size != 0 && size < sizeof(cat_header)) || !all_zero(head->zero, sizeof head->zero) ||
       head->word != CAT_HEADER_WORD)
     return format("module %s: cathead is no module header", path);
+  // The block follows the header, or one entry record (count 1) after it.
   const auto *after = reinterpret_cast<const cat_binder_block *>(head + 1);
-  if (head->block != after || (size != 0 && size < sizeof(cat_header) + sizeof(cat_binder_block)))
+  const auto *record = reinterpret_cast<const cat_entry_record *>(head + 1);
+  const size_t with_record = sizeof(cat_header) + sizeof(cat_entry_record);
+  if (head->block != after && head->block == reinterpret_cast<const cat_binder_block *>(record + 1)) {
+    if ((size != 0 && size < with_record + sizeof(cat_binder_block)) || record->count != 1 ||
+        !record->entry)
+      return format("module %s: no entry record after cathead", path);
+  } else if (head->block != after ||
+             (size != 0 && size < sizeof(cat_header) + sizeof(cat_binder_block))) {
     return format("module %s: no binder block after cathead", path);
+  }
   const cat_binder_block *b = head->block;
   if (b->zero != 0 || std::memcmp(b->name, "BINDER  ", sizeof b->name) != 0)
     return format("module %s: binder block without its tag \"BINDER  \"", path);
@@ -125,10 +134,12 @@ int catstand_open(const char *path, catstand_module *module, std::string *messag
     const size_t room = static_cast<size_t>(span.end - reinterpret_cast<const char *>(head));
     if (size == 0 || size > room) size = room;
   }
-  const size_t records = sizeof(cat_header) + sizeof(cat_binder_block);
   std::string fault = check_header(path, head, size);
   if (!fault.empty()) return refuse(handle, message, fault);
   cat_binder_block *block = head->block;
+  const bool has_record = block != reinterpret_cast<cat_binder_block *>(head + 1);
+  const size_t records = sizeof(cat_header) + (has_record ? sizeof(cat_entry_record) : 0) +
+                         sizeof(cat_binder_block);
   if (!mapped_span(&block->binder).writable)
     return refuse(handle, message,
                   format("module %s: cathead is read-only, its binder slot cannot be filled", path));
@@ -172,6 +183,11 @@ int catstand_open(const char *path, catstand_module *module, std::string *messag
   module->handle = handle;
   module->head = head;
   module->block = block;
+  module->entry_name.clear();
+  if (has_record) {
+    const auto *r = reinterpret_cast<const cat_entry_record *>(head + 1);
+    module->entry_name.assign(r->name, sizeof r->name);
+  }
   module->names = std::move(names);
   module->routines = std::move(routines);
   if (message) message->clear();

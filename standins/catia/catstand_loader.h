@@ -4,7 +4,8 @@
 // The module file is opened with local symbol scope, so each file (each
 // copy under another name) keeps every symbol and all its state to itself.
 // Its `cathead` must be a header record (12 zero bytes, the word
-// 0x02000000) followed directly by its binder block (a zero word,
+// 0x02000000) followed directly, or after one entry record (count 1, a name
+// of 8, an entry routine: the package module), by its binder block (a zero word,
 // "BINDER  ", the length 48, the word 0x40000000, an entry routine), in
 // memory the loader may write, and `lmfonc` must be an address. The
 // stand-in's binder (catstand_binder) is written into the block's slot
@@ -33,6 +34,7 @@ struct catstand_module {
   void *handle = nullptr;
   cat_header *head = nullptr;
   cat_binder_block *block = nullptr;
+  std::string entry_name;  // the entry record's 8 characters; empty without one
   // The table from `lmfonc` up to "FINTABLE" (not included), in order.
   std::vector<std::string> names;
   std::vector<cat_routine> routines;

@@ -13,6 +13,10 @@
 //   fail ROUTINE CODE TIMES           "ok" (catstand_fail)
 //   queue             "queue N" and N lines "LENGTH FIELD"
 //   calls ROUTINE     "calls N"
+//   log ROUTINE       "log N" and the N calls' input integers, one a line
+//   user ITEM...      "ok"; the scripted user of the next queued function
+//   model HANDLE OBJECT OVERLAY, active HANDLE   a loaded model, the active
+//                     model: "ok"
 //   requests          "requests N", the requests delivered so far
 //   quit              "ok", and the host ends
 // MESSAGE: APPLICATION MODULE PATH N, then per argument NUMBER TYPE COUNT

@@ -1,6 +1,6 @@
 // wbpeer: the stand-in workbench as a scriptable loopback peer.
 //
-//   wbpeer [--port-file FILE] [--loop] SCRIPT...
+//   wbpeer [--port-file FILE] [--connector PROGRAM WORD] [--loop] SCRIPT...
 //   wbpeer [--port-file FILE] --workbench DIR
 //
 // Listens on 127.0.0.1 at a port the system picks, prints "PORT %d" on
@@ -10,6 +10,13 @@
 // last script serves every further connection, otherwise the peer exits
 // after the last one. Exit status 0 when every script ran without error.
 //
+// With --connector the peer is the workbench of the package module: once it
+// listens it runs PROGRAM (the connector) as "PROGRAM WORD 127.0.0.1 PORT",
+// which hands the port into CATIA; the scripts then serve the package
+// module's connections (the handshake or the start-failure answer read with
+// recv_objset, the request sent with objset). The connector goes with the
+// peer; its exit status is not waited for.
+//
 // With --workbench the peer is the stand-in workbench (peer_workbench.h):
 // it publishes its port in DIR and serves every connection, each in a
 // process of its own, until it is stopped.
@@ -17,6 +24,7 @@
 #include <sys/prctl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,8 +40,9 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: wbpeer [--port-file FILE] [--loop] SCRIPT...\n"
-                       "       wbpeer [--port-file FILE] --workbench DIR\n");
+  std::fprintf(stderr,
+               "usage: wbpeer [--port-file FILE] [--connector PROGRAM WORD] [--loop] SCRIPT...\n"
+               "       wbpeer [--port-file FILE] --workbench DIR\n");
   return 2;
 }
 
@@ -46,12 +55,26 @@ bool write_port_file(const std::string &path, int port) {
   return std::rename(aside.c_str(), path.c_str()) == 0;
 }
 
+// Runs the connector with the word, the loopback address and the port; it
+// ends with the peer.
+void start_connector(const std::string &program, const std::string &word, int port) {
+  const pid_t self = getpid();
+  if (fork() != 0) return;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != self) _exit(0);
+  const std::string port_text = std::to_string(port);
+  execl(program.c_str(), program.c_str(), word.c_str(), "127.0.0.1", port_text.c_str(),
+        static_cast<char *>(nullptr));
+  std::fprintf(stderr, "wbpeer: cannot run %s: %s\n", program.c_str(), std::strerror(errno));
+  _exit(127);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   std::string port_file;
   bool loop = false;
-  std::string workbench;
+  std::string workbench, connector, word;
   std::vector<wbpeer::Script> scripts;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -59,6 +82,9 @@ int main(int argc, char **argv) {
       port_file = argv[++i];
     } else if (a == "--workbench" && i + 1 < argc) {
       workbench = argv[++i];
+    } else if (a == "--connector" && i + 2 < argc) {
+      connector = argv[++i];
+      word = argv[++i];
     } else if (a == "--loop") {
       loop = true;
     } else if (a.rfind("--", 0) == 0) {
@@ -73,7 +99,8 @@ int main(int argc, char **argv) {
       scripts.push_back(std::move(s));
     }
   }
-  if (scripts.empty() == workbench.empty()) return usage();
+  if (scripts.empty() == workbench.empty() || (!connector.empty() && !workbench.empty()))
+    return usage();
   std::signal(SIGPIPE, SIG_IGN);  // a client gone shows as a failed write
 
   int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -126,6 +153,11 @@ int main(int argc, char **argv) {
     }
   }
 
+  if (!connector.empty()) {
+    // The connector's end is of no interest here: no zombie is kept for it.
+    std::signal(SIGCHLD, SIG_IGN);
+    start_connector(connector, word, port);
+  }
   bool ok = true;
   for (size_t n = 0; n < scripts.size() || loop; ++n) {
     int fd = accept4(server, nullptr, nullptr, SOCK_CLOEXEC);

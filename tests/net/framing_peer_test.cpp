@@ -16,7 +16,7 @@
 #include "net/frame.h"
 #include "net/objframe.h"
 #include "net/timeout.h"
-#include "tests/net/peer_process.h"
+#include "tests/support/peer_process.h"
 #include "tests/support/objset_content.h"
 #include "tests/support/loopback.h"
 

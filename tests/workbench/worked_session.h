@@ -28,7 +28,7 @@
 #include "store/member_list.h"
 #include "store/storage.h"
 #include "workbench/catia_test_util.h"
-#include "tests/net/peer_process.h"
+#include "tests/support/peer_process.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/standin_workbench.h"

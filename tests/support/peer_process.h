@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -18,13 +19,20 @@ class PeerProcess : public ChildProcess {
  public:
   // Starts the peer with one script per connection; returns its port, 0
   // when it did not come up within 10 seconds.
-  int start(const std::vector<std::string> &scripts) {
+  // With a connector (program and word), the peer runs it once it listens
+  // (wbpeer --connector).
+  int start(const std::vector<std::string> &scripts,
+            const std::vector<std::string> &connector = {}) {
     std::vector<std::string> args = {KX_WBPEER, "--port-file", path("port")};
+    if (connector.size() == 2)
+      args.insert(args.end(), {"--connector", connector[0], connector[1]});
     for (size_t i = 0; i < scripts.size(); ++i) {
       std::string name = "script" + std::to_string(i);
       write(name, scripts[i]);
       args.push_back(path(name));
     }
+    // A port file of an earlier start would be taken for this one's.
+    std::remove(path("port").c_str());
     spawn(args);
     if (pid_ <= 0) return 0;
     std::string port = await("port");

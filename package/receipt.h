@@ -1,0 +1,55 @@
+// The workbench's request, fetched at the start of every function: the
+// host and port the link module left in CATIA's application data areas
+// "EDMHOST " and "EDMPORT " are read and the areas deleted, the workbench
+// is connected to, a handshake set sent and the request set received. It
+// becomes the module's communication object set, which the request's
+// execution carries out and empties. When the module cannot start, the
+// same host and port get the start-failure answer instead.
+//
+// Unlike a workbench request of the workbench layer, no "CAX_MSG" goes
+// first and no reply code is read: the handshake set is the first thing on
+// the connection and the workbench answers with a set alone, for which the
+// module waits without a time-out (the workbench's user may be choosing).
+#pragma once
+
+#include "base/objset.h"
+
+// The init routines of the five functions (dialog routines, result 0): the
+// function code written into edbglo ("XRASIN", "XRRSIN", "XWPSIN",
+// "XHLMIN", "XHLSIN"); READ's and REREAD's also clear lstPanelBuilt and
+// dropPanelBuilt and set edbsta to (0, -1, 0, 0). Then the request is
+// fetched (gii_comm_objset_receive_f) and gueror gets 0, or 20764 when it
+// failed.
+int xrasin();
+int xrrsin();
+int xwpsin();
+int xhlmin();
+int xhlsin();
+
+// 0 when a request was received and installed as the communication object
+// set (the earlier set's objects freed) and CATIA's window raised; 1
+// otherwise, the set as it was. Above debug 45 the received set is dumped
+// to "%s/xt0objset_rev_debug.txt" in the exchange directory.
+int gii_comm_objset_receive_f();
+// (host, port, out set): 1 with the request set, which holds "ROOT", in
+// *set; 0 with *set null. Connects, sends the handshake (dumped first to
+// "%s/xt0objset_send_debug.txt" above debug 45), receives one set and
+// closes the connection.
+int gii_comm_objset_receive(const char *host, int port, sys_objset **set);
+// (port out, host field of 80 out, IER out), by reference: reads area
+// "EDMPORT " (4 bytes, a native integer), then "EDMHOST " (80 characters);
+// only when both were read deletes "EDMHOST " and then "EDMPORT " (error
+// display off, IER 0 whatever they gave). A failed read: CATIA's code in
+// IER, shown with gueror, the areas kept.
+int commgt(int *port, char *host, int *error);
+
+// Sends the workbench the start-failure answer: 0 sent, 1 not.
+int gii_comm_answer_send_f();
+// (host, port, message, code): a set of one object "ROOT" with "V_CODE" the
+// code and "MESSAGE" the message, sent on a connection of its own; nothing
+// is read back. 1 when the set was sent.
+int gii_comm_answer_send(const char *host, int port, const char *message, int code);
+
+// The communication object set: null until the first request came; the
+// request's execution empties it after each dispatch.
+sys_objset *gii_comm_objset();
