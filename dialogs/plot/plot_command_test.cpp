@@ -293,6 +293,21 @@ TEST_F(Plot, TiffJoin) {
   EXPECT_NE(std::string::npos, log().find(ex_ + "/" + s[1] + ".tif"));
 }
 
+// The join command is the option filled: a "%s" in the bin directory's
+// name stays part of the name.
+TEST_F(Plot, JoinToolInADirectoryNamedWithPercentS) {
+  cst_conf_plottyp_opt_set("TIFF");
+  const std::string bin = dir_.mkdir("bin%s");
+  ASSERT_EQ(0, ::symlink(KX_PLOT_TOOLS "/qel_tiffcp", (bin + "/qel_tiffcp").c_str()));
+  cst_conf_bindir_opt_set(bin.c_str());
+  const std::string s = sheet("S1");
+  EXPECT_EQ(20810, plot());
+  EXPECT_EQ("page " + s + "\n", dir_.read("ex/W1.tif"));
+  EXPECT_FALSE(exists(ex_ + "/" + s + ".tif"));
+  EXPECT_EQ(bin + "/qel_tiffcp\n-a\n" + ex_ + "/" + s + ".tif,0\n" + ex_ + "/W1.tif\n",
+            dir_.read("runs/join-1.argv"));
+}
+
 // Outside text reaches catutil and the join tool as one word each and runs
 // nothing; an ID that would leave the exchange directory, or a link planted
 // at the input path, stops the plot before anything runs.
