@@ -293,6 +293,37 @@ TEST_F(Plot, TiffJoin) {
   EXPECT_NE(std::string::npos, log().find(ex_ + "/" + s[1] + ".tif"));
 }
 
+// The join command is the option filled: a "%s" in the bin directory's
+// name stays part of the name; a page without its page number is read
+// whole, commas and all.
+TEST_F(Plot, JoinCommand) {
+  struct Case {
+    const char *bindir, *option, *exchange;
+    const char *page_suffix;  // after the page path in the tool's -a argument
+  } cases[] = {
+      {"bin%s", "qel_tiffcp -a %s,0  %s", "ex1", ",0"},
+      {"bin2", "qel_tiffcp -a %s %s", "ex,2", ""},
+  };
+  cst_conf_plottyp_opt_set("TIFF");
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.option);
+    const std::string bin = dir_.mkdir(c.bindir), ex = dir_.mkdir(c.exchange);
+    ASSERT_EQ(0, ::symlink(KX_PLOT_TOOLS "/qel_tiffcp", (bin + "/qel_tiffcp").c_str()));
+    cst_conf_bindir_opt_set(bin.c_str());
+    cst_conf_plot_tiffcp_opt_set(c.option);
+    cst_conf_edbexmap_opt_set(ex.c_str());
+    cst_docfile_set(com_.c_str(), "PLOTFILES", "");
+    const std::string s = sheet("S1");
+    EXPECT_EQ(20810, plot());
+    EXPECT_EQ("page " + s + "\n", kxtest::slurp(ex + "/W1.tif"));
+    EXPECT_FALSE(exists(ex + "/" + s + ".tif"));
+    EXPECT_EQ(bin + "/qel_tiffcp\n-a\n" + ex + "/" + s + ".tif" + c.page_suffix + "\n" + ex +
+                  "/W1.tif\n",
+              dir_.read("runs/join-" + std::to_string(++n) + ".argv"));
+  }
+}
+
 // Outside text reaches catutil and the join tool as one word each and runs
 // nothing; an ID that would leave the exchange directory, or a link planted
 // at the input path, stops the plot before anything runs.

@@ -189,12 +189,12 @@ FILE *open_trace(const std::string &path) {
 
 // --- The TIFF join -------------------------------------------------------------------
 
-// The join command: "<bindir>/<tiffconcatcommand>" with its first two "%s"
-// filled with the page and the joined file, each one shell word. The
-// option is a text, not a format: any other "%" stays as it is.
+// The join command: "<bindir>/<tiffconcatcommand>" with the option's first
+// two "%s" filled with the page and the joined file, each one shell word.
+// The option is a text, not a format: any other "%" stays as it is. Only the
+// option is filled: a "%s" in the bin directory's name is part of that name.
 std::string join_command(const std::string &page, const std::string &joined) {
-  std::string command =
-      std::string(sys_shell_quote(cst_conf_bindir_opt())) + "/" + text(cst_conf_plot_tiffcp_opt());
+  std::string command = text(cst_conf_plot_tiffcp_opt());
   size_t at = 0;
   for (const std::string &path : {page, joined}) {
     at = command.find("%s", at);
@@ -203,7 +203,7 @@ std::string join_command(const std::string &page, const std::string &joined) {
     command.replace(at, 2, word);
     at += word.size();
   }
-  return command;
+  return std::string(sys_shell_quote(cst_conf_bindir_opt())) + "/" + command;
 }
 
 // A workbench id that names a file of the exchange directory and nothing

@@ -43,8 +43,12 @@ int main(int argc, char **argv) {
     return 2;
   }
   std::string page = argv[2];
+  // Only a ",<digits>" ending is the page number; a comma elsewhere belongs
+  // to the path.
   const size_t comma = page.rfind(',');
-  if (comma != std::string::npos) page.erase(comma);
+  if (comma != std::string::npos && comma + 1 < page.size() &&
+      page.find_first_not_of("0123456789", comma + 1) == std::string::npos)
+    page.erase(comma);
   bool ok = false;
   const std::string bytes = slurp(page, &ok);
   if (!ok) return 1;
