@@ -46,9 +46,11 @@
 #include "workbench/ctest.h"
 #include "workbench/edb.h"
 
+namespace update_panel_steps_test {
+
 namespace {
 
-using namespace kxupdate;
+using namespace kxpanel;
 
 class Panel : public PanelSession {};
 
@@ -504,7 +506,7 @@ TEST_F(UpdateAllCommand, SelectedRowsWrittenAndSent) {
 // other replies.
 namespace {
 
-using namespace kxupdate;
+using namespace kxpanel;
 
 class PanelEdges : public PanelSession {};
 
@@ -767,3 +769,5 @@ TEST_F(PanelEdges, ExitCallFails) {
 }
 
 }  // namespace
+
+}  // namespace update_panel_steps_test
