@@ -16,6 +16,8 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
+namespace file_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -229,3 +231,5 @@ TEST_F(FileTest, TemporaryNamesAndInodeLookup) {
   EXPECT_EQ(sys_file_name_from_inode(p("sub").c_str(), sys_file_inode(plain.c_str())), nullptr);
   EXPECT_EQ(sys_file_name_from_inode(p("missing").c_str(), 1), nullptr);
 }
+
+}  // namespace file_test

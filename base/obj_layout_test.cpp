@@ -30,6 +30,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+namespace obj_layout_test {
+
 namespace {
 
 using kxtest::rebuilt;
@@ -644,3 +646,5 @@ TEST(ObjLayout, HeapBlocksOfLiveObjectsAreReachable) {
   GTEST_SKIP() << "needs the leak checker";
 #endif
 }
+
+}  // namespace obj_layout_test

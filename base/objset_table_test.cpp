@@ -24,6 +24,8 @@
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
+namespace objset_table_test {
+
 namespace {
 
 using Walk = std::vector<std::pair<std::string, const void *>>;
@@ -438,3 +440,5 @@ TEST(ObjsetTable, PositionalLoopIsLinear) {
   long long small = steps(500), large = steps(2000);
   EXPECT_LE(large, 4 * small + 8);
 }
+
+}  // namespace objset_table_test

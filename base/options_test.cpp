@@ -12,6 +12,8 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
+namespace options_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -239,3 +241,5 @@ TEST(Options, ConfigurationLineSplits) {
   EXPECT_EQ(S(got), "");
   EXPECT_NE(printed.find("unmatched open brace in list"), std::string::npos);
 }
+
+}  // namespace options_test

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace path_test {
+
 namespace {
 std::string S(const char *p) {
   return p ? p : "<null>";
@@ -59,3 +61,5 @@ TEST(Path, Create) {
   std::string long_dir(20000, 'd');
   EXPECT_EQ(std::string(sys_pathfile_create(long_dir.c_str(), "f", "x")), long_dir + "/f.x");
 }
+
+}  // namespace path_test

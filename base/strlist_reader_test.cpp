@@ -10,6 +10,8 @@
 #include "base/tmpstr.h"
 #include "tests/support/capture.h"
 
+namespace strlist_reader_test {
+
 namespace {
 
 std::string Str(const char *s) {
@@ -86,3 +88,5 @@ TEST(StrlistReader, ReadsItsOwnCopy) {
 }
 
 }  // namespace
+
+}  // namespace strlist_reader_test

@@ -19,6 +19,8 @@
 #include "base/strutil.h"
 #include "base/tmpstr.h"
 
+namespace strlist_test {
+
 namespace {
 
 // Standard output of fn, read back through a pipe.
@@ -662,3 +664,5 @@ TEST(Strlist, RandomMixAgainstAModel) {
 }
 
 }  // namespace
+
+}  // namespace strlist_test

@@ -17,6 +17,8 @@
 #include "base/tmpstr.h"
 #include "tests/support/temp_dir.h"
 
+namespace strutil_test {
+
 namespace {
 std::string S(const char *p) {
   return p ? p : "<null>";
@@ -308,3 +310,5 @@ TEST(StrUtil, ArgumentWhoseSlotTheResultReuses) {
   };
   for (const auto &c : cases) EXPECT_EQ(S(c.make()), S(c.want)) << c.what;
 }
+
+}  // namespace strutil_test

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <string>
 
+namespace systime_test {
+
 namespace {
 
 std::string S(const char *p) {
@@ -165,3 +167,5 @@ TEST(SysTime, HostData) {
   EXPECT_EQ(sys_os_uname_field(0), nullptr);
   EXPECT_EQ(sys_os_uname_field(7), nullptr);
 }
+
+}  // namespace systime_test

@@ -10,6 +10,8 @@
 #include "base/message.h"
 #include "tests/support/capture.h"
 
+namespace tmpstr_test {
+
 namespace {
 
 // A temporary string holding `text` with 15 further takes after it: still
@@ -215,3 +217,5 @@ TEST(TmpStr, OverflowCheckIsFatalAboveTheClassicLimit) {
   EXPECT_EQ(r.status, 255);
   EXPECT_EQ(r.out, "Fatal error: /system/006005\n");
 }
+
+}  // namespace tmpstr_test

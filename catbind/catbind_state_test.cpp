@@ -19,6 +19,8 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/state_list.h"
 
+namespace catbind_state_test {
+
 namespace {
 
 int asked = 0;
@@ -119,3 +121,5 @@ TEST(CatbindState, ResetBringsEachItemBack) {
 }
 
 }  // namespace
+
+}  // namespace catbind_state_test

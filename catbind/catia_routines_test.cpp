@@ -13,6 +13,8 @@
 #include "catbind/catsybnd.h"
 #include "tests/support/log_capture.h"
 
+namespace catia_routines_test {
+
 namespace {
 
 // A routine of the stub's own type that only counts its calls.
@@ -151,3 +153,5 @@ TEST(CatiaRoutines, UnboundLeavesOutputsAloneThenBindsAtTheNextCall) {
 }
 
 }  // namespace
+
+}  // namespace catia_routines_test

@@ -9,6 +9,8 @@
 #include "catbind/catia_routines.h"
 #include "tests/support/log_capture.h"
 
+namespace catsybnd_test {
+
 namespace {
 
 // A binder that knows one routine, G7MCJO, and counts what it is asked.
@@ -107,3 +109,5 @@ TEST_F(Binding, ModuleBlockReplacesTheLayersOwn) {
 }
 
 }  // namespace
+
+}  // namespace catsybnd_test

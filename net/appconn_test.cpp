@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace appconn_test {
+
 namespace {
 
 struct Case {
@@ -90,3 +92,5 @@ TEST(AppconnEval, NullLinesAndNullLineEntries) {
 }
 
 }  // namespace
+
+}  // namespace appconn_test

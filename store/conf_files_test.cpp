@@ -13,6 +13,8 @@
 #include "tests/support/capture.h"
 #include "tests/support/temp_dir.h"
 
+namespace conf_files_test {
+
 using kxconf::capture_log;
 using kxconf::or_null;
 using kxtest::TempDir;
@@ -251,3 +253,5 @@ TEST(ConfigMenuCount, GivenOnlyOnceInAModule) {
 }
 
 }  // namespace
+
+}  // namespace conf_files_test

@@ -8,6 +8,8 @@
 #include "store/conf_test_util.h"
 #include "tests/support/capture.h"
 
+namespace conf_options_test {
+
 using kxconf::or_null;
 
 namespace {
@@ -164,3 +166,5 @@ TEST(ConfigHelper, ViewerFromTheEnvironmentWhenMade) {
 }
 
 }  // namespace
+
+}  // namespace conf_options_test

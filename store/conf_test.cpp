@@ -18,6 +18,8 @@
 #include "tests/support/capture.h"
 #include "tests/support/temp_dir.h"
 
+namespace conf_test {
+
 using kxconf::capture_log;
 using kxconf::or_null;
 
@@ -485,3 +487,5 @@ TEST_F(ConfigSetters, DialogTwins) {
 }
 
 }  // namespace
+
+}  // namespace conf_test

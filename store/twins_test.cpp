@@ -30,6 +30,8 @@
 #include "store/storage_root_info.h"
 #include "tests/support/temp_dir.h"
 
+namespace twins_test {
+
 namespace {
 
 std::vector<sys_twin_test::Row> rows() {
@@ -308,3 +310,5 @@ TEST_F(StoreTwins, FieldsOfOneLengthAndTheFieldFirst) {
     EXPECT_EQ(slot("ROOT", "CUSTOM_INFO_ID"), "ABCD");
   }
 }
+
+}  // namespace twins_test

@@ -16,6 +16,8 @@
 #include "tests/support/temp_dir.h"
 #include "workbench/docdesc_state.h"
 
+namespace connect_test {
+
 namespace {
 
 std::string last_message() {
@@ -217,3 +219,5 @@ TEST_F(Connect, WithoutDisplay) {
 }
 
 }  // namespace
+
+}  // namespace connect_test

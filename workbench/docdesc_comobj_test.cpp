@@ -29,6 +29,8 @@
 #include "workbench/docdesc_test_util.h"
 #include "tests/support/temp_dir.h"
 
+namespace docdesc_comobj_test {
+
 namespace {
 
 using kxtree::list;
@@ -639,3 +641,5 @@ TEST_F(Wire, SingleComponentAndDocumentKeys) {
 }
 
 }  // namespace
+
+}  // namespace docdesc_comobj_test

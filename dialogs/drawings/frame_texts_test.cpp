@@ -28,6 +28,8 @@
 #include "workbench/catia_test_util.h"
 #include "workbench/comm.h"
 
+namespace frame_texts_test {
+
 namespace {
 
 // Prints the definitions of a frame and notes each run in "runs".
@@ -580,3 +582,5 @@ TEST_F(FrameEdges, StoredTextsAcrossOtherFrames) {
   ASSERT_EQ(storage_frame_object_val_get(0, 0, &def), 1);
   EXPECT_STREQ(def, "{string zero}");
 }
+
+}  // namespace frame_texts_test

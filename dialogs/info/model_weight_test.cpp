@@ -17,6 +17,8 @@
 #include "store/model_info.h"
 #include "tests/support/model_info_fixture.h"
 
+namespace model_weight_test {
+
 namespace {
 
 TEST(NumberFields, FixedAndExponentForms) {
@@ -404,3 +406,5 @@ TEST_F(WeightEdges, MalformedCustomAttributes) {
 }
 
 }  // namespace
+
+}  // namespace model_weight_test

@@ -16,6 +16,8 @@
 #include "standins/catia/catstand_models.h"
 #include "workbench/ctest.h"
 
+namespace declarations_test {
+
 namespace {
 
 std::string pad(const std::string &text, size_t width) {
@@ -200,3 +202,5 @@ TEST_F(Declarations, VrumapAsksForTheDdNameQuietly) {
 }
 
 }  // namespace
+
+}  // namespace declarations_test

@@ -16,6 +16,8 @@
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_engine.h"
 
+namespace dialog_catalog_test {
+
 namespace {
 
 class Catalogue : public kxdialogs::CatiaSession {};
@@ -449,3 +451,5 @@ TEST_F(Catalogue, RefusesADanglingRoutineOrACodeWithoutItsSegment) {
 }
 
 }  // namespace
+
+}  // namespace dialog_catalog_test

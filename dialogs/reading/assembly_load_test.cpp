@@ -32,6 +32,8 @@
 #include "tests/support/state_reset.h"
 #include "workbench/ctest.h"
 
+namespace assembly_load_test {
+
 namespace {
 
 using namespace kxload;
@@ -538,3 +540,5 @@ TEST_F(AssemblyLoadEdges, RelationWithoutUsableMatrixTakesNoOtherPlacement) {
 }
 
 }  // namespace
+
+}  // namespace assembly_load_test

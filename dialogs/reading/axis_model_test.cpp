@@ -18,6 +18,8 @@
 #include "tests/support/capture.h"
 #include "workbench/ctest.h"
 
+namespace axis_model_test {
+
 namespace {
 
 std::string pad(const std::string &text, size_t width) {
@@ -211,3 +213,5 @@ TEST_F(AxisModelEdges, OverlongNameReadsDefault) {
 }
 
 }  // namespace
+
+}  // namespace axis_model_test

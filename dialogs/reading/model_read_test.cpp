@@ -25,6 +25,8 @@
 #include "store/storage.h"
 #include "workbench/docdesc.h"
 
+namespace model_read_test {
+
 namespace {
 
 std::string pad(const std::string &text, size_t width) {
@@ -612,3 +614,5 @@ TEST_F(ModelReadEdges, AssaddLongDescriptions) {
 }
 
 }  // namespace
+
+}  // namespace model_read_test

@@ -32,6 +32,8 @@
 #include "workbench/comm.h"
 #include "workbench/edb.h"
 
+namespace read_command_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -247,3 +249,5 @@ TEST_F(ReadCommand, ModelBackupsAroundTheRequest) {
 }
 
 }  // namespace
+
+}  // namespace read_command_test

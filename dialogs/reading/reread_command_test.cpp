@@ -25,6 +25,8 @@
 #include "workbench/ctest.h"
 #include "workbench/entry_test_util.h"
 
+namespace reread_command_test {
+
 namespace {
 
 std::string help_area() {
@@ -364,3 +366,5 @@ TEST_F(RereadStep, NoTreeOnEitherSideGives20655) {
 }
 
 }  // namespace
+
+}  // namespace reread_command_test

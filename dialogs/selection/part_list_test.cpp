@@ -21,6 +21,8 @@
 #include "tests/support/capture.h"
 #include "workbench/catia_test_util.h"
 
+namespace part_list_test {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -279,3 +281,5 @@ TEST_F(PartList, ThroughTheDialog) {
 }
 
 }  // namespace
+
+}  // namespace part_list_test

@@ -40,6 +40,8 @@
 #include "tests/support/scoped_env.h"
 #include "workbench/entry_test_util.h"
 
+namespace document_create_test {
+
 namespace {
 
 using namespace catstand_user;
@@ -861,3 +863,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::to_string(info.index); });
 
 }  // namespace
+
+}  // namespace document_create_test

@@ -24,7 +24,7 @@
 #include "tests/support/model_info_fixture.h"
 #include "userexit/exit_test_util.h"
 
-namespace kxupdate {
+namespace kxmodelupdate {
 
 inline std::string pad(const std::string &text, size_t width) {
   std::string t = text.substr(0, width);
@@ -118,4 +118,4 @@ class ModelUpdateSession : public ModelInfoTest {
   std::string exchange, com;
 };
 
-}  // namespace kxupdate
+}  // namespace kxmodelupdate

@@ -33,9 +33,11 @@
 #include "tests/support/model_info_fixture.h"
 #include "userexit/exit_test_util.h"
 
+namespace model_update_test {
+
 namespace {
 
-using namespace kxupdate;
+using namespace kxmodelupdate;
 
 class ModelUpdate : public ModelUpdateSession {
  protected:
@@ -304,7 +306,7 @@ TEST_F(ModelUpdate, FailedWriteOfACatpartIsShownTwice) {
 // one at a time, and a second write of the same component.
 namespace {
 
-using namespace kxupdate;
+using namespace kxmodelupdate;
 
 class ModelUpdateEdges : public ModelUpdateSession {
  protected:
@@ -456,3 +458,5 @@ TEST_F(ModelUpdateEdges, GroupMembersShareTheRebuiltRecord) {
 }
 
 }  // namespace
+
+}  // namespace model_update_test

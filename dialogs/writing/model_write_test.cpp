@@ -25,6 +25,8 @@
 #include "tests/support/doc_tree.h"
 #include "workbench/ctest.h"
 
+namespace model_write_test {
+
 namespace {
 
 std::string pad(const std::string &text, size_t width) {
@@ -612,3 +614,5 @@ TEST_F(LookupEdges, VrumapAliasedAndFull) {
 }
 
 }  // namespace
+
+}  // namespace model_write_test

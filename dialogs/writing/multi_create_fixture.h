@@ -29,7 +29,7 @@
 #include "tests/support/standin_workbench.h"
 #include "tests/support/multi_create_setup.h"
 
-namespace kxupdate {
+namespace kxmulticreate {
 
 using Lines = std::vector<std::string>;
 using Shown = std::vector<int>;
@@ -134,4 +134,4 @@ class MultiCreateSession : public ModelInfoTest {
   std::string exchange_, root_, known_;
 };
 
-}  // namespace kxupdate
+}  // namespace kxmulticreate

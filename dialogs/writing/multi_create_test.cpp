@@ -46,9 +46,11 @@
 #include "tests/support/standin_workbench.h"
 #include "userexit/exit_test_util.h"
 
+namespace multi_create_test {
+
 namespace {
 
-using namespace kxupdate;
+using namespace kxmulticreate;
 
 class MultiCreate : public MultiCreateSession {
  protected:
@@ -513,7 +515,7 @@ TEST_F(MultiCreateCommand, SelectAllAndCreate) {
 // the command in the same session.
 namespace {
 
-using namespace kxupdate;
+using namespace kxmulticreate;
 
 class MultiCreateEdges : public MultiCreateSession {
  protected:
@@ -803,3 +805,5 @@ TEST_F(MultiCreateEdges, AxisStackNotLeftBehind) {
 }
 
 }  // namespace
+
+}  // namespace multi_create_test

@@ -24,7 +24,7 @@
 #include "workbench/catia_test_util.h"
 #include "workbench/comm.h"
 
-namespace kxupdate {
+namespace kxpanel {
 
 using Lines = std::vector<std::string>;
 using Shown = std::vector<int>;
@@ -167,4 +167,4 @@ class PanelSession : public kxcatia::Session {
   std::string R, A, rA, c1, c2, c3, a1;
 };
 
-}  // namespace kxupdate
+}  // namespace kxpanel

@@ -46,9 +46,11 @@
 #include "workbench/ctest.h"
 #include "workbench/edb.h"
 
+namespace update_panel_steps_test {
+
 namespace {
 
-using namespace kxupdate;
+using namespace kxpanel;
 
 class Panel : public PanelSession {};
 
@@ -505,7 +507,7 @@ TEST_F(UpdateAllCommand, SelectedRowsWrittenAndSent) {
 // other replies.
 namespace {
 
-using namespace kxupdate;
+using namespace kxpanel;
 
 class PanelEdges : public PanelSession {};
 
@@ -768,3 +770,5 @@ TEST_F(PanelEdges, ExitCallFails) {
 }
 
 }  // namespace
+
+}  // namespace update_panel_steps_test
