@@ -70,7 +70,7 @@ int pakexi() {
     trace(kAlways, "PAKEXI", "info file for QZV could not be written");
   const int one = 1;
   int error = 0;
-  quietly([&] { giccax(&one, &tracom.saved_axis_system, &error); });
+  quietly([&] { giccax(&one, &tracom.sessionAxis, &error); });
   trace(45, "PAKEXI", "GICCAX IER=" + std::to_string(error));
   dyn_vlist_all_rm();
   edbglo.sameRelCount = 0;
