@@ -18,6 +18,8 @@
 #include "store/conf.h"
 #include "tests/support/capture.h"
 
+namespace load_warning_test {
+
 namespace {
 
 using namespace catstand_user;
@@ -168,3 +170,5 @@ TEST_F(LoadWarning, PanelFailureIsOnlyTraced) {
 }
 
 }  // namespace
+
+}  // namespace load_warning_test

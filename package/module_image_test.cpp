@@ -19,6 +19,8 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
+namespace module_image_test {
+
 namespace {
 
 using namespace catstand_user;
@@ -104,3 +106,5 @@ TEST_F(LoadedModule, ReadFromTheMenuWithoutAHandOver) {
 }
 
 }  // namespace
+
+}  // namespace module_image_test

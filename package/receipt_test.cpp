@@ -16,6 +16,8 @@
 #include "tests/support/capture.h"
 #include "tests/support/files.h"
 
+namespace receipt_test {
+
 namespace {
 
 using kxpackage::file_content;
@@ -221,3 +223,5 @@ TEST_F(Receipt, StartFailureAnswer) {
 }
 
 }  // namespace
+
+}  // namespace receipt_test

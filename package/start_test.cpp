@@ -25,6 +25,8 @@
 #include "tests/support/capture.h"
 #include "tests/support/files.h"
 
+namespace start_test {
+
 namespace {
 
 using kxpackage::file_content;
@@ -157,3 +159,5 @@ TEST_F(Start, ClosingStepAsksForExitOnTheStandardScreen) {
 }
 
 }  // namespace
+
+}  // namespace start_test

@@ -17,6 +17,8 @@
 #include "store/member_list.h"
 #include "workbench/docdesc.h"
 
+namespace add_tmp_command_test {
+
 namespace {
 
 using namespace kxediting;
@@ -170,3 +172,5 @@ TEST_F(AddTmp, FailuresAddNothing) {
 }
 
 }  // namespace
+
+}  // namespace add_tmp_command_test

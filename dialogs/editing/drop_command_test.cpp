@@ -15,6 +15,8 @@
 #include "store/docfile.h"
 #include "store/docrel.h"
 
+namespace drop_command_test {
+
 namespace {
 
 using namespace kxediting;
@@ -290,3 +292,5 @@ TEST_F(Drop, ListedDocumentsInsideAnEarlierOneLeaveWithIt) {
 }
 
 }  // namespace
+
+}  // namespace drop_command_test

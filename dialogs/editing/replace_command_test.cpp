@@ -17,6 +17,8 @@
 #include "store/docfile.h"
 #include "store/docrel.h"
 
+namespace replace_command_test {
+
 namespace {
 
 using namespace kxediting;
@@ -208,3 +210,5 @@ TEST_F(Replace, NothingSentWithoutACheckedSelection) {
 }
 
 }  // namespace
+
+}  // namespace replace_command_test

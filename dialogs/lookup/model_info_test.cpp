@@ -28,6 +28,8 @@
 #include "workbench/comm.h"
 #include "workbench/edb.h"
 
+namespace model_info_test {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -260,3 +262,5 @@ TEST_F(ModelInfo, CancelAndNo) {
 }
 
 }  // namespace
+
+}  // namespace model_info_test

@@ -26,6 +26,8 @@
 #include "workbench/ctest.h"
 #include "workbench/edb.h"
 
+namespace model_show_test {
+
 namespace {
 
 using Shown = std::vector<int>;
@@ -197,3 +199,5 @@ TEST_F(ModelShow, InitResetsTheListWhateverTheClaim) {
 }
 
 }  // namespace
+
+}  // namespace model_show_test

@@ -25,6 +25,8 @@
 #include "workbench/ctest.h"
 #include "workbench/edb.h"
 
+namespace eplot_command_test {
+
 namespace {
 
 // The root document with the active model 1 (component W1), frames "ZR DIN
@@ -188,3 +190,5 @@ TEST_F(Eplot, Failures) {
 }
 
 }  // namespace
+
+}  // namespace eplot_command_test

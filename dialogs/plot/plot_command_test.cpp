@@ -31,6 +31,8 @@
 #include "tests/support/temp_dir.h"
 #include "workbench/catia_test_util.h"
 
+namespace plot_command_test {
+
 namespace {
 
 const char *const kConfiguration =
@@ -360,3 +362,5 @@ TEST_F(Plot, HostileNames) {
 }
 
 }  // namespace
+
+}  // namespace plot_command_test

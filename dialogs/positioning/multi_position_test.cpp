@@ -9,6 +9,8 @@
 #include "standins/catia/catstand_drafting.h"
 #include "tests/support/capture.h"
 
+namespace multi_position_test {
+
 namespace {
 
 class MultiPosition : public kxpos::Assembly {
@@ -153,3 +155,5 @@ TEST_F(MultiPosition, YesWithoutSwapOrActiveModelStillLights) {
 }
 
 }  // namespace
+
+}  // namespace multi_position_test

@@ -10,6 +10,8 @@
 #include "dialogs/positioning/transformation.h"
 #include "tests/support/capture.h"
 
+namespace placement_update_test {
+
 namespace {
 
 using kxpos::differs;
@@ -348,3 +350,5 @@ TEST_F(PlacementUpdate, MultiselectionPassesOverAPartWithoutComponent) {
 }
 
 }  // namespace
+
+}  // namespace placement_update_test

@@ -9,6 +9,8 @@
 #include "dialogs/positioning/positioning_fixture.h"
 #include "tests/support/capture.h"
 
+namespace transformation_test {
+
 namespace {
 
 using kxpos::carried;
@@ -278,3 +280,5 @@ TEST_F(Transformation, AFailedUpdateIsShownOnceAndStopsTheMove) {
 }
 
 }  // namespace
+
+}  // namespace transformation_test

@@ -33,6 +33,8 @@
 #include "workbench/ctest.h"
 #include "workbench/edb.h"
 
+namespace workplane_move_test {
+
 namespace {
 
 using Ids = std::vector<std::string>;
@@ -433,3 +435,4 @@ TEST_F(Workplane, Wpset2ShowsTheStoresWorkplane) {
 
 }  // namespace
 
+}  // namespace workplane_move_test

@@ -13,6 +13,8 @@
 #include "tests/programs/package_handover.h"
 #include "tests/support/files.h"
 
+namespace package_handover_test {
+
 namespace {
 
 using kxtest::Content;
@@ -111,3 +113,5 @@ TEST_F(PackageDriven, SilentWorkbenchBlocksTheSession) {
 }
 
 }  // namespace
+
+}  // namespace package_handover_test

@@ -14,6 +14,8 @@
 
 #include "tests/programs/package_handover.h"
 
+namespace package_handover_x_test {
+
 namespace {
 
 class PackageDrivenX : public ::testing::Test {
@@ -105,3 +107,5 @@ TEST_F(PackageDrivenX, ReceiptRaisesCatia) {
 }
 
 }  // namespace
+
+}  // namespace package_handover_x_test
