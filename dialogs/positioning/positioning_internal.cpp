@@ -221,3 +221,7 @@ UndoLevel &undo_level_begin(UndoPath path, const std::string &picked) {
 }
 
 }  // namespace positioning
+
+void dialog_internal::undo_level_reset() {
+  positioning::undo_level() = positioning::UndoLevel{};
+}
