@@ -13,6 +13,9 @@ namespace dialog_internal {
 
 // timediff reads the system clock again.
 void timediff_clock_reset();
+// No move to take back (the positioning undo level). In
+// positioning/positioning_internal.cpp.
+void undo_level_reset();
 // A trace line on the trace unit when the trace level is at least `level`:
 // the routine's name padded to 7, then the text.
 void trace(int level, const char *routine, const std::string &text);

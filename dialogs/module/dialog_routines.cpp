@@ -17,7 +17,10 @@
 #include "dialogs/plot/eplot_command.h"
 #include "dialogs/plot/plot_command.h"
 #include "dialogs/module/module_start.h"
+#include "dialogs/positioning/command_start.h"
 #include "dialogs/positioning/multi_position.h"
+#include "dialogs/positioning/trafo_store.h"
+#include "dialogs/positioning/undo.h"
 #include "dialogs/reading/read_command.h"
 #include "dialogs/reading/reread_command.h"
 #include "dialogs/writing/multi_create.h"
@@ -70,6 +73,18 @@ cat_routine gii_built_routine(const char *name) {
       {"LSTUSE", as_routine(&lstuse)},
       {"USELST", as_routine(&uselst)},
       {"USELSTN", as_routine(&uselstn)},
+      {"OVTRIN", as_routine(&ovtrin)},
+      {"OVROIN", as_routine(&ovroin)},
+      {"ASTRIN", as_routine(&astrin)},
+      {"ASRUSE", as_routine(&asruse)},
+      {"POSMON", as_routine(&posmon)},
+      {"ASTOIN", as_routine(&astoin)},
+      {"ASSTOR", as_routine(&asstor)},
+      {"ASSTON", as_routine(&asston)},
+      {"OVMOIN", as_routine(&ovmoin)},
+      {"VSNOA", as_routine(&vsnoa)},
+      {"VSNO2A", as_routine(&vsno2a)},
+      {"SYMINI", as_routine(&symini)},
       {"DBCINI", as_routine(&dbcini)},
       {"DBWRIT", as_routine(&dbwrit)},
       {"DBSINI", as_routine(&dbsini)},

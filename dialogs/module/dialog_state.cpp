@@ -78,6 +78,7 @@ void dialog_state_reset() {
   back(edbovr, ovr);
   back(trarue, rue);
   dialog_internal::timediff_clock_reset();
+  dialog_internal::undo_level_reset();
 }
 
 bool dialog_internal::module_name_is(const char *name) {

@@ -151,18 +151,31 @@ dp_step direction(std::string pick_text, std::string pick, std::string enter_rou
                branch("", {enter("ENTER:CHANGE DIRECTION", {std::move(enter_routine)})})})});
 }
 
-// An axis system of MOVE AXIS: picked (V0SEA does not skip it) or built
-// from three elements (V0NSEA does not skip it).
-dp_step axis_system(const char *pick_text, const char *pick, const char *no) {
+// An axis system of MOVE AXIS: picked, or built from three elements; the
+// guard (V0NSEA for axis system 1, V0SEA for 2) stands before both.
+dp_step axis_system(const char *guard_name, const char *pick_text, const char *pick,
+                    const char *no) {
   return either({
-      branch("V0SEA", {sel(pick_text, {pick}, no)}),
-      branch("V0NSEA", {sel("SEL POINT1", {"VSEP1"}, "VSEP1N"),
+      branch(guard_name, {sel(pick_text, {pick}, no)}),
+      branch(guard_name, {sel("SEL POINT1", {"VSEP1"}, "VSEP1N"),
                         sel("SEL POINT2/LINE/PLANE", {"VSEP2"}, "VSEP2N"),
                         repeat({enter("ENTER:CHANGE DIRECTION", {"CDIR2"})}),
                         sel("SEL POINT3/LINE/PLANE", {"VSEP3"}, "VSEP3N"),
                         repeat({enter("ENTER:CHANGE DIRECTION", {"CDIR3"})}),
                         yes("YES", {"MKAXI"}, "MKAXIN")}),
   });
+}
+
+// ROTATE's angle: keyed, or (unless the guard skips them) given by two
+// picks, with the direction of rotation.
+dp_step rotation_angle(const char *picks_guard) {
+  return either({branch("", {key("ROTATION ANGLE: KEY ANGLE", {"VGETR8"}),
+                             yes("YES:ROTATE", {"VSLTRA"}, "VSLTRN")}),
+                 branch(picks_guard, {sel("ANGLE: SEL PT1/LN1/PLN1", {"OVRS1"}, "OVRS1N"),
+                                      sel("ANGLE: SEL PT2/LN2/PLN2", {"OVRS2"}, "OVRS2N"),
+                                      guard("V0SA3", {direction("CHANGE DIRECTION: SEL VECT",
+                                                                "CNRDIA", "CNRDIN")}),
+                                      yes("YES:ROTATE", {"VSLTRA"}, "VSLTRN")})});
 }
 
 // Variant 1 of the positioning frame also runs OVTPOP after a picked model.
@@ -243,28 +256,23 @@ std::vector<dp_part_source> commands() {
                                    sel("SEL PT2", {"SLPT2Y"}, "SLPT2N"),
                                    guard("V0SEP", {direction("CHANGE DIRECTION: SEL VECT1",
                                                              "CNGDIP", "CNGDPN")}),
-                                   yes("YES:MOVE", {"VSPMOV"}, "VSPMON")}),
+                                   guard("V0SEP", {yes("YES:MOVE", {"VSPMOV"}, "VSPMON")})}),
                        branch("", {sel("SEL LN", {"VSEL"}, "VSNO"), key("KEY LENGTH", {"VGETR8"}),
                                    yes("YES:TRANSLATE", {"VSLTRA"}, "VSLTRN")})})}),
       command("COVROT", 23, "OVROIN", "COMEXI", model_list_panel(),
               {frame(GII_FRAME_PART, kWithTop),
                either({branch("", {sel("SEL PT1", {"SLPT1Y"}, "SLPT1N"),
-                                   sel("SEL PT2", {"SLPT2Y", "VSEL"}, "VSNO")}),
-                       branch("", {sel("SEL LN", {"VSEL"}, "VSNO")})}),
-               // The angle keyed, or (unless LSTUSE skips it) given by picks.
-               either({branch("", {key("ROTATION ANGLE: KEY ANGLE", {"VGETR8"}),
-                                   yes("YES:ROTATE", {"VSLTRA"}, "VSLTRN")}),
-                       branch("LSTUSE", {sel("ANGLE: SEL PT1/LN1/PLN1", {"OVRS1"}, "OVRS1N"),
-                                         sel("ANGLE: SEL PT2/LN2/PLN2", {"OVRS2"}, "OVRS2N"),
-                                         guard("V0SA3", {direction("CHANGE DIRECTION: SEL VECT",
-                                                                   "CNRDIA", "CNRDIN")}),
-                                         yes("YES:ROTATE", {"VSLTRA"}, "VSLTRN")})})}),
-      // V0SA2 skips the second axis system, V0SA3 the direction step.
+                                   sel("SEL PT2", {"SLPT2Y", "VSEL"}, "VSNO"),
+                                   rotation_angle("LSTUSE")}),
+                       // About a picked line the angle picks are offered
+                       // whatever the list (LSTUSE only ever allows them).
+                       branch("", {sel("SEL LN", {"VSEL"}, "VSNO"), rotation_angle("")})})}),
+      // V0SA3 skips the direction step, V0SA2 the move.
       command("COVMOA", 24, "OVMOIN", "COMEXI", model_list_panel(),
-              {frame(GII_FRAME_PART, 0), axis_system("SEL AXIS1", "VSEA", "VSNOA"),
-               guard("V0SA2", {axis_system("SEL AXIS2", "VSEA2", "VSNO2A")}),
+              {frame(GII_FRAME_PART, 0), axis_system("V0NSEA", "SEL AXIS1", "VSEA", "VSNOA"),
+               axis_system("V0SEA", "SEL AXIS2", "VSEA2", "VSNO2A"),
                guard("V0SA3", {direction("CHANGE DIRECTION: SEL VECT", "CNGDIA", "CNGDIN")}),
-               yes("YES:MOVE", {"VSAMOV"}, "VSAMON")}),
+               guard("V0SA2", {yes("YES:MOVE", {"VSAMOV"}, "VSAMON")})}),
       command("CSYMM", 25, "SYMINI", "COMEXI", model_list_panel(),
               {frame(GII_FRAME_PART, 0), sel("SYMM ELEM: SEL PT/LN/PLN", {"SLSY1Y"}, "SLSY1N"),
                either({branch("", {yes("YES:SYMMETRY", {"ASSSYM"}, "ASSSYN")}),

@@ -51,6 +51,12 @@ constexpr int MODMSG_NO_PART_LINE = 20660;     // multiselection: no part line m
 constexpr int MODMSG_NO_PART = 20661;          // multiselection: no part below the root
 constexpr int MODMSG_NO_PART_CHOSEN = 20662;   // multiselection: OK without a chosen part
 
+// The positioning commands.
+constexpr int MODMSG_SYMMETRY_NOT_ALLOWED = 20634;  // option 0 and a mode other than geometry
+constexpr int MODMSG_NO_STORED_TRAFO = 20965;       // TRAFO REUSE's start: none stored
+constexpr int MODMSG_NO_TRAFO_TO_REUSE = 20966;     // REUSE confirmed with none stored
+constexpr int MODMSG_NO_LAST_TRAFO = 20967;         // TRAFO STORE: no move yet
+
 // MOVE WP and INFO.
 constexpr int MODMSG_WORKPLANE_AT_END = 20910;    // UP at the top, DOWN at the last document
 constexpr int MODMSG_WORKPLANE_NOT_SET = 20911;   // IN WORKB: the workbench set no workplane

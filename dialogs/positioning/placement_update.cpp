@@ -32,6 +32,9 @@ using positioning::OwnedList;
 using positioning::Placement;
 using positioning::then;
 using positioning::trace;
+using positioning::undo_level;
+using positioning::UndoPath;
+using positioning::WorkplaneKept;
 
 constexpr int kMoveBy = 1, kPlaceAt = 2;
 
@@ -71,85 +74,6 @@ void free_same_relation_list() {
   edbglo.sameRelCount = 0;
 }
 
-// A slot as it was, put back as it was: its text, or its absence.
-class SlotKept {
- public:
-  SlotKept(sys_obj *obj, const char *name) : obj_(obj), name_(name) {
-    if (!obj_) return;
-    existed_ = sys_obj_slot_exists(obj_, name) == 1;
-    if (const char *v = sys_obj_slotvalue_get(obj_, name)) text_ = v;
-  }
-  void restore() const {
-    if (!obj_) return;
-    if (existed_)
-      sys_obj_slot_set(obj_, name_.c_str(), text_.c_str());
-    else
-      sys_obj_slot_rm(obj_, name_.c_str());
-  }
-
- private:
-  sys_obj *obj_;
-  std::string name_, text_;
-  bool existed_ = false;
-};
-
-sys_obj *store_object(const std::string &id) {
-  const std::string key = dialog_internal::field_text(id.data(), kId);
-  return key.empty() ? nullptr : sys_objset_obj_get(cst_storage(), key.c_str());
-}
-
-// The workplane of the multi-position loop: mode 0 while it runs, moved to
-// the father of each listed relation in turn, and afterwards the workplane,
-// the marks and the mode exactly as they were, however the loop ended
-// (an early end would leave later commands on a listed father in mode 0).
-class WorkplaneKept {
- public:
-  WorkplaneKept() : mode_(cst_root_obj(), "wp_modus"), slot_(cst_root_obj(), "workplane_desc_id") {
-    saved_mode_ = positioning::wp_mode();
-    positioning::set_wp_mode(0);
-    saved_ = positioning::id_field();
-    cst_storage_workplane_f(&kId, saved_.data());
-    keep_mark(saved_);
-    current_ = saved_;
-  }
-  WorkplaneKept(const WorkplaneKept &) = delete;
-  WorkplaneKept &operator=(const WorkplaneKept &) = delete;
-  ~WorkplaneKept() { restore(); }
-
-  void move_to(const std::string &docid) {
-    keep_mark(docid);
-    const int off = 0, on = 1;
-    cst_document_workplane_set_f(&off, &kId, current_.data());
-    cst_storage_workplane_set_f(&kId, docid.data());
-    cst_document_workplane_set_f(&on, &kId, docid.data());
-    current_ = docid;
-  }
-  void restore() {
-    if (restored_) return;
-    restored_ = true;
-    const int off = 0, on = 1;
-    cst_document_workplane_set_f(&off, &kId, current_.data());
-    cst_storage_workplane_set_f(&kId, saved_.data());
-    cst_document_workplane_set_f(&on, &kId, saved_.data());
-    for (const SlotKept &mark : marks_) mark.restore();
-    slot_.restore();
-    positioning::set_wp_mode(saved_mode_);
-    mode_.restore();
-  }
-
- private:
-  void keep_mark(const std::string &docid) {
-    if (marked_.insert(docid).second) marks_.emplace_back(store_object(docid), "WORKPLANE");
-  }
-
-  SlotKept mode_, slot_;
-  int saved_mode_ = 0;
-  std::string saved_, current_;
-  std::unordered_set<std::string> marked_;
-  std::vector<SlotKept> marks_;
-  bool restored_ = false;
-};
-
 // The move of the selection in edbglo (the picked component and its
 // same-relation list); 0 or the code to show.
 int move_relation(const double *trafo) {
@@ -163,6 +87,7 @@ int move_relation(const double *trafo) {
   if (int code = positioning::invert(positioning::component_matrix(picked), &inverse)) return code;
 
   if (int code = move_model(model, active, positioning::from(trafo), kMoveBy)) return code;
+  undo_level().moved.push_back(picked);
   Placement now{};
   int error = 0;
   if (g7mmat(&model, now.data(), &error) != 0) return code_of(error);
@@ -186,6 +111,7 @@ int move_relation(const double *trafo) {
     const Placement absolute = parent == root ? relative : then(relative, positioning::abs_above(parent));
     docdesc_matrix_update_f(&kId, doc.data(), relative.data());
     docdesc_abs_matrix_set_f(&kId, doc.data(), absolute.data());
+    undo_level().entries.back().documents.push_back(doc);
     if (cst_document_tmpflag_f(&kId, doc.data()) != 1) cst_docrel_updass_add_f(&kId, rel.data());
     docdesc_abs_matrix_set_all_f(&kId, doc.data());
 
@@ -300,6 +226,7 @@ int move_listed(const double *trafo, bool *quiet_end) {
       continue;
     }
     workplane.move_to(parent);
+    undo_level().entries.push_back({rel, {}});
     free_same_relation_list();
     edbglo.sameRelCount = docdesc_all_docid_by_nha_get_f(&kId, child.data(), &edbglo.sameRelList);
     if ((code = select_below(child)) != 0) break;
@@ -323,6 +250,7 @@ int move_geometry(const double *trafo) {
   const std::string picked(edbglo.curComId, kId), picked_doc(edbglo.curDocId, kId);
   const int model = model_of(picked);
   if (int code = move_model(model, active, positioning::from(trafo), kMoveBy)) return code;
+  undo_level().moved.push_back(picked);
   Placement now{};
   int error = 0;
   if (g7mmat(&model, now.data(), &error) != 0) return code_of(error);
@@ -345,6 +273,9 @@ int move_geometry(const double *trafo) {
       const Placement at = doc == root ? within : then(within, positioning::abs_above(doc));
       if (int code = move_model(model_of(comid), active, at, kPlaceAt)) return code;
     }
+    int updpos = 0;
+    cst_docfile_pos_changed_f(&kId, comid.data(), &updpos);
+    undo_level().components.emplace_back(comid, updpos);
     cst_docfile_matrix_backup_f(&kId, comid.data());
     cst_docfile_d12matrix_set_f(&kId, comid.data(), within.data());
     if (cst_document_tmpflag_f(&kId, doc.data()) != 1) {
@@ -398,6 +329,7 @@ int move_parts(const double *trafo) {
           continue;
         }
         if (int code = move_model(model, active, positioning::from(trafo), kMoveBy)) return code;
+        undo_level().moved.push_back(comid);
         Placement now{};
         int error = 0;
         if (g7mmat(&model, now.data(), &error) != 0) return code_of(error);
@@ -414,6 +346,7 @@ int move_parts(const double *trafo) {
       }
       docdesc_matrix_update_f(&kId, doc.data(), relative.data());
       docdesc_abs_matrix_set_f(&kId, doc.data(), absolute.data());
+      undo_level().entries.back().documents.push_back(doc);
       cst_docrel_updass_add_f(&kId, rel.data());
     }
   }
@@ -427,6 +360,12 @@ void updmat(const double *trafo, int *ier) {
   trace(me, "START");
   *ier = 0;
   cst_storage_last_trafo_set_f(trafo);
+  if (edbglo.multiPosFlag == 1) {
+    positioning::undo_level_begin(UndoPath::kMultiPosition, positioning::id_field());
+  } else {
+    positioning::undo_level_begin(UndoPath::kRelation, std::string(edbglo.curComId, kId));
+    undo_level().entries.push_back({positioning::id_field(), {}});
+  }
   bool quiet_end = false;
   int code = 0;
   if (edbglo.multiPosFlag == 1)
@@ -447,6 +386,7 @@ void updmat(const double *trafo, int *ier) {
 void geomov(const double *trafo) {
   trace("GEOMOV", "START");
   cst_storage_last_trafo_set_f(trafo);
+  positioning::undo_level_begin(UndoPath::kGeometry, std::string(edbglo.curComId, kId));
   if (edbglo.sameGeoCount < 1) return;
   if (int code = move_geometry(trafo)) {
     dialog_internal::show(code);
@@ -459,6 +399,8 @@ void geomov(const double *trafo) {
 void mltmov(const double *trafo) {
   trace("MLTMOV", "START");
   cst_storage_last_trafo_set_f(trafo);
+  positioning::undo_level_begin(UndoPath::kMultiselection, positioning::id_field());
+  undo_level().entries.push_back({positioning::id_field(), {}});
   if (int code = move_parts(trafo)) {
     dialog_internal::show(code);
     return;

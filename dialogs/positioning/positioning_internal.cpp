@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/obj.h"
+#include "base/objset.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
+#include "dialogs/module/dialog_state.h"
 #include "dialogs/selection/list_panel_internal.h"
 #include "store/conf.h"
 #include "store/docfile.h"
@@ -129,4 +132,96 @@ void set_wp_mode(int mode) {
   cst_conf_wp_modus_opt_set_f(&mode);
 }
 
+void list_state_reset() {
+  edbovm.lstPanelBuilt = 0;
+  edbovm.lstState = 0;
+  edbovm.lstCount = 0;
+  edbovm.lstHlModel = 0;
+  edbovm.lstHandle = -1;
+  edbovm.lstFlagsHandle = -1;
+  std::memset(edbovm.lstSelLine, ' ', sizeof edbovm.lstSelLine);
+  std::memset(edbovm.lstSelDocId, ' ', sizeof edbovm.lstSelDocId);
+  std::memset(edbovm.lstSelComId, ' ', sizeof edbovm.lstSelComId);
+}
+
+// --- The workplane kept ------------------------------------------------------------------
+
+SlotKept::SlotKept(sys_obj *obj, const char *name) : obj_(obj), name_(name) {
+  if (!obj_) return;
+  existed_ = sys_obj_slot_exists(obj_, name) == 1;
+  if (const char *v = sys_obj_slotvalue_get(obj_, name)) text_ = v;
+}
+
+void SlotKept::restore() const {
+  if (!obj_) return;
+  if (existed_)
+    sys_obj_slot_set(obj_, name_.c_str(), text_.c_str());
+  else
+    sys_obj_slot_rm(obj_, name_.c_str());
+}
+
+sys_obj *store_object(const std::string &id) {
+  const std::string key = dialog_internal::field_text(id.data(), kId);
+  return key.empty() ? nullptr : sys_objset_obj_get(cst_storage(), key.c_str());
+}
+
+WorkplaneKept::WorkplaneKept()
+    : mode_(cst_root_obj(), "wp_modus"), slot_(cst_root_obj(), "workplane_desc_id") {
+  saved_mode_ = wp_mode();
+  set_wp_mode(0);
+  saved_ = id_field();
+  cst_storage_workplane_f(&kId, saved_.data());
+  keep_mark(saved_);
+  current_ = saved_;
+}
+
+WorkplaneKept::~WorkplaneKept() {
+  restore();
+}
+
+void WorkplaneKept::move_to(const std::string &docid) {
+  keep_mark(docid);
+  const int off = 0, on = 1;
+  cst_document_workplane_set_f(&off, &kId, current_.data());
+  cst_storage_workplane_set_f(&kId, docid.data());
+  cst_document_workplane_set_f(&on, &kId, docid.data());
+  current_ = docid;
+}
+
+void WorkplaneKept::restore() {
+  if (restored_) return;
+  restored_ = true;
+  const int off = 0, on = 1;
+  cst_document_workplane_set_f(&off, &kId, current_.data());
+  cst_storage_workplane_set_f(&kId, saved_.data());
+  cst_document_workplane_set_f(&on, &kId, saved_.data());
+  for (const SlotKept &mark : marks_) mark.restore();
+  slot_.restore();
+  set_wp_mode(saved_mode_);
+  mode_.restore();
+}
+
+void WorkplaneKept::keep_mark(const std::string &docid) {
+  if (marked_.insert(docid).second) marks_.emplace_back(store_object(docid), "WORKPLANE");
+}
+
+// --- The undo level ----------------------------------------------------------------------
+
+UndoLevel &undo_level() {
+  static UndoLevel level;
+  return level;
+}
+
+UndoLevel &undo_level_begin(UndoPath path, const std::string &picked) {
+  UndoLevel &level = undo_level();
+  level = UndoLevel{};
+  level.path = path;
+  level.picked = picked;
+  return level;
+}
+
 }  // namespace positioning
+
+void dialog_internal::undo_level_reset() {
+  positioning::undo_level() = positioning::UndoLevel{};
+}

@@ -6,9 +6,13 @@
 
 #include <array>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "dialogs/module/field_widths.h"
+
+struct sys_obj;
 
 namespace positioning {
 
@@ -65,5 +69,81 @@ void trace_placement(const char *routine, const std::string &title, const double
 // The workplane mode (option "wpmodus") and setting it (option and ROOT).
 int wp_mode();
 void set_wp_mode(int mode);
+
+// The list state of edbovm as an assembly command starts: no panel built,
+// no list, no choice, no model lit by a list (dropPanelBuilt, lstSelJmdlo
+// and savedWpMode are DROP's and REPLACE's and stay).
+void list_state_reset();
+
+// A slot of a store object as it was, put back as it was: its text, or its
+// absence.
+class SlotKept {
+ public:
+  SlotKept(sys_obj *obj, const char *name);
+  void restore() const;
+
+ private:
+  sys_obj *obj_;
+  std::string name_, text_;
+  bool existed_ = false;
+};
+
+// The store object of an id field; null for a blank one.
+sys_obj *store_object(const std::string &id);
+
+// The workplane of a walk over the multi-position list: mode 0 while it
+// runs, moved to the father of each listed relation in turn, and afterwards
+// the workplane, the marks and the mode exactly as they were, however the
+// walk ended (an early end would leave later commands on a listed father
+// in mode 0).
+class WorkplaneKept {
+ public:
+  WorkplaneKept();
+  WorkplaneKept(const WorkplaneKept &) = delete;
+  WorkplaneKept &operator=(const WorkplaneKept &) = delete;
+  ~WorkplaneKept();
+
+  void move_to(const std::string &docid);
+  void restore();
+
+ private:
+  void keep_mark(const std::string &docid);
+
+  SlotKept mode_, slot_;
+  int saved_mode_ = 0;
+  std::string saved_, current_;
+  std::unordered_set<std::string> marked_;
+  std::vector<SlotKept> marks_;
+  bool restored_ = false;
+};
+
+// The undo level of the last placement update: which update ran and what
+// it reached, so that the undo takes back exactly that (an update that
+// stopped early changed only part of the selection, and TRAFO REUSE may
+// have chosen the update by the mode alone). Ids are fields of 30.
+enum class UndoPath { kNone, kRelation, kMultiPosition, kGeometry, kMultiselection };
+
+struct UndoLevel {
+  UndoPath path = UndoPath::kNone;
+  // The picked component (geometry: its model goes back by the inverse).
+  std::string picked;
+  // The components whose models the update moved by the transformation.
+  std::vector<std::string> moved;
+  // Relation paths: per listed relation (blank outside the multi-position
+  // list) the documents whose relation above was updated. Multiselection:
+  // one entry, the occurrences updated.
+  struct Entry {
+    std::string relation;
+    std::vector<std::string> documents;
+  };
+  std::vector<Entry> entries;
+  // Geometry: the components whose MATRIX was replaced, with the UPDPOS
+  // each had before (a position change not yet sent must survive the undo).
+  std::vector<std::pair<std::string, int>> components;
+};
+
+UndoLevel &undo_level();
+// A fresh level for an update that starts now.
+UndoLevel &undo_level_begin(UndoPath path, const std::string &picked);
 
 }  // namespace positioning

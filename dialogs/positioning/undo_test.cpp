@@ -1,0 +1,198 @@
+#include "dialogs/positioning/undo.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialogs/positioning/positioning_fixture.h"
+#include "dialogs/positioning/transformation.h"
+#include "tests/support/capture.h"
+
+namespace {
+
+using kxpos::differs;
+using kxpos::P12;
+
+const P12 &move() {
+  static const P12 t = kxpos::then(kxpos::turned(1, 35), kxpos::turned(2, -20, 7, 1, -4));
+  return t;
+}
+
+class Undo : public kxpos::Assembly {
+ protected:
+  using Id = std::string kxpos::Assembly::*;
+
+  // The differences the undo leaves on purpose: the saved copies the move
+  // made, the move recorded as the last one, and a mark written 0 where
+  // there was none (the same to the workbench).
+  static std::string kept(const std::string &diff) {
+    std::string out, line;
+    for (char ch : diff) {
+      if (ch != '\n') {
+        line += ch;
+        continue;
+      }
+      const bool saved = line.find("old_matrix") != std::string::npos ||
+                         line.find("old_abs_matrix") != std::string::npos ||
+                         line.find("OLD_MATRIX") != std::string::npos ||
+                         line.find("last_trafo") != std::string::npos ||
+                         line.find(": <absent> -> 0") != std::string::npos;
+      if (!saved) out += line + "\n";
+      line.clear();
+    }
+    return out;
+  }
+  void choose(int mode, int flag, Id document, Id component) {
+    set_mode(mode);
+    edbglo.multiPosFlag = flag;
+    if (mode == 3 && flag != 1)
+      mark_parts({this->*document});
+    else
+      select(this->*document, this->*component);
+  }
+  // The apply step with the inverse kept, as the confirming routines do.
+  static void applied(bool by_mode = false) {
+    int ier = -1;
+    kxtest::capture_stdout([&] {
+      by_mode ? trafo_apply_by_mode(move().data(), &ier) : trafo_apply(move().data(), &ier);
+    });
+    ASSERT_EQ(0, ier);
+    undo_kept();
+  }
+  static void undo_kept() {
+    const P12 undo = kxpos::inverse(move());
+    std::memcpy(trarue.undoTrafo, undo.data(), sizeof trarue.undoTrafo);
+  }
+  static void set_updass(const std::string &rel, int value) {
+    cst_docrel_updass_set_f(&value, &kLen, field30(rel).data());
+  }
+  static void set_updpos(const std::string &component, int value) {
+    cst_docfile_pos_changed_set_f(&kLen, field30(component).data(), &value);
+  }
+  static std::string posmon_out() {
+    return kxtest::capture_stdout([] { posmon(); });
+  }
+};
+
+// Each mode and the list: after the move and posmon the store and every
+// model are as before. Marks pending before the move survive it (a
+// relation marked 1 is 1 again, a component's UPDPOS 1 stays 1); the
+// workplane and its mode are as they were after the list's undo; the store
+// is written and the active model is the one before.
+TEST_F(Undo, PosmonTakesBackEveryKindOfMove) {
+  struct Case {
+    const char *what;
+    int mode, flag;
+    Id document, component;
+  } cases[] = {
+      {"mode 0", 0, -1, &Undo::P1, &Undo::p1},   {"mode 1", 1, -1, &Undo::P1, &Undo::p1},
+      {"mode 2", 2, -1, &Undo::W, &Undo::gW},    {"mode 3", 3, -1, &Undo::P1, &Undo::p1},
+      {"the list", 2, 1, &Undo::S1, &Undo::s1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    set_updass(rP1, 1);
+    set_updass(rS1, 1);
+    set_updpos(gB, 1);
+    choose(c.mode, c.flag, c.document, c.component);
+    const kxpos::Snapshot before = kxpos::Snapshot::take();
+    applied();
+    ASSERT_NE("", kept(kxpos::Snapshot::take().against(before)));
+    catstand_area_remove("EDMSTORA");
+    catstand_log_clear();
+    EXPECT_EQ("", posmon_out());
+    EXPECT_TRUE(catstand_shown().empty());
+    EXPECT_EQ("", kept(kxpos::Snapshot::take().against(before)));
+    EXPECT_EQ(c.mode, mode());
+    EXPECT_EQ(W, workplane());
+    EXPECT_TRUE(store_written());
+    EXPECT_EQ(99, catstand_active());
+    if (c.mode == 3) {
+      EXPECT_EQ(-1, edbovm.lstFlagsHandle);
+    }
+  }
+}
+
+// The geometry undo moves the picked model back by trarue.undoTrafo, not
+// by what it computes: a planted inverse shows where it went.
+TEST_F(Undo, TheGeometryUndoMovesThePickedModelByTheUndoTrafo) {
+  choose(2, -1, &Undo::W, &Undo::gW);
+  const P12 before = model_at(22);
+  applied();
+  const P12 planted = kxpos::shifted(0, 0, 50);
+  std::memcpy(trarue.undoTrafo, planted.data(), sizeof trarue.undoTrafo);
+  posmon_out();
+  EXPECT_EQ("", differs(model_at(22), kxpos::then(kxpos::then(before, move()), planted)));
+  EXPECT_EQ("", differs(model_at(62), kxpos::then(matrix(gB), absolute(B))));
+}
+
+// TRAFO REUSE in mode 2 with a flag 1 left over ran geomov: its undo takes
+// the geometry path too, though the flag says the list.
+TEST_F(Undo, TheUndoFollowsThePathTheMoveTook) {
+  choose(2, -1, &Undo::W, &Undo::gW);
+  const kxpos::Snapshot before = kxpos::Snapshot::take();
+  applied(true);
+  edbglo.multiPosFlag = 1;
+  posmon_out();
+  EXPECT_EQ("", kept(kxpos::Snapshot::take().against(before)));
+}
+
+// An update that stopped early is taken back as far as it went: the picked
+// model moved before the list could not be read goes home; a listed
+// relation the list never reached keeps its pending mark 2.
+TEST_F(Undo, AnUpdateThatStoppedEarlyIsUndoneAsFarAsItWent) {
+  choose(0, -1, &Undo::P1, &Undo::p1);
+  dyn_ele_free_f(&edbglo.sameRelList);
+  edbglo.sameRelList = 4242;  // names no list
+  const kxpos::Snapshot before = kxpos::Snapshot::take();
+  int ier = 0;
+  kxtest::capture_stdout([&] { trafo_apply(move().data(), &ier); });
+  ASSERT_EQ(20974, ier);
+  undo_kept();
+  edbglo.sameRelList = -1;
+  posmon_out();
+  EXPECT_EQ("", kept(kxpos::Snapshot::take().against(before)));
+
+  fresh();
+  sys_obj_slot_set(cst_root_obj(), "MultiPosList", ("{" + rS1 + "} {} {" + rQ + "}").c_str());
+  set_updass(rQ, 2);
+  choose(0, 1, &Undo::S1, &Undo::s1);
+  const kxpos::Snapshot listed = kxpos::Snapshot::take();
+  kxtest::capture_stdout([&] { trafo_apply(move().data(), &ier); });
+  ASSERT_EQ(20974, ier);
+  posmon_out();
+  EXPECT_EQ("", kept(kxpos::Snapshot::take().against(listed)));
+  EXPECT_EQ(2, updass(rQ));
+}
+
+// Without a swap model: the warning line whatever the trace level, and the
+// move is still taken back in full. With one, its axis systems are hidden
+// on a stack that is kept.
+TEST_F(Undo, WithoutASwapModelItWarnsAndUndoesAll) {
+  choose(0, -1, &Undo::P1, &Undo::p1);
+  const kxpos::Snapshot before = kxpos::Snapshot::take();
+  applied();
+  sys_obj_slot_rm(cst_root_obj(), "swap_model_id");
+  ctest.trace_level = 0;
+  EXPECT_EQ("POSMON WARNING: No swap model found\n", posmon_out());
+  EXPECT_EQ("ROOT.swap_model_id: 99 -> <absent>\n", kept(kxpos::Snapshot::take().against(before)));
+  EXPECT_TRUE(store_written());
+}
+
+// A failure is shown; the store is not written and the swap model stays
+// active.
+TEST_F(Undo, AFailureWritesNothingAndSwapsNothingBack) {
+  choose(0, -1, &Undo::P1, &Undo::p1);
+  applied();
+  catstand_active_set(11);
+  catstand_area_remove("EDMSTORA");
+  catstand_fail("G7MMOV", 4711);
+  posmon_out();
+  EXPECT_EQ(std::vector<int>{4711}, catstand_shown());
+  EXPECT_FALSE(store_written());
+  EXPECT_EQ(99, catstand_active());
+}
+
+}  // namespace
