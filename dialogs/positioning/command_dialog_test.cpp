@@ -11,6 +11,8 @@
 #include "standins/catia/catstand_engine.h"
 #include "tests/support/capture.h"
 
+namespace command_dialog_test {
+
 namespace {
 
 using namespace catstand_user;
@@ -91,3 +93,5 @@ TEST_F(CommandDialog, ReuseAndItsNo) {
 }
 
 }  // namespace
+
+}  // namespace command_dialog_test

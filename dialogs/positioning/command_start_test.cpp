@@ -10,6 +10,8 @@
 #include "standins/catia/catstand_geometry.h"
 #include "tests/support/capture.h"
 
+namespace command_start_test {
+
 namespace {
 
 class CommandStart : public kxpos::Assembly {
@@ -133,3 +135,5 @@ TEST_F(CommandStart, AxisPickNoRoutines) {
 }
 
 }  // namespace
+
+}  // namespace command_start_test

@@ -12,6 +12,8 @@
 #include "dialogs/positioning/undo.h"
 #include "tests/support/capture.h"
 
+namespace trafo_store_test {
+
 namespace {
 
 using kxpos::differs;
@@ -164,3 +166,5 @@ TEST_F(TrafoStore, ReuseInGeometryModeIgnoresALeftoverListFlag) {
 }
 
 }  // namespace
+
+}  // namespace trafo_store_test

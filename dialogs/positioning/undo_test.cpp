@@ -9,6 +9,8 @@
 #include "dialogs/positioning/transformation.h"
 #include "tests/support/capture.h"
 
+namespace undo_test {
+
 namespace {
 
 using kxpos::differs;
@@ -196,3 +198,5 @@ TEST_F(Undo, AFailureWritesNothingAndSwapsNothingBack) {
 }
 
 }  // namespace
+
+}  // namespace undo_test
