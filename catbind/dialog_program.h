@@ -63,6 +63,18 @@
 //                              (gmokey), and the count routines it runs;
 //                              taken into account only when its predicate
 //                              (0: none) answers 0
+//   STEPS                      the command's steps form a step graph (see
+//                              below); first of its steps
+//   LOOP length                the next length words run again after their
+//                              end, for as long as the user answers
+//   RESTART                    the command's start follows
+//
+// In a step graph a NO offers the remaining first prompts of a choice; on
+// the last of them it takes the step before back (that step's NO routine
+// runs and the step is offered anew), and at the first step it ends the
+// command. A NO at a repeatable step leaves it. A choice with nothing to
+// offer ends the command, the end of the steps returns to the command's
+// start, and a panel button that ends (END) returns there too.
 #pragma once
 
 #include <string>
@@ -86,6 +98,9 @@ enum dp_op {
   DP_CATALOG,
   DP_EVENTS,
   DP_ON,
+  DP_STEPS,
+  DP_LOOP,
+  DP_RESTART,
 };
 
 // What a prompt accepts: YES a confirmation, SEL a pick, KEY and ENTER a
@@ -125,10 +140,15 @@ inline int dp_size(const int *w, int left) {
   if (left < 1) return 0;
   int n = 0;
   switch (w[0]) {
+    case DP_STEPS:
+    case DP_RESTART:
+      n = 1;
+      break;
     case DP_CALL:
     case DP_NO:
     case DP_CHOICE:
     case DP_REPEAT:
+    case DP_LOOP:
     case DP_EVENTS:
       n = 2;
       break;
@@ -233,7 +253,7 @@ struct dp_bind {
 
 struct dp_step {
   int op = 0;        // DP_PROMPT, DP_CALL, DP_GUARD, DP_CHOICE, DP_BRANCH, DP_REPEAT, DP_WAIT,
-                     // DP_FRAME, DP_VARIANT, DP_EVENTS
+                     // DP_FRAME, DP_VARIANT, DP_EVENTS, DP_STEPS, DP_LOOP, DP_RESTART
   int kind = 0;      // prompt kind; FRAME: the part; VARIANT: the variant
   std::string text;  // prompt text
   std::vector<std::string> calls;  // PROMPT: routines on the answer; CALL: the routine
@@ -305,6 +325,21 @@ inline dp_step repeat(std::vector<dp_step> body) {
   dp_step s;
   s.op = DP_REPEAT;
   s.body = std::move(body);
+  return s;
+}
+inline dp_step loop(std::vector<dp_step> body) {
+  dp_step s = repeat(std::move(body));
+  s.op = DP_LOOP;
+  return s;
+}
+inline dp_step graph() {
+  dp_step s;
+  s.op = DP_STEPS;
+  return s;
+}
+inline dp_step restart() {
+  dp_step s;
+  s.op = DP_RESTART;
   return s;
 }
 inline dp_bind bind(std::string name, std::vector<std::string> routines, int flow = DP_STAY) {
@@ -430,8 +465,13 @@ struct Assembler {
         steps(s.body);
         break;
       case DP_REPEAT:
-        words.insert(words.end(), {DP_REPEAT, 0});
+      case DP_LOOP:
+        words.insert(words.end(), {s.op, 0});
         block(words.size() - 1, s.body);
+        break;
+      case DP_STEPS:
+      case DP_RESTART:
+        words.push_back(s.op);
         break;
       case DP_WAIT:
         words.insert(words.end(),

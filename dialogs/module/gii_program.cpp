@@ -167,15 +167,23 @@ dp_step axis_system(const char *guard_name, const char *pick_text, const char *p
 }
 
 // ROTATE's angle: keyed, or (unless the guard skips them) given by two
-// picks, with the direction of rotation.
-dp_step rotation_angle(const char *picks_guard) {
-  return either({branch("", {key("ROTATION ANGLE: KEY ANGLE", {"VGETR8"}),
-                             yes("YES:ROTATE", {"VSLTRA"}, "VSLTRN")}),
+// picks, with the direction of rotation. A rotation about two points comes
+// back to them; about a line, to the model choice, but after the picked
+// angle only when the list is not in use (MLTPOSN).
+dp_step rotation_angle(const char *picks_guard, bool about_line) {
+  std::vector<dp_step> keyed = {key("ROTATION ANGLE: KEY ANGLE", {"VGETR8"}),
+                                yes("YES:ROTATE", {"VSLTRA"}, "VSLTRN")};
+  std::vector<dp_step> picked = {
+      guard("V0SA3", {direction("CHANGE DIRECTION: SEL VECT", "CNRDIA", "CNRDIN")}),
+      yes("YES:ROTATE", {"VSLTRA"}, "VSLTRN")};
+  if (about_line) {
+    keyed.push_back(restart());
+    picked.push_back(guard("MLTPOSN", {restart()}));
+  }
+  return either({branch("", std::move(keyed)),
                  branch(picks_guard, {sel("ANGLE: SEL PT1/LN1/PLN1", {"OVRS1"}, "OVRS1N"),
                                       sel("ANGLE: SEL PT2/LN2/PLN2", {"OVRS2"}, "OVRS2N"),
-                                      guard("V0SA3", {direction("CHANGE DIRECTION: SEL VECT",
-                                                                "CNRDIA", "CNRDIN")}),
-                                      yes("YES:ROTATE", {"VSLTRA"}, "VSLTRN")})});
+                                      loop(std::move(picked))})});
 }
 
 // Variant 1 of the positioning frame also runs OVTPOP after a picked model.
@@ -251,7 +259,7 @@ std::vector<dp_part_source> commands() {
       confirm("CASMWU", 20, "WPMOVI", "COMEXI", "YES:MOVE WORKPLANE UP", {"WPMOVU"}),
       confirm("CASMWD", 21, "WPMOVI", "COMEXI", "YES:MOVE WORKPLANE DOWN", {"WPMOVD"}),
       command("COVTRA", 22, "OVTRIN", "COMEXI", model_list_panel(),
-              {frame(GII_FRAME_PART, kWithTop),
+              {graph(), frame(GII_FRAME_PART, kWithTop),
                either({branch("", {sel("SEL PT1", {"SLPT1Y"}, "SLPT1N"),
                                    sel("SEL PT2", {"SLPT2Y"}, "SLPT2N"),
                                    guard("V0SEP", {direction("CHANGE DIRECTION: SEL VECT1",
@@ -260,26 +268,27 @@ std::vector<dp_part_source> commands() {
                        branch("", {sel("SEL LN", {"VSEL"}, "VSNO"), key("KEY LENGTH", {"VGETR8"}),
                                    yes("YES:TRANSLATE", {"VSLTRA"}, "VSLTRN")})})}),
       command("COVROT", 23, "OVROIN", "COMEXI", model_list_panel(),
-              {frame(GII_FRAME_PART, kWithTop),
-               either({branch("", {sel("SEL PT1", {"SLPT1Y"}, "SLPT1N"),
-                                   sel("SEL PT2", {"SLPT2Y", "VSEL"}, "VSNO"),
-                                   rotation_angle("LSTUSE")}),
-                       // About a picked line the angle picks are offered
-                       // whatever the list (LSTUSE only ever allows them).
-                       branch("", {sel("SEL LN", {"VSEL"}, "VSNO"), rotation_angle("")})})}),
+              {graph(), frame(GII_FRAME_PART, kWithTop),
+               loop({either({branch("", {sel("SEL PT1", {"SLPT1Y"}, "SLPT1N"),
+                                         sel("SEL PT2", {"SLPT2Y", "VSEL"}, "VSNO"),
+                                         rotation_angle("LSTUSE", false)}),
+                             // About a picked line the angle picks are offered
+                             // whatever the list (LSTUSE only ever allows them).
+                             branch("", {sel("SEL LN", {"VSEL"}, "VSNO"),
+                                         rotation_angle("", true)})})})}),
       // V0SA3 skips the direction step, V0SA2 the move.
       command("COVMOA", 24, "OVMOIN", "COMEXI", model_list_panel(),
-              {frame(GII_FRAME_PART, 0), axis_system("V0NSEA", "SEL AXIS1", "VSEA", "VSNOA"),
+              {graph(), frame(GII_FRAME_PART, 0), axis_system("V0NSEA", "SEL AXIS1", "VSEA", "VSNOA"),
                axis_system("V0SEA", "SEL AXIS2", "VSEA2", "VSNO2A"),
                guard("V0SA3", {direction("CHANGE DIRECTION: SEL VECT", "CNGDIA", "CNGDIN")}),
                guard("V0SA2", {yes("YES:MOVE", {"VSAMOV"}, "VSAMON")})}),
       command("CSYMM", 25, "SYMINI", "COMEXI", model_list_panel(),
-              {frame(GII_FRAME_PART, 0), sel("SYMM ELEM: SEL PT/LN/PLN", {"SLSY1Y"}, "SLSY1N"),
+              {graph(), frame(GII_FRAME_PART, 0), sel("SYMM ELEM: SEL PT/LN/PLN", {"SLSY1Y"}, "SLSY1N"),
                either({branch("", {yes("YES:SYMMETRY", {"ASSSYM"}, "ASSSYN")}),
                        branch("S0SY1", {sel("LINIE: SEL LN", {"SLSY2Y"}, "SLSY2N"),
                                         yes("YES:SYMMETRY", {"ASSSYM"}, "ASSSYN")})})}),
       command("COVMOL", 26, "OVMOIN", "COMEXI", model_list_panel(),
-              {frame(GII_FRAME_PART, kWithTop), sel("SEL LN", {"VSEL"}, "VSNO"),
+              {graph(), frame(GII_FRAME_PART, kWithTop), sel("SEL LN", {"VSEL"}, "VSNO"),
                sel("SEL LN", {"VSEL2"}, "VSNO2"), yes("YES:MOVE", {"VSLMOV"}, "VSLMON")}),
       command("COVTRS", 27, "ASTOIN", "COMEXI", {},
               {yes("YES:STORE LAST TRANSFOR", {"ASSTOR"}, "ASSTON")}),

@@ -99,7 +99,8 @@ class Run {
         catstand_dialog_declare(items[static_cast<size_t>(w[at + 3])].c_str(),
                                 dp_object_type_name(w[at + 1]));
     call(w[2]);
-    bool ok = exec(part, 0, w + 4, length - 4);
+    bool ok = graph(w + 4, length - 4) ? steps(part, w + 4, length - 4)
+                                       : exec(part, 0, w + 4, length - 4);
     if (!ok) return false;
     call(w[3]);
     if (!script_.empty()) {
@@ -127,7 +128,8 @@ class Run {
 
   // Takes the script's answer to the prompts offered (their texts in
   // items); the index of the prompt it fits, -1 on failure or NO (then
-  // ended_ is set after the NO routine ran).
+  // ended_ is set after the NO routine ran; in a step graph -2 and nothing
+  // runs).
   int ask(const std::vector<std::string> &items, const std::vector<const int *> &prompts,
           const std::vector<std::pair<const int *, int>> &bodies) {
     std::string shown;
@@ -141,6 +143,7 @@ class Run {
     catstand_item item = script_.front();
     script_.pop_front();
     if (item.kind == catstand_item::NO) {
+      if (graph_) return -2;
       for (const auto &[p, length] : bodies) {
         int no = 0;
         step_end(p, length, nullptr, &no);
@@ -260,9 +263,13 @@ class Run {
         continue;  // a selection nothing is bound to
       }
       for (int i = 0; i < bound[3]; ++i) call(bound[4 + i]);
-      if (bound[2] == DP_GO) return true;
+      if (bound[2] == DP_GO) {
+        last_no_ = w[2];
+        ++answered_;
+        return true;
+      }
       if (bound[2] == DP_END) {
-        ended_ = true;
+        (graph_ ? restart_ : ended_) = true;
         return false;
       }
     }
@@ -397,8 +404,178 @@ class Run {
     return true;
   }
 
+  // --- Step graphs (STEPS) ---
+
+  enum Flow { NEXT, STOP, BACK, RESTART };  // STOP: failure_ or ended_ says why
+
+  static bool graph(const int *w, int length) {
+    for (int at = 0; at < length;) {
+      const int size = w[at] == DP_CHOICE ? block_size(w + at, length - at)
+                                          : dp_size(w + at, length - at);
+      if (!size) return false;
+      if (w[at] == DP_STEPS) return true;
+      at += size;
+    }
+    return false;
+  }
+
+  // The command's steps from its start, again and again until the user
+  // leaves at the start (the script is done) or the dialog ends.
+  bool steps(int part, const int *w, int length) {
+    graph_ = true;
+    for (;;) {
+      restart_ = false;
+      const size_t before = script_.size();
+      const Flow flow = walk(part, 0, w, length);
+      if (flow == STOP) return ended_;
+      if (flow == BACK) return true;  // NO at the first step
+      if (script_.empty() || script_.size() == before) return true;
+    }
+  }
+
+  // A block of a step graph. The steps it has answered are kept with the
+  // NO routine that takes each back.
+  Flow walk(int part, int variant, const int *w, int length) {
+    std::vector<std::pair<int, int>> done;
+    for (int at = 0; at < length;) {
+      const int *op = w + at;
+      const int left = length - at;
+      int size = op[0] == DP_CHOICE   ? block_size(op, left)
+                 : op[0] == DP_PROMPT ? step_end(op, left, nullptr, nullptr)
+                                      : dp_size(op, left);
+      if (!size) break;
+      // The blocks these head.
+      if (op[0] == DP_GUARD || op[0] == DP_VARIANT) size += op[2];
+      if (op[0] == DP_REPEAT || op[0] == DP_LOOP) size += op[1];
+      const int before = answered_;
+      Flow flow = NEXT;
+      switch (op[0]) {
+        case DP_PROMPT:
+        case DP_CHOICE:
+          flow = choose(part, variant, op, left);
+          break;
+        case DP_CALL:
+          call(op[1]);
+          break;
+        case DP_GUARD:
+          if (call(op[1]) != 1) flow = walk(part, variant, op + 3, op[2]);
+          break;
+        case DP_VARIANT:
+          if (op[1] == variant) flow = walk(part, variant, op + 3, op[2]);
+          break;
+        case DP_REPEAT:
+          flow = again(part, variant, op + 2, op[1]);
+          break;
+        case DP_LOOP:
+          for (;;) {
+            flow = walk(part, variant, op + 2, op[1]);
+            if (flow != NEXT) break;
+            if (script_.empty()) {  // the user leaves
+              ended_ = true;
+              flow = STOP;
+              break;
+            }
+          }
+          break;
+        case DP_WAIT: {
+          int took = 0;
+          if (!wait(part, op, left, &took)) flow = restart_ ? RESTART : STOP;
+          break;
+        }
+        case DP_EVENTS: {
+          int took = 0;
+          if (!events(part, op, left, &took)) flow = STOP;
+          break;
+        }
+        case DP_FRAME: {
+          int flength = 0;
+          const int *fw = c_.part(op[1], &flength);
+          flow = walk(op[1], op[2], fw, flength);
+          break;
+        }
+        case DP_RESTART:
+          return RESTART;
+        default:
+          break;
+      }
+      if (flow == STOP || flow == RESTART) return flow;
+      if (flow == BACK) {
+        if (done.empty()) return BACK;
+        call(done.back().second);
+        at = done.back().first;
+        done.pop_back();
+        continue;
+      }
+      if (answered_ != before) done.push_back({at, last_no_});
+      at += size;
+    }
+    return NEXT;
+  }
+
+  // A prompt or a choice: its live first prompts are offered; NO drops the
+  // first of them, and on the last one asks for the step before.
+  Flow choose(int part, int variant, const int *w, int length) {
+    std::vector<std::string> items = c_.items(part);
+    for (;;) {
+      std::vector<const int *> prompts;
+      std::vector<std::pair<const int *, int>> bodies;
+      first_prompts(w, length, true, &prompts, &bodies);
+      if (prompts.empty()) {  // nothing to offer: the dialog ends
+        ended_ = true;
+        return STOP;
+      }
+      int chosen = -2;
+      while (chosen == -2) {
+        chosen = ask(items, prompts, bodies);
+        if (chosen == -2) {
+          if (prompts.size() == 1) return BACK;
+          prompts.erase(prompts.begin());
+          bodies.erase(bodies.begin());
+        }
+      }
+      if (chosen < 0) return STOP;
+      const int *p = bodies[static_cast<size_t>(chosen)].first;
+      const int body = bodies[static_cast<size_t>(chosen)].second;
+      std::vector<int> calls;
+      int no = 0;
+      const int step = step_end(p, body, &calls, &no);
+      for (int r : calls) call(r);
+      last_no_ = no;
+      ++answered_;
+      if (w[0] == DP_PROMPT) return NEXT;
+      const Flow flow = walk(part, variant, p + step, body - step);
+      if (flow != BACK) return flow;
+      call(no);  // the branch's first prompt taken back: the choice anew
+    }
+  }
+
+  // A repeatable step: offered while the next answer fits it; a NO there
+  // leaves it.
+  Flow again(int part, int variant, const int *w, int length) {
+    std::vector<const int *> prompts;
+    std::vector<std::pair<const int *, int>> bodies;
+    first_prompts(w, length, false, &prompts, &bodies);
+    std::vector<std::string> items = c_.items(part);
+    for (;;) {
+      if (script_.empty()) return NEXT;
+      bool next = script_.front().kind == catstand_item::NO;
+      for (const int *p : prompts)
+        next = next || fits(script_.front(), p[1], items[static_cast<size_t>(p[2])]);
+      if (!next) return NEXT;
+      const size_t before = script_.size();
+      const Flow flow = walk(part, variant, w, length);
+      if (flow == BACK) return NEXT;
+      if (flow != NEXT) return flow;
+      if (script_.size() == before) return NEXT;
+    }
+  }
+
   const Catalogue &c_;
   std::deque<catstand_item> script_;
+  bool graph_ = false;
+  bool restart_ = false;
+  int answered_ = 0;  // prompts answered (and panels left by GO)
+  int last_no_ = 0;   // the NO routine of the last of them
   std::string failure_;
   std::string last_;
   bool ended_ = false;
@@ -528,8 +705,9 @@ struct BlockCheck {
       case DP_GUARD:
       case DP_BRANCH:
       case DP_VARIANT:
-      case DP_REPEAT: {
-        const int head = w[0] == DP_REPEAT ? 2 : 3, length = w[head - 1];
+      case DP_REPEAT:
+      case DP_LOOP: {
+        const int head = w[0] == DP_REPEAT || w[0] == DP_LOOP ? 2 : 3, length = w[head - 1];
         if (length < 0 || length > left - head) return "block past its end at " + where;
         std::string fault = block(w + head, length, at + head);
         if (!fault.empty()) return fault;
