@@ -69,10 +69,10 @@
 //                              end, for as long as the user answers
 //   RESTART                    the command's start follows
 //
-// In a step graph a NO offers the remaining first prompts of a choice; on
-// the last of them it takes the step before back (that step's NO routine
-// runs and the step is offered anew), and at the first step it ends the
-// command. A NO at a repeatable step leaves it. A choice with nothing to
+// In a step graph a NO runs the prompt's NO routine and offers the other
+// live first prompts of its choice; when none is left the step before is
+// offered anew, and at the first step the command ends. A NO at a
+// repeatable step leaves it. A choice with nothing to
 // offer ends the command, the end of the steps returns to the command's
 // start, and a panel button that ends (END) returns there too.
 #pragma once

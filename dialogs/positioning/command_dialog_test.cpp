@@ -3,6 +3,7 @@
 // list).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,98 @@ TEST_F(CommandDialog, AfterThePickTheLineStandsBesideThePoints) {
     EXPECT_EQ("", failure);
     EXPECT_EQ(c.trace, trace);
     EXPECT_EQ(-1, edbglo.multiPosFlag);
+  }
+}
+
+// NO steps back: at the list's question it goes on with the other ways, at
+// "SEL PT1" it offers the line, at "SEL PT2" or "KEY LENGTH" the points or
+// the line again; each NO routine runs. The failure names what was offered after the last NO.
+TEST_F(CommandDialog, NoStepsBack) {
+  struct Case {
+    const char *what, *code;
+    bool list;
+    catstand_script script;
+    const char *offered;
+    Trace tail;  // the trace's last routines
+  } cases[] = {
+      {"question", "COVTRA", true, {No(), Key("x")}, "\"MODEL: SEL ELEM\" or \"YES:LIST\"",
+       {"USELSTN", "MLTPOS", "VMSEL", "MLTPOSN"}},
+      {"TRANSLAT point 1", "COVTRA", false, {Pick(41), No(), Yes()}, "\"SEL LN\"",
+       {"OVTPOP", "SLPT1N"}},
+      {"ROTATE point 1", "COVROT", false, {Pick(41), No(), Yes()}, "\"SEL LN\"",
+       {"OVTPOP", "SLPT1N"}},
+      {"TRANSLAT point 2", "COVTRA", false, {Pick(41), Pick(5, "SEL PT1"), No(), Yes()},
+       "\"SEL PT1\" or \"SEL LN\"", {"SLPT1Y", "SLPT2N"}},
+      {"ROTATE point 2", "COVROT", false, {Pick(41), Pick(5, "SEL PT1"), No(), Yes()},
+       "\"SEL PT1\" or \"SEL LN\"", {"SLPT1Y", "VSNO"}},
+      {"keyed length", "COVTRA", false, {Pick(41), Pick(2, "SEL LN"), No(), Yes()},
+       "\"SEL PT1\" or \"SEL LN\"", {"OVTPOP", "VSEL"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.list) sys_obj_slot_rm(cst_root_obj(), "MultiPosList");
+    std::string failure;
+    const Trace trace = run(c.code, c.script, &failure);
+    EXPECT_EQ(std::string(c.code) + ": " +
+                  (c.script.back().kind == catstand_item::YES ? "Yes" : "Key(\"x\")") +
+                  " does not answer the prompt " + c.offered,
+              failure);
+    ASSERT_GE(trace.size(), c.tail.size());
+    EXPECT_EQ(c.tail, Trace(trace.end() - static_cast<long>(c.tail.size()), trace.end()));
+  }
+}
+
+// A move done, the dialog returns to the model choice; with the list in use
+// none is offered and the dialog ends, so a further pick is left over.
+TEST_F(CommandDialog, ReturnToTheStart) {
+  const catstand_script with_list = {Yes("Multi Position"), Pick(1, "SEL LN"), Key("5"),
+                                     Yes("TRANSLATE"), Pick(41)};
+  std::string failure;
+  Trace trace = run("COVTRA", with_list, &failure);
+  EXPECT_EQ("COVTRA: unused Pick(41) after the prompt \"YES:TRANSLATE\"", failure);
+  EXPECT_EQ((Trace{"VSLTRA", "MLTPOS", "VMSEL", "MLTPOSN", "COMEXI"}),
+            Trace(trace.end() - 5, trace.end()));
+  EXPECT_EQ(1, edbglo.multiPosFlag);
+
+  sys_obj_slot_rm(cst_root_obj(), "MultiPosList");
+  failure.clear();
+  catstand_script twice;
+  for (int pass = 0; pass < 2; ++pass)
+    twice.insert(twice.end(), {Pick(41, "MODEL"), Pick(2, "SEL LN"), Key("5"), Yes("TRANSLATE")});
+  trace = run("COVTRA", twice, &failure);
+  EXPECT_EQ("", failure);
+  EXPECT_EQ(2, std::count(trace.begin(), trace.end(), "VSLTRA"));
+  EXPECT_EQ(1, std::count(trace.begin(), trace.end(), "OVTRIN"));
+}
+
+// With the list in use ROTATE stays inside the command: about two points
+// back to "SEL PT1" (keyed angle) or to the direction and "YES:ROTATE"
+// (picked angle); about a line with a picked angle as well.
+TEST_F(CommandDialog, RotateKeepsTheList) {
+  struct Case {
+    const char *what;
+    catstand_script script;
+  } cases[] = {
+      {"points, keyed",
+       {Pick(1, "SEL PT1"), Pick(2, "SEL PT2"), Key("30", "KEY ANGLE"), Yes("ROTATE"),
+        Pick(1, "SEL PT1"), Pick(2, "SEL PT2"), Key("30", "KEY ANGLE"), Yes("ROTATE")}},
+      {"points, picked",
+       {Pick(1, "SEL PT1"), Pick(2, "SEL PT2"), No(), Pick(3, "ANGLE: SEL PT1"),
+        Pick(4, "ANGLE: SEL PT2"), Yes("ROTATE"), Yes("ROTATE")}},
+      {"line, picked",
+       {Pick(1, "SEL LN"), No(), Pick(3, "ANGLE: SEL PT1"), Pick(4, "ANGLE: SEL PT2"),
+        Yes("ROTATE"), Yes("ROTATE")}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    catstand_script script = c.script;
+    script.insert(script.begin(), Yes("Multi Position"));
+    std::string failure;
+    const Trace trace = run("COVROT", script, &failure);
+    EXPECT_EQ("", failure);
+    EXPECT_EQ(2, std::count(trace.begin(), trace.end(), "VSLTRA"));
+    EXPECT_EQ(1, std::count(trace.begin(), trace.end(), "OVROIN"));
+    EXPECT_EQ(1, edbglo.multiPosFlag);
   }
 }
 

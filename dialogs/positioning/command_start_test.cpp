@@ -57,10 +57,11 @@ TEST_F(CommandStart, EachInitResetsItsOwnState) {
     int (*init)();
     const char *key, *code;
     bool clears_trafo;  // trafoDefined and elemLine1
+    const char *end;    // the end trace line, store claimed
   } cases[] = {
-      {"TRANSLAT", &ovtrin, "AS_MP_TRAN", "OVTRIN", true},
-      {"ROTATE", &ovroin, "AS_MP_ROTA", "OVROIN", true},
-      {"MOVE", &ovmoin, "AS_MP_MOVE", "OVMOIN", false},
+      {"TRANSLAT", &ovtrin, "AS_MP_TRAN", "OVTRIN", true, "OVTRIN END, IER = 0\n"},
+      {"ROTATE", &ovroin, "AS_MP_ROTA", "OVROIN", true, "OVROIN END\n"},
+      {"MOVE", &ovmoin, "AS_MP_MOVE", "OVMOIN", false, "OVMOIN END IER=0\n"},
   };
   for (const Case &c : cases)
     for (bool claimed : {true, false}) {
@@ -68,7 +69,13 @@ TEST_F(CommandStart, EachInitResetsItsOwnState) {
       fresh();
       leftovers();
       if (!claimed) catstand_area_fail("GIAWRI", "MODULEID", 4721);
-      EXPECT_EQ(0, c.init());
+      ctest.trace_level = 45;
+      ctest.trace_unit = 6;
+      int result = -1;
+      const std::string out = kxtest::capture_stdout([&] { result = c.init(); });
+      EXPECT_EQ(0, result);
+      if (claimed) EXPECT_NE(std::string::npos, out.find(c.end)) << out;
+      ctest.trace_level = 0;
       EXPECT_EQ(c.key, help_key());
       EXPECT_EQ(0, std::memcmp(edbglo.funcCode, c.code, 6));
       EXPECT_EQ(claimed, list_reset());

@@ -1,6 +1,7 @@
 // The dialog engine and the scripted user, standing in.
 #include "standins/catia/catstand_engine.h"
 
+#include <algorithm>
 #include <deque>
 #include <string_view>
 
@@ -128,8 +129,8 @@ class Run {
 
   // Takes the script's answer to the prompts offered (their texts in
   // items); the index of the prompt it fits, -1 on failure or NO (then
-  // ended_ is set after the NO routine ran; in a step graph -2 and nothing
-  // runs).
+  // ended_ is set after the NO routine ran; in a step graph -2 after the NO
+  // routine of the first prompt offered ran).
   int ask(const std::vector<std::string> &items, const std::vector<const int *> &prompts,
           const std::vector<std::pair<const int *, int>> &bodies) {
     std::string shown;
@@ -143,7 +144,12 @@ class Run {
     catstand_item item = script_.front();
     script_.pop_front();
     if (item.kind == catstand_item::NO) {
-      if (graph_) return -2;
+      if (graph_) {
+        int no = 0;
+        step_end(bodies[0].first, bodies[0].second, nullptr, &no);
+        call(no);
+        return -2;
+      }
       for (const auto &[p, length] : bodies) {
         int no = 0;
         step_end(p, length, nullptr, &no);
@@ -264,7 +270,6 @@ class Run {
       }
       for (int i = 0; i < bound[3]; ++i) call(bound[4 + i]);
       if (bound[2] == DP_GO) {
-        last_no_ = w[2];
         ++answered_;
         return true;
       }
@@ -433,10 +438,10 @@ class Run {
     }
   }
 
-  // A block of a step graph. The steps it has answered are kept with the
-  // NO routine that takes each back.
+  // A block of a step graph. The steps it has answered are kept: a NO
+  // that leads back offers the last of them anew.
   Flow walk(int part, int variant, const int *w, int length) {
-    std::vector<std::pair<int, int>> done;
+    std::vector<int> done;
     for (int at = 0; at < length;) {
       const int *op = w + at;
       const int left = length - at;
@@ -468,8 +473,9 @@ class Run {
           break;
         case DP_LOOP:
           for (;;) {
+            const size_t items = script_.size();
             flow = walk(part, variant, op + 2, op[1]);
-            if (flow != NEXT) break;
+            if (flow != NEXT || script_.size() == items) break;  // a pass that took nothing
             if (script_.empty()) {  // the user leaves
               ended_ = true;
               flow = STOP;
@@ -501,51 +507,53 @@ class Run {
       if (flow == STOP || flow == RESTART) return flow;
       if (flow == BACK) {
         if (done.empty()) return BACK;
-        call(done.back().second);
-        at = done.back().first;
+        at = done.back();
         done.pop_back();
         continue;
       }
-      if (answered_ != before) done.push_back({at, last_no_});
+      if (answered_ != before) done.push_back(at);
       at += size;
     }
     return NEXT;
   }
 
-  // A prompt or a choice: its live first prompts are offered; NO drops the
-  // first of them, and on the last one asks for the step before.
+  // A prompt or a choice: its live first prompts are offered. A NO refuses
+  // the first of them; the others still live are offered (their predicates
+  // asked anew: the NO routine may have changed the answer), and when none
+  // is left the step before is wanted.
   Flow choose(int part, int variant, const int *w, int length) {
     std::vector<std::string> items = c_.items(part);
+    std::vector<const int *> refused;
     for (;;) {
       std::vector<const int *> prompts;
       std::vector<std::pair<const int *, int>> bodies;
       first_prompts(w, length, true, &prompts, &bodies);
-      if (prompts.empty()) {  // nothing to offer: the dialog ends
-        ended_ = true;
+      for (size_t i = prompts.size(); i-- > 0;)
+        if (std::find(refused.begin(), refused.end(), prompts[i]) != refused.end()) {
+          prompts.erase(prompts.begin() + static_cast<long>(i));
+          bodies.erase(bodies.begin() + static_cast<long>(i));
+        }
+      if (prompts.empty()) {
+        if (!refused.empty()) return BACK;
+        ended_ = true;  // nothing to offer: the dialog ends
         return STOP;
       }
-      int chosen = -2;
-      while (chosen == -2) {
-        chosen = ask(items, prompts, bodies);
-        if (chosen == -2) {
-          if (prompts.size() == 1) return BACK;
-          prompts.erase(prompts.begin());
-          bodies.erase(bodies.begin());
-        }
+      const int chosen = ask(items, prompts, bodies);
+      if (chosen == -2) {
+        refused.push_back(prompts[0]);
+        continue;
       }
       if (chosen < 0) return STOP;
       const int *p = bodies[static_cast<size_t>(chosen)].first;
       const int body = bodies[static_cast<size_t>(chosen)].second;
       std::vector<int> calls;
-      int no = 0;
-      const int step = step_end(p, body, &calls, &no);
+      const int step = step_end(p, body, &calls, nullptr);
       for (int r : calls) call(r);
-      last_no_ = no;
       ++answered_;
       if (w[0] == DP_PROMPT) return NEXT;
       const Flow flow = walk(part, variant, p + step, body - step);
       if (flow != BACK) return flow;
-      call(no);  // the branch's first prompt taken back: the choice anew
+      refused.clear();  // back at the branch's first prompt: the choice anew
     }
   }
 
@@ -575,7 +583,6 @@ class Run {
   bool graph_ = false;
   bool restart_ = false;
   int answered_ = 0;  // prompts answered (and panels left by GO)
-  int last_no_ = 0;   // the NO routine of the last of them
   std::string failure_;
   std::string last_;
   bool ended_ = false;

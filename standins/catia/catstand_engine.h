@@ -37,6 +37,14 @@
 //   counted event's element (its choice set "YES"), Exit leaves the
 //   function (its exit routine runs). After an event's routines the wait
 //   begins again.
+// - A command whose steps start with STEPS runs them as a step graph
+//   (catbind/dialog_program.h): a NO runs the prompt's NO routine and
+//   offers the other live ways of its choice (predicates asked anew), else
+//   the step before anew, and at the first step ends the command; a NO at a
+//   repeatable step leaves it. The steps' end, RESTART and a panel button
+//   that ends return to the command's start; a choice with nothing to
+//   offer ends the command. At the start, and at the start of a LOOP's
+//   pass, a script that is done leaves the command.
 // - A prompt the script does not answer, an item that fits no prompt, or an
 //   item left over at the end fails the run with the prompt's text.
 // - The dialog objects keep their own rules (catstand_dialog.h): gmokch
