@@ -70,10 +70,11 @@ int place_components(const std::string &docid, int swap) {
 }
 
 // The relation above the document back with its update mark; a temporary
-// document's mark was not set by the move, so it is left as it is.
-void relation_back(const std::string &docid) {
+// document's mark was set only by a multiselection move, so the relation
+// moves leave it as it is.
+void relation_back(const std::string &docid, bool temporary_marked = false) {
   docdesc_matrix_recover_f(&kId, docid.data());
-  if (cst_document_tmpflag_f(&kId, docid.data()) == 1) return;
+  if (!temporary_marked && cst_document_tmpflag_f(&kId, docid.data()) == 1) return;
   const std::string rel = positioning::higher(docid);
   if (!positioning::blank(rel)) cst_docrel_updass_reset_f(&kId, rel.data());
 }
@@ -155,7 +156,7 @@ int geometry_path(const UndoLevel &level, int swap, const std::string &root) {
 int multiselection_path(const UndoLevel &level, int swap, const std::string &root) {
   for (const UndoLevel::Entry &entry : level.entries)
     for (const std::string &docid : entry.documents) {
-      relation_back(docid);
+      relation_back(docid, true);
       if (int code = place_components(docid, swap)) return code;
     }
   if (edbovm.lstFlagsHandle >= 0) dyn_ele_free_f(&edbovm.lstFlagsHandle);

@@ -91,6 +91,8 @@ TEST_F(Undo, PosmonTakesBackEveryKindOfMove) {
       {"mode 0", 0, -1, &Undo::P1, &Undo::p1},   {"mode 1", 1, -1, &Undo::P1, &Undo::p1},
       {"mode 2", 2, -1, &Undo::W, &Undo::gW},    {"mode 3", 3, -1, &Undo::P1, &Undo::p1},
       {"the list", 2, 1, &Undo::S1, &Undo::s1},
+      // Marked by the move though temporary: the mark goes too.
+      {"mode 3, a temporary document", 3, -1, &Undo::T, &Undo::t1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
