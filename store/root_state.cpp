@@ -1,6 +1,9 @@
 #include "store/storage.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -63,19 +66,31 @@ int list_len(const char *text) {
   return text ? sys_strlist_len(text) : 0;
 }
 
+// A whole finite number: a word, "nan" or "inf" in a slot would be moved
+// into every placement the transformation is applied to.
+bool number_of(const char *text, double *value) {
+  char *end = nullptr;
+  *value = std::strtod(text, &end);
+  return end != text && *end == '\0' && std::isfinite(*value);
+}
+
 void trafo_f(const char *slot, double *trafo, int *status) {
-  std::string text = get(slot) ? get(slot) : "";
-  int st = 0;
-  if (list_len(text.c_str()) != 12) {
-    st = 1;
-    text = CST_TRAFO_IDENTITY;
+  const std::string text = get(slot) ? get(slot) : "";
+  double read[12];
+  bool ok = list_len(text.c_str()) == 12;
+  if (ok) {
+    int argc = 0;
+    char **argv = nullptr;
+    ok = sys_strlist_split(text.c_str(), &argc, &argv) && argc == 12;
+    for (int i = 0; ok && i < 12; ++i) ok = number_of(argv[i], &read[i]);
+    sys_strlist_split_free(argc, argv);
   }
-  int argc = 0;
-  char **argv = nullptr;
-  sys_strlist_split(text.c_str(), &argc, &argv);
-  for (int i = 0; i < 12 && trafo; ++i) trafo[i] = i < argc ? sys_atof(argv[i]) : 0.0;
-  sys_strlist_split_free(argc, argv);
-  if (status) *status = st;
+  if (!ok) {
+    const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    std::copy(identity, identity + 12, read);
+  }
+  if (trafo) std::copy(read, read + 12, trafo);
+  if (status) *status = ok ? 0 : 1;
 }
 
 // The elements of a list as strings; false on a syntax error.

@@ -201,3 +201,31 @@ TEST_F(RootState, StoredTransformations) {
   EXPECT_EQ(m[0], 1.0);
   EXPECT_EQ(m[1], 0.0);
 }
+
+namespace root_state_test {
+
+// A slot of 12 elements that are not all finite numbers counts as absent,
+// as a wrong count does: status 1 and the identity.
+TEST_F(RootState, StoredTransformationOfNonNumbersIsAbsent) {
+  const std::string eleven = "1 0 0 0 1 0 0 0 1 0 0";
+  for (const std::string &text : {eleven, eleven + " 0 7", eleven + " nan", eleven + " inf",
+                                  eleven + " x", eleven + " 1e", eleven + " {}", std::string("   ")}) {
+    SCOPED_TRACE(text);
+    cst_storage_store_trafo_set(text.c_str());
+    double m[12] = {};
+    m[9] = 5.0;
+    int status = 0;
+    cst_storage_store_trafo_f(m, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(m[0], 1.0);
+    EXPECT_EQ(m[9], 0.0);
+  }
+  cst_storage_store_trafo_set((eleven + " -2.5e+01").c_str());
+  double m[12] = {};
+  int status = 1;
+  cst_storage_store_trafo_f(m, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(m[11], -25.0);
+}
+
+}  // namespace root_state_test
