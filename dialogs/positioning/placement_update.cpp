@@ -321,11 +321,19 @@ int move_parts(const double *trafo) {
       }
       Placement absolute{};
       if (have_relative) absolute = at_root ? relative : then(relative, parent_at);
+      // Models placed before their relation is updated: should a later one
+      // fail, the relation stays and these must go home with the undo.
+      std::vector<std::string> placed;
       for (const std::string &comid : components) {
         const Placement matrix = positioning::component_matrix(comid);
         const int model = model_of(comid);
         if (have_relative) {
-          if (int code = move_model(model, active, then(matrix, absolute), kPlaceAt)) return code;
+          if (int code = move_model(model, active, then(matrix, absolute), kPlaceAt)) {
+            std::vector<std::string> &moved = undo_level().moved;
+            moved.insert(moved.end(), placed.begin(), placed.end());
+            return code;
+          }
+          placed.push_back(comid);
           continue;
         }
         if (int code = move_model(model, active, positioning::from(trafo), kMoveBy)) return code;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/positioning/placement_update.h"
 #include "dialogs/positioning/positioning_fixture.h"
 #include "dialogs/positioning/transformation.h"
 #include "tests/support/capture.h"
@@ -169,6 +170,29 @@ TEST_F(Undo, AnUpdateThatStoppedEarlyIsUndoneAsFarAsItWent) {
   posmon_out();
   EXPECT_EQ("", kept(kxpos::Snapshot::take().against(listed)));
   EXPECT_EQ(2, updass(rQ));
+}
+
+// A multiselection move that failed inside a later occurrence had placed
+// that occurrence's first model before its relation was updated: the undo
+// puts that model home too.
+TEST_F(Undo, AMultiselectionMoveStoppedInsideAnOccurrenceIsUndoneInFull) {
+  choose(3, -1, &Undo::P1, &Undo::p1);
+  const kxpos::Snapshot before = kxpos::Snapshot::take();
+  // The fourth model move fails: the second occurrence's second model.
+  catstand_on_call("G7MMOV", [] {
+    catstand_on_call("G7MMOV", [] {
+      catstand_on_call("G7MMOV", [] {
+        catstand_on_call("G7MMOV", [] { catstand_fail("G7MMOV", 4711); });
+      });
+    });
+  });
+  kxtest::capture_stdout([] { mltmov(move().data()); });
+  ASSERT_EQ(std::vector<int>{4711}, catstand_shown());
+  ASSERT_NE("", misplaced());
+  undo_kept();
+  posmon_out();
+  EXPECT_EQ("", misplaced());
+  EXPECT_EQ("", kept(kxpos::Snapshot::take().against(before)));
 }
 
 // Without a swap model: the warning line whatever the trace level, and the
