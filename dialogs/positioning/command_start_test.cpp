@@ -74,7 +74,9 @@ TEST_F(CommandStart, EachInitResetsItsOwnState) {
       int result = -1;
       const std::string out = kxtest::capture_stdout([&] { result = c.init(); });
       EXPECT_EQ(0, result);
-      if (claimed) EXPECT_NE(std::string::npos, out.find(c.end)) << out;
+      if (claimed) {
+        EXPECT_NE(std::string::npos, out.find(c.end)) << out;
+      }
       ctest.trace_level = 0;
       EXPECT_EQ(c.key, help_key());
       EXPECT_EQ(0, std::memcmp(edbglo.funcCode, c.code, 6));

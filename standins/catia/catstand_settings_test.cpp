@@ -9,6 +9,8 @@
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_session_fixture.h"
 
+namespace catstand_settings_test {
+
 namespace {
 
 class Settings : public kxtest::CatiaSession {};
@@ -73,3 +75,5 @@ TEST_F(Settings, AxisSystemAndEnvironment) {
 }
 
 }  // namespace
+
+}  // namespace catstand_settings_test
