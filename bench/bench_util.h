@@ -128,4 +128,37 @@ class RateReporter : public benchmark::ConsoleReporter {
   std::set<std::string> medians_;
 };
 
+// A benchmark beside its reference at 1,000, 10,000 and 100,000 components
+// (1,000 only in a smoke run), and the table of both per component with
+// their ratio, `unit` seconds per component (1000: per 1,000 components).
+inline const int kPairSizes[] = {1000, 10000, 100000};
+inline void register_pair(const char *measured, void (*fn)(benchmark::State &),
+                          const char *reference, void (*ref_fn)(benchmark::State &)) {
+  for (int n : kPairSizes) {
+    if (smoke() && n > 1000) break;
+    benchmark::RegisterBenchmark(measured, fn)
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(min_time(0.5));
+    benchmark::RegisterBenchmark(reference, ref_fn)
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(min_time(0.5));
+  }
+}
+inline void print_pair(const RateReporter &reporter, const char *measured, const char *reference,
+                       const char *measured_head, const char *reference_head, double unit,
+                       int decimals) {
+  std::printf("\n%10s %22s %22s %8s\n", "components", measured_head, reference_head, "ratio");
+  for (int n : kPairSizes) {
+    const std::string arg = "/" + std::to_string(n);
+    auto it = reporter.seconds.find(measured + arg);
+    auto ref = reporter.seconds.find(reference + arg);
+    if (it == reporter.seconds.end() || ref == reporter.seconds.end()) continue;
+    const double per = it->second / n * unit, ref_per = ref->second / n * unit;
+    std::printf("%10d %22.*f %22.*f %8.2f\n", n, decimals, per, decimals, ref_per,
+                ref_per > 0 ? per / ref_per : 0.0);
+  }
+}
+
 }  // namespace kxbench

@@ -138,38 +138,17 @@ void BM_AbsoluteRecompute(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
-void register_sizes() {
-  for (int n : {1000, 10000, 100000}) {
-    if (kxbench::smoke() && n > 1000) break;
-    benchmark::RegisterBenchmark("BM_MoveSubAssembly", BM_MoveSubAssembly)
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(kxbench::min_time(0.5));
-    benchmark::RegisterBenchmark("BM_AbsoluteRecompute", BM_AbsoluteRecompute)
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(kxbench::min_time(0.5));
-  }
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
   kxbench::pin_heap();
-  register_sizes();
+  kxbench::register_pair("BM_MoveSubAssembly", BM_MoveSubAssembly, "BM_AbsoluteRecompute",
+                         BM_AbsoluteRecompute);
   benchmark::Initialize(&argc, argv);
   kxbench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%10s %22s %22s %8s\n", "components", "move s/1000 comp", "recompute s/1000 comp",
-              "ratio");
-  for (int n : {1000, 10000, 100000}) {
-    const std::string arg = "/" + std::to_string(n);
-    auto it = reporter.seconds.find("BM_MoveSubAssembly" + arg);
-    auto ref = reporter.seconds.find("BM_AbsoluteRecompute" + arg);
-    if (it == reporter.seconds.end() || ref == reporter.seconds.end()) continue;
-    const double per = it->second / n * 1000, ref_per = ref->second / n * 1000;
-    std::printf("%10d %22.6f %22.6f %8.2f\n", n, per, ref_per, ref_per > 0 ? per / ref_per : 0.0);
-  }
+  kxbench::print_pair(reporter, "BM_MoveSubAssembly", "BM_AbsoluteRecompute", "move s/1000 comp",
+                      "recompute s/1000 comp", 1000, 6);
   if (edbglo.sameRelList >= 0) dyn_ele_free_f(&edbglo.sameRelList);
   catstand_reset();
   cst_storage_rm();

@@ -77,38 +77,17 @@ void BM_LoadedModelList(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
-void register_sizes() {
-  for (int n : {1000, 10000, 100000}) {
-    if (kxbench::smoke() && n > 1000) break;
-    benchmark::RegisterBenchmark("BM_Registration", BM_Registration)
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(kxbench::min_time(0.5));
-    benchmark::RegisterBenchmark("BM_LoadedModelList", BM_LoadedModelList)
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(kxbench::min_time(0.5));
-  }
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
   kxbench::pin_heap();
-  register_sizes();
+  kxbench::register_pair("BM_Registration", BM_Registration, "BM_LoadedModelList",
+                         BM_LoadedModelList);
   benchmark::Initialize(&argc, argv);
   kxbench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%10s %22s %22s %8s\n", "components", "registration us/comp", "list alone us/comp",
-              "ratio");
-  for (int n : {1000, 10000, 100000}) {
-    const std::string arg = "/" + std::to_string(n);
-    auto it = reporter.seconds.find("BM_Registration" + arg);
-    auto ref = reporter.seconds.find("BM_LoadedModelList" + arg);
-    if (it == reporter.seconds.end() || ref == reporter.seconds.end()) continue;
-    const double per = it->second / n * 1e6, ref_per = ref->second / n * 1e6;
-    std::printf("%10d %22.3f %22.3f %8.2f\n", n, per, ref_per, ref_per > 0 ? per / ref_per : 0.0);
-  }
+  kxbench::print_pair(reporter, "BM_Registration", "BM_LoadedModelList", "registration us/comp",
+                      "list alone us/comp", 1e6, 3);
   catstand_reset();
   cst_storage_rm();
   benchmark::Shutdown();
