@@ -40,8 +40,14 @@
 //                              answers 1
 //   REPEAT length              a step of length words that runs as often as
 //                              the user's next answer fits its first prompts
-//   WAIT count no              waits on the panel for count BINDs; NO runs
-//                              the routine no (0: none) and ends the command
+//   WAIT count no              waits on the panel for count BINDs and
+//                              BRANCHes; NO runs the routine no (0: none)
+//                              and ends the command. A BRANCH among them is
+//                              a prompt offered beside the panel (its block
+//                              starts with it): an answer that fits it and
+//                              finds its predicate not answering 1 leaves
+//                              the wait, the branch runs as after a choice,
+//                              and the steps after the WAIT follow
 //   BIND name flow count r...  a button, list or choice group (an item) and
 //                              the count routines it runs; flow STAY keeps
 //                              waiting, GO goes on after the WAIT, END ends
@@ -258,7 +264,8 @@ struct dp_step {
   std::string text;  // prompt text
   std::vector<std::string> calls;  // PROMPT: routines on the answer; CALL: the routine
   std::string routine;             // NO routine (PROMPT, WAIT); predicate (GUARD, BRANCH)
-  std::vector<dp_step> body;       // GUARD, BRANCH, REPEAT, VARIANT; CHOICE: its branches
+  std::vector<dp_step> body;       // GUARD, BRANCH, REPEAT, VARIANT; CHOICE: its branches;
+                                   // WAIT: the branches offered beside the panel
   std::vector<dp_bind> binds;      // WAIT; EVENTS: the events
 };
 
@@ -345,11 +352,15 @@ inline dp_step restart() {
 inline dp_bind bind(std::string name, std::vector<std::string> routines, int flow = DP_STAY) {
   return {std::move(name), std::move(routines), flow, {}};
 }
-inline dp_step wait(std::vector<dp_bind> binds, std::string no = {}) {
+// beside: branches (each starting with its prompt) the user may answer
+// instead of using the panel.
+inline dp_step wait(std::vector<dp_bind> binds, std::string no = {},
+                    std::vector<dp_step> beside = {}) {
   dp_step s;
   s.op = DP_WAIT;
   s.binds = std::move(binds);
   s.routine = std::move(no);
+  s.body = std::move(beside);
   return s;
 }
 // An event of a function's wait (events): offered when the predicate
@@ -474,12 +485,16 @@ struct Assembler {
         words.push_back(s.op);
         break;
       case DP_WAIT:
-        words.insert(words.end(),
-                     {DP_WAIT, static_cast<int>(s.binds.size()), routine(s.routine, true)});
+        words.insert(words.end(), {DP_WAIT, static_cast<int>(s.binds.size() + s.body.size()),
+                                   routine(s.routine, true)});
         for (const dp_bind &b : s.binds) {
           words.insert(words.end(),
                        {DP_BIND, item(b.name), b.flow, static_cast<int>(b.routines.size())});
           for (const std::string &r : b.routines) words.push_back(routine(r, false));
+        }
+        for (const dp_step &b : s.body) {
+          if (b.op != DP_BRANCH && error.empty()) error = "a wait takes only branches beside it";
+          step(b);
         }
         break;
       case DP_EVENTS:

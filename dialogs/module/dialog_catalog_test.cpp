@@ -240,9 +240,15 @@ std::vector<dp_part_source> test_parts() {
       cmd("TREPALT", 6,
           {repeat({either({branch("PRED", {enter("ENTER:LIVE", {"R1"})})})}),
            yes("YES:DONE", {"R2"})}),
+      // A pick offered beside the panel, unless PRED answers 1.
+      cmd("TBESIDE", 7,
+          {wait({bind("SEARCH", {"R1"}), bind("OK", {"R3"}, DP_GO)}, "RNO",
+                {branch("PRED", {sel("SEL ELEM", {"R4"}), call("R5")})}),
+           yes("YES:AFTER", {"R2"})}),
   };
 }
-const std::vector<std::string> kTestCodes = {"TYES", "TALT", "TREP", "TSTAT", "TBUT", "TREPALT"};
+const std::vector<std::string> kTestCodes = {"TYES", "TALT",    "TREP",   "TSTAT",
+                                             "TBUT", "TREPALT", "TBESIDE"};
 
 // Declares a catalogue through CATIA's declaration routines: one top menu
 // with a keyword per code.
@@ -339,6 +345,16 @@ TEST_F(Engine, RunsTheStepsTheScriptAnswers) {
        {"INIT", "R1", "R2", "R3", "R5", "EXIT"}},
       {"a button that ends the command", "TBUT", {}, {Button("CANCEL")}, {"INIT", "R4", "EXIT"}},
       {"NO on the panel", "TBUT", {}, {No()}, {"INIT", "RNO", "EXIT"}},
+      {"a pick beside the panel leaves it, after the panel's events",
+       "TBESIDE",
+       {},
+       {Button("SEARCH"), Pick(7), Yes()},
+       {"INIT", "R1", "PRED", "R4", "R5", "R2", "EXIT"}},
+      {"the panel's own way out, the pick never asked for",
+       "TBESIDE",
+       {},
+       {Button("OK"), Yes()},
+       {"INIT", "R3", "R2", "EXIT"}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -373,6 +389,7 @@ TEST_F(Engine, FailsWithThePromptsText) {
       {"a button not on the panel", "TBUT", {Button("SAVE")}, "OK"},
       {"a left-over item", "TREP", {Yes(), Yes()}, "YES:DONE"},
       {"a pick aimed at another prompt", "TALT", {Pick(1, "SEL TWO")}, "SEL ONE"},
+      {"a key where the panel offers a pick", "TBESIDE", {Key("3")}, "SEL ELEM"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -380,6 +397,18 @@ TEST_F(Engine, FailsWithThePromptsText) {
     EXPECT_EQ(catstand_engine_command(c.code, c.script, &failure), 0);
     EXPECT_NE(failure.find(c.text), std::string::npos) << failure;
   }
+}
+
+// A pick beside the panel whose predicate answers 1 is not offered: the
+// panel alone takes the answers.
+TEST_F(Engine, APickBesideThePanelFollowsItsPredicate) {
+  answers = {{"PRED", 1}};
+  std::string failure;
+  EXPECT_EQ(catstand_engine_command("TBESIDE", {Pick(7)}, &failure), 0);
+  EXPECT_EQ("TBESIDE: Pick(7) does not answer the panel waiting for \"SEARCH OK or \"SEL ELEM\"\"",
+            failure);
+  EXPECT_EQ(catstand_engine_trace(), (std::vector<std::string>{"INIT", "PRED"}));
+  EXPECT_EQ(catstand_engine_picked(), 0);
 }
 
 // A repeatable step whose branches are all off offers nothing: it ends

@@ -222,19 +222,32 @@ class Run {
     return at;
   }
 
-  // The panel waits; false when the run stops.
-  bool wait(int part, const int *w, int length, int *size) {
+  // The words of the wait at w with its binds and the branches beside it.
+  static int wait_size(const int *w, int length) {
+    int at = 3;
+    for (int b = 0; b < w[1]; ++b)
+      at += w[at] == DP_BRANCH ? 3 + w[at + 2] : dp_size(w + at, length - at);
+    return at;
+  }
+
+  // The panel waits; false when the run stops. An answer to a prompt
+  // beside the panel leaves it after the prompt's routines: *after is then
+  // the rest of that branch, to run before the steps after the wait.
+  bool wait(int part, const int *w, int length, int *size,
+            std::pair<const int *, int> *after) {
     std::vector<std::string> items = c_.items(part);
-    std::vector<const int *> binds;
+    std::vector<const int *> binds, beside;
     int at = 3;
     for (int b = 0; b < w[1]; ++b) {
-      binds.push_back(w + at);
-      at += dp_size(w + at, length - at);
+      (w[at] == DP_BRANCH ? beside : binds).push_back(w + at);
+      at += w[at] == DP_BRANCH ? 3 + w[at + 2] : dp_size(w + at, length - at);
     }
     *size = at;
+    *after = {nullptr, 0};
     std::string shown;
     for (const int *b : binds)
       shown += (shown.empty() ? "" : " ") + items[static_cast<size_t>(b[1])];
+    for (const int *br : beside) shown += " or \"" + items[static_cast<size_t>(br[5])] + "\"";
     last_ = "panel: " + shown;
     for (;;) {
       if (script_.empty()) {
@@ -246,6 +259,26 @@ class Run {
       if (item.kind == catstand_item::NO) {
         call(w[2]);
         ended_ = true;
+        return false;
+      }
+      if (item.kind == catstand_item::YES || item.kind == catstand_item::PICK ||
+          item.kind == catstand_item::KEY) {
+        // Only now is the prompt's predicate asked: the panel's own
+        // events do not change what it answers.
+        for (const int *br : beside) {
+          const int *p = br + 3;
+          if (!fits(item, p[1], items[static_cast<size_t>(p[2])])) continue;
+          if (br[1] != 0 && call(br[1]) == 1) continue;
+          if (item.kind == catstand_item::PICK) session().picked = item.element;
+          if (item.kind == catstand_item::KEY) session().keyed = item.text;
+          std::vector<int> calls;
+          const int step = step_end(p, br[2], &calls, nullptr);
+          for (int r : calls) call(r);
+          ++answered_;
+          *after = {p + step, br[2] - step};
+          return true;
+        }
+        failure_ = describe(item) + " does not answer the panel waiting for \"" + shown + "\"";
         return false;
       }
       if (item.kind == catstand_item::SELECT) {
@@ -381,7 +414,9 @@ class Run {
         }
         case DP_WAIT: {
           int size = 0;
-          if (!wait(part, op, left, &size)) return ended_;
+          std::pair<const int *, int> after;
+          if (!wait(part, op, left, &size, &after)) return ended_;
+          if (after.first && !exec(part, variant, after.first, after.second)) return false;
           at += size;
           break;
         }
@@ -447,6 +482,7 @@ class Run {
       const int left = length - at;
       int size = op[0] == DP_CHOICE   ? block_size(op, left)
                  : op[0] == DP_PROMPT ? step_end(op, left, nullptr, nullptr)
+                 : op[0] == DP_WAIT   ? wait_size(op, left)
                                       : dp_size(op, left);
       if (!size) break;
       // The blocks these head.
@@ -485,7 +521,9 @@ class Run {
           break;
         case DP_WAIT: {
           int took = 0;
-          if (!wait(part, op, left, &took)) flow = restart_ ? RESTART : STOP;
+          std::pair<const int *, int> after;
+          if (!wait(part, op, left, &took, &after)) flow = restart_ ? RESTART : STOP;
+          else if (after.first) flow = walk(part, variant, after.first, after.second);
           break;
         }
         case DP_EVENTS: {
@@ -751,10 +789,15 @@ struct BlockCheck {
         if (w[1] < 0) return "wait without binds at " + where;
         int took = 3;
         for (int b = 0; b < w[1]; ++b) {
-          int bind = took < left && w[took] == DP_BIND ? dp_size(w + took, left - took) : 0;
+          const bool beside = took < left && w[took] == DP_BRANCH;
+          int bind = took < left && (w[took] == DP_BIND || beside) ? dp_size(w + took, left - took)
+                                                                  : 0;
           if (!bind) return "wait without its bind at " + where;
           std::string fault = instruction(w + took, left - took, at + took, &bind);
           if (!fault.empty()) return fault;
+          // The engine offers a branch beside the panel by its first prompt.
+          if (beside && (bind < 6 || w[took + 3] != DP_PROMPT))
+            return "branch beside the panel without its prompt at " + where;
           took += bind;
         }
         *size = took;
