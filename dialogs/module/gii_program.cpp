@@ -120,13 +120,14 @@ dp_step update_panel_wait() {
                bind("SAVE", {"UPDOK", "STATLI"}, DP_GO)});
 }
 
-// The model list: MULTISEL is bound where the panel offers several models.
-dp_step model_list_wait(bool multiple) {
+// The model list: MULTISEL is bound where the panel offers several models;
+// beside the panel the model may still be picked (the pick's branch).
+dp_step model_list_wait(bool multiple, std::vector<dp_step> pick = {}) {
   std::vector<dp_bind> binds = {bind("SEARCH", {"OVMPSR"}), bind("SELECTED", {"OVMPLS"})};
   if (multiple) binds.push_back(bind("MULTISEL", {"OVMPLS"}));
   binds.push_back(bind("CANCEL", {"OVMPCN"}, DP_END));
   binds.push_back(bind("OK", {"OVMPOK"}, DP_GO));
-  return wait(std::move(binds), multiple ? "OVHLN" : "HLTWN");
+  return wait(std::move(binds), multiple ? "OVHLN" : "HLTWN", std::move(pick));
 }
 
 // The part list (DROP, REPLACE, MOVE WP SET): its OK runs OVMWOK and then
@@ -188,6 +189,16 @@ dp_step rotation_angle(const char *picks_guard, bool about_line) {
 
 // Variant 1 of the positioning frame also runs OVTPOP after a picked model.
 constexpr int kWithTop = 1;
+
+// The model pick of the positioning commands, where VMSEL lets it be
+// offered; also beside the model list's panel.
+dp_step model_pick() {
+  return branch("VMSEL",
+                {sel("MODEL: SEL ELEM", {"OVHLA"}, "OVHLN"), only(kWithTop, {call("OVTPOP")})});
+}
+dp_step reuse_pick() {
+  return branch("VMSEL", {sel("MODEL: SEL ELEM", {"OVHLA", "OVTPOP"}, "OVHLN")});
+}
 
 // --- The commands ---------------------------------------------------------------------------
 
@@ -293,8 +304,9 @@ std::vector<dp_part_source> commands() {
       command("COVTRS", 27, "ASTOIN", "COMEXI", {},
               {yes("YES:STORE LAST TRANSFOR", {"ASSTOR"}, "ASSTON")}),
       command("COVTRU", 28, "ASTRIN", "COMEXI", model_list_panel(),
-              {either({branch("VMSEL", {sel("MODEL: SEL ELEM", {"OVHLA", "OVTPOP"}, "OVHLN")}),
-                       branch("", {yes("YES:LIST", {"OVMPLI"}, "OVMPNO"), model_list_wait(true)})}),
+              {either({reuse_pick(),
+                       branch("", {yes("YES:LIST", {"OVMPLI"}, "OVMPNO"),
+                                   model_list_wait(true, {reuse_pick()})})}),
                yes("YES:TRANSFOR", {"ASRUSE"}, "POSMON")}),
       confirm("CDPRINT", 29, "PRTINI", "PANEXI", "YES:PRINT", {"PLOTUT"}),
       confirm("CDEPLO", 30, "EPLINI", "EPLEXI", "YES:EPLOT", {"EPLOT"}),
@@ -313,10 +325,9 @@ dp_part_source positioning_frame() {
           "",
           {},
           {either({branch("MLTPOS", {yes("YES:Use Multi Position List", {"USELST"}, "USELSTN")}),
-                   branch("VMSEL", {sel("MODEL: SEL ELEM", {"OVHLA"}, "OVHLN"),
-                                    only(kWithTop, {call("OVTPOP")})}),
-                   branch("MLTPOSN",
-                          {yes("YES:LIST", {"OVMPLI"}, "OVMPNO"), model_list_wait(true)})})}};
+                   model_pick(),
+                   branch("MLTPOSN", {yes("YES:LIST", {"OVMPLI"}, "OVMPNO"),
+                                      model_list_wait(true, {model_pick()})})})}};
 }
 
 dp_catalogue assemble() {

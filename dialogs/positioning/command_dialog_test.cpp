@@ -9,6 +9,8 @@
 
 #include "dialogs/module/module_image.h"
 #include "dialogs/positioning/positioning_fixture.h"
+#include "standins/catia/catstand_dialog.h"
+#include "store/docfile.h"
 #include "standins/catia/catstand_engine.h"
 #include "tests/support/capture.h"
 
@@ -33,6 +35,12 @@ class CommandDialog : public kxpos::Assembly {
     kxtest::capture_stdout([&] { catstand_engine_command(code, script, failure); });
     return Trace(catstand_engine_trace().begin() + static_cast<long>(before),
                  catstand_engine_trace().end());
+  }
+  // No multi-position list, and s1 (31) the one model the model list shows
+  // (a component without a DESCRIPTION gets no line).
+  void listed() {
+    sys_obj_slot_rm(cst_root_obj(), "MultiPosList");
+    cst_docfile_desc_set(s1.c_str(), "bracket");
   }
 };
 
@@ -183,6 +191,83 @@ TEST_F(CommandDialog, ReuseAndItsNo) {
   EXPECT_EQ("", failure);
   EXPECT_EQ((Trace{"ASTRIN", "VMSEL", "OVHLA", "OVTPOP", "POSMON", "COMEXI"}), trace);
   EXPECT_EQ(std::vector<int>{}, catstand_shown());
+}
+
+// While the model list shows, the model may be picked in the geometry
+// instead: the pick's routines hide the panel and the command's steps
+// follow with the picked model. REUSE moves it by the stored move; the
+// list's own choice still moves the model chosen there.
+TEST_F(CommandDialog, APickWhileTheListShowsTakesThePickedModel) {
+  const kxpos::P12 t = kxpos::shifted(0, 0, 9);
+  struct Case {
+    const char *what;
+    catstand_script choice;
+    int moved, kept;
+    Trace trace;
+  } cases[] = {
+      {"picked", {Pick(51, "MODEL")}, 51, 31,
+       {"ASTRIN", "VMSEL", "OVMPLI", "VMSEL", "OVHLA", "OVTPOP", "ASRUSE", "COMEXI"}},
+      {"chosen in the list", {Select({1}), Button("OK")}, 31, 51,
+       {"ASTRIN", "VMSEL", "OVMPLI", "OVMPLS", "OVMPOK", "ASRUSE", "COMEXI"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    listed();
+    cst_storage_last_trafo_set_f(t.data());
+    int status = 0;
+    cst_storage_store_trafo_copy_f(&status);
+    const kxpos::P12 moved = model_at(c.moved), kept = model_at(c.kept);
+    catstand_script script = c.choice;
+    script.insert(script.begin(), Yes("LIST"));
+    script.push_back(Yes("TRANSFOR"));
+    std::string failure;
+    EXPECT_EQ(c.trace, run("COVTRU", script, &failure));
+    EXPECT_EQ("", failure);
+    EXPECT_EQ("", kxpos::differs(model_at(c.moved), kxpos::then(moved, t)));
+    EXPECT_EQ("", kxpos::differs(model_at(c.kept), kept));
+    EXPECT_EQ(0, catstand_dialog_object("PANEL")->visible);
+    EXPECT_EQ(-1, edbovm.lstHandle);
+    EXPECT_EQ("", misplaced());
+  }
+}
+
+// In a step graph the pick beside the panel leads on to the command's
+// steps (with OVTPOP where the command has it); where VMSEL answers 1
+// (multiselection) the panel alone is offered.
+TEST_F(CommandDialog, APickBesideTheListInTheSteps) {
+  listed();
+  std::string failure;
+  Trace trace = run("COVTRA",
+                    {Yes("LIST"), Button("SEARCH"), Pick(41, "MODEL"), Pick(2, "SEL LN"), Key("5"),
+                     Yes("TRANSLATE")},
+                    &failure);
+  EXPECT_EQ("", failure);
+  EXPECT_EQ((Trace{"OVTRIN", "MLTPOS", "VMSEL", "MLTPOSN", "OVMPLI", "OVMPSR", "VMSEL", "OVHLA",
+                   "OVTPOP", "VSEL", "VGETR8", "VSLTRA", "COMEXI"}),
+            trace);
+  EXPECT_EQ(field30(p1), std::string(edbglo.curComId, 30));
+  EXPECT_EQ(0, catstand_dialog_object("PANEL")->visible);
+
+  // OVTPOP follows the pick in TRANSLAT, not in MOVE AXIS.
+  for (const auto &[code, tops] : {std::pair{"COVTRA", 1}, std::pair{"COVMOA", 0}}) {
+    SCOPED_TRACE(code);
+    fresh();
+    listed();
+    trace = run(code, {Yes("LIST"), Pick(41, "MODEL")}, &failure);  // ends wanting an answer
+    EXPECT_EQ(1, std::count(trace.begin(), trace.end(), "OVHLA"));
+    EXPECT_EQ(tops, std::count(trace.begin(), trace.end(), "OVTPOP"));
+  }
+
+  fresh();
+  listed();
+  set_mode(3);
+  failure.clear();
+  trace = run("COVMOA", {Yes("LIST"), Pick(41, "MODEL")}, &failure);
+  EXPECT_EQ("COVMOA: Pick(41) does not answer the panel waiting for \"SEARCH SELECTED MULTISEL "
+            "CANCEL OK or \"MODEL: SEL ELEM\"\"",
+            failure);
+  EXPECT_EQ("VMSEL", trace.back());
 }
 
 }  // namespace
