@@ -61,26 +61,12 @@ bool has(const std::string &line, const char *word) {
   return line.find(word) != std::string::npos;
 }
 
-struct PlotConfiguration {
-  std::string repetition = "*RTY 1";  // written for "TIFF" only
-  std::vector<std::string> kept;
-};
-
 // Reads the file's logical lines into the configuration; false when it
 // cannot be opened.
-bool read_configuration(const std::string &path, PlotConfiguration *conf) {
+bool read_configuration(const std::string &path, plot_configuration *conf) {
   FILE *in = path.empty() ? nullptr : std::fopen(path.c_str(), "r");
   if (!in) return false;
-  std::string line;
-  while (sys_stream_logicalline_get(in, line)) {
-    bool own = false;
-    for (const char *word : kOwnKeywords) own = own || has(line, word);
-    if (own) continue;
-    if (has(line, "*RTYPE") || has(line, "*RTY"))
-      conf->repetition = line;
-    else
-      conf->kept.push_back(line);
-  }
+  plot_configuration_read(in, conf);
   std::fclose(in);
   return true;
 }
@@ -111,7 +97,7 @@ FILE *open_fresh(const std::string &path) {
 
 struct Run {
   std::string format, exmap, plot_dd, tiff_dd, input;
-  PlotConfiguration conf;
+  plot_configuration conf;
   bool tiff() const { return format == "TIFF"; }
 };
 
@@ -155,26 +141,6 @@ bool write_input(const Run &run, const std::string &sheet) {
 }
 
 // --- The trace file ------------------------------------------------------------------
-
-// The code of the trace's last line holding "EXECUTION": its third
-// ":"-separated field up to the next "*"; 0 without such a line.
-int trace_code(FILE *in) {
-  int code = 0;
-  std::string line;
-  while (sys_stream_logicalline_get(in, line)) {
-    if (!has(line, "EXECUTION")) continue;
-    size_t first = line.find(':');
-    size_t second = first == std::string::npos ? first : line.find(':', first + 1);
-    if (second == std::string::npos) {
-      code = 0;
-      continue;
-    }
-    std::string field = line.substr(second + 1);
-    field = field.substr(0, field.find_first_of(":*"));
-    code = code_of(field);
-  }
-  return code;
-}
 
 // The trace as a regular file, not through a link; null when it cannot be
 // opened.
@@ -224,6 +190,37 @@ std::string master_of(const std::string &comid) {
 }
 
 }  // namespace
+
+void plot_configuration_read(FILE *in, plot_configuration *conf) {
+  std::string line;
+  while (sys_stream_logicalline_get(in, line)) {
+    bool own = false;
+    for (const char *word : kOwnKeywords) own = own || has(line, word);
+    if (own) continue;
+    if (has(line, "*RTYPE") || has(line, "*RTY"))
+      conf->repetition = line;
+    else
+      conf->kept.push_back(line);
+  }
+}
+
+int plot_trace_code(FILE *in) {
+  int code = 0;
+  std::string line;
+  while (sys_stream_logicalline_get(in, line)) {
+    if (!has(line, "EXECUTION")) continue;
+    size_t first = line.find(':');
+    size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+    if (second == std::string::npos) {
+      code = 0;
+      continue;
+    }
+    std::string field = line.substr(second + 1);
+    field = field.substr(0, field.find_first_of(":*"));
+    code = code_of(field);
+  }
+  return code;
+}
 
 int plotutil_f(const int *len, const char *comid_field) {
   const std::string comid = sys_field_id(len, comid_field);
@@ -337,7 +334,7 @@ int catplot(const char *sheet_id) {
       sys_err_message(SYS_ERR_ERROR, "failed to open trace file <%s>", trace.c_str());
       code = 3;
     } else {
-      code = trace_code(in);
+      code = plot_trace_code(in);
       std::fclose(in);
     }
   }

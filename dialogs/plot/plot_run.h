@@ -20,6 +20,10 @@
 //   N  catutil's trace reported code N (other than 0 and 3)
 #pragma once
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 // (length, component id field): plots every sheet of the DocComponent in
 // list order; the walk ends at the first master PlotFile. The plot result
 // code.
@@ -32,3 +36,21 @@ int catplot(const char *sheet);
 // (result out, length, sheet id field): catplot for the id cut to 9
 // characters.
 int catplot_f(int *result, const int *len, const char *sheet);
+
+// What the plot configuration file gives the plot input file: the
+// repetition line (written for "TIFF" only) and the kept lines in file
+// order.
+struct plot_configuration {
+  std::string repetition = "*RTY 1";
+  std::vector<std::string> kept;
+};
+// Reads the file's logical lines: a line holding one of the keywords the
+// command writes itself ("*RUN", "*PRJ", ...) is dropped, the last holding
+// "*RTYPE" or "*RTY" becomes the repetition line, every other is kept as
+// read.
+void plot_configuration_read(FILE *in, plot_configuration *conf);
+// The code of a catutil trace: from its last logical line holding
+// "EXECUTION", the third ":"-separated field up to the next "*" read as a
+// decimal number (0 when missing), held where 20810 + code stays an int; 0
+// without such a line.
+int plot_trace_code(FILE *in);

@@ -100,32 +100,6 @@ int take_entries(bool multi) {
   return 0;
 }
 
-// The key of a model line: the handle right-aligned in 30.
-std::string model_key(int handle) {
-  char key[kId + 1];
-  std::snprintf(key, sizeof key, "%30d", handle);
-  return std::string(key, kId);
-}
-
-// The handle in a line's key (its first 30); false when the key holds
-// anything but one integer between blanks.
-bool key_handle(const char *line, int *handle) {
-  std::string_view key(line, kId);
-  size_t at = key.find_first_not_of(' ');
-  if (at == std::string_view::npos) return false;
-  bool negative = false;
-  if (key[at] == '-' || key[at] == '+') negative = key[at++] == '-';
-  long long value = 0;
-  size_t digits = 0;
-  for (; at < key.size() && key[at] >= '0' && key[at] <= '9'; ++at, ++digits) {
-    value = value * 10 + (key[at] - '0');
-    if (value > 2147483647LL) return false;
-  }
-  if (digits == 0 || key.find_first_not_of(' ', at) != std::string_view::npos) return false;
-  *handle = static_cast<int>(negative ? -value : value);
-  return true;
-}
-
 // One part line (multiselection): false ends the fill with *ier set, or
 // with a CATIA failure in c.
 bool fill_part(Calls &c, int i, const int *stoidlst, const int *modellst, int multisel,
@@ -173,7 +147,7 @@ bool fill_model(Calls &c, int i, const int *stoidlst, const int *modellst, const
   if (line.empty()) return true;
   const int filter_length = kText;
   if (namcmp(&filter_length, filter, &kLine, line.data()) <= 0) return true;
-  const std::string key = model_key(handle);
+  const std::string key = model_list_key(handle);
   if (!c.add(*stoidlst, key.data(), kId) || !c.add(*modellst, line.data(), kLine)) return false;
   ++*lines;
   return true;
@@ -274,7 +248,7 @@ void choose_model() {
   blank(edbovm.lstSelComId, kId);
   int handle = 0, ier = 0;
   // A key that is no number names no model: as a handle the store lacks.
-  if (key_handle(edbovm.lstSelLine, &handle))
+  if (model_list_key_handle(edbovm.lstSelLine, &handle))
     seldid(&handle, edbovm.lstSelDocId, edbovm.lstSelComId, &ier);
   else
     ier = 1;
@@ -302,6 +276,31 @@ void continue_command() {
 }
 
 }  // namespace
+
+std::string model_list_key(int handle) {
+  char key[kId + 1];
+  std::snprintf(key, sizeof key, "%30d", handle);
+  return std::string(key, kId);
+}
+
+bool model_list_key_handle(const char *line, int *handle) {
+  std::string_view key(line, kId);
+  size_t at = key.find_first_not_of(' ');
+  if (at == std::string_view::npos) return false;
+  bool negative = false;
+  if (key[at] == '-' || key[at] == '+') negative = key[at++] == '-';
+  // The most negative handle has one more than the most positive.
+  const long long most = negative ? 2147483648LL : 2147483647LL;
+  long long value = 0;
+  size_t digits = 0;
+  for (; at < key.size() && key[at] >= '0' && key[at] <= '9'; ++at, ++digits) {
+    value = value * 10 + (key[at] - '0');
+    if (value > most) return false;
+  }
+  if (digits == 0 || key.find_first_not_of(' ', at) != std::string_view::npos) return false;
+  *handle = static_cast<int>(negative ? -value : value);
+  return true;
+}
 
 std::string model_list_line(const char *docrel_desc, const char *description) {
   const int desc = lastcr(description, kText);

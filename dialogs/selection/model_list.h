@@ -53,3 +53,11 @@ int ovmpno();
 // each without trailing blanks, a blank between; DESCRIPTION alone when
 // DOCREL_DESC is blank; empty when DESCRIPTION is blank (no line).
 std::string model_list_line(const char *docrel_desc, const char *description);
+
+// The key of a model line (column STOIDLST): the handle right-aligned in 30.
+std::string model_list_key(int handle);
+// The handle in a chosen line's key, its first 30 characters (the line
+// holds at least 30): true and *handle when the key is one decimal integer,
+// signed or not, between blanks, within an int; false (handle untouched)
+// for anything else.
+bool model_list_key_handle(const char *line, int *handle);

@@ -178,6 +178,35 @@ TEST(ModelListLines, LineSizeAndText) {
   for (const Size &s : sizes) EXPECT_EQ(s.lines, list_panel::list_size(s.count)) << s.count;
 }
 
+TEST(ModelListLines, KeyReadBackAsHandle) {
+  // Every handle a key is written for reads back, the ends of an int too.
+  for (int handle : {0, 1, 4711, -1, 2147483647, -2147483647 - 1}) {
+    int back = 12345;
+    EXPECT_TRUE(model_list_key_handle(model_list_key(handle).c_str(), &back)) << handle;
+    EXPECT_EQ(handle, back);
+  }
+  struct Case {
+    std::string key;
+    bool read;
+    int handle;
+  } cases[] = {
+      {"+42", true, 42},
+      {"  7   ", true, 7},
+      {"2147483648", false, 0},
+      {"-2147483649", false, 0},
+      {"-", false, 0},
+      {"4 2", false, 0},
+      {"0x10", false, 0},
+      {"", false, 0},
+  };
+  for (const Case &c : cases) {
+    const std::string line = c.key + std::string(30 - c.key.size(), ' ') + "beyond the key";
+    int back = 12345;
+    EXPECT_EQ(c.read, model_list_key_handle(line.c_str(), &back)) << c.key;
+    EXPECT_EQ(c.read ? c.handle : 12345, back) << c.key;
+  }
+}
+
 TEST_F(ModelList, VmselSkipsThePickInThePartsOrder) {
   struct Case {
     int flag;

@@ -110,6 +110,21 @@ void netscape_exit(int status, const char *text) {
   std::exit(status);
 }
 
+int netscape_version_accepted(const std::string &version) {
+  // A version without "." reads as minor 0.
+  const int major = version_number(version.c_str());
+  const size_t dot = version.find('.');
+  const int minor = dot == std::string::npos ? 0 : version_number(version.c_str() + dot + 1);
+  return major > 1 || (major == 1 && minor >= 12) ? 1 : 0;
+}
+
+std::string netscape_response_complaint(const std::string &response) {
+  if (response.rfind("500", 0) != 0 && response.rfind("501", 0) != 0) return {};
+  // The text as C reads it from the fifth character: up to a NUL.
+  const char *rest = response.size() > 4 ? response.c_str() + 4 : "";
+  return std::string("unknown netscape command: ") + rest + "\n";
+}
+
 void netscape_atoms_create(Display *display) {
   sys_err_message(SYS_ERR_DEBUG, "create MOZILLA atoms");
   if (version_atom) return;
@@ -159,11 +174,7 @@ Window netscape_find(Display *display) {
     std::string version;
     if (!client) continue;
     if (property_read(display, client, version_atom, 50, False, XA_STRING, &version) < 1) continue;
-    // A version without "." reads as minor 0.
-    int major = version_number(version.c_str());
-    size_t dot = version.find('.');
-    int minor = dot == std::string::npos ? 0 : version_number(version.c_str() + dot + 1);
-    if (major > 1 || (major == 1 && minor >= 12)) {
+    if (netscape_version_accepted(version)) {
       found = client;
     } else {
       if (children) XFree(children);
@@ -280,10 +291,7 @@ int netscape_command(Display *display, Window window, const char *command) {
   // The read leaves a response in place that is longer than it took or not
   // text; it goes all the same.
   XDeleteProperty(display, window, response_atom);
-  if (read && (response.rfind("500", 0) == 0 || response.rfind("501", 0) == 0)) {
-    std::fprintf(stderr, "unknown netscape command: %s\n",
-                 response.size() > 4 ? response.c_str() + 4 : "");
-  }
+  if (read) std::fputs(netscape_response_complaint(response).c_str(), stderr);
   unlock_netscape(display, window);
   return read ? 1 : 0;
 }

@@ -10,9 +10,20 @@
 
 #include <X11/Xlib.h>
 
+#include <string>
+
 // Ends the program with `status`; a text goes to the log as a Debug message
 // and, followed by an empty line, to standard error.
 [[noreturn]] void netscape_exit(int status, const char *text);
+
+// A "_MOZILLA_VERSION" text: 1 when it announces 1.12 or later (the major
+// number before the first ".", the minor after it, a text without "."
+// minor 0; each its leading decimal digits), else 0.
+int netscape_version_accepted(const std::string &version);
+// What a response puts on standard error: for one beginning with "500" or
+// "501", "unknown netscape command: " with the response from its fifth
+// character on (up to a NUL) and a newline; empty for any other.
+std::string netscape_response_complaint(const std::string &response);
 
 // Interns the four atoms (once per run).
 void netscape_atoms_create(Display *display);

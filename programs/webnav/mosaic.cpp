@@ -30,14 +30,15 @@ struct Connection {
 // What is kept of a reply line; the rest of a longer one is read and dropped.
 constexpr size_t kLineKeep = 16383;
 
-// Reads one reply line "<code> <text>" within `seconds`, a byte at a time so
-// that nothing of a later line is taken. A busy browser may send a line in
-// pieces with pauses between them: the rest is waited for until the
-// deadline, and a line that stops without a newline counts as it came only
-// once the peer closes or the deadline has passed. No seconds: no time
-// limit. 1 with the code; 0 when nothing came in time or the line has no
-// blank.
-int reply_receive(int sock, int seconds, int *code) {
+// 1 when a reply line with code 200 came within the wait.
+bool greeted(int sock, int seconds) {
+  int code = 0;
+  return mosaic_reply_receive(sock, seconds, &code) == 1 && code == 200;
+}
+
+}  // namespace
+
+int mosaic_reply_receive(int sock, int seconds, int *code) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::seconds(seconds > 0 ? seconds : 0);
   std::string line;
@@ -66,14 +67,6 @@ int reply_receive(int sock, int seconds, int *code) {
   return 1;
 }
 
-// 1 when a reply line with code 200 came within the wait.
-bool greeted(int sock, int seconds) {
-  int code = 0;
-  return reply_receive(sock, seconds, &code) == 1 && code == 200;
-}
-
-}  // namespace
-
 int mosaic_is_alife(const char *host, int port, int seconds) {
   Connection c;
   if (clnt_server_connect(host, port, &c.sock) != 1) return -100;
@@ -89,7 +82,7 @@ int mosaic_url_show(const char *host, int port, const char *url, int seconds) {
   if (std::strpbrk(url ? url : "", "\r\n")) return -10;
   if (net_telnet_send(c.sock, "GET URL <%s> output current", url) != 1) return -10;
   int code = 0;
-  if (reply_receive(c.sock, seconds, &code) != 1 || code != 210) return -10;
+  if (mosaic_reply_receive(c.sock, seconds, &code) != 1 || code != 210) return -10;
   return 1;
 }
 
@@ -111,7 +104,7 @@ int mosaic_window_raise(int port, int seconds) {
   Connection c;
   if (clnt_server_connect("localhost", port, &c.sock) != 1) return -1;
   int code = 0;
-  if (reply_receive(c.sock, seconds, &code) != 1) return -2;
+  if (mosaic_reply_receive(c.sock, seconds, &code) != 1) return -2;
   if (code != 200) return -3;
   return net_telnet_send(c.sock, "RAISE") == 1 ? 1 : -4;
 }

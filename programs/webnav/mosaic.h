@@ -5,6 +5,14 @@
 // no time-out of its own.
 #pragma once
 
+// Reads one reply line "<code> <text>" within `seconds`, a byte at a time
+// so that nothing of a later line is taken (the first 16383 bytes of a
+// longer line are kept). A busy browser may send a line in pieces: the rest
+// is waited for until the deadline, and a line that stops without a newline
+// counts once the peer closes or the deadline has passed. No seconds: no
+// time limit. 1 and *code the number before the line's first blank; 0 when
+// nothing came in time or the line has no blank.
+int mosaic_reply_receive(int sock, int seconds, int *code);
 // Greeting 200 within `seconds`: 1; -100 no connection; -120 otherwise.
 int mosaic_is_alife(const char *host, int port, int seconds);
 // Greeting 200, then "GET URL <url> output current" and its reply, each
