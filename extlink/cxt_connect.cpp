@@ -64,6 +64,9 @@ int cxt_app_catia_connect(const char *module, const char *command, const char *t
 int cxt_app_catia_connect_send_connection(const char *module, const char *command, const char *host,
                                           int port) {
   std::string text = std::string(host ? host : "") + " " + std::to_string(port);
+  // The module reads no more of a text than this: a longer one would reach
+  // it cut, its port short of digits, and be stored as another port.
+  if (text.size() > static_cast<size_t>(CXT_TEXT_READ_MAX)) return 0;
   int accepted = 0, code = 0;
   char *answer = nullptr;
   int result = cxt_app_catia_connect(module, command, text.c_str(), &accepted, &code, &answer);

@@ -28,7 +28,8 @@ constexpr int CXT_OBJSET_WAIT = 20;
 int cxt_app_catia_connect(const char *module, const char *command, const char *text, int *accepted,
                           int *code, char **answer);
 // "%s %d" of host and port, and the exchange: 1 when it ran through and
-// was accepted, else 0. The connector's one call.
+// was accepted, else 0. A text longer than the module reads whole
+// (CXT_TEXT_READ_MAX) is not sent: 0. The connector's one call.
 int cxt_app_catia_connect_send_connection(const char *module, const char *command, const char *host,
                                           int port);
 

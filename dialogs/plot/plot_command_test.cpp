@@ -361,6 +361,57 @@ TEST_F(Plot, HostileNames) {
   EXPECT_EQ("kept\n", dir_.read("target"));
 }
 
+
+// Traces catutil may leave: garbage, codes too large for a number, lines
+// without "*" or ":", NUL bytes. Each gives the plot's number, never a
+// crash; only codes 0 and 3 mark the sheet plotted.
+struct TraceCase {
+  const char *name;
+  std::string trace;
+  int shown;
+};
+
+void PrintTo(const TraceCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+const TraceCase kTraces[] = {
+    {"Empty", "", 20810},
+    {"Garbage", std::string("\x01\xff\x7f\0\x80:*:*\n\x1b[2J", 14), 20810},
+    {"CodeNoNumber", "CATUTIL EXECUTION : RC : zz ****\n", 20810},
+    {"CodeWithoutStar", "CATUTIL EXECUTION : RC : 4\n", 20814},
+    {"CodeWithoutStarOrNewline", "CATUTIL EXECUTION : RC : 4", 20814},
+    {"CodeWithJunkAfter", "CATUTIL EXECUTION : RC : 4 junk\n", 20814},
+    {"CodeThree", "CATUTIL EXECUTION : RC : 3 ****\n", 20810},
+    {"CodeHuge", "CATUTIL EXECUTION : RC : 99999999999999999999 ****\n", 2147483647},
+    {"CodeHugeNegative", "CATUTIL EXECUTION : RC : -99999999999999999999 ****\n",
+     -2147483647 - 1 + 20810},
+    {"CodeLargestThatFits", "CATUTIL EXECUTION : RC : 2147462837 ****\n", 2147483647},
+    {"NoColon", "CATUTIL EXECUTION RC 4 ****\n", 20810},
+    {"OneColon", "CATUTIL EXECUTION : 4 ****\n", 20810},
+    {"NulInTheCode", std::string("CATUTIL EXECUTION : RC : \0" "5 ****\n", 33), 20810},
+    {"TheLastLineDecides", "EXECUTION : RC : 4 *\nEXECUTION : RC : 0 *\n", 20810},
+    {"ALineJoinedByABackslash", "CATUTIL EXECUTION : RC : \\\n 5 ****\n", 20815},
+    {"AMegabyteLine", std::string(1 << 20, 'g') + " EXECUTION : RC : 6 *", 20816},
+};
+
+class PlotTrace : public Plot, public ::testing::WithParamInterface<TraceCase> {};
+
+TEST_P(PlotTrace, GivesThePlotsNumber) {
+  const TraceCase &c = GetParam();
+  plan("trace " + dir_.write("catutil.trace", c.trace) + "\n");
+  const std::string s = sheet("S1");
+  EXPECT_EQ(c.shown, plot());
+  EXPECT_EQ(1, runs());
+  const bool plotted = c.shown == 20810;
+  EXPECT_EQ(plotted ? 1 : 0, cst_plotfile_created(s.c_str()));
+  const std::string failed = "CATPLOT failed with error <" + std::to_string(c.shown) + ">";
+  EXPECT_EQ(!plotted, log().find(failed) != std::string::npos) << log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Traces, PlotTrace, ::testing::ValuesIn(kTraces),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 }  // namespace
 
 }  // namespace plot_command_test

@@ -13,6 +13,7 @@
 //   rc N      the trace carries code N (the default: rc 0)
 //   exit N    ends with status N at once: no plot, no trace
 //   notrace   plots, writes no trace
+//   trace F   plots, and the trace is a copy of the file F, byte for byte
 #include <unistd.h>
 
 #include <algorithm>
@@ -120,6 +121,10 @@ int main(int argc, char **argv) {
     if (!map.empty() && !page.empty()) put(map + "/" + page + ".tif", "page " + page + "\n");
   }
   if (plan == "notrace") return 0;
+  if (plan.compare(0, 6, "trace ") == 0) {
+    put(trace, slurp(plan.substr(6)));
+    return 0;
+  }
   const int code = plan.compare(0, 3, "rc ") == 0 ? std::atoi(plan.c_str() + 3) : 0;
   put(trace, "CATUTIL START\nCATUTIL EXECUTION : RC : " + std::to_string(code) + " ****\n");
   return 0;

@@ -452,4 +452,57 @@ TEST_F(Netnav, LongUrlsAndOddProgramNames) {
   EXPECT_NE(access(dir_.path("Y").c_str(), F_OK), 0);
 }
 
+
+// --- Hostile browsers: a version text of any form, a response of 16 KB or
+// of bytes that are no text. Each ends with the program's own status, never
+// a crash or a wait without end.
+struct HostileBrowser {
+  const char *name;
+  std::string version, response;
+  int status;
+  std::string err;
+  bool sent;  // the URL reached the browser
+};
+
+void PrintTo(const HostileBrowser &c, std::ostream *os) {
+  *os << c.name;
+}
+
+const std::string k16K(16 * 1024 - 4, 'r');
+
+const HostileBrowser kHostileBrowsers[] = {
+    // No ".": the minor number reads as 0.
+    {"VersionTwoWithoutDot", "2", "200 ok", 0, "", true},
+    {"VersionOneWithoutDot", "1", "200 ok", 3, "Netscape Version doesn't match required 1.12\n\n",
+     false},
+    {"VersionTwelveWithoutDot", "12", "200 ok", 0, "", true},
+    {"VersionNoNumber", "abc", "200 ok", 3, "Netscape Version doesn't match required 1.12\n\n",
+     false},
+    {"VersionNegative", "-3", "200 ok", 3, "Netscape Version doesn't match required 1.12\n\n",
+     false},
+    {"VersionBeyondAnInt", "99999999999999999999", "200 ok", 0, "", true},
+    {"VersionOfBlanksAndDigits", "  7 ", "200 ok", 0, "", true},
+    // Responses of 16 KB, and of bytes that are no text.
+    {"Response16K", "4.76", "200 " + k16K, 0, "", true},
+    {"Response16KUnknownCommand", "4.76", "500 " + k16K, 0,
+     "unknown netscape command: " + k16K + "\n", true},
+    {"ResponseOfGarbage", "4.76", "\x01\xff\x7f\xfe junk", 0, "", true},
+    {"ResponseCodeAlone", "4.76", "501", 0, "unknown netscape command: \n", true},
+};
+
+class NetnavHostile : public Netnav, public ::testing::WithParamInterface<HostileBrowser> {};
+
+TEST_P(NetnavHostile, EndsWithTheProgramsStatus) {
+  const HostileBrowser &c = GetParam();
+  browser({"--version", c.version, "--response", c.response});
+  ASSERT_FALSE(dir_.read("ready").empty());
+  Ended e = netnav_bounded({"-e", "netscape", "-command", "URLSHOW", "u"});
+  EXPECT_EQ(e.status, c.status);
+  EXPECT_EQ(e.err, c.err);
+  EXPECT_EQ(dir_.read("log").rfind("openURL(u)\t", 0) == 0, c.sent) << dir_.read("log");
+}
+
+INSTANTIATE_TEST_SUITE_P(Browsers, NetnavHostile, ::testing::ValuesIn(kHostileBrowsers),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 }  // namespace

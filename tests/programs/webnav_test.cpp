@@ -414,4 +414,55 @@ TEST_F(Webnav, AProgramNameWithMetacharactersIsOneWord) {
   EXPECT_NE(access(dir_.path("Y").c_str(), F_OK), 0);
 }
 
+
+// --- Hostile CCI servers: a server that never greets, lines without a
+// blank, 16 KB lines and bytes that are no text. webnav ends with 0 each
+// time; a browser that does not greet with 200 is taken for none and one is
+// started, one that greets shows the URL whatever its reply.
+struct HostileServer {
+  const char *name;
+  std::vector<std::string> standin;
+  bool shown;    // the URL request reached the server
+  bool started;  // the browser program was started
+};
+
+void PrintTo(const HostileServer &c, std::ostream *os) {
+  *os << c.name;
+}
+
+const std::string k16K(16 * 1024, 'x');
+
+const HostileServer kHostileServers[] = {
+    {"NeverGreets", {"--greet", ""}, false, true},
+    {"ClosesAtOnce", {"--greet", "", "--close-after-greet", "1"}, false, true},
+    {"GreetingWithoutABlank", {"--greet", "200"}, false, true},
+    {"GreetingCodeGlued", {"--greet", "200ready"}, false, true},
+    {"GreetingOfGarbage", {"--greet", "\x01\xff\x7f 200"}, false, true},
+    {"GreetingNegativeCode", {"--greet", "-200 ready"}, false, true},
+    {"GreetingHugeCode", {"--greet", "99999999999999999999 ready"}, false, true},
+    {"Greeting16K", {"--greet", "200 " + k16K}, true, false},
+    {"GreetingOf16KWithoutABlank", {"--greet", "200" + k16K}, false, true},
+    {"ReplyWithoutABlank", {"--reply", "210"}, true, false},
+    {"Reply16K", {"--reply", "210 " + k16K}, true, false},
+    {"ReplyOfGarbage", {"--reply", "\xff\xfe\x01"}, true, false},
+    {"NeverReplies", {"--reply", ""}, true, false},
+};
+
+class WebnavHostile : public Webnav, public ::testing::WithParamInterface<HostileServer> {};
+
+TEST_P(WebnavHostile, EndsWithZeroAndTheRightBrowser) {
+  const HostileServer &c = GetParam();
+  const std::string port = std::to_string(cci(c.standin));
+  RunResult r = webnav({"-port", port, "-command", "URLSHOW http://h/x"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out + r.err, "");
+  EXPECT_EQ(c.shown ? cci_log(1) : dir_.read("cci.log"),
+            c.shown ? "GET URL <http://h/x> output current\n" : "");
+  EXPECT_EQ(mosaic_argv(c.started ? 15 : 1),
+            c.started ? "-cciPort\n" + port + "\nhttp://h/x\n" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, WebnavHostile, ::testing::ValuesIn(kHostileServers),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 }  // namespace
