@@ -108,6 +108,48 @@ TEST_F(Drop, TwoInstancesDroppedRegisteredAndRemoved) {
   EXPECT_EQ(kxentry::take_frame(), "open catia-down wb-up close catia-up");
 }
 
+// While the part list shows, the sub-assembly may still be picked: the pick
+// decides, whatever line is marked, and the drop goes on as after a pick;
+// the list's OK still drops the part marked there. The panel is hidden
+// either way. The list reads R, A1, B1, A2, B2, C; A1 and A2 hang by N1,
+// C by N3.
+TEST_F(Drop, APickWhileThePartListShowsDropsThePickedSubAssembly) {
+  struct Case {
+    const char *what;
+    catstand_item choice;
+    Trace trace;
+    const char *relation;
+    std::vector<int> left;
+  } cases[] = {
+      {"picked",
+       Pick(14),
+       {"OVDINI", "OVMWLI", "OVMWLS", "OVHLA", "OVTPOP", "CHKDR", "ASSDRP", "OPTDLG", "OPTDEL",
+        "ARTDEL", "COMEXI"},
+       "N1",
+       kOthers},
+      {"chosen in the list",
+       Button("OK"),
+       {"OVDINI", "OVMWLI", "OVMWLS", "OVMWOK", "OVHLA", "OVTPOP", "CHKDR", "ASSDRP", "OPTDLG",
+        "OPTDEL", "ARTDEL", "COMEXI"},
+       "N3",
+       {11, 12, 13, 14, 15}},
+  };
+  int requests = 0;  // the stand-in workbench counts on across the cases
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    again();
+    reply("ASSEMBLY_RELATIONSHIP_DROP", 105, "");
+    EXPECT_EQ(command("CASDRP", {Yes("YES:PART LIST"), Select({6}), c.choice, Yes("YES:DROP"),
+                                 Button("YES")}),
+              c.trace);
+    EXPECT_EQ(catstand_shown(), std::vector<int>{20507});
+    EXPECT_EQ(in_session(), c.left);
+    EXPECT_EQ(request(++requests)["REL"]["NHA_ID"], c.relation);
+    EXPECT_FALSE(received(requests + 1));
+    EXPECT_EQ(catstand_dialog_object("PANEL")->visible, 0);
+  }
+}
+
 // Whatever the workbench answers, the models stay dropped and the
 // sub-assembly leaves the tree; only the message differs.
 TEST_F(Drop, EveryAnswerRemovesTheSubAssembly) {

@@ -137,6 +137,40 @@ TEST_F(Replace, TheNewTreeIsLoaded) {
   EXPECT_EQ(catstand_shown(), std::vector<int>{20504});
 }
 
+// While the part list shows, the sub-assembly may still be picked: the
+// request is for the relation above the picked one, not above the line
+// marked in the list; the list's OK still names the marked one. The list
+// reads R, A1, B1, A2; A1 and A2 share the relation N1, B1 hangs by N2.
+TEST_F(Replace, APickWhileThePartListShowsNamesThePickedSubAssembly) {
+  struct Case {
+    const char *what;
+    catstand_item choice;
+    Trace trace;
+    const char *relation;
+  } cases[] = {
+      {"picked",
+       Pick(14),
+       {"ASRPIN", "OVMWLI", "OVMWLS", "OVHLA", "OVTPOP", "ASSRPL", "ASREPL", "COMEXI"},
+       "N1"},
+      {"chosen in the list",
+       Button("OK"),
+       {"ASRPIN", "OVMWLI", "OVMWLS", "OVMWOK", "OVHLA", "OVTPOP", "ASSRPL", "ASREPL", "COMEXI"},
+       "N2"},
+  };
+  int requests = 0;  // the stand-in workbench counts on across the cases
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    again();
+    wb_.write("ASSEMBLY_RELATIONSHIP_REPLACE.reply", "code 110\n");
+    EXPECT_EQ(command("CASRPL", {Yes("YES:PART LIST"), Select({3}), c.choice, Yes("YES:REPLACE")}),
+              c.trace);
+    EXPECT_EQ(catstand_shown(), std::vector<int>{20760});
+    EXPECT_EQ(request(++requests)["REL"]["NHA_ID"], c.relation);
+    EXPECT_FALSE(received(requests + 1));
+    EXPECT_EQ(catstand_dialog_object("PANEL")->visible, 0);
+  }
+}
+
 // Every failure after sending puts the store back as it was at the request,
 // takes the selection back (no highlights, the model the request found
 // active made active again, the saved workplane mode) and says why.

@@ -119,6 +119,26 @@ TEST_F(ModelShow, ByTheList) {
   EXPECT_EQ(-1, edbovm.lstHandle);
 }
 
+// While the list shows, the model may still be picked: the request names
+// the picked model, not the line marked in the list, with its text in the
+// message line; the list is built again and hidden as after OK.
+TEST_F(ModelShow, APickWhileTheListShows) {
+  const size_t before = catstand_engine_trace().size();
+  command({Yes("LIST"), Select({2}), Pick(11)});
+  EXPECT_EQ(
+      (std::vector<std::string>{"HWBINI", "VMSEL", "OVMPLI", "OVMPLS", "VMSEL", "HLTWB", "COMEXI"}),
+      std::vector<std::string>(catstand_engine_trace().begin() + static_cast<long>(before),
+                               catstand_engine_trace().end()));
+  EXPECT_TRUE(catstand_shown().empty());
+  EXPECT_EQ("W-R", requested(1));
+  EXPECT_EQ("", requested(2));
+  EXPECT_EQ(std::vector<std::string>{"REL root model"}, catstand_message_line());
+  EXPECT_EQ(1, catstand_model_highlighted(11));
+  EXPECT_EQ(0, catstand_model_highlighted(12));  // the marked line's model
+  EXPECT_EQ(0, catstand_dialog_object("PANEL")->visible);
+  EXPECT_EQ(-1, edbovm.lstHandle);
+}
+
 // What each outcome of the request shows: only a refused connection; a
 // cancel comes back from the show request as done. The picked model stays
 // lit whatever came.

@@ -131,11 +131,35 @@ dp_step model_list_wait(bool multiple, std::vector<dp_step> pick = {}) {
 }
 
 // The part list (DROP, REPLACE, MOVE WP SET): its OK runs OVMWOK and then
-// what a pick would.
-dp_step part_list_wait(std::vector<std::string> after_ok) {
+// what a pick would; beside the panel the part may still be picked.
+dp_step part_list_wait(std::vector<std::string> after_ok, dp_step pick) {
   after_ok.insert(after_ok.begin(), "OVMWOK");
   return wait({bind("SEARCH", {"OVMWSR"}), bind("SELECTED", {"OVMWLS"}),
-               bind("CANCEL", {"OVMPCN"}, DP_END), bind("OK", std::move(after_ok), DP_GO)});
+               bind("CANCEL", {"OVMPCN"}, DP_END), bind("OK", std::move(after_ok), DP_GO)},
+              {}, {std::move(pick)});
+}
+
+// DROP and REPLACE: the sub-assembly picked and checked, at the start and
+// beside the part list; the check is the command's own.
+dp_step subassembly_pick(const char *check) {
+  return branch("", {sel("SEL ELEM", {"OVHLA", "OVTPOP", check}, "OVHLN")});
+}
+dp_step subassembly_choice(const char *check) {
+  return either({subassembly_pick(check),
+                 branch("", {yes("YES:PART LIST", {"OVMWLI"}, "OVMPNO"),
+                             part_list_wait({"OVHLA", "OVTPOP", check},
+                                            subassembly_pick(check))})});
+}
+
+// MOVE WP SET: the new workplane picked, at the start and beside the list.
+dp_step workplane_pick() {
+  return branch("", {sel("MODEL: SEL ELEM", {"WPSEL"})});
+}
+
+// HL IN WB: the model picked where VMSEL lets it be offered, at the start
+// and beside the model list.
+dp_step show_pick() {
+  return branch("VMSEL", {sel("MODEL: SEL ELEM", {"HLTWB"}, "HLTWN")});
 }
 
 dp_step drop_confirm() {
@@ -244,28 +268,22 @@ std::vector<dp_part_source> commands() {
                status()}),
       command(
           "CHLTWB", 13, "HWBINI", "COMEXI", model_list_panel(),
-          {either({branch("VMSEL", {sel("MODEL: SEL ELEM", {"HLTWB"}, "HLTWN")}),
-                   branch("", {yes("YES:LIST", {"OVMPLI"}, "OVMPNO"), model_list_wait(false)})})}),
+          {either({show_pick(), branch("", {yes("YES:LIST", {"OVMPLI"}, "OVMPNO"),
+                                            model_list_wait(false, {show_pick()})})})}),
       command("CMINFO", 14, "INFINI", "COMEXI", info_panel(),
               {either({branch("", {sel("MODEL: SEL ELEM", {"MODINF"}, "INFONO")}),
                        branch("", {yes("ACTIVE MODEL", {"ACTINF"}, "INFONO")})}),
                wait({bind("INFOCNL", {"INFOCN"}, DP_GO)})}),
       command("CASDRP", 15, "OVDINI", "COMEXI", drop_panels(),
-              {either({branch("", {sel("SEL ELEM", {"OVHLA", "OVTPOP", "CHKDR"}, "OVHLN")}),
-                       branch("", {yes("YES:PART LIST", {"OVMWLI"}, "OVMPNO"),
-                                   part_list_wait({"OVHLA", "OVTPOP", "CHKDR"})})}),
-               drop_confirm(), drop_option_wait()}),
+              {subassembly_choice("CHKDR"), drop_confirm(), drop_option_wait()}),
       command("CASRPL", 16, "ASRPIN", "COMEXI", drop_panels(),
-              {either({branch("", {sel("SEL ELEM", {"OVHLA", "OVTPOP", "ASSRPL"}, "OVHLN")}),
-                       branch("", {yes("YES:PART LIST", {"OVMWLI"}, "OVMPNO"),
-                                   part_list_wait({"OVHLA", "OVTPOP", "ASSRPL"})})}),
-               yes("YES:REPLACE", {"ASREPL"})}),
+              {subassembly_choice("ASSRPL"), yes("YES:REPLACE", {"ASREPL"})}),
       command("CASRDT", 17, "ADDINI", "COMEXI", status_panel(),
               {yes("YES:ADD TEMPORARY", {"ASSRDT", "STATLI"}, "STATNO"), status()}),
       command("CASSSP", 18, "WPMOVI", "COMEXI", part_list_panel("Select work plane ..."),
-              {either({branch("", {sel("MODEL: SEL ELEM", {"WPSEL"})}),
+              {either({workplane_pick(),
                        branch("", {yes("YES:PART LIST", {"OVMWLI"}, "OVMPNO"),
-                                   part_list_wait({"WPSEL"})})})}),
+                                   part_list_wait({"WPSEL"}, workplane_pick())})})}),
       confirm("CASSWP", 19, "WPMOVI", "COMEXI", "YES:CHANGE WORKPLANE", {"WPSET"}),
       confirm("CASMWU", 20, "WPMOVI", "COMEXI", "YES:MOVE WORKPLANE UP", {"WPMOVU"}),
       confirm("CASMWD", 21, "WPMOVI", "COMEXI", "YES:MOVE WORKPLANE DOWN", {"WPMOVD"}),

@@ -330,6 +330,29 @@ TEST_F(Workplane, ThroughTheDialog) {
   EXPECT_EQ(expected, std::vector<std::string>(trace.end() - 3, trace.end()));
 }
 
+// While the part list shows, SET may still take a pick: the picked model's
+// document becomes the workplane, not the line marked in the list, and is
+// shown as after any pick.
+TEST_F(Workplane, APickWhileThePartListShows) {
+  kxtest::capture_stdout([] { mtgii(); });
+  ASSERT_EQ(catstand_engine_refusal(), "");
+  using namespace catstand_user;
+  std::string failure;
+  const size_t before = catstand_engine_trace().size();
+  kxtest::capture_stdout([&] {
+    EXPECT_EQ(1, catstand_engine_command("CASSSP", {Yes("YES:PART LIST"), Select({4}), Pick(14)},
+                                         &failure))
+        << failure;
+  });
+  EXPECT_TRUE(catstand_shown().empty());
+  moved_to(D, {D});
+  ASSERT_FALSE(catstand_message_line().empty());
+  EXPECT_EQ("model D", catstand_message_line().back());
+  const std::vector<std::string> &trace = catstand_engine_trace();
+  EXPECT_EQ((std::vector<std::string>{"WPMOVI", "OVMWLI", "OVMWLS", "WPSEL", "COMEXI"}),
+            std::vector<std::string>(trace.begin() + static_cast<long>(before), trace.end()));
+}
+
 // IN WORKB: the workbench names the workplane by its path of relation keys
 // and its edesc id.
 class InWorkbench : public Workplane {
