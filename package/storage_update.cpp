@@ -66,12 +66,15 @@ int add_temporary(sys_objset *set, char *rootid) {
     sys_err_message(SYS_ERR_ERROR, "No workplane found");
     return 0;
   }
-  if (!cst_storage_rootdocdesc(root)) {
+  // A root id naming no Document has nothing to hang the sub-tree on.
+  if (!cst_storage_rootdocdesc(root) || !cst_document_exists(root)) {
     sys_err_message(SYS_ERR_ERROR, "No root desc id found");
     return 0;
   }
   char top[CST_ID_BUFLEN], relation[CST_ID_BUFLEN];
   docdesc_create_from_comobj(set, sys_objset_obj_get(set, "ROOT"), nullptr, top);
+  // No top Document (the tree was too large to start): nothing was added.
+  if (!cst_document_exists(top)) return 0;
   cst_storage_read_modus_set(2);
   mark_temporary(top);
   docdesc_reldesc_set_by_docdoc(root, top, relation);

@@ -102,6 +102,33 @@ TEST_F(StorageUpdate, ReadWithoutRootKeepsTheStore) {
   EXPECT_EQ(kxtest::content(cst_storage()), before);
 }
 
+// A temporary sub-assembly that cannot be hung below the root changes
+// nothing: a root id naming no Document, or a tree too large to start.
+TEST_F(StorageUpdate, TemporarySubAssemblyRefused) {
+  struct Case {
+    const char *root, *limit;
+    Said said;
+  } cases[] = {
+      {"999", "", {"I entered the ASSEMBLY_ADD_TMP-case", "E No root desc id found"}},
+      {nullptr, "1",
+       {"I entered the ASSEMBLY_ADD_TMP-case", "E reply tree too large: more than 1 objects"}},
+  };
+  four_documents();
+  cst_storage_workplane_set(docs_["A"].c_str());
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.limit);
+    cst_storage_rootdocdesc_set(c.root ? c.root : root_.c_str());
+    const kxtest::Content before = kxtest::content(cst_storage());
+    cst_conf_edb_opt_set("reply-object-limit", c.limit);
+    int result = 1;
+    const std::string log = update(4, kTree, &result);
+    cst_conf_edb_opt_set("reply-object-limit", "");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(said(log), c.said);
+    EXPECT_EQ(kxtest::content(cst_storage()), before);
+  }
+}
+
 // REREAD keeps the loaded models of the workbench ids it finds again.
 TEST_F(StorageUpdate, RereadKeepsTheLoadedModels) {
   root_ = document("T", "t");
