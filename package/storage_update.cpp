@@ -100,10 +100,15 @@ int gii_storage_update(int type, sys_objset *set, char *rootid) {
   if (!read) cst_storage_backup();
   char root[CST_ID_BUFLEN];
   commRereadAssembly(set, root, read ? 4 : 3);
-  if (read && !cst_document_exists(root)) {
+  if (!cst_document_exists(root)) {
     // An empty store is no result of a READ: the one before comes back.
-    cst_storage_reset();
-    backup_emptied();
+    // A REREAD has already dropped the models the tree did not name, so
+    // the store before would name models CATIA no longer holds; it stays
+    // as the merge left it, and the failure keeps it from being loaded.
+    if (read) {
+      cst_storage_reset();
+      backup_emptied();
+    }
     return 0;
   }
   if (read) {

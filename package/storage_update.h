@@ -11,7 +11,8 @@ struct sys_objset;
 //     "*.sheet" file of the exchange directory removed. A tree that yields
 //     no root Document puts the store back as it was before the READ: 0.
 //   3, REREAD: the tree merged into the store keeping the models still
-//     loaded (merge mode 3), read_modus 1.
+//     loaded (merge mode 3), read_modus 1. A tree that yields no root
+//     Document: 0, the store as the merge left it.
 //   For 1 to 3 Info "entered the ASSEMBLY READ/REREAD-case" and a backup
 //   of the store taken before the merge; the tree's root Document gets
 //   tmpflag 0 and DESCRIPTION "virtual root" and becomes the store's root.

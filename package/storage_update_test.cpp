@@ -102,6 +102,20 @@ TEST_F(StorageUpdate, ReadWithoutRootKeepsTheStore) {
   EXPECT_EQ(kxtest::content(cst_storage()), before);
 }
 
+// A REREAD whose tree gives no root fails: the emptied store is not
+// loaded as if it were the assembly.
+TEST_F(StorageUpdate, RereadWithoutRootFails) {
+  four_documents();
+  cst_conf_edb_opt_set("reply-object-limit", "1");
+  int result = 1;
+  update(3, kTree, &result);
+  cst_conf_edb_opt_set("reply-object-limit", "");
+  EXPECT_EQ(result, 0);
+  char root[CST_ID_BUFLEN];
+  cst_storage_rootdocdesc(root);
+  EXPECT_FALSE(cst_document_exists(root));
+}
+
 // A temporary sub-assembly that cannot be hung below the root changes
 // nothing: a root id naming no Document, or a tree too large to start.
 TEST_F(StorageUpdate, TemporarySubAssemblyRefused) {
