@@ -89,6 +89,8 @@ int gii_storage_update(int type, sys_objset *set, char *rootid) {
   if (type == 4) return add_temporary(set, rootid);
   if (type < 1 || type > 3) return 1;
   const bool read = type != 3;
+  // The merge sets the workplane mode option from the store it finds.
+  const int wp_modus = cst_conf_wp_modus_opt();
   if (read) {
     // The store before the READ stays in the backup until the tree is
     // known to give a root.
@@ -108,6 +110,7 @@ int gii_storage_update(int type, sys_objset *set, char *rootid) {
     if (read) {
       cst_storage_reset();
       backup_emptied();
+      cst_conf_edb_opt_set("wpmodus", std::to_string(wp_modus).c_str());
     }
     return 0;
   }

@@ -9,7 +9,8 @@ struct sys_objset;
 //   1 and 2, READ: the store emptied (Info "CATIA-storage cleared") and
 //     built from the set's tree (merge mode 4), read_modus 0, every
 //     "*.sheet" file of the exchange directory removed. A tree that yields
-//     no root Document puts the store back as it was before the READ: 0.
+//     no root Document puts the store and option "wpmodus" back as they
+//     were before the READ: 0.
 //   3, REREAD: the tree merged into the store keeping the models still
 //     loaded (merge mode 3), read_modus 1. A tree that yields no root
 //     Document: 0, the store as the merge left it.

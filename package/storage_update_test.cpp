@@ -89,10 +89,11 @@ TEST_F(StorageUpdate, ReadReplacesTheTree) {
 }
 
 // A tree that gives no root Document (too large for the option) leaves the
-// store as the READ found it.
+// store, and the workplane mode that goes with it, as the READ found them.
 TEST_F(StorageUpdate, ReadWithoutRootKeepsTheStore) {
   four_documents();
   cst_storage_read_modus_set(1);
+  cst_conf_wp_modus_opt_set(2);
   const kxtest::Content before = kxtest::content(cst_storage());
   cst_conf_edb_opt_set("reply-object-limit", "1");
   int result = 1;
@@ -100,6 +101,8 @@ TEST_F(StorageUpdate, ReadWithoutRootKeepsTheStore) {
   cst_conf_edb_opt_set("reply-object-limit", "");
   EXPECT_EQ(result, 0);
   EXPECT_EQ(kxtest::content(cst_storage()), before);
+  // The workplane mode goes with the store.
+  EXPECT_EQ(cst_conf_wp_modus_opt(), 2);
 }
 
 // A REREAD whose tree gives no root fails: the emptied store is not
