@@ -88,7 +88,6 @@ TEST_F(LoadedModule, ReadFromTheMenuWithoutAHandOver) {
     EXPECT_EQ(catstand_engine_end(&why), 1) << why;
   });
   EXPECT_NE(out.find("Info: RHV @(#) RHVModule:       WBDRIVE QEL\n"), std::string::npos) << out;
-  EXPECT_NE(out.find(" XCOMRQ: not in this module yet"), std::string::npos) << out;
   const std::vector<int> &shown = catstand_shown();
   ASSERT_GE(shown.size(), 4u);
   EXPECT_EQ(std::vector<int>(shown.begin(), shown.begin() + 2), (std::vector<int>{20600, 20605}));

@@ -49,5 +49,6 @@ inline void show(int number) {
 // The resets of the state the files keep (state.h).
 void receipt_reset();
 void catalog_reset();
+void request_reset();
 
 }  // namespace package_internal

@@ -5,4 +5,5 @@
 void package_state_reset() {
   package_internal::receipt_reset();
   package_internal::catalog_reset();
+  package_internal::request_reset();
 }

@@ -7,6 +7,7 @@
 // | file | variable | what it holds | at load, and after package_state_reset |
 // |---|---|---|---|
 // | receipt.cpp | comm_set | the communication object set: the request received last | null |
+// | request.cpp | request_type | the type of the request last dispatched: xcomrq keeps it when the function code is unknown | 0 |
 // | catalog.cpp | work | the work area handed over with the menus | zeroed |
 // | catalog.cpp | built()::catalogue | the dialog program and its texts as assembled from the function tables | kept: assembled once at load, never changed |
 // | catalog.cpp | routine_names | the routine names handed to CATIA | kept |

@@ -55,7 +55,8 @@ bool first_level_matches(const std::string &root, const std::string &key) {
 
 }  // namespace
 
-int storage_update_workplane(const char *keys, const char *edesc, int mode) {
+int storage_document_by_path(const char *keys, const char *edesc, int mode, char *buffer) {
+  if (buffer) buffer[0] = '\0';
   std::string root = tree::root_id();
   if (!tree::is_document(root)) {
     sys_err_message(SYS_ERR_ERROR, "No root desc id found");
@@ -96,12 +97,19 @@ int storage_update_workplane(const char *keys, const char *edesc, int mode) {
     sys_err_message(SYS_ERR_ERROR, "EDESC_ID sent differs from EDESC_ID found Part!");
     return 0;
   }
+  cst_id_copy(buffer, target.c_str());
+  return 1;
+}
+
+int storage_update_workplane(const char *keys, const char *edesc, int mode) {
+  char target[CST_ID_BUFLEN];
+  if (!storage_document_by_path(keys, edesc, mode, target)) return 0;
   // The previous mark goes first, so a workplane moved onto itself keeps it.
   char previous[CST_ID_BUFLEN];
   cst_storage_workplane(previous);
   cst_document_workplane_unset(previous);
-  cst_document_workplane_set(target.c_str());
-  cst_storage_workplane_set(target.c_str());
+  cst_document_workplane_set(target);
+  cst_storage_workplane_set(target);
   return 1;
 }
 

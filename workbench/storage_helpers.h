@@ -25,6 +25,9 @@
 // Errors: "No root desc id found", "No relation path found!", "EDESC_ID
 // sent differs from EDESC_ID found Part!".
 int storage_update_workplane(const char *keys, const char *edesc, int mode);
+// The search alone: the Document found goes into the buffer
+// (CST_ID_BUFLEN); 1, or 0 with the same Error messages and "".
+int storage_document_by_path(const char *keys, const char *edesc, int mode, char *buffer);
 
 // When the store has no root Document: a Document with tmpflag 0,
 // DESCRIPTION "virtual root" and edesc_id "ROOT" becomes the root.

@@ -57,28 +57,26 @@ int request_mode() {
   return 0;
 }
 
-// The store's swap model becomes CATIA's active model, so that the merge
-// and the load find the session as the last load left it.
-void swap_to_swap_model() {
+}  // namespace
+
+void reread_swap_model_activate(const char *routine) {
   char descid[kIdWidth], comid[kIdWidth];
   std::memset(descid, ' ', sizeof descid);
   std::memset(comid, ' ', sizeof comid);
   int active = 0, error = 0;
   aktmod(descid, comid, &active, &error);
   if (error != 0) return;
-  trace(45, kMe, "swap from JMDLOA= " + std::to_string(active));
+  trace(45, routine, "swap from JMDLOA= " + std::to_string(active));
   int swap = 0;
   if (cst_storage_swap_model_f(&swap) != 0) {
-    trace(kAlways, kMe, "WARNING: No swap model found");
+    trace(kAlways, routine, "WARNING: No swap model found");
     return;
   }
-  trace(45, kMe, "swap to JMDLOR= " + std::to_string(swap));
+  trace(45, routine, "swap to JMDLOR= " + std::to_string(swap));
   const int one = 1, zero = 0;
   int ignored = 0;
   quietly([&] { g7mswa(&one, &swap, &one, &zero, &ignored); });
 }
-
-}  // namespace
 
 int rraini() {
   return start(kRereads[0]);
@@ -102,7 +100,7 @@ int dbsass() {
     trace(45, kMe, "END IER= " + std::to_string(error));
     return 0;
   }
-  swap_to_swap_model();
+  reread_swap_model_activate(kMe);
   // The workbench finds the models by their files while it answers.
   md2obj();
 

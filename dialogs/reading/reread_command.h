@@ -32,5 +32,13 @@ int rrsini();
 // workbench entry point does that).
 int dbsass();
 
+// The store's swap model becomes CATIA's active model, so that the merge
+// and the load find the session as the last load left it: only when aktmod
+// finds an active model (its failure shown by aktmod), with CATIA's error
+// display off. Traced under the routine's name: "swap from JMDLOA= " and
+// "swap to JMDLOR= " at level 45, "WARNING: No swap model found" at every
+// level when the store holds none.
+void reread_swap_model_activate(const char *routine);
+
 // The second YES step the catalogue names; it has nothing to do.
 int dbrras();

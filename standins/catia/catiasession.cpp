@@ -49,6 +49,7 @@
 #include "standins/catia/catstand_engine.h"
 #include "standins/catia/catstand_host.h"
 #include "standins/catia/catstand_loader.h"
+#include "standins/catia/catstand_models.h"
 #include "standins/catia/catstand_wire.h"
 #include "standins/catia/catstand_xt0.h"
 
@@ -268,6 +269,15 @@ void handle(int fd) {
     int handle = 0, object = 0, overlay = 0;
     in >> handle >> object >> overlay;
     if (!catstand_model_add(handle, object, overlay)) answer = "error no model added";
+  } else if (word == "dd") {
+    std::string name, dataset;
+    in >> name >> dataset;
+    catstand_dd_add(name.c_str(), dataset.c_str(), "MODEL", 1);
+  } else if (word == "modelstate") {
+    int handle = 0;
+    in >> handle;
+    answer = "modelstate " + std::to_string(catstand_model_loaded(handle)) + " " +
+             std::to_string(catstand_model_highlighted(handle));
   } else if (word == "active") {
     int handle = 0;
     in >> handle;

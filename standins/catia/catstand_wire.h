@@ -17,6 +17,9 @@
 //   user ITEM...      "ok"; the scripted user of the next queued function
 //   model HANDLE OBJECT OVERLAY, active HANDLE   a loaded model, the active
 //                     model: "ok"
+//   dd NAME DIRECTORY "ok"; a DD name of model files for the directory
+//   modelstate HANDLE "modelstate LOADED LIT": 1 or 0 each, whether a model
+//                     is loaded under the handle and highlighted whole
 //   requests          "requests N", the requests delivered so far
 //   quit              "ok", and the host ends
 // MESSAGE: APPLICATION MODULE PATH N, then per argument NUMBER TYPE COUNT

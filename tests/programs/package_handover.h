@@ -70,6 +70,20 @@ class PackageHandOver {
     close(fd);
     return answer;
   }
+  // The session as the workbench module left it: "MODULEID" "GIIMOD01" and
+  // the store image in "STORDLEN" and "EDMSTORA".
+  void store_left_by_wbsync(const std::string &image) {
+    const int length = static_cast<int>(image.size());
+    const std::string length_bytes(reinterpret_cast<const char *>(&length), sizeof length);
+    for (const auto &[name, bytes] : {std::pair<std::string, std::string>{"MODULEID", "GIIMOD01"},
+                                      {"STORDLEN", length_bytes},
+                                      {"EDMSTORA", image}})
+      session_->ask("areaset " + catstand_wire::hex(name) + " " + catstand_wire::hex(bytes));
+  }
+  // Whether the session has a model loaded under the handle, and lit.
+  bool loaded(int handle) const { return state(handle, 0); }
+  bool lit(int handle) const { return state(handle, 1); }
+
   // The numbers gueror was called with, in order.
   std::vector<std::string> gueror() const {
     std::vector<std::string> out;
@@ -84,6 +98,12 @@ class PackageHandOver {
   }
 
  private:
+  // "modelstate LOADED LIT": the word'th of the two.
+  bool state(int handle, int word) const {
+    const std::string said = session_->ask("modelstate " + std::to_string(handle));
+    return said.size() == 14 && said[11 + 2 * word] == '1';
+  }
+
   TempDir dir_;
   std::vector<std::unique_ptr<ScopedEnv>> env_;
   std::unique_ptr<CatiaSessionProcess> session_;

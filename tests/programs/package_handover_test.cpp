@@ -5,13 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <vector>
 
+#include "store/dialog_field.h"
+#include "store/docfile.h"
+#include "store/docrel.h"
+#include "store/document.h"
+#include "store/storage.h"
 #include "tests/programs/package_handover.h"
+#include "tests/support/appdata_image.h"
 #include "tests/support/files.h"
+#include "workbench/docdesc.h"
 
 namespace package_handover_test {
 
@@ -110,6 +120,157 @@ TEST_F(PackageDriven, SilentWorkbenchBlocksTheSession) {
   ASSERT_TRUE(h.ran("WBDRIVE.CASRRD ran")) << h.session().out();
   const std::vector<std::string> shown = h.gueror();
   EXPECT_NE(std::find(shown.begin(), shown.end(), "20764"), shown.end()) << h.session().out();
+}
+
+// The store wbsync leaves: the root R (edesc "ROOT", component r) with
+// the top documents A (a) and C (c), A placing B (b) through nha_id "n2".
+// The models of r, a, c and b are loaded under 11, 12, 13 and 14, r active.
+class WorkbenchDrives : public PackageDriven {
+ protected:
+  static std::string document(const char *edesc, const char *wbid, int handle,
+                              const std::string &parent = "", const char *nha_id = "") {
+    char doc[CST_ID_BUFLEN], com[CST_ID_BUFLEN];
+    cst_document_create(doc);
+    cst_document_exdesc_set(doc, edesc);
+    cst_docfile_create(doc, com);
+    cst_docfile_id_set(com, wbid);
+    cst_document_docfile_add(doc, com);
+    cst_docfile_jmdlo_set(com, handle);
+    if (!parent.empty()) {
+      char rel[CST_ID_BUFLEN];
+      docdesc_reldesc_set_by_docdoc(parent.c_str(), doc, rel);
+      cst_docrel_nha_id_set(rel, nha_id);
+    }
+    return doc;
+  }
+
+  void left_by_wbsync(PackageHandOver &h) {
+    ASSERT_TRUE(h.session().ready());
+    const std::string root = document("ROOT", "r", 11);
+    cst_storage_rootdocdesc_set(root.c_str());
+    const std::string a = document("A", "a", 12, root, "a");
+    document("C", "c", 13, root, "c");
+    document("B", "b", 14, a, "n2");
+    h.store_left_by_wbsync(kxtest::image_of_store());
+    cst_storage_clear();
+    for (int handle : {11, 12, 13, 14})
+      h.session().ask("model " + std::to_string(handle) + " " + std::to_string(handle) + " " +
+                      std::to_string(handle));
+    h.session().ask("active 11");
+  }
+
+  // The workbench hands the request over with the word; the function ran.
+  static void drive(PackageHandOver &h, const std::string &word, const std::string &function,
+                    const std::string &request) {
+    h.workbench().write("request.obj", request);
+    ASSERT_TRUE(h.start(word, "recv_objset hs.txt\nobjset request.obj\n"));
+    ASSERT_TRUE(h.ran("WBDRIVE." + function + " ran")) << h.session().out();
+    EXPECT_EQ(h.workbench().wait(), 0);
+  }
+
+  static std::string lit(PackageHandOver &h) {
+    std::string out;
+    for (int handle : {11, 12, 13, 14})
+      if (h.lit(handle)) out += (out.empty() ? "" : " ") + std::to_string(handle);
+    return out;
+  }
+
+  // The store image the session holds now.
+  static kxtest::ImageObjects image(PackageHandOver &h) {
+    return kxtest::objects_of(h.session().area("EDMSTORA"));
+  }
+  // The key of the image's Document with the edesc id; "" when none.
+  static std::string key_of(const kxtest::ImageObjects &objects, const std::string &edesc) {
+    for (const auto &[key, slots] : objects)
+      if (slots.count("type") && slots.at("type") == "Document" && slots.count("edesc_id") &&
+          slots.at("edesc_id") == edesc)
+        return key;
+    return "";
+  }
+};
+
+TEST_F(WorkbenchDrives, HighlightsTheNamedModels) {
+  PackageHandOver h;
+  left_by_wbsync(h);
+  drive(h, "ASSEMBLY_HIGHLIGHT_SET_OF_MODELS", "CHLTSM",
+        "@ROOT\n{ITEMLIST} {I1} {I2}\n\n"
+        "@I1\n{NHA_ID_LIST}\n{EDESC_ID} A\n{ID} a\n\n"
+        "@I2\n{NHA_ID_LIST} n2\n{EDESC_ID} B\n{ID} b\n\n");
+  EXPECT_EQ(lit(h), "12 14");
+  // One model: every other highlight goes off.
+  drive(h, "ASSEMBLY_HIGHLIGHT_MODEL", "CHLTMD",
+        "@ROOT\n{NHA_ID_LIST}\n{EDESC_ID} C\n{ID} c\n\n");
+  EXPECT_EQ(lit(h), "13");
+  EXPECT_EQ(h.session().area("MODULEID").substr(0, 8), "EXTLKMOD");
+}
+
+TEST_F(WorkbenchDrives, WorkplaneSetMovesTheMark) {
+  PackageHandOver h;
+  left_by_wbsync(h);
+  drive(h, "ASSEMBLY_WP_SET", "CWPSET", "@ROOT\n{NHA_ID_LIST} n2\n{EDESC_ID} B\n\n");
+  const kxtest::ImageObjects objects = image(h);
+  const std::string b = key_of(objects, "B");
+  ASSERT_FALSE(b.empty());
+  EXPECT_EQ(objects.at("ROOT").at("workplane_desc_id"), b);
+  EXPECT_EQ(objects.at(b).at("WORKPLANE"), "1");
+  // wpset2 shows the new workplane: its model lit, the others not.
+  EXPECT_EQ(lit(h), "14");
+}
+
+// READ replaces the tree by the workbench's and loads it; REREAD of the same
+// tree keeps the models loaded.
+TEST_F(WorkbenchDrives, ReadThenReread) {
+  PackageHandOver h;
+  // The exchange directory's DD name, as CATIA allocated it for the
+  // installation's options; the models the workbench delivers stay.
+  std::ofstream(h.data_dir() + "/appdefault.obj")
+      << "@general-options\n{exmap_ddname} EXMAP\n{remove-models} 0\n";
+  left_by_wbsync(h);
+  h.session().ask("dd EXMAP " + h.exchange());
+  for (const char *f : {"old.sheet", "keep.txt", "keep.sheets"})
+    std::ofstream(h.exchange() + "/" + f) << "x";
+  // Three documents, seven components, their model files in the exchange.
+  const std::string tree = h.workbench().path("tree.obj");
+  ASSERT_EQ(std::system((std::string(KX_ASMGEN) + " 3 " + tree + " " + h.exchange()).c_str()), 0);
+  std::ifstream in(tree);
+  std::string request((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The workbench delivered the model files into the exchange directory.
+  for (size_t at; (at = request.find("/vault/models")) != std::string::npos;)
+    request.replace(at, 13, h.exchange());
+
+  drive(h, "ASSEMBLY_READ", "CASREA", request);
+  kxtest::ImageObjects objects = image(h);
+  std::vector<std::string> edescs, handles;
+  for (const auto &[key, slots] : objects) {
+    if (slots.count("type") && slots.at("type") == "Document") edescs.push_back(slots.at("edesc_id"));
+    if (slots.count("type") && slots.at("type") == "DocComponent")
+      handles.push_back(slots.count("JMDLO") ? slots.at("JMDLO") : "");
+  }
+  std::sort(edescs.begin(), edescs.end());
+  EXPECT_EQ(edescs, (std::vector<std::string>{"E0", "E1", "E2"}));
+  const std::string root = objects.at("ROOT").at("root_desc_id");
+  EXPECT_EQ(objects.at(root).at("DESCRIPTION"), "virtual root");
+  EXPECT_EQ(objects.at(root).at("edesc_id"), "E0");
+  EXPECT_EQ(objects.at("ROOT").at("read_modus"), "0");
+  EXPECT_FALSE(std::filesystem::exists(h.exchange() + "/old.sheet"));
+  EXPECT_TRUE(std::filesystem::exists(h.exchange() + "/keep.txt"));
+  EXPECT_TRUE(std::filesystem::exists(h.exchange() + "/keep.sheets"));
+  ASSERT_EQ(handles.size(), 7u) << h.session().out();
+  for (const std::string &handle : handles) {
+    ASSERT_FALSE(handle.empty()) << h.session().out();
+    EXPECT_TRUE(h.loaded(std::stoi(handle))) << handle;
+  }
+
+  drive(h, "ASSEMBLY_REREAD", "CASRRD", request);
+  objects = image(h);
+  EXPECT_EQ(objects.at("ROOT").at("read_modus"), "1");
+  std::vector<std::string> kept;
+  for (const auto &[key, slots] : objects)
+    if (slots.count("type") && slots.at("type") == "DocComponent")
+      kept.push_back(slots.count("JMDLO") ? slots.at("JMDLO") : "");
+  std::sort(kept.begin(), kept.end());
+  std::sort(handles.begin(), handles.end());
+  EXPECT_EQ(kept, handles);
 }
 
 }  // namespace
