@@ -17,9 +17,13 @@
 #include "dialogs/plot/eplot_command.h"
 #include "dialogs/plot/plot_command.h"
 #include "dialogs/module/module_start.h"
+#include "dialogs/positioning/axis_build.h"
+#include "dialogs/positioning/axis_picks.h"
 #include "dialogs/positioning/command_start.h"
+#include "dialogs/positioning/move_axis.h"
 #include "dialogs/positioning/multi_position.h"
 #include "dialogs/positioning/trafo_store.h"
+#include "dialogs/positioning/two_points.h"
 #include "dialogs/positioning/undo.h"
 #include "dialogs/reading/read_command.h"
 #include "dialogs/reading/reread_command.h"
@@ -84,6 +88,35 @@ cat_routine gii_built_routine(const char *name) {
       {"OVMOIN", as_routine(&ovmoin)},
       {"VSNOA", as_routine(&vsnoa)},
       {"VSNO2A", as_routine(&vsno2a)},
+      {"SLPT1Y", as_routine(&slpt1y)},
+      {"SLPT1N", as_routine(&slpt1n)},
+      {"SLPT2Y", as_routine(&slpt2y)},
+      {"SLPT2N", as_routine(&slpt2n)},
+      {"V0SEP", as_routine(&v0sep)},
+      {"CNGDIP", as_routine(&cngdip)},
+      {"CNGDPN", as_routine(&cngdpn)},
+      {"VSPMOV", as_routine(&vspmov)},
+      {"VSPMON", as_routine(&vspmon)},
+      {"V0NSEA", as_routine(&v0nsea)},
+      {"VSEA", as_routine(&vsea)},
+      {"V0SEA", as_routine(&v0sea)},
+      {"VSEA2", as_routine(&vsea2)},
+      {"CNGDIA", as_routine(&cngdia)},
+      {"CNGDIN", as_routine(&cngdin)},
+      {"V0SA2", as_routine(&v0sa2)},
+      {"V0SA3", as_routine(&v0sa3)},
+      {"VSAMOV", as_routine(&vsamov)},
+      {"VSAMON", as_routine(&vsamon)},
+      {"VSEP1", as_routine(&vsep1)},
+      {"VSEP1N", as_routine(&vsep1n)},
+      {"VSEP2", as_routine(&vsep2)},
+      {"VSEP2N", as_routine(&vsep2n)},
+      {"CDIR2", as_routine(&cdir2)},
+      {"VSEP3", as_routine(&vsep3)},
+      {"VSEP3N", as_routine(&vsep3n)},
+      {"CDIR3", as_routine(&cdir3)},
+      {"MKAXI", as_routine(&mkaxi)},
+      {"MKAXIN", as_routine(&mkaxin)},
       {"SYMINI", as_routine(&symini)},
       {"DBCINI", as_routine(&dbcini)},
       {"DBWRIT", as_routine(&dbwrit)},

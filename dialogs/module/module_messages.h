@@ -106,6 +106,14 @@ constexpr int MODMSG_HELP_VIEWER_FAILED = 20971;  // the shell could not start i
 
 // Positioning.
 constexpr int MODMSG_NOTHING_TO_MOVE = 20999;  // a listed relation has no component below it
+constexpr int MODMSG_SAME_POINT = 20930;        // TRANSLAT: the second point is the first
+constexpr int MODMSG_NOT_THE_VECTOR = 20931;    // the pick to change direction is not the vector
+constexpr int MODMSG_SAME_AXIS_SYSTEM = 20932;  // axis system 2 is axis system 1
+// Building an axis system.
+constexpr int MODMSG_ORIGIN_NOT_A_POINT = 20992;  // the first pick is no point
+constexpr int MODMSG_PICKED_BEFORE = 20993;       // a pick of the same build again
+constexpr int MODMSG_POINTS_ON_A_LINE = 20994;    // three points on one line
+constexpr int MODMSG_POINTS_COINCIDE = 20995;     // the second or third point is the first
 // No base for a line (a zero direction), or a move given by neither axis
 // systems nor lines.
 constexpr int MODMSG_NO_LINE_BASE = 51720;

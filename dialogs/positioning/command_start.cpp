@@ -54,21 +54,14 @@ int translate_or_rotate(const char *me, const char *key, const char *end) {
   return error;
 }
 
-// A temporary element deleted with CATIA's error display off; the field 0
-// whatever came of it.
-void deleted(int *element) {
-  if (*element == 0) return;
-  const int one = 1;
-  int ignored = 0;
-  dialog_internal::quietly([&] { gidelt(&one, element, &ignored); });
-  *element = 0;
-}
-
 int move_start() {
   const char *me = "OVMOIN";
   const int error = begin(me, "AS_MP_MOVE");
   if (error == 0) {
     tracom.axis1Set = tracom.lineFlag = tracom.axis2Set = tracom.dirFlag = 0;
+    // Ids an earlier command left: after TRANSLAT the user's own picked
+    // points, which the NO routines of the axis picks must never delete.
+    tracom.tmpPoint1 = tracom.tmpPoint2 = tracom.tmpVector = 0;
     assembly_checked();
     edbapt.buildElem1 = edbapt.buildElem2 = edbapt.buildElem3 = 0;
     positioning::list_state_reset();
@@ -122,8 +115,8 @@ int vsnoa() {
 
 int vsno2a() {
   tracom.axis2Set = 0;
-  deleted(&tracom.tmpVector);
-  deleted(&tracom.tmpPoint1);
-  deleted(&tracom.tmpPoint2);
+  positioning::quiet_delete(&tracom.tmpVector);
+  positioning::quiet_delete(&tracom.tmpPoint1);
+  positioning::quiet_delete(&tracom.tmpPoint2);
   return 0;
 }

@@ -15,8 +15,9 @@
 int ovtrin();
 int ovroin();
 // MOVE AXIS and MOVE LINE ("AS_MP_MOVE", "OVMOIN"): axis1Set, lineFlag,
-// axis2Set and dirFlag cleared before isaslo, buildElem1 to buildElem3 0
-// after it; trafoDefined and elemLine1 stay.
+// axis2Set and dirFlag cleared before isaslo, and tmpPoint1, tmpPoint2 and
+// tmpVector 0 (an earlier command's ids, TRANSLAT's the user's points);
+// buildElem1 to buildElem3 0 after it; trafoDefined and elemLine1 stay.
 int ovmoin();
 // SYMMETRY: ovmoin's start; then 20634 unless the workplane mode is 2
 // (geometry) or option "assembly-symmetry" is not 0.

@@ -122,6 +122,35 @@ void trace_placement(const char *routine, const std::string &title, const double
   }
 }
 
+std::string numbers_line(const double *values, int count, int width, int gap) {
+  std::string out;
+  char number[64];
+  for (int i = 0; i < count; ++i) {
+    std::snprintf(number, sizeof number, "%*.14g", width, values[i]);
+    if (i > 0) out.append(static_cast<size_t>(gap), ' ');
+    out += number;
+  }
+  return out;
+}
+
+void trace_rows(const char *routine, const std::string &title, const double *twelve) {
+  if (ctest.trace_level < kTrace) return;
+  trace(routine, title);
+  for (int row = 0; row < 4; ++row) trace(routine, numbers_line(twelve + 3 * row, 3, 23, 1));
+}
+
+void quiet_delete(int *element) {
+  if (*element == 0) return;
+  const int one = 1;
+  int ignored = 0;
+  dialog_internal::quietly([&] { gidelt(&one, element, &ignored); });
+  *element = 0;
+}
+
+void message(int number, const char *builtin, int width) {
+  dialog_internal::message_line(dialog_internal::message_field(number, builtin, width));
+}
+
 int wp_mode() {
   int mode = 0;
   cst_conf_wp_modus_opt_f(&mode);

@@ -66,6 +66,29 @@ void trace(const char *routine, const std::string &text);
 void always(const char *routine, const std::string &text);
 void trace_placement(const char *routine, const std::string &title, const double *placement);
 
+// Numbers in fields of the width, each after `gap` blanks but the first
+// (a trace line of coordinates); and the 12 numbers of an axis system as
+// four trace lines of three, under a title, at level 45 or more.
+std::string numbers_line(const double *values, int count, int width = 21, int gap = 3);
+void trace_rows(const char *routine, const std::string &title, const double *twelve);
+
+// A temporary element deleted quietly: CATIA's error display off around
+// gidelt, a failure ignored, the field 0. Nothing for a field that is 0
+// (gidelt of element 0 would take every temporary of the command).
+void quiet_delete(int *element);
+
+// A positioning message in CATIA's message line: the built-in text in a
+// field of the width, nextMsgNo the number, the message file's text where
+// it has one.
+void message(int number, const char *builtin, int width = 35);
+
+// Axis system 2 defined: the origins of axis1 and axis2 shown (axis_picks.h)
+// unless they are equal, exactly for a tolerance of 0, else within it in
+// each coordinate; then message 3. False with CATIA's code in *ier when a
+// call failed (what was made stays recorded, no message). In
+// axis_picks.cpp.
+bool origins_shown(const char *routine, double tolerance, int *ier);
+
 // The workplane mode (option "wpmodus") and setting it (option and ROOT).
 int wp_mode();
 void set_wp_mode(int mode);

@@ -125,10 +125,11 @@ int light_tree(const char *docid, int on) {
 
 int picked_model(int *handle, int *number) {
   const int one = 1;
-  int element = 0, type = 0, error = 0;
+  int element = 0, kind = 0, type = 0, error = 0;
   *handle = 0;
   *number = 0;
-  if (gmisel(&one, &element, &error) != 0 || girele(&one, &element, &type, number, &error) != 0 ||
+  if (gmisel(&one, &element, &kind, &error) != 0 ||
+      girele(&one, &element, &type, number, &error) != 0 ||
       g7mcjn(&one, &one, handle, number, &error) != 0)
     return error != 0 ? error : 1;
   return 0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "standins/catia/catstand.h"
+#include "standins/catia/catstand_elements.h"
 #include "standins/catia/catstand_geometry_internal.h"
 #include "standins/catia/catstand_internal.h"
 
@@ -18,6 +19,7 @@ using catstand_internal::args;
 using catstand_internal::Draft;
 using catstand_internal::DraftElement;
 using catstand_internal::DraftView;
+using catstand_internal::done;
 using catstand_internal::enter;
 using catstand_internal::fail;
 using catstand_internal::session;
@@ -174,6 +176,14 @@ int gumsel(const int *model, const int *len, const char *mask, const int *a, con
 
 int girtps(const int *model, const int *element, int *type, int *a, int *b, int *error) {
   int code = enter("GIRTPS", args({value(model), value(element)}));
+  // Points, lines, planes and axis systems are the element table's.
+  catstand_element_state picked;
+  if (!code && catstand_element_state_get(value(element), &picked)) {
+    set(type, picked.kind);
+    set(a, 0);
+    set(b, 0);
+    return done(error);
+  }
   DraftElement *e = code ? nullptr : text_element(model, element, &code);
   if (!e) return fail(error, code);
   set(type, e->type);

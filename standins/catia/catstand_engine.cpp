@@ -92,6 +92,7 @@ class Run {
   }
 
   bool command(int part) {
+    ++session().geometry.command;  // the temporaries gidelt 0 takes are this command's
     int length = 0;
     const int *w = c_.part(part, &length);
     std::vector<std::string> items = c_.items(part);

@@ -156,13 +156,6 @@ int gmdrdv(const int *kind, const int *element, const int *number, int *present,
   return done(error);
 }
 
-int gidelt(const int *kind, const int *element, int *error) {
-  if (int code = enter("GIDELT", args({value(kind), value(element)}))) return fail(error, code);
-  if (!find(value(element))) return fail(error, CATSTAND_ERR_NO_GEOMETRY);
-  geo().elements.erase(value(element));
-  return done(error);
-}
-
 int girmat(const int *kind, const int *element, int *count, double *values, int *error) {
   if (int code = enter("GIRMAT", args({value(kind), value(element), value(count)})))
     return fail(error, code);

@@ -32,6 +32,16 @@ struct Element {
   double placement[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
   // application -> descriptor number -> values
   std::map<std::string, std::map<int, Descriptor>> data;
+  // What the picks and the temporary elements need (catstand_elements.h):
+  // the kind girtps and gmisel tell (0: none of theirs), the description
+  // girma2 reads, whether a step made it to show itself, its highlight, the
+  // display kind of a vector and the command that made it.
+  int kind = 0;
+  std::vector<double> description;
+  bool temporary = false;
+  bool highlighted = false;
+  int display = 0;
+  long command = 0;
 };
 
 struct CommentLine {
@@ -53,6 +63,10 @@ struct Geometry {
   int definition = 0;  // 2: the filter lets the current layer through only
   double surface_mass = 0, volume_mass = 0;
   std::vector<CommentLine> comments;
+  int temporary_mode = 0;         // gictmm's: 1 while temporaries are made
+  int pick_window = 1;            // gmisew's answer
+  long command = 0;               // commands the engine started
+  std::vector<int> user_deleted;  // elements not temporary that gidelt deleted
 };
 
 }  // namespace catstand_internal

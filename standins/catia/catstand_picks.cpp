@@ -28,13 +28,6 @@ Model *numbered(int number) {
 
 namespace catstand_routines {
 
-int gmisel(const int *kind, int *element, int *error) {
-  if (int code = enter("GMISEL", args({value(kind)}))) return fail(error, code);
-  if (session().picked == 0) return fail(error, CATSTAND_ERR_NO_ELEMENT);
-  set(element, session().picked);
-  return done(error);
-}
-
 int girele(const int *kind, const int *element, int *type, int *model, int *error) {
   if (int code = enter("GIRELE", args({value(kind), value(element)}))) return fail(error, code);
   if (value(kind) != 1) return fail(error, CATSTAND_ERR_ARGUMENT);

@@ -9,6 +9,7 @@
 #include "dialogs/module/module_test_util.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
+#include "standins/catia/catstand_elements.h"
 #include "standins/catia/catstand_engine.h"
 #include "tests/support/capture.h"
 #include "tests/support/scoped_env.h"
@@ -69,6 +70,11 @@ TEST_F(ModuleTest, EplotStartsByItsCodeOnly) {
 TEST_F(ModuleTest, EveryCommandRunsUnderAScript) {
   kxtest::ScopedEnv no_viewer("KALVEX_HELPERTOOL", "");  // HELP starts nothing
   load_copy("wbsync.so", menu_dir("data", nullptr));
+  // What TRANSLAT and MOVE AXIS pick: two points, two axis systems.
+  const double frame1[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const double frame2[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 5, 0, 0};
+  const int point1 = catstand_point_add(0, 0, 0), point2 = catstand_point_add(1, 0, 0);
+  const int axis1 = catstand_axis_add(frame1), axis2 = catstand_axis_add(frame2);
   auto reread = [](const char *init) {
     return Trace{init, "DBSASS", "DBRRAS", "STATLI", "ISSTAT", "COMEXI"};
   };
@@ -119,7 +125,7 @@ TEST_F(ModuleTest, EveryCommandRunsUnderAScript) {
       {"CASMWU", {Yes()}, {"WPMOVI", "WPMOVU", "COMEXI"}},
       {"CASMWD", {Yes()}, {"WPMOVI", "WPMOVD", "COMEXI"}},
       {"COVTRA",
-       {Pick(1), Pick(2, "PT1"), Pick(3), Key(""), Pick(4, "VECT1"), Yes("MOVE")},
+       {Pick(1), Pick(point1, "PT1"), Pick(point2), Key(""), Pick(4, "VECT1"), Yes("MOVE")},
        {"OVTRIN", "MLTPOS", "VMSEL", "MLTPOSN", "OVHLA", "OVTPOP", "SLPT1Y", "SLPT2Y", "V0SEP",
         "CNGDPN", "CNGDIP", "V0SEP", "VSPMOV", "COMEXI"}},
       {"COVTRA",
@@ -131,7 +137,7 @@ TEST_F(ModuleTest, EveryCommandRunsUnderAScript) {
        {"OVROIN", "MLTPOS", "VMSEL", "MLTPOSN", "OVMPLI", "OVMPLS", "OVMPOK", "VSEL", "VGETR8",
         "VSLTRA", "COMEXI"}},
       {"COVMOA",
-       {Pick(1), Pick(2), Pick(3), Yes("MOVE")},
+       {Pick(1), Pick(axis1), Pick(axis2), Yes("MOVE")},
        {"OVMOIN", "MLTPOS", "VMSEL", "MLTPOSN", "OVHLA", "V0NSEA", "V0NSEA", "VSEA", "V0SEA",
         "V0SEA", "VSEA2", "V0SA3", "V0SA2", "VSAMOV", "COMEXI"}},
       {"CSYMM",
