@@ -283,7 +283,9 @@ sys_objset *cst_storage() {
 }
 
 void cst_storage_backup() {
-  sys_objset *copy = sys_objset_copy(cst_storage(), 1);
+  // A clone, not a copy: the store put back must walk as it did, or its
+  // image and every frame written from it would come out in another order.
+  sys_objset *copy = sys_objset_clone(cst_storage());
   sys_objset_rm(&backup);
   backup = copy;
 }

@@ -36,7 +36,8 @@ struct sys_objset;
 
 // The store; created empty on first use, never null.
 sys_objset *cst_storage();
-// Makes the backup a deep copy of the store (the previous backup is freed).
+// Makes the backup a deep copy of the store that walks as the store does
+// (the previous backup is freed).
 void cst_storage_backup();
 // Swaps store and backup; twice gives the first state back. Without a backup
 // the store is empty afterwards and the former store is the backup.

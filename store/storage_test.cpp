@@ -369,6 +369,24 @@ TEST_F(Storage, BackupAndReset) {
   EXPECT_EQ(backup_content(), b);
 }
 
+// The store put back walks as it did when the copy was taken: its image,
+// and every frame and file written from it, are the bytes of before.
+TEST_F(Storage, TheStorePutBackWritesTheBytesOfBefore) {
+  for (const char *key : {"1", "2", "3", "ROOT"}) {
+    sys_obj *obj = nullptr;
+    sys_objset_obj_create(cst_storage(), key, &obj);
+    for (const char *slot : {"doccoms", "edesc_id", "rels", "type", "WORKPLANE", "higher"})
+      sys_obj_slot_set(obj, slot, key);
+    sys_obj_slot_rm(obj, "rels");
+  }
+  sys_objset_obj_rm(cst_storage(), "2", 1);
+  const std::string before = image();
+  cst_storage_backup();
+  sys_obj_slot_set(sys_objset_obj_get(cst_storage(), "1"), "rels", "changed");
+  cst_storage_reset();
+  EXPECT_EQ(before, image());
+}
+
 TEST_F(Storage, ObjectsAndTypes) {
   fill({{"17", {{"type", "Document"}}}, {"18", {{"name", "x"}}}});
   EXPECT_STREQ(cst_storage_type("17"), "Document");

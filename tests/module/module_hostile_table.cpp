@@ -129,56 +129,6 @@ void on_alarm(int) {
   _exit(3);
 }
 
-// The image's objects with the store's numbered keys replaced by their rank:
-// a module loaded once numbers on from case to case, so two runs of the
-// same command give the same objects under other numbers. References are
-// the values of the slots that hold keys.
-std::string canonical(const std::string &image) {
-  const kxtest::ImageObjects objects = kxtest::objects_of(image);
-  auto numbered = [](const std::string &k) {
-    return !k.empty() && k.size() < 10 && k.find_first_not_of("0123456789") == std::string::npos;
-  };
-  std::vector<long> numbers;
-  for (const auto &entry : objects)
-    if (numbered(entry.first)) numbers.push_back(std::stol(entry.first));
-  std::sort(numbers.begin(), numbers.end());
-  auto rank = [&](const std::string &k) {
-    if (!numbered(k) || !objects.count(k)) return k;
-    auto at = std::lower_bound(numbers.begin(), numbers.end(), std::stol(k));
-    return "#" + std::to_string(at - numbers.begin());
-  };
-  auto holds_keys = [](const std::string &name) {
-    static const std::set<std::string> slots = {"doccoms",      "rels",       "lower",
-                                                "upper",        "higher",     "father",
-                                                "root_desc_id", "MODEL_INFO", "CUSTOM_INFO_ID"};
-    return slots.count(name) > 0;
-  };
-  std::map<std::string, std::string> out;
-  for (const auto &[key, slots] : objects) {
-    std::string text;
-    for (const auto &[name, value] : slots) {
-      std::string v = value;
-      if (holds_keys(name)) {
-        std::string token, mapped;
-        for (char ch : value + " ") {
-          if (ch != ' ' && ch != '{' && ch != '}') {
-            token += ch;
-            continue;
-          }
-          mapped += rank(token) + ch;
-          token.clear();
-        }
-        v = mapped.substr(0, mapped.size() - 1);
-      }
-      text += " {" + name + "} " + v;
-    }
-    out[rank(key)] = text;
-  }
-  std::string all;
-  for (const auto &[key, text] : out) all += "@" + key + text + "\n";
-  return all;
-}
-
 // What a run leaves that the user and the next command see.
 struct Outcome {
   std::vector<int> shown;
@@ -186,7 +136,7 @@ struct Outcome {
   std::string image;  // "EDMSTORA", "<none>" when there is none
   bool operator==(const Outcome &o) const {
     return shown == o.shown && message_line == o.message_line &&
-           canonical(image) == canonical(o.image);
+           kxtest::canonical_image(image) == kxtest::canonical_image(o.image);
   }
 };
 
@@ -195,7 +145,7 @@ std::ostream &operator<<(std::ostream &out, const Outcome &o) {
   for (int n : o.shown) out << " " << n;
   out << " } line {";
   for (const std::string &t : o.message_line) out << " \"" << t << "\"";
-  return out << " } image:\n" << canonical(o.image);
+  return out << " } image:\n" << kxtest::canonical_image(o.image);
 }
 
 class Hostile : public ::testing::Test {

@@ -2,10 +2,13 @@
 // of the store's passage through CATIA.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "base/obj.h"
 #include "base/objset.h"
@@ -72,6 +75,56 @@ inline ImageObjects objects_of(const std::string &image) {
   }
   if (at != image.size()) out["<trailing>"]["bytes"] = std::to_string(image.size() - at);
   return out;
+}
+
+// The image's objects with the store's numbered keys replaced by their rank,
+// one object a line in key order: the key counter numbers on from run to
+// run, so two runs of the same command give the same objects under other
+// numbers. References are the values of the slots that hold keys.
+inline std::string canonical_image(const std::string &image) {
+  const ImageObjects objects = objects_of(image);
+  auto numbered = [](const std::string &k) {
+    return !k.empty() && k.size() < 10 && k.find_first_not_of("0123456789") == std::string::npos;
+  };
+  std::vector<long> numbers;
+  for (const auto &entry : objects)
+    if (numbered(entry.first)) numbers.push_back(std::stol(entry.first));
+  std::sort(numbers.begin(), numbers.end());
+  auto rank = [&](const std::string &k) {
+    if (!numbered(k) || !objects.count(k)) return k;
+    auto at = std::lower_bound(numbers.begin(), numbers.end(), std::stol(k));
+    return "#" + std::to_string(at - numbers.begin());
+  };
+  auto holds_keys = [](const std::string &name) {
+    static const std::set<std::string> slots = {
+        "doccoms",      "rels",       "lower",          "upper",            "higher", "father",
+        "root_desc_id", "MODEL_INFO", "CUSTOM_INFO_ID", "workplane_desc_id", "INFO"};
+    return slots.count(name) > 0;
+  };
+  std::map<std::string, std::string> out;
+  for (const auto &[key, slots] : objects) {
+    std::string text;
+    for (const auto &[name, value] : slots) {
+      std::string v = value;
+      if (holds_keys(name)) {
+        std::string token, mapped;
+        for (char ch : value + " ") {
+          if (ch != ' ' && ch != '{' && ch != '}') {
+            token += ch;
+            continue;
+          }
+          mapped += rank(token) + ch;
+          token.clear();
+        }
+        v = mapped.substr(0, mapped.size() - 1);
+      }
+      text += " {" + name + "} " + v;
+    }
+    out[rank(key)] = text;
+  }
+  std::string all;
+  for (const auto &[key, text] : out) all += "@" + key + text + "\n";
+  return all;
 }
 
 // The store image loaded into the test's own store and written again; ""
