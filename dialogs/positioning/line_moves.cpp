@@ -110,6 +110,12 @@ void displays_deleted(const char *me) {
   quiet_delete(&tracom.tmpPointL);
 }
 
+// Before a turn about two points their vector goes too, as every display
+// of a step goes before the move.
+void axis_vector_deleted() {
+  if (code_is("OVROIN") && edbglo.trafoDefined == 1) quiet_delete(&tracom.elemLine1);
+}
+
 void selection_back() {
   if (edbglo.multiPosFlag == 1)
     modhln();
@@ -209,6 +215,7 @@ int vsltra() {
   int ier = 0;
   edbovm.lstState = 0;
   displays_deleted(me);
+  axis_vector_deleted();
   asstra(&tracom.rotAngle, &tracom.trLength, tracom.line1, &ier);
   if (ier > 0) {
     // asstra has shown it; the picks start afresh.

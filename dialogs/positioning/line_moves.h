@@ -29,9 +29,10 @@ int vsno();
 // trLength (TRANSLAT) or rotAngle (ROTATE), the other 0.0. Zero and
 // negative values are taken as they are.
 int vgetr8();
-// "YES:TRANSLATE", "YES:ROTATE": the displays deleted quietly, the turn by
-// rotAngle about line1 with the shift by trLength along it applied
-// (asstra), the selection taken back. A failed move clears the picks
+// "YES:TRANSLATE", "YES:ROTATE": the displays deleted quietly (with
+// ROTATE's vector through two points), the turn by rotAngle about line1
+// with the shift by trLength along it applied (asstra), the selection
+// taken back. A failed move clears the picks
 // (elemLine1, point2, tmpPoint1, tmpPoint2, tmpVector, transDefined,
 // dirFlag).
 int vsltra();
