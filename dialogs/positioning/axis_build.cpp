@@ -83,8 +83,7 @@ bool direction_display(const double *origin, const double *d, int *line, int *ar
 bool directions_shown(int *ier) {
   double origin[12];
   return read(edbapt.buildElem1, origin, ier) &&
-         direction_display(origin, edbapt.buildDir2, &tracom.elemLine1, &tracom.tmpArrow, 1,
-                           ier) &&
+         direction_display(origin, edbapt.buildDir2, &tracom.elemLine1, &tracom.tmpArrow, 1, ier) &&
          direction_display(origin, edbapt.buildDir3, &tracom.elemLine2, &tracom.tmpElem3, 2, ier);
 }
 
@@ -96,10 +95,15 @@ void reverse(const char *me, double *d, int *line, int *arrow, int kind) {
   quiet_delete(line);
   int ier = 0;
   double origin[12];
-  if (!read(edbapt.buildElem1, origin, &ier)) return failed(me, ier);
+  if (!read(edbapt.buildElem1, origin, &ier)) {
+    failed(me, ier);
+    return;
+  }
   for (int i = 0; i < 3; ++i) d[i] = -d[i];
-  if (!direction_display(origin, d, line, arrow, kind, &ier)) return failed(me, ier);
-  trace(me, "END");
+  if (!direction_display(origin, d, line, arrow, kind, &ier))
+    failed(me, ier);
+  else
+    trace(me, "END");
 }
 
 std::string picks() {
@@ -303,12 +307,13 @@ int mkaxi() {
   quiet_delete(&tracom.elemLine2);
   int ier = 0, made = 0;
   double origin[12], record[12];
-  if (!read(edbapt.buildElem1, origin, &ier)) return failed(me, ier), 0;
-  if (gictmm(&kOne, &ier) != 0 ||
+  if (!read(edbapt.buildElem1, origin, &ier) || gictmm(&kOne, &ier) != 0 ||
       gcwaxs(&kOne, origin, edbapt.buildDir2, edbapt.buildDir3, &kOne, &made, &ier) != 0 ||
-      giihlt(&kOne, &made, &kOne, &ier) != 0 || gictmm(&kZero, &ier) != 0)
-    return failed(me, ier), 0;
-  if (!read(made, record, &ier)) return failed(me, ier), 0;
+      giihlt(&kOne, &made, &kOne, &ier) != 0 || gictmm(&kZero, &ier) != 0 ||
+      !read(made, record, &ier)) {
+    failed(me, ier);  // reported nowhere else: the user sees no axis system
+    return 0;
+  }
   trace(me, "new element " + std::to_string(made));
   if (!tracom.axis1Set) {
     std::memcpy(tracom.axis1, record, sizeof tracom.axis1);
@@ -324,9 +329,9 @@ int mkaxi() {
     tracom.axis2Set = 1;
     tracom.dirFlag = 1;  // as for a picked axis system 2 (axis_picks.cpp)
   }
-  trace(me, "axis1Set=" + std::to_string(tracom.axis1Set) + " " +
-                std::to_string(tracom.elemAxis1) + " axis2Set=" +
-                std::to_string(tracom.axis2Set) + " " + std::to_string(tracom.elemAxis2));
+  trace(me, "axis1Set=" + std::to_string(tracom.axis1Set) + " " + std::to_string(tracom.elemAxis1) +
+                " axis2Set=" + std::to_string(tracom.axis2Set) + " " +
+                std::to_string(tracom.elemAxis2));
   if (tracom.axis2Set && !positioning::origins_shown(me, kSameOrigin, &ier)) failed(me, ier);
   return 0;
 }

@@ -54,7 +54,9 @@ class MoveAxis : public kxpos::Assembly {
     kxtest::capture_stdout([&] { catstand_engine_command(code, script, &failure); });
     return failure;
   }
-  static V axis(const P12 &m, int column) { return {m[3 * column], m[3 * column + 1], m[3 * column + 2]}; }
+  static V axis(const P12 &m, int column) {
+    return {m[3 * column], m[3 * column + 1], m[3 * column + 2]};
+  }
   static V at(const P12 &m, const V &local) {
     return kxpos::carried(m, local[0], local[1], local[2]);
   }
@@ -100,8 +102,8 @@ TEST_F(MoveAxis, PickedOrBuiltWithAndWithoutAChangeOfDirection) {
   for (bool build1 : {false, true})
     for (bool build2 : {false, true})
       for (int changes : {0, 1}) {
-        SCOPED_TRACE(::testing::Message() << "build1 " << build1 << " build2 " << build2
-                                          << " changes " << changes);
+        SCOPED_TRACE(::testing::Message()
+                     << "build1 " << build1 << " build2 " << build2 << " changes " << changes);
         fresh();
         kxtest::capture_stdout([] { mtgii(); });
         sys_obj_slot_rm(cst_root_obj(), "MultiPosList");
@@ -301,13 +303,12 @@ TEST_F(MoveAxis, DirectionChangeByPickAndItsFailures) {
 // them, nor any other element of the user.
 TEST_F(MoveAxis, UserPointsAreNeverDeleted) {
   const int p = catstand_point_add(0, 0, 0), q = catstand_point_add(1, 0, 0);
-  ASSERT_EQ("", run("COVTRA", {Pick(41, "MODEL"), Pick(p, "SEL PT1"), Pick(q, "SEL PT2"),
-                               Yes("YES:MOVE")}));
+  ASSERT_EQ("", run("COVTRA",
+                    {Pick(41, "MODEL"), Pick(p, "SEL PT1"), Pick(q, "SEL PT2"), Yes("YES:MOVE")}));
   ASSERT_EQ(p, tracom.tmpPoint1);
   const int a1 = catstand_axis_add(kA.data()), a2 = catstand_axis_add(kA.data());
-  const std::string failure =
-      run("COVMOA", {Pick(41, "MODEL"), Pick(a1, "SEL AXIS1"), Pick(a2, "SEL AXIS2"),
-                     No(), No(), Yes()});
+  const std::string failure = run("COVMOA", {Pick(41, "MODEL"), Pick(a1, "SEL AXIS1"),
+                                             Pick(a2, "SEL AXIS2"), No(), No(), Yes()});
   EXPECT_NE("", failure);  // the last item ends the script
   const std::vector<std::string> &trace = catstand_engine_trace();
   EXPECT_NE(trace.end(), std::find(trace.begin(), trace.end(), "VSNO2A"));
@@ -315,8 +316,8 @@ TEST_F(MoveAxis, UserPointsAreNeverDeleted) {
 
   // NO at "SEL AXIS2" straight after axis system 1: the fields still hold
   // what TRANSLAT left unless the command's start forgot them.
-  ASSERT_EQ("", run("COVTRA", {Pick(41, "MODEL"), Pick(p, "SEL PT1"), Pick(q, "SEL PT2"),
-                               Yes("YES:MOVE")}));
+  ASSERT_EQ("", run("COVTRA",
+                    {Pick(41, "MODEL"), Pick(p, "SEL PT1"), Pick(q, "SEL PT2"), Yes("YES:MOVE")}));
   EXPECT_NE("", run("COVMOA", {Pick(41, "MODEL"), Pick(a1, "SEL AXIS1"), No(), Yes()}));
   EXPECT_EQ(std::vector<int>{}, catstand_user_deleted());
   EXPECT_TRUE(catstand_element_state_get(p, nullptr));

@@ -178,8 +178,8 @@ int vspmov() {
   }
   positioning::Placement move = positioning::kIdentity, inverse{};
   for (int i = 0; i < 3; ++i)
-    move[9 + i] = tracom.dirFlag ? tracom.point2[i] - tracom.point1[i]
-                                 : tracom.point1[i] - tracom.point2[i];
+    move[9 + i] =
+        tracom.dirFlag ? tracom.point2[i] - tracom.point1[i] : tracom.point1[i] - tracom.point2[i];
   if ((ier = positioning::invert(move, &inverse)) != 0) {
     dialog_internal::show(ier);
     return 0;

@@ -52,9 +52,9 @@ TEST_F(TwoPoints, Snapping) {
   const double above = std::nextafter(epsilon, 1.0);
   struct Case {
     double in, out;
-  } cases[] = {{1.0E-10, 0.0},      {-1.0E-10, 0.0}, {2.0E-10, 2.0E-10}, {-2.0E-10, -2.0E-10},
-               {epsilon, 0.0},      {-epsilon, 0.0}, {above, above},     {-above, -above},
-               {0.0, 0.0},          {5.0, 5.0}};
+  } cases[] = {{1.0E-10, 0.0}, {-1.0E-10, 0.0}, {2.0E-10, 2.0E-10}, {-2.0E-10, -2.0E-10},
+               {epsilon, 0.0}, {-epsilon, 0.0}, {above, above},     {-above, -above},
+               {0.0, 0.0},     {5.0, 5.0}};
   for (const Case &c : cases) EXPECT_EQ(c.out, snapped(c.in)) << c.in;
   EXPECT_TRUE(std::isnan(snapped(std::numeric_limits<double>::quiet_NaN())));
 

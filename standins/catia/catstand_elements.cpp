@@ -193,8 +193,8 @@ int gcwtpt(const int *a, const int *b, const double *point, int *element, int *e
   return done(error);
 }
 
-int gcwtve(const int *a, const int *b, const int *display, const int *start,
-           const double *vector, int *element, int *error) {
+int gcwtve(const int *a, const int *b, const int *display, const int *start, const double *vector,
+           int *element, int *error) {
   if (int code = enter("GCWTVE", args({value(a), value(b), value(display), value(start)})))
     return fail(error, code);
   const int d = value(display);
@@ -231,10 +231,10 @@ int gcwaxs(const int *a, const double *origin, const double *first, const double
                       d2[2] - dot(d2, x) * x[2]};
   const Vec y = scaled(across, 1.0 / norm(across));
   const Vec z = cross(x, y);
-  set(element, made(CATSTAND_KIND_AXIS,
-                    {x[0], x[1], x[2], y[0], y[1], y[2], z[0], z[1], z[2], origin[0], origin[1],
-                     origin[2]},
-                    geo().temporary_mode == 1));
+  set(element,
+      made(CATSTAND_KIND_AXIS,
+           {x[0], x[1], x[2], y[0], y[1], y[2], z[0], z[1], z[2], origin[0], origin[1], origin[2]},
+           geo().temporary_mode == 1));
   return done(error);
 }
 
