@@ -252,8 +252,7 @@ int vsel2() {
   }
   std::memcpy(tracom.line2, block, sizeof tracom.line2);
   const double *p2 = tracom.line2 + 5, *p1 = tracom.axis1 + 9;
-  const double d2[3] = {100.0 * tracom.line2[2], 100.0 * tracom.line2[3],
-                        100.0 * tracom.line2[4]};
+  const double d2[3] = {100.0 * tracom.line2[2], 100.0 * tracom.line2[3], 100.0 * tracom.line2[4]};
   const double across[3] = {p2[0] - p1[0], p2[1] - p1[1], p2[2] - p1[2]};
   tracom.lineFlag = 1;
   if (!point_shown(kZero, p2, &tracom.tmpPoint2, &ier) ||

@@ -67,19 +67,44 @@ TEST_F(LineMoves, MovesThroughTheEngineAndTheirNo) {
     P12 expected;
     int (*no)();
   } cases[] = {
-      {"translate +5", "COVTRA", {{0, 0, 2}, {0, 0, 0}}, {"5", "KEY LENGTH"}, "YES:TRANSLATE",
-       kxpos::shifted(0, 0, 5), vsltrn},
-      {"translate -5", "COVTRA", {{0, 0, 2}, {0, 0, 0}}, {"-5", "KEY LENGTH"}, "YES:TRANSLATE",
-       kxpos::shifted(0, 0, -5), vsltrn},
+      {"translate +5",
+       "COVTRA",
+       {{0, 0, 2}, {0, 0, 0}},
+       {"5", "KEY LENGTH"},
+       "YES:TRANSLATE",
+       kxpos::shifted(0, 0, 5),
+       vsltrn},
+      {"translate -5",
+       "COVTRA",
+       {{0, 0, 2}, {0, 0, 0}},
+       {"-5", "KEY LENGTH"},
+       "YES:TRANSLATE",
+       kxpos::shifted(0, 0, -5),
+       vsltrn},
       // (2, 0, 0) goes to (1, 1, 0).
-      {"rotate 90", "COVROT", {{0, 0, 1}, {1, 0, 0}}, {"90", "KEY ANGLE"}, "YES:ROTATE",
-       kxpos::turned(2, 90, 1, -1, 0), vsltrn},
-      {"line onto itself", "COVMOL", {{1, 0, 0}, {0, 0, 0}, {1, 0, 0}, {0, 0, 0}}, {}, "YES:MOVE",
-       kxpos::identity(), vslmon},
+      {"rotate 90",
+       "COVROT",
+       {{0, 0, 1}, {1, 0, 0}},
+       {"90", "KEY ANGLE"},
+       "YES:ROTATE",
+       kxpos::turned(2, 90, 1, -1, 0),
+       vsltrn},
+      {"line onto itself",
+       "COVMOL",
+       {{1, 0, 0}, {0, 0, 0}, {1, 0, 0}, {0, 0, 0}},
+       {},
+       "YES:MOVE",
+       kxpos::identity(),
+       vslmon},
       // (0, 0, 0) to (0, 0, 5), (1, 0, 0) to (0, 0, 1); the lines' bases
       // carry y to x and z to y.
-      {"line onto a line at 90", "COVMOL", {{1, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 0, 5}}, {},
-       "YES:MOVE", {0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 5}, vslmon},
+      {"line onto a line at 90",
+       "COVMOL",
+       {{1, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 0, 5}},
+       {},
+       "YES:MOVE",
+       {0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 5},
+       vslmon},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -115,8 +140,8 @@ TEST_F(LineMoves, RotateAboutTwoPoints) {
   ASSERT_EQ("", run("COVROT", {Pick(41, "MODEL"), Pick(p, "SEL PT1"), Pick(q, "SEL PT2"),
                                Key("90", "KEY ANGLE"), Yes("YES:ROTATE")}));
   EXPECT_EQ("", differs(kxpos::turned(2, 90, 1, -1, 0), undone()));
-  EXPECT_EQ("", differs(kxpos::then(before.models.at(41), kxpos::turned(2, 90, 1, -1, 0)),
-                        model_at(41)));
+  EXPECT_EQ(
+      "", differs(kxpos::then(before.models.at(41), kxpos::turned(2, 90, 1, -1, 0)), model_at(41)));
   EXPECT_EQ(std::vector<int>{}, catstand_temporaries());
   kxtest::capture_stdout([] { vsltrn(); });
   all_back(before);
@@ -131,7 +156,8 @@ TEST_F(LineMoves, RotateAboutTwoPoints) {
   EXPECT_EQ(0, catstand_call_count("GMISEL"));
   EXPECT_EQ(std::vector<int>{}, catstand_shown());
   EXPECT_EQ(vector, tracom.elemLine1);
-  EXPECT_EQ("", differs({0, 0, 1, 1, 0, 0}, std::vector<double>(tracom.line1 + 2, tracom.line1 + 8)));
+  EXPECT_EQ("",
+            differs({0, 0, 1, 1, 0, 0}, std::vector<double>(tracom.line1 + 2, tracom.line1 + 8)));
   at(0, vsno);
   EXPECT_FALSE(catstand_element_state_get(vector, nullptr));
   EXPECT_EQ(0, edbglo.trafoDefined);
@@ -145,9 +171,9 @@ TEST_F(LineMoves, RotateAboutTwoPoints) {
 TEST_F(LineMoves, ALinePickReadsTheUsersLine) {
   const int a = line({1, 0, 0}, {0, 0, 0}), b = line({0, 1, 0}, {0, 0, 0});
   const int c = line({0, 0, 1}, {0, 0, 0}), d = line({0, 0, 1}, {0, 0, 7});
-  ASSERT_EQ("", run("COVMOL", {Pick(41, "MODEL"), Pick(a, "SEL LN"), Pick(b, "SEL LN"),
-                               Yes("YES:MOVE"), Pick(41, "MODEL"), Pick(c, "SEL LN"),
-                               Pick(d, "SEL LN"), Yes("YES:MOVE")}));
+  ASSERT_EQ("", run("COVMOL",
+                    {Pick(41, "MODEL"), Pick(a, "SEL LN"), Pick(b, "SEL LN"), Yes("YES:MOVE"),
+                     Pick(41, "MODEL"), Pick(c, "SEL LN"), Pick(d, "SEL LN"), Yes("YES:MOVE")}));
   EXPECT_EQ(c, tracom.elemLine1);
   EXPECT_EQ("", differs(kxpos::shifted(0, 0, 7), undone()));
 

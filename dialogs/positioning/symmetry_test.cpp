@@ -110,7 +110,8 @@ TEST_F(Symmetry, EachKindThroughTheEngine) {
     ASSERT_EQ("", run(script));
     EXPECT_EQ(std::vector<int>{}, catstand_shown());
     EXPECT_TRUE(has(catstand_message_line(), c.message));
-    EXPECT_EQ("", differs(kxpos::inverse(c.expected), P12(trarue.undoTrafo, trarue.undoTrafo + 12)));
+    EXPECT_EQ("",
+              differs(kxpos::inverse(c.expected), P12(trarue.undoTrafo, trarue.undoTrafo + 12)));
     EXPECT_EQ("", differs(kxpos::then(before.models.at(41), c.expected), model_at(41)));
     EXPECT_EQ("", misplaced());
     EXPECT_NEAR(c.determinant * kxpos::determinant(relation_before),
@@ -173,8 +174,7 @@ TEST_F(Symmetry, NothingMovesWithoutASoundElement) {
     std::vector<int> shown;
   } cases[] = {
       {"no kind", {{plane, slsy1y}, {catstand_axis_add(axes), slsy1y}}, "1", {}},
-      {"no plane", {{plane, slsy1y}, {a, slsy1y}, {same, slsy2y}}, "1",
-       {CATSTAND_ERR_NO_PLANE}},
+      {"no plane", {{plane, slsy1y}, {a, slsy1y}, {same, slsy2y}}, "1", {CATSTAND_ERR_NO_PLANE}},
       {"not allowed", {{plane, slsy1y}}, "0", {20634}},
   };
   for (const Case &c : cases) {
