@@ -20,8 +20,11 @@
 #include "dialogs/positioning/axis_build.h"
 #include "dialogs/positioning/axis_picks.h"
 #include "dialogs/positioning/command_start.h"
+#include "dialogs/positioning/line_moves.h"
 #include "dialogs/positioning/move_axis.h"
 #include "dialogs/positioning/multi_position.h"
+#include "dialogs/positioning/rotation_angle.h"
+#include "dialogs/positioning/symmetry.h"
 #include "dialogs/positioning/trafo_store.h"
 #include "dialogs/positioning/two_points.h"
 #include "dialogs/positioning/undo.h"
@@ -118,6 +121,28 @@ cat_routine gii_built_routine(const char *name) {
       {"MKAXI", as_routine(&mkaxi)},
       {"MKAXIN", as_routine(&mkaxin)},
       {"SYMINI", as_routine(&symini)},
+      {"VSEL", as_routine(&vsel)},
+      {"VSNO", as_routine(&vsno)},
+      {"VGETR8", as_routine(&vgetr8)},
+      {"VSLTRA", as_routine(&vsltra)},
+      {"VSLTRN", as_routine(&vsltrn)},
+      {"VSEL2", as_routine(&vsel2)},
+      {"VSNO2", as_routine(&vsno2)},
+      {"VSLMOV", as_routine(&vslmov)},
+      {"VSLMON", as_routine(&vslmon)},
+      {"OVRS1", as_routine(&ovrs1)},
+      {"OVRS1N", as_routine(&ovrs1n)},
+      {"OVRS2", as_routine(&ovrs2)},
+      {"OVRS2N", as_routine(&ovrs2n)},
+      {"CNRDIA", as_routine(&cnrdia)},
+      {"CNRDIN", as_routine(&cnrdin)},
+      {"SLSY1Y", as_routine(&slsy1y)},
+      {"SLSY1N", as_routine(&slsy1n)},
+      {"S0SY1", as_routine(&s0sy1)},
+      {"SLSY2Y", as_routine(&slsy2y)},
+      {"SLSY2N", as_routine(&slsy2n)},
+      {"ASSSYM", as_routine(&asssym)},
+      {"ASSSYN", as_routine(&asssyn)},
       {"DBCINI", as_routine(&dbcini)},
       {"DBWRIT", as_routine(&dbwrit)},
       {"DBSINI", as_routine(&dbsini)},

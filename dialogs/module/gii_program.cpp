@@ -195,12 +195,14 @@ dp_step axis_system(const char *guard_name, const char *pick_text, const char *p
 // picks, with the direction of rotation. A rotation about two points comes
 // back to them; about a line, to the model choice, but after the picked
 // angle only when the list is not in use (MLTPOSN).
-dp_step rotation_angle(const char *picks_guard, bool about_line) {
+// `guarded`: the direction step only while V0SA3 lets it (not so about a
+// picked line when the models were picked).
+dp_step rotation_angle(const char *picks_guard, bool about_line, bool guarded) {
   std::vector<dp_step> keyed = {key("ROTATION ANGLE: KEY ANGLE", {"VGETR8"}),
                                 yes("YES:ROTATE", {"VSLTRA"}, "VSLTRN")};
-  std::vector<dp_step> picked = {
-      guard("V0SA3", {direction("CHANGE DIRECTION: SEL VECT", "CNRDIA", "CNRDIN")}),
-      yes("YES:ROTATE", {"VSLTRA"}, "VSLTRN")};
+  dp_step change = direction("CHANGE DIRECTION: SEL VECT", "CNRDIA", "CNRDIN");
+  std::vector<dp_step> picked = {guarded ? guard("V0SA3", {std::move(change)}) : std::move(change),
+                                 yes("YES:ROTATE", {"VSLTRA"}, "VSLTRN")};
   if (about_line) {
     keyed.push_back(restart());
     picked.push_back(guard("MLTPOSN", {restart()}));
@@ -220,8 +222,34 @@ dp_step model_pick() {
   return branch("VMSEL",
                 {sel("MODEL: SEL ELEM", {"OVHLA"}, "OVHLN"), only(kWithTop, {call("OVTPOP")})});
 }
+// The model pick of the commands that always run OVTPOP after it (REUSE,
+// and ROTATE, whose model choice is written out).
 dp_step reuse_pick() {
   return branch("VMSEL", {sel("MODEL: SEL ELEM", {"OVHLA", "OVTPOP"}, "OVHLN")});
+}
+
+// ROTATE's steps after the models were chosen; `picked` when they were
+// picked in the geometry (way 2 of the model choice).
+dp_step rotate_steps(bool picked) {
+  return loop({either({branch("", {sel("SEL PT1", {"SLPT1Y"}, "SLPT1N"),
+                                   sel("SEL PT2", {"SLPT2Y", "VSEL"}, "VSNO"),
+                                   rotation_angle("LSTUSE", false, true)}),
+                       // About a picked line the angle picks are offered
+                       // whatever the list (LSTUSE only ever allows them).
+                       branch("", {sel("SEL LN", {"VSEL"}, "VSNO"),
+                                   rotation_angle("", true, !picked)})})});
+}
+
+// The model choice of the positioning frame written out, each way
+// followed by its own copy of the command's steps: ROTATE's differ by the
+// way.
+dp_step model_choice_then(dp_step (*steps)(bool picked)) {
+  return either({branch("MLTPOS", {yes("YES:Use Multi Position List", {"USELST"}, "USELSTN"),
+                                   steps(false)}),
+                 branch("VMSEL", {sel("MODEL: SEL ELEM", {"OVHLA", "OVTPOP"}, "OVHLN"),
+                                  steps(true)}),
+                 branch("MLTPOSN", {yes("YES:LIST", {"OVMPLI"}, "OVMPNO"),
+                                    model_list_wait(true, {reuse_pick()}), steps(false)})});
 }
 
 // --- The commands ---------------------------------------------------------------------------
@@ -297,14 +325,7 @@ std::vector<dp_part_source> commands() {
                        branch("", {sel("SEL LN", {"VSEL"}, "VSNO"), key("KEY LENGTH", {"VGETR8"}),
                                    yes("YES:TRANSLATE", {"VSLTRA"}, "VSLTRN")})})}),
       command("COVROT", 23, "OVROIN", "COMEXI", model_list_panel(),
-              {graph(), frame(GII_FRAME_PART, kWithTop),
-               loop({either({branch("", {sel("SEL PT1", {"SLPT1Y"}, "SLPT1N"),
-                                         sel("SEL PT2", {"SLPT2Y", "VSEL"}, "VSNO"),
-                                         rotation_angle("LSTUSE", false)}),
-                             // About a picked line the angle picks are offered
-                             // whatever the list (LSTUSE only ever allows them).
-                             branch("", {sel("SEL LN", {"VSEL"}, "VSNO"),
-                                         rotation_angle("", true)})})})}),
+              {graph(), model_choice_then(rotate_steps)}),
       // V0SA3 skips the direction step, V0SA2 the move.
       command("COVMOA", 24, "OVMOIN", "COMEXI", model_list_panel(),
               {graph(), frame(GII_FRAME_PART, 0), axis_system("V0NSEA", "SEL AXIS1", "VSEA", "VSNOA"),

@@ -108,6 +108,7 @@ constexpr int MODMSG_HELP_VIEWER_FAILED = 20971;  // the shell could not start i
 constexpr int MODMSG_NOTHING_TO_MOVE = 20999;  // a listed relation has no component below it
 constexpr int MODMSG_SAME_POINT = 20930;        // TRANSLAT: the second point is the first
 constexpr int MODMSG_NOT_THE_VECTOR = 20931;    // the pick to change direction is not the vector
+constexpr int MODMSG_NO_ANGLE = 20996;          // ROTATE: the two picks give no angle
 constexpr int MODMSG_SAME_AXIS_SYSTEM = 20932;  // axis system 2 is axis system 1
 // Building an axis system.
 constexpr int MODMSG_ORIGIN_NOT_A_POINT = 20992;  // the first pick is no point

@@ -12,6 +12,7 @@
 #include "dialogs/module/help.h"
 #include "dialogs/module/module_messages.h"
 #include "dialogs/positioning/positioning_internal.h"
+#include "dialogs/positioning/symmetry.h"
 #include "dialogs/selection/subassembly_select.h"
 #include "store/conf.h"
 
@@ -94,10 +95,7 @@ int symini() {
   trace(me, "START");
   int ier = 0;
   ovmoin();
-  int allowed = 0, mode = 0;
-  cst_conf_asssym_allowed_opt_f(&allowed);
-  cst_conf_wp_modus_opt_f(&mode);
-  if (mode == 2 || allowed != 0) {
+  if (symmetry_allowed()) {
     edbglo.multiPosFlag = -1;
   } else {
     ier = MODMSG_SYMMETRY_NOT_ALLOWED;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dialogs/module/module_image.h"
+#include "dialogs/positioning/axis_picks.h"
 #include "dialogs/positioning/positioning_fixture.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_elements.h"

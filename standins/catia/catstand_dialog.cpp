@@ -3,6 +3,7 @@
 #include "standins/catia/catstand_dialog.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "standins/catia/catstand_internal.h"
 
@@ -244,10 +245,24 @@ int gmokey(const int *id, const int *one, const int *kind, const int *v, int *wo
   return done(error);
 }
 
-int gmikey(const int *id, const int *one, const int *kind, int *v, int *length, int *work,
+int gmikey(const int *id, const int *one, const int *kind, void *out, int *length, int *work,
            char *text, int *error, const int *last) {
   (void)one, (void)last;
   if (int code = enter("GMIKEY", args({value(id), value(kind)}))) return fail(error, code);
+  if (value(id) == 0) {
+    // The prompt's key-in: the keyed real, and the text as typed.
+    const std::string &keyed = session().keyed;
+    char *end = nullptr;
+    const double real = std::strtod(keyed.c_str(), &end);
+    if (keyed.empty() || end == keyed.c_str() || *end != '\0')
+      return fail(error, CATSTAND_ERR_ARGUMENT);
+    if (out) *static_cast<double *>(out) = real;
+    put(text, kText, keyed);
+    set(length, static_cast<int>(std::min<size_t>(keyed.size(), kText)));
+    set(work, 0);
+    return done(error);
+  }
+  int *v = static_cast<int *>(out);
   catstand_object *o = by_id(value(id));
   if (!o) return fail(error, CATSTAND_ERR_NO_OBJECT_NAME);
   set(work, 0);

@@ -222,6 +222,10 @@ int girtxd(const int *model, const int *element, double *anchor, int *length, ch
 
 int gieras(const int *model, const int *element, int *error) {
   int code = enter("GIERAS", args({value(model), value(element)}));
+  if (!code && catstand_element_state_get(value(element), nullptr)) {
+    catstand_element_erase(value(element));
+    return done(error);
+  }
   DraftElement *e = code ? nullptr : text_element(model, element, &code);
   if (!e) return fail(error, code);
   e->erased = true;

@@ -67,6 +67,10 @@ const char *type_of(int kind) {
       return "VEC";
     case CATSTAND_KIND_PLANE:
       return "PLN";
+    case CATSTAND_KIND_ARC:
+      return "CIR";
+    case CATSTAND_KIND_SYMMETRY:
+      return "SYM";
     default:
       return "AXS";
   }
@@ -90,6 +94,73 @@ std::vector<double> line_values(const Vec &direction, const Vec &point) {
   const double n = norm(direction);
   const Vec d = n > 0 ? scaled(direction, 1.0 / n) : Vec{0, 0, 0};
   return {0, 0, d[0], d[1], d[2], point[0], point[1], point[2]};
+}
+
+// A plane's description from its origin and two vectors.
+std::vector<double> plane_values(const Vec &origin, const Vec &u, const Vec &v) {
+  std::vector<double> d(9);
+  for (size_t i = 0; i < 3; ++i) {
+    d[3 * i] = origin[i];
+    d[3 * i + 1] = u[i];
+    d[3 * i + 2] = v[i];
+  }
+  return d;
+}
+
+// The mirror R, t as a placement's 12 values.
+std::vector<double> mirror(const double (&r)[3][3], const Vec &t) {
+  std::vector<double> m(12);
+  for (size_t col = 0; col < 3; ++col)
+    for (size_t row = 0; row < 3; ++row) m[3 * col + row] = r[row][col];
+  for (size_t i = 0; i < 3; ++i) m[9 + i] = t[i];
+  return m;
+}
+
+// The symmetry element of the kind about the element: its id, or 0 with
+// *code set.
+int symmetry(int kind, int element, int *code) {
+  const Element *e = find(element);
+  if (!e || e->kind != kind) {
+    *code = CATSTAND_ERR_WRONG_KIND;
+    return 0;
+  }
+  const std::vector<double> &d = e->description;
+  double r[3][3] = {};
+  Vec t{};
+  if (kind == CATSTAND_KIND_POINT) {
+    for (size_t i = 0; i < 3; ++i) {
+      r[i][i] = -1;
+      t[i] = 2 * d[i];
+    }
+  } else {
+    Vec n{}, q{};
+    if (kind == CATSTAND_KIND_LINE) {
+      n = {d[2], d[3], d[4]};
+      q = {d[5], d[6], d[7]};
+    } else {
+      n = cross({d[1], d[4], d[7]}, {d[2], d[5], d[8]});
+      q = {d[0], d[3], d[6]};
+    }
+    const double l = norm(n);
+    if (!(l > 0) || !std::isfinite(l)) {
+      *code = CATSTAND_ERR_ZERO_VECTOR;
+      return 0;
+    }
+    n = scaled(n, 1.0 / l);
+    // A line: R = 2nn' - I, t = (I - R)q; a plane: R = I - 2nn', t = 2(n.q)n.
+    const double sign = kind == CATSTAND_KIND_LINE ? 1.0 : -1.0;
+    for (size_t i = 0; i < 3; ++i)
+      for (size_t j = 0; j < 3; ++j) r[i][j] = sign * (2 * n[i] * n[j] - (i == j ? 1.0 : 0.0));
+    for (size_t i = 0; i < 3; ++i) {
+      if (kind == CATSTAND_KIND_LINE) {
+        t[i] = q[i];
+        for (size_t j = 0; j < 3; ++j) t[i] -= r[i][j] * q[j];
+      } else {
+        t[i] = 2 * dot(n, q) * n[i];
+      }
+    }
+  }
+  return made(CATSTAND_KIND_SYMMETRY, mirror(r, t), false);
 }
 
 }  // namespace
@@ -220,6 +291,100 @@ int guvuvv(const int *n, const double *vector, double *unit, double *length, int
   return done(error);
 }
 
+int guvovv(const int *n, const double *a, const double *b, const double *tolerance, int *flag,
+           int *error) {
+  if (int code = enter("GUVOVV", args({value(n)}))) return fail(error, code);
+  if (value(n) != 3 || !a || !b || !tolerance) return fail(error, CATSTAND_ERR_ARGUMENT);
+  const Vec u = vec(a), v = vec(b);
+  const double c = norm(cross(u, v));
+  set(flag, !(c > *tolerance * norm(u) * norm(v)) || !std::isfinite(c) ? 1 : 0);
+  return done(error);
+}
+
+int gcwcir(const int *a, const double *first, const double *second, const double *centre,
+           const double *radius, const double *start, const double *end, int *element,
+           int *error) {
+  if (int code = enter("GCWCIR", args({value(a)}))) return fail(error, code);
+  if (!first || !second || !centre || !radius || !start || !end)
+    return fail(error, CATSTAND_ERR_ARGUMENT);
+  if (parallel(vec(first), vec(second))) return fail(error, CATSTAND_ERR_PARALLEL);
+  set(element, made(CATSTAND_KIND_ARC,
+                    {centre[0], centre[1], centre[2], first[0], first[1], first[2], second[0],
+                     second[1], second[2], *radius, *start, *end},
+                    geo().temporary_mode == 1));
+  return done(error);
+}
+
+int gspcll(const int *a, const int *first, const int *second, int *element, int *error) {
+  if (int code = enter("GSPCLL", args({value(a), value(first), value(second)})))
+    return fail(error, code);
+  const Element *l1 = find(value(first)), *l2 = find(value(second));
+  if (!l1 || !l2 || l1->kind != CATSTAND_KIND_LINE || l2->kind != CATSTAND_KIND_LINE)
+    return fail(error, CATSTAND_ERR_WRONG_KIND);
+  const std::vector<double> &d1 = l1->description, &d2 = l2->description;
+  const Vec u = {d1[2], d1[3], d1[4]}, p = {d1[5], d1[6], d1[7]};
+  Vec v = {d2[2], d2[3], d2[4]};
+  if (parallel(u, v)) v = {d2[5] - p[0], d2[6] - p[1], d2[7] - p[2]};
+  if (parallel(u, v)) return fail(error, CATSTAND_ERR_NO_PLANE);
+  const int id = made(CATSTAND_KIND_PLANE, plane_values(p, u, v), false);
+  find(id)->texts = {true, true};
+  set(element, id);
+  return done(error);
+}
+
+int girntx(const int *a, const int *element, int *count, int *error) {
+  if (int code = enter("GIRNTX", args({value(a), value(element)}))) return fail(error, code);
+  const Element *e = find(value(element));
+  if (!e) return fail(error, CATSTAND_ERR_NO_GEOMETRY);
+  set(count, static_cast<int>(e->texts.size()));
+  return done(error);
+}
+
+int gidtex(const int *a, const int *element, const int *number, int *error) {
+  if (int code = enter("GIDTEX", args({value(a), value(element), value(number)})))
+    return fail(error, code);
+  Element *e = find(value(element));
+  if (!e) return fail(error, CATSTAND_ERR_NO_GEOMETRY);
+  const int n = value(number);
+  if (n < 1 || n > static_cast<int>(e->texts.size()) || !e->texts[static_cast<size_t>(n - 1)])
+    return fail(error, CATSTAND_ERR_NO_TEXT);
+  e->texts[static_cast<size_t>(n - 1)] = false;
+  return done(error);
+}
+
+int gstco1(const int *count, const int *element, const int *zero, const int *unset, int *out,
+           int *error, const int *last) {
+  (void)zero, (void)unset, (void)last;
+  if (int code = enter("GSTCO1", args({value(count), value(element)}))) return fail(error, code);
+  int code = 0;
+  const int id = symmetry(CATSTAND_KIND_POINT, value(element), &code);
+  if (!id) return fail(error, code);
+  set(out, id);
+  return done(error);
+}
+
+int gstcl1(const int *count, const int *element, const int *zero, const int *unset, int *out,
+           int *error, const int *last) {
+  (void)zero, (void)unset, (void)last;
+  if (int code = enter("GSTCL1", args({value(count), value(element)}))) return fail(error, code);
+  int code = 0;
+  const int id = symmetry(CATSTAND_KIND_LINE, value(element), &code);
+  if (!id) return fail(error, code);
+  set(out, id);
+  return done(error);
+}
+
+int gstcp1(const int *count, const int *element, const int *zero, const int *zero2,
+           const int *unset, int *out, int *error, const int *last) {
+  (void)zero, (void)zero2, (void)unset, (void)last;
+  if (int code = enter("GSTCP1", args({value(count), value(element)}))) return fail(error, code);
+  int code = 0;
+  const int id = symmetry(CATSTAND_KIND_PLANE, value(element), &code);
+  if (!id) return fail(error, code);
+  set(out, id);
+  return done(error);
+}
+
 int gmisew(const int *pick, int *window, int *a, int *b, int *error) {
   if (int code = enter("GMISEW", args({value(pick)}))) return fail(error, code);
   set(window, geo().pick_window);
@@ -241,13 +406,16 @@ int catstand_line_add(const double *direction, const double *point, int model) {
 }
 
 int catstand_plane_add(const double *origin, const double *u, const double *v, int model) {
-  std::vector<double> d(9);
-  for (int i = 0; i < 3; ++i) {
-    d[static_cast<size_t>(3 * i)] = origin[i];
-    d[static_cast<size_t>(3 * i + 1)] = u[i];
-    d[static_cast<size_t>(3 * i + 2)] = v[i];
-  }
-  return made(CATSTAND_KIND_PLANE, std::move(d), false, model);
+  return made(CATSTAND_KIND_PLANE, plane_values(vec(origin), vec(u), vec(v)), false, model);
+}
+
+bool catstand_element_erase(int element) {
+  return geo().elements.erase(element) > 0;
+}
+
+std::vector<bool> catstand_element_texts(int element) {
+  const Element *e = find(element);
+  return e ? e->texts : std::vector<bool>{};
 }
 
 int catstand_axis_add(const double *record, int model) {

@@ -11,8 +11,17 @@
 // axis system 12, the x, y and z axes and the origin; a vector 8, as a
 // line: its unit direction and its start.
 //
-// Temporaries: gcwtpt and gcwtve make them always, gcwln and gcwaxs while
-// gictmm's mode is 1. gidelt of element 0 deletes every temporary the
+// An arc (gcwcir) 12 values: its centre, the two directions, the radius
+// and the start and end angles; a symmetry element (gstco1, gstcl1,
+// gstcp1) 12, the mirror as a placement: about a point c (-I, 2c), about
+// a line through p along the unit u (2uu' - I, (I - R)p), about a plane
+// through q with the unit normal n (I - 2nn', 2(n.q)n). A plane gspcll
+// makes through two lines has its origin at the first line's point and
+// the two directions (the second line's point taken for a parallel one),
+// and carries two texts (girntx, gidtex); gieras erases an element.
+//
+// Temporaries: gcwtpt and gcwtve make them always, gcwln, gcwaxs and gcwcir
+// while gictmm's mode is 1. gidelt of element 0 deletes every temporary the
 // running command made (each command the engine starts is a new one); a
 // deleted element that was not temporary goes, but is recorded apart
 // (catstand_user_deleted), so tests see user geometry lost.
@@ -25,7 +34,9 @@ enum {
   CATSTAND_KIND_LINE = 2,
   CATSTAND_KIND_VECTOR = 3,
   CATSTAND_KIND_PLANE = 4,
+  CATSTAND_KIND_ARC = 6,
   CATSTAND_KIND_AXIS = 19,
+  CATSTAND_KIND_SYMMETRY = 20,
 };
 
 enum {
@@ -33,6 +44,9 @@ enum {
   CATSTAND_ERR_ZERO_VECTOR = 7062,   // guvuvv of the zero vector
   CATSTAND_ERR_NOT_A_POINT = 7063,   // gcwtve from an element that is no point
   CATSTAND_ERR_DISPLAY_KIND = 7064,  // gcwtve of a display kind CATIA has not
+  CATSTAND_ERR_NO_PLANE = 7065,      // gspcll of two lines that give no plane
+  CATSTAND_ERR_NO_TEXT = 7066,       // gidtex of a text the element does not carry
+  CATSTAND_ERR_WRONG_KIND = 7067,    // gstco1, gstcl1, gstcp1 of an element of another kind
 };
 
 // User geometry of the active model (or of the model with that session
@@ -53,6 +67,10 @@ struct catstand_element_state {
   int model = 0;
 };
 bool catstand_element_state_get(int element, catstand_element_state *state);
+// gieras of an element of the table: gone; false when there is none.
+bool catstand_element_erase(int element);
+// The texts the element carries by number: true while there.
+std::vector<bool> catstand_element_texts(int element);
 // The temporary elements there are, in the order made.
 std::vector<int> catstand_temporaries();
 // The elements not temporary that gidelt deleted, in order.

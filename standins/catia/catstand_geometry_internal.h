@@ -42,6 +42,8 @@ struct Element {
   bool highlighted = false;
   int display = 0;
   long command = 0;
+  // The texts it carries by number (a plane gspcll made): true while there.
+  std::vector<bool> texts;
 };
 
 struct CommentLine {

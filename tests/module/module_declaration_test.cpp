@@ -125,8 +125,9 @@ TEST_F(ModuleTest, RoutineTableHoldsTheDialogRoutinesInOrder) {
   int result = -1;
   std::string out =
       kxtest::capture_stdout([&] { result = catstand_module_routine(m, "VSLMON")(); });
+  // Every dialog routine is built now: none answers with the placeholder.
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(out, " VSLMON: not in this module yet\n");
+  EXPECT_EQ(out.find("not in this module yet"), std::string::npos);
 }
 
 // The commands reached by each menu path, walked from the top menu as CATIA
