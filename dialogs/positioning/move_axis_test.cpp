@@ -393,6 +393,35 @@ TEST_F(MoveAxis, TakingBackAxisSystem1AfterABuildOfAxisSystem2) {
   EXPECT_EQ("", differs(first, V(tracom.axis1, tracom.axis1 + 12)));
 }
 
+// A record with a number that is none, or origins so far apart that their
+// difference overflows: no move, 51720, the store and the models as they
+// were.
+TEST_F(MoveAxis, NonFiniteAxisSystemsMoveNothing) {
+  const double nan = std::nan("");
+  P12 nan_origin = kB;
+  nan_origin[10] = nan;
+  const P12 far1 = kxpos::shifted(-1e308, 0, 0), far2 = kxpos::shifted(1e308, 0, 0);
+  struct Case {
+    const char *what;
+    P12 a, b;
+  } cases[] = {{"nan origin", kA, nan_origin}, {"overflow", far1, far2}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    set_mode(1);
+    select(P1, p1);
+    const P12 undo(trarue.undoTrafo, trarue.undoTrafo + 12);
+    const kxpos::Snapshot before = kxpos::Snapshot::take();
+    catstand_picked_set(catstand_axis_add(c.a.data()));
+    kxtest::capture_stdout([] { v0nsea(), vsea(); });
+    catstand_picked_set(catstand_axis_add(c.b.data()));
+    kxtest::capture_stdout([] { vsea2(), vsamov(); });
+    EXPECT_EQ(std::vector<int>{51720}, catstand_shown());
+    EXPECT_EQ("", kxpos::Snapshot::take().against(before));
+    EXPECT_EQ(undo, P12(trarue.undoTrafo, trarue.undoTrafo + 12));
+  }
+}
+
 }  // namespace
 
 }  // namespace move_axis_test
