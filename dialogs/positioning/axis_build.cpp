@@ -346,8 +346,15 @@ int mkaxin() {
     quiet_delete(&tracom.tmpVector);
     quiet_delete(&tracom.tmpPoint1);
     quiet_delete(&tracom.tmpPoint2);
-  } else {
+  } else if (edbapt.savedElem1 != 0) {
+    // Only a confirmation of axis system 1 saves its picks: without them
+    // elemAxis1 is no element of ours (the user's picked axis system, or
+    // one an earlier pass left) and must stay.
     quiet_delete(&tracom.elemAxis1);
+    // The directions it was built from: a later build of axis system 2
+    // has put its own into the fields.
+    std::memcpy(edbapt.buildDir2, tracom.axis1, sizeof edbapt.buildDir2);
+    std::memcpy(edbapt.buildDir3, tracom.axis1 + 3, sizeof edbapt.buildDir3);
     edbapt.buildElem1 = edbapt.savedElem1;
     edbapt.buildElem2 = edbapt.savedElem2;
     edbapt.buildElem3 = 0;
@@ -357,6 +364,12 @@ int mkaxin() {
     tracom.axis2Set = 0;
   }
   trace(me, picks());
+  // Whatever is still shown goes first, or it would stay on the screen
+  // unrecorded.
+  quiet_delete(&tracom.tmpArrow);
+  quiet_delete(&tracom.elemLine1);
+  quiet_delete(&tracom.tmpElem3);
+  quiet_delete(&tracom.elemLine2);
   if (!directions_shown(&ier)) failed(me, ier);
   return 0;
 }

@@ -63,6 +63,9 @@ int move_start() {
     // Ids an earlier command left: after TRANSLAT the user's own picked
     // points, which the NO routines of the axis picks must never delete.
     tracom.tmpPoint1 = tracom.tmpPoint2 = tracom.tmpVector = 0;
+    // Picks an unfinished MOVE saved: they would make mkaxin take a picked
+    // axis system 1 for one it built.
+    edbapt.savedElem1 = edbapt.savedElem2 = edbapt.savedElem3 = 0;
     assembly_checked();
     edbapt.buildElem1 = edbapt.buildElem2 = edbapt.buildElem3 = 0;
     positioning::list_state_reset();

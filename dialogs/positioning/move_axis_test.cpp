@@ -324,6 +324,104 @@ TEST_F(MoveAxis, UserPointsAreNeverDeleted) {
   EXPECT_TRUE(catstand_element_state_get(q, nullptr));
 }
 
+// The build's confirmation taken back when it made no axis system 1 (axis
+// system 1 picked, the confirmation refused or failed, or an earlier
+// MOVE's build left unfinished): the picked axis system stays and stays
+// axis system 1.
+TEST_F(MoveAxis, TakingBackTheBuildKeepsAPickedAxisSystem) {
+  auto build2 = [](int base) {
+    return catstand_script{Pick(catstand_point_add(base, 0, 0), "SEL POINT1"),
+                           Pick(catstand_point_add(base + 1, 0, 0), "SEL POINT2"),
+                           Pick(catstand_point_add(base, 1, 0), "SEL POINT3")};
+  };
+  auto with = [](catstand_script a, const catstand_script &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  // NO at "YES" (after the last direction step) runs mkaxin.
+  const catstand_script refuse = {No(), No()};
+  for (int c = 0; c < 3; ++c) {
+    SCOPED_TRACE(c);
+    fresh();
+    kxtest::capture_stdout([] { mtgii(); });
+    sys_obj_slot_rm(cst_root_obj(), "MultiPosList");
+    if (c == 2)  // an earlier MOVE left after building axis system 1
+      run("COVMOA", with({Pick(41, "MODEL")}, built(kB, false)));
+    const int user = catstand_axis_add(kA.data());
+    const catstand_script start = {Pick(41, "MODEL"), Pick(user, "SEL AXIS1")};
+    if (c == 1) {
+      catstand_fail("GCWAXS", 7777);
+      run("COVMOA", with(start, with(build2(20), {Yes("YES")})));
+      kxtest::capture_stdout([] { mkaxin(); });
+    } else {
+      EXPECT_NE("", run("COVMOA", with(start, with(build2(20), refuse))));
+      const std::vector<std::string> &trace = catstand_engine_trace();
+      EXPECT_NE(trace.end(), std::find(trace.begin(), trace.end(), "MKAXIN"));
+    }
+    EXPECT_EQ(std::vector<int>{}, catstand_user_deleted());
+    EXPECT_TRUE(catstand_element_state_get(user, nullptr));
+    EXPECT_EQ(1, tracom.axis1Set);
+    EXPECT_EQ(user, tracom.elemAxis1);
+  }
+}
+
+// Axis system 1 built, a build of axis system 2 begun and taken back, then
+// the confirmation of axis system 1 taken back: its own directions are
+// shown again, and confirming anew gives the same axis system.
+TEST_F(MoveAxis, TakingBackAxisSystem1AfterABuildOfAxisSystem2) {
+  auto pick = [](int element, int (*routine)()) {
+    catstand_picked_set(element);
+    kxtest::capture_stdout([&] { routine(); });
+  };
+  pick(catstand_point_add(0, 0, 0), vsep1);
+  pick(catstand_point_add(2, 0, 0), vsep2);
+  pick(catstand_point_add(1, 3, 0), vsep3);
+  kxtest::capture_stdout([] { cdir3(), mkaxi(); });
+  const V first(tracom.axis1, tracom.axis1 + 12);
+  ASSERT_EQ("", differs(first, {1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0}));
+  pick(catstand_point_add(10, 0, 0), vsep1);
+  pick(catstand_point_add(10, 0, 4), vsep2);  // x of axis system 2 along z
+  kxtest::capture_stdout([] { vsep2n(), vsep1n(), mkaxin(); });
+  catstand_element_state line, arrow;
+  ASSERT_TRUE(catstand_element_state_get(tracom.elemLine1, &line));
+  EXPECT_EQ("", differs({1, 0, 0}, V(line.description.begin() + 2, line.description.begin() + 5)));
+  ASSERT_TRUE(catstand_element_state_get(tracom.tmpElem3, &arrow));
+  EXPECT_EQ("",
+            differs({0, -1, 0}, V(arrow.description.begin() + 2, arrow.description.begin() + 5)));
+  EXPECT_EQ(4u, catstand_temporaries().size());
+  kxtest::capture_stdout([] { mkaxi(); });
+  EXPECT_EQ("", differs(first, V(tracom.axis1, tracom.axis1 + 12)));
+}
+
+// A record with a number that is none, or origins so far apart that their
+// difference overflows: no move, 51720, the store and the models as they
+// were.
+TEST_F(MoveAxis, NonFiniteAxisSystemsMoveNothing) {
+  const double nan = std::nan("");
+  P12 nan_origin = kB;
+  nan_origin[10] = nan;
+  const P12 far1 = kxpos::shifted(-1e308, 0, 0), far2 = kxpos::shifted(1e308, 0, 0);
+  struct Case {
+    const char *what;
+    P12 a, b;
+  } cases[] = {{"nan origin", kA, nan_origin}, {"overflow", far1, far2}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    set_mode(1);
+    select(P1, p1);
+    const P12 undo(trarue.undoTrafo, trarue.undoTrafo + 12);
+    const kxpos::Snapshot before = kxpos::Snapshot::take();
+    catstand_picked_set(catstand_axis_add(c.a.data()));
+    kxtest::capture_stdout([] { v0nsea(), vsea(); });
+    catstand_picked_set(catstand_axis_add(c.b.data()));
+    kxtest::capture_stdout([] { vsea2(), vsamov(); });
+    EXPECT_EQ(std::vector<int>{51720}, catstand_shown());
+    EXPECT_EQ("", kxpos::Snapshot::take().against(before));
+    EXPECT_EQ(undo, P12(trarue.undoTrafo, trarue.undoTrafo + 12));
+  }
+}
+
 }  // namespace
 
 }  // namespace move_axis_test

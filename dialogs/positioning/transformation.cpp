@@ -2,6 +2,7 @@
 // a rotation and shift about a line; and its application.
 #include "dialogs/positioning/transformation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -132,6 +133,13 @@ int about_line(double angle, double length, const double *line, Placement *trafo
 
 void apply(const double *trafo, int *ier, bool multi_position_first) {
   *ier = 0;
+  // A description with a number that is none (nan, or a difference that
+  // overflowed) would put it into every placement it reaches.
+  if (!std::all_of(trafo, trafo + 12, [](double v) { return std::isfinite(v); })) {
+    *ier = MODMSG_NO_LINE_BASE;
+    dialog_internal::show(*ier);
+    return;
+  }
   const int mode = positioning::wp_mode();
   if ((multi_position_first && edbglo.multiPosFlag == 1) || (mode != 2 && mode != 3))
     updmat(trafo, ier);

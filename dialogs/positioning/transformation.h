@@ -7,7 +7,8 @@
 // The apply step takes the move T to the placement update of the selection
 // (placement_update.h): with multiPosFlag 1 always updmat (the listed
 // models), else by the workplane mode: 2 geomov, 3 mltmov, any other
-// updmat. Only updmat gives a code back.
+// updmat. Only updmat gives a code back, and the step itself, which moves
+// nothing by a transformation holding a number that is none (51720 shown).
 //
 // A failure is shown once, by the routine that met it: assmov, asstra and
 // the placement update show their own and return *ier above 0; a caller
@@ -40,6 +41,7 @@ void asstra(const double *angle, const double *length, const double *line, int *
 void vrotz(const double *angle, double *rotation);
 
 // The apply step. trafo_apply_by_mode leaves the multi-position list out of
-// the choice (TRAFO REUSE). *ier: updmat's code, else 0.
+// the choice (TRAFO REUSE). *ier: 51720 for a transformation that is not
+// finite, updmat's code, else 0.
 void trafo_apply(const double *trafo, int *ier);
 void trafo_apply_by_mode(const double *trafo, int *ier);

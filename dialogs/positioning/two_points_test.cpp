@@ -148,6 +148,29 @@ TEST_F(TwoPoints, ErrorsAndAFailedReversal) {
   EXPECT_TRUE(catstand_element_state_get(q, nullptr));
 }
 
+// Points whose difference is no number, or overflows: no move, 51720, the
+// store and the models as they were.
+TEST_F(TwoPoints, NonFiniteTranslationMovesNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double p, q;
+  } cases[] = {{-1e308, 1e308}, {0.0, nan}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.q);
+    fresh();
+    set_mode(1);
+    select(P1, p1);
+    const P12 undo(trarue.undoTrafo, trarue.undoTrafo + 12);
+    const kxpos::Snapshot before = kxpos::Snapshot::take();
+    at(catstand_point_add(c.p, 0, 0), slpt1y);
+    at(catstand_point_add(c.q, 0, 0), slpt2y);
+    kxtest::capture_stdout([] { vspmov(); });
+    EXPECT_EQ(std::vector<int>{51720}, catstand_shown());
+    EXPECT_EQ("", kxpos::Snapshot::take().against(before));
+    EXPECT_EQ(undo, P12(trarue.undoTrafo, trarue.undoTrafo + 12));
+  }
+}
+
 // ROTATE's axis through two points: display kind 4 and trafoDefined 1.
 TEST_F(TwoPoints, RotateShowsItsAxisOtherwise) {
   std::memcpy(edbglo.funcCode, "OVROIN", 6);
