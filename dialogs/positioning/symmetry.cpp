@@ -185,6 +185,11 @@ int asssym() {
     return 0;
   }
   trace(me, "SYMMETRY = " + positioning::numbers_line(m, 12));
+  if (!trafo_finite(m)) {
+    // Refused before its inverse replaces the undo of the last move.
+    dialog_internal::show(MODMSG_NO_LINE_BASE);
+    return 0;
+  }
   positioning::Placement inverse{};
   if ((ier = positioning::invert(positioning::from(m), &inverse)) != 0) {
     dialog_internal::show(ier);

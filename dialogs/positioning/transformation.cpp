@@ -132,6 +132,11 @@ int about_line(double angle, double length, const double *line, Placement *trafo
 
 void apply(const double *trafo, int *ier, bool multi_position_first) {
   *ier = 0;
+  if (!trafo_finite(trafo)) {
+    *ier = MODMSG_NO_LINE_BASE;
+    dialog_internal::show(*ier);
+    return;
+  }
   const int mode = positioning::wp_mode();
   if ((multi_position_first && edbglo.multiPosFlag == 1) || (mode != 2 && mode != 3))
     updmat(trafo, ier);
@@ -212,6 +217,12 @@ void asstra(const double *angle, const double *length, const double *line, int *
     dialog_internal::show(code);
   }
   trace(me, "END, IER = " + std::to_string(*ier));
+}
+
+bool trafo_finite(const double *trafo) {
+  for (int i = 0; i < 12; ++i)
+    if (!std::isfinite(trafo[i])) return false;
+  return true;
 }
 
 void trafo_apply(const double *trafo, int *ier) {
