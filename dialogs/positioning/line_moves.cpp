@@ -143,6 +143,9 @@ int vsel() {
       dialog_internal::show(ier);
       return 0;
     }
+    // The line is the user's now, no longer a vector of two points: vsno
+    // and vsltra delete elemLine1 while trafoDefined is 1.
+    edbglo.trafoDefined = 0;
   }
   tracom.elemLine1 = element;
   double block[12] = {};

@@ -188,6 +188,28 @@ TEST_F(LineMoves, ALinePickReadsTheUsersLine) {
   }
 }
 
+// A line the user picked is never taken for ROTATE's two-point vector,
+// though trafoDefined stays 1 after a turn about two points: the turn about
+// a line picked next, and a line pick taken back in MOVE LINE, keep it.
+TEST_F(LineMoves, TheUsersLineOutlivesAnEarlierTurnAboutTwoPoints) {
+  const int p = catstand_point_add(1, 0, 0), q = catstand_point_add(1, 0, 4);
+  const int l = line({0, 0, 1}, {0, 0, 0});
+  ASSERT_EQ("", run("COVROT", {Pick(41, "MODEL"), Pick(p, "SEL PT1"), Pick(q, "SEL PT2"),
+                               Key("90", "KEY ANGLE"), Yes("YES:ROTATE"), No(),
+                               Pick(l, "SEL LN"), Key("90", "KEY ANGLE"), Yes("YES:ROTATE")}));
+  EXPECT_TRUE(catstand_element_state_get(l, nullptr));
+  EXPECT_EQ(std::vector<int>{}, catstand_user_deleted());
+  EXPECT_EQ("", differs(kxpos::turned(2, 90), undone()));
+
+  const int m = line({1, 0, 0}, {0, 0, 0});
+  edbglo.trafoDefined = 1;  // as a turn about two points leaves it
+  std::memcpy(edbglo.funcCode, "OVMOIN", 6);
+  at(m, vsel);
+  at(0, vsno);
+  EXPECT_TRUE(catstand_element_state_get(m, nullptr));
+  EXPECT_EQ(std::vector<int>{}, catstand_user_deleted());
+}
+
 // The keyed value goes to the command's field, the other 0.0; zero and
 // negative values as keyed. Text that is no number is refused and changes
 // nothing.

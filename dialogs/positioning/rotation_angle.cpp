@@ -198,10 +198,12 @@ void utlar1(const double *a, const double *b, double *angle, int *ier) {
   *angle = 0.0;
   trace(me, "BEGIN, KLEINEREN WINKEL ZWISCHEN 2 VEKTOREN");
   trace(me, numbers_line(a, 3) + " / " + numbers_line(b, 3));
-  const double la = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
-  const double lb = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
-  // Also a length that is no number: no angle from it.
-  if (!(la >= kSmall) || !(lb >= kSmall)) {
+  // The lengths by hypot: the sum of squares of a huge direction overflows
+  // and would make it look at right angles to everything. A length that is
+  // no number, or beyond the largest, gives no angle.
+  const double la = std::hypot(a[0], a[1], a[2]);
+  const double lb = std::hypot(b[0], b[1], b[2]);
+  if (!(la >= kSmall) || !(lb >= kSmall) || !std::isfinite(la) || !std::isfinite(lb)) {
     *ier = 1;
     trace(me, "IER=1");
     return;
@@ -221,7 +223,9 @@ void utlar1(const double *a, const double *b, double *angle, int *ier) {
     trace(me, ":  VEKTOREN ZEIGEN IN ENTGEGENGESETZTE RICHTUNG");
     return;
   }
-  const double c = (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) / (la * lb);
+  double c = (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) / (la * lb);
+  if (!std::isfinite(c) || !std::isfinite(la * lb))  // the products overflowed
+    c = (a[0] / la) * (b[0] / lb) + (a[1] / la) * (b[1] / lb) + (a[2] / la) * (b[2] / lb);
   trace(me, "COS = " + number(c));
   if (c >= 1.0)
     *angle = 0.0;

@@ -123,6 +123,9 @@ TEST_F(RotationAngle, AngleBetweenVectors) {
       {{2, 0, 0}, {-1, 0, 0}, 180.0, 0}, {{1, 0, 0}, {0, 3, 0}, 90.0, 0},
       {{1, 0, 0}, {1, 1, 0}, 45.0, 0},   {{0, 0, 0}, {1, 0, 0}, 0.0, 1},
       {{1, 0, 0}, {0, 9E-7, 0}, 0.0, 1},
+      // Huge directions: their squares overflow, their angles do not.
+      {{1E308, 0, 0}, {1, 0, 0}, 0.0, 0}, {{1E200, 1E200, 0}, {1E200, 0, 0}, 45.0, 0},
+      {{1E308, 1E308, 0}, {-1, -1, 0}, 180.0, 0},
   };
   for (const Case &c : cases) {
     double angle = -1;

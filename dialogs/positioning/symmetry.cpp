@@ -94,6 +94,10 @@ int slsy2y() {
   double block[12];
   int kind = 0;
   std::memset(block, 0, sizeof block);
+  // No plane until this one is built: a failed build must not leave an
+  // older one to mirror about, nor one (a plane the user picked) for
+  // slsy2n to erase.
+  tracom.elemSymPlane = 0;
   if (gmisel(&kZero, &element, &kind, &ier) != 0) {
     dialog_internal::show(ier);
     return 0;
@@ -106,9 +110,6 @@ int slsy2y() {
   std::memcpy(tracom.line2, block, sizeof tracom.line2);
   tracom.lineFlag = 1;
   positioning::message(11, "PLANE SYMMETRY DEFINED");
-  // No plane until this one is built: a failed build must not leave an
-  // older one to mirror about.
-  tracom.elemSymPlane = 0;
   if (gspcll(&kZero, &tracom.elemLine1, &tracom.elemLine2, &tracom.elemSymPlane, &ier) != 0) {
     tracom.elemSymPlane = 0;
     dialog_internal::show(ier);
@@ -134,7 +135,9 @@ int slsy2n() {
   trace(me, "START");
   positioning::message(12, "LINE SYMMETRY DEFINED");
   int ier = 0;
-  if (gieras(&kOne, &tracom.elemSymPlane, &ier) != 0)
+  if (tracom.elemSymPlane == 0)
+    tracom.lineFlag = 0;  // no plane was built
+  else if (gieras(&kOne, &tracom.elemSymPlane, &ier) != 0)
     dialog_internal::show(ier);
   else
     tracom.lineFlag = 0;
@@ -182,6 +185,11 @@ int asssym() {
     return 0;
   }
   trace(me, "SYMMETRY = " + positioning::numbers_line(m, 12));
+  if (!trafo_finite(m)) {
+    // Refused before its inverse replaces the undo of the last move.
+    dialog_internal::show(MODMSG_NO_LINE_BASE);
+    return 0;
+  }
   positioning::Placement inverse{};
   if ((ier = positioning::invert(positioning::from(m), &inverse)) != 0) {
     dialog_internal::show(ier);

@@ -191,6 +191,28 @@ TEST_F(Symmetry, NothingMovesWithoutASoundElement) {
   }
 }
 
+// The second line's pick or read refused: taking the step back erases no
+// plane, not the one the user picked for an earlier symmetry, and leaves
+// the line symmetry.
+TEST_F(Symmetry, ARefusedSecondLineErasesNoPlane) {
+  set_mode(1);
+  select(P1, p1);
+  const double o[3] = {0, 0, 0}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+  for (const char *refused : {"GMISEL", "GIRMA2"}) {
+    SCOPED_TRACE(refused);
+    const int plane = catstand_plane_add(o, u, v);
+    at(plane, slsy1y);
+    at(0, asssym);
+    at(line({0, 0, 1}, {1, 0, 0}), slsy1y);
+    catstand_fail(refused, 77);
+    at(line({0, 1, 0}, {1, 0, 0}), slsy2y);
+    at(0, slsy2n);
+    EXPECT_TRUE(catstand_element_state_get(plane, nullptr));
+    EXPECT_EQ(0, tracom.lineFlag);
+    EXPECT_EQ(1, tracom.dirFlag);
+  }
+}
+
 }  // namespace
 
 }  // namespace symmetry_test

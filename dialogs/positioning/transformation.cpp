@@ -133,9 +133,7 @@ int about_line(double angle, double length, const double *line, Placement *trafo
 
 void apply(const double *trafo, int *ier, bool multi_position_first) {
   *ier = 0;
-  // A description with a number that is none (nan, or a difference that
-  // overflowed) would put it into every placement it reaches.
-  if (!std::all_of(trafo, trafo + 12, [](double v) { return std::isfinite(v); })) {
+  if (!trafo_finite(trafo)) {
     *ier = MODMSG_NO_LINE_BASE;
     dialog_internal::show(*ier);
     return;
@@ -220,6 +218,12 @@ void asstra(const double *angle, const double *length, const double *line, int *
     dialog_internal::show(code);
   }
   trace(me, "END, IER = " + std::to_string(*ier));
+}
+
+bool trafo_finite(const double *trafo) {
+  for (int i = 0; i < 12; ++i)
+    if (!std::isfinite(trafo[i])) return false;
+  return true;
 }
 
 void trafo_apply(const double *trafo, int *ier) {

@@ -41,7 +41,11 @@ void asstra(const double *angle, const double *length, const double *line, int *
 void vrotz(const double *angle, double *rotation);
 
 // The apply step. trafo_apply_by_mode leaves the multi-position list out of
-// the choice (TRAFO REUSE). *ier: 51720 for a transformation that is not
-// finite, updmat's code, else 0.
+// the choice (TRAFO REUSE). *ier: updmat's code, else 0. A transformation
+// with a number that is not finite (a broken model's description, a keyed
+// "inf", coordinates whose difference overflows) would put NaN into the
+// store and CATIA's placements: it is refused with 51720, shown here, and
+// nothing moves.
+bool trafo_finite(const double *trafo);
 void trafo_apply(const double *trafo, int *ier);
 void trafo_apply_by_mode(const double *trafo, int *ier);

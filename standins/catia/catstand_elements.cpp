@@ -409,6 +409,13 @@ int catstand_plane_add(const double *origin, const double *u, const double *v, i
   return made(CATSTAND_KIND_PLANE, plane_values(vec(origin), vec(u), vec(v)), false, model);
 }
 
+bool catstand_element_description_set(int element, const std::vector<double> &description) {
+  Element *e = find(element);
+  if (!e) return false;
+  e->description = description;
+  return true;
+}
+
 bool catstand_element_erase(int element) {
   return geo().elements.erase(element) > 0;
 }

@@ -67,6 +67,9 @@ struct catstand_element_state {
   int model = 0;
 };
 bool catstand_element_state_get(int element, catstand_element_state *state);
+// The element's description replaced as it is, unchecked (CATIA's answer
+// of a hostile or broken model); false when there is none.
+bool catstand_element_description_set(int element, const std::vector<double> &description);
 // gieras of an element of the table: gone; false when there is none.
 bool catstand_element_erase(int element);
 // The texts the element carries by number: true while there.
