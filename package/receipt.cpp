@@ -15,6 +15,7 @@
 #include "package/package_internal.h"
 #include "store/conf.h"
 #include "workbench/connect.h"
+#include "workbench/docdesc_comobj.h"
 #include "workbench/version.h"
 
 namespace {
@@ -183,6 +184,11 @@ int gii_comm_objset_receive(const char *host, int port, sys_objset **set) {
         sys_err_message(SYS_ERR_ERROR, "receive objset failed (code %d)", got);
       } else if (!sys_objset_obj_exists(*set, "ROOT")) {
         sys_err_message(SYS_ERR_ERROR, "no ROOT object in objset");
+        sys_objset_rm(set);
+      } else if (!docdesc_comobj_within_limit(*set)) {
+        // A tree that names its sub-assemblies again and again would
+        // expand far beyond any store: refused whole, as the link refuses
+        // such a reply, before anything is merged.
         sys_objset_rm(set);
       } else {
         received = true;

@@ -75,6 +75,13 @@ void docdesc_update_from_comobj(sys_objset *set, sys_obj *document, const char *
 // wrong project %s could not be loaded") and 0.
 int commCheckForProject(const sys_obj *component);
 
+// 1 when the readers, building from the set's "ROOT", would make at most
+// option "reply-object-limit" store objects (or the set has no "ROOT"); 0
+// after the Error "reply tree too large: more than %lld objects". Counted
+// as it goes, so a tree that would expand far beyond stops early: a
+// receiver checks a tree with it before anything is merged.
+int docdesc_comobj_within_limit(sys_objset *set);
+
 // --- Writers ----------------------------------------------------------------------------
 // Each writes one object into the set under the key given, or under a
 // generated key for a null or empty one, and returns that key (a temporary

@@ -772,6 +772,11 @@ bool docdesc_internal::reply_within_limit(sys_objset *set, const sys_obj *docume
   return false;
 }
 
+int docdesc_comobj_within_limit(sys_objset *set) {
+  if (!set) return 1;
+  return docdesc_internal::reply_within_limit(set, sys_objset_obj_get(set, "ROOT")) ? 1 : 0;
+}
+
 bool docdesc_internal::project_matches(const sys_obj *component) {
   const char *opt = cst_conf_project_opt();
   std::string option = opt ? opt : "UNKNOWN";
