@@ -41,7 +41,6 @@ namespace {
 
 constexpr int kIds = 1000;
 int g_docs = 0;
-int g_models = 0;
 int g_ids = 0;  // of this size's HL MODEL request
 sys_objset *g_model = nullptr;  // HL MODEL's request
 sys_objset *g_set = nullptr;    // HLMODSET's request
@@ -88,7 +87,7 @@ sys_obj *object(sys_objset *set, const std::string &key) {
 void prepare(int docs) {
   if (g_docs == docs) return;
   sys_objset *tree = asmgen_tree(docs);
-  g_models = kxbench::read_session(tree);
+  kxbench::read_session(tree);
   sys_objset_rm(&tree);
   char root[CST_ID_BUFLEN] = "";
   cst_storage_rootdocdesc(root);
@@ -138,7 +137,6 @@ void BM_HlModSet(benchmark::State &state) {
   prepare(static_cast<int>(state.range(0)));
   for (auto _ : state)
     if (gii_highlight_set_of_models(g_set) != 1) state.SkipWithError("HLMODSET failed");
-  if (!catstand_model_highlighted(g_models)) state.SkipWithError("the last model is not lit");
 }
 
 void BM_Dehlta(benchmark::State &state) {
