@@ -13,7 +13,7 @@
 // Beside them the one dehlta alone, measured in the same run. HL MODEL
 // takes 1,000 ids at 1,000 and 10,000 Documents; at 100,000 a request of
 // 1,000 ids would run some eight minutes, so it takes 50 and the table
-// gives the cost per id.
+// gives the cost per id. A smoke run takes 20.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -42,6 +42,11 @@ namespace {
 constexpr int kIds = 1000;
 int g_docs = 0;
 int g_ids = 0;  // of this size's HL MODEL request
+
+// The ids of HL MODEL's request at a size (a smoke run takes a few).
+int ids_for(int docs) {
+  return kxbench::smoke() ? 20 : docs >= 100000 ? 50 : kIds;
+}
 sys_objset *g_model = nullptr;  // HL MODEL's request
 sys_objset *g_set = nullptr;    // HLMODSET's request
 
@@ -95,7 +100,7 @@ void prepare(int docs) {
   // HL MODEL: the root's component, named again and again.
   sys_objset_rm(&g_model);
   g_model = sys_objset_create();
-  g_ids = docs >= 100000 ? 50 : kIds;
+  g_ids = ids_for(docs);
   const std::string wbid = text(cst_docfile_get(components(root).at(0).c_str(), "ID"));
   std::string ids;
   for (int i = 0; i < g_ids; ++i) ids += (i ? " {" : "{") + wbid + "}";
@@ -159,7 +164,7 @@ void print_per_id(const kxbench::RateReporter &reporter) {
     auto hl = reporter.seconds.find("BM_HlModel" + arg);
     auto de = reporter.seconds.find("BM_Dehlta" + arg);
     if (hl == reporter.seconds.end() || de == reporter.seconds.end()) continue;
-    const int ids = n >= 100000 ? 50 : kIds;
+    const int ids = ids_for(n);
     const double per_id = hl->second / ids;
     per_id_doc[n] = per_id / n * 1000;
     std::printf("%10d %6d %16.6f %16.6f %8.2f %22.6f\n", n, ids, per_id, de->second,
