@@ -128,36 +128,46 @@ class RateReporter : public benchmark::ConsoleReporter {
   std::set<std::string> medians_;
 };
 
-// A benchmark beside its reference at 1,000, 10,000 and 100,000 components
-// (1,000 only in a smoke run), and the table of both per component with
-// their ratio, `unit` seconds per component (1000: per 1,000 components).
+// A benchmark at 1,000, 10,000 and 100,000 components (1,000 only in a
+// smoke run), at least half a second a size.
 inline const int kPairSizes[] = {1000, 10000, 100000};
+inline void register_sized(const char *name, void (*fn)(benchmark::State &), int n) {
+  benchmark::RegisterBenchmark(name, fn)->Arg(n)->Unit(benchmark::kMillisecond)->MinTime(
+      min_time(0.5));
+}
+// A benchmark beside its reference at each size, and the table of both per
+// component with their ratio, `unit` seconds per component (1000: per 1,000
+// components).
 inline void register_pair(const char *measured, void (*fn)(benchmark::State &),
                           const char *reference, void (*ref_fn)(benchmark::State &)) {
   for (int n : kPairSizes) {
     if (smoke() && n > 1000) break;
-    benchmark::RegisterBenchmark(measured, fn)
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(min_time(0.5));
-    benchmark::RegisterBenchmark(reference, ref_fn)
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(min_time(0.5));
+    register_sized(measured, fn, n);
+    register_sized(reference, ref_fn, n);
   }
 }
+// The table closes with the growth of the measured cost per component from
+// 10,000 to 100,000, which must stay within 1.5 where the work is linear;
+// `count_head` names what the sizes count.
 inline void print_pair(const RateReporter &reporter, const char *measured, const char *reference,
                        const char *measured_head, const char *reference_head, double unit,
-                       int decimals) {
-  std::printf("\n%10s %22s %22s %8s\n", "components", measured_head, reference_head, "ratio");
+                       int decimals, const char *count_head = "components") {
+  std::printf("\n%10s %22s %22s %8s\n", count_head, measured_head, reference_head, "ratio");
+  std::map<int, double> per_size;
   for (int n : kPairSizes) {
     const std::string arg = "/" + std::to_string(n);
     auto it = reporter.seconds.find(measured + arg);
     auto ref = reporter.seconds.find(reference + arg);
     if (it == reporter.seconds.end() || ref == reporter.seconds.end()) continue;
     const double per = it->second / n * unit, ref_per = ref->second / n * unit;
+    per_size[n] = per;
     std::printf("%10d %22.*f %22.*f %8.2f\n", n, decimals, per, decimals, ref_per,
                 ref_per > 0 ? per / ref_per : 0.0);
+  }
+  if (per_size.count(10000) && per_size.count(100000) && per_size[10000] > 0) {
+    const double growth = per_size[100000] / per_size[10000];
+    std::printf("%s per one of %s, 10,000 -> 100,000: x%.2f (%s 1.5)\n", measured, count_head,
+                growth, growth <= 1.5 ? "within" : "OVER");
   }
 }
 

@@ -1,7 +1,9 @@
 // A move of a sub-assembly (updmat, workplane mode 0) against the stand-in
 // CATIA session: the picked model moved, the new relative placement found,
 // every absolute placement below recomputed, every model of the
-// sub-assembly placed again, the store written once. Sub-assemblies of
+// sub-assembly placed again, the store written once; and its undo (posmon):
+// the placements put back along the same path, every model placed again,
+// the store written once. Sub-assemblies of
 // 1,000, 10,000 and 100,000 components (documents of 10 components each,
 // below one sub-assembly under the root). The closing lines give seconds per
 // 1,000 components at each size, beside the recomputation of the absolute
@@ -19,6 +21,7 @@
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/positioning/placement_update.h"
+#include "dialogs/positioning/undo.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_models.h"
 #include "store/conf.h"
@@ -100,6 +103,7 @@ void prepare(int components) {
   docdesc_abs_matrix_set_all(root, identity);
   catstand_model_add(handle + 1, handle + 1, handle + 1);  // the swap model, active
   catstand_active_set(handle + 1);
+  cst_storage_swap_model_set(handle + 1);
   const int len = 30;
   std::memcpy(edbglo.curDocId, field(first_doc.c_str()).data(), 30);
   std::memcpy(edbglo.curComId, field(first_com.c_str()).data(), 30);
@@ -130,6 +134,25 @@ void BM_MoveSubAssembly(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
+// The move made untimed, its undo timed.
+void BM_UndoMove(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  prepare(n);
+  const double a = 0.01, c = std::cos(a), s = std::sin(a);
+  const double there[12] = {c, s, 0, -s, c, 0, 0, 0, 1, 1, 2, 3};
+  for (auto _ : state) {
+    state.PauseTiming();
+    int ier = 0;
+    updmat(there, &ier);
+    if (ier != 0) state.SkipWithError("updmat failed");
+    catstand_log_clear();
+    state.ResumeTiming();
+    posmon();
+  }
+  if (!catstand_shown().empty()) state.SkipWithError("posmon reported an error");
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
 void BM_AbsoluteRecompute(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
   prepare(n);
@@ -142,12 +165,18 @@ void BM_AbsoluteRecompute(benchmark::State &state) {
 
 int main(int argc, char **argv) {
   kxbench::pin_heap();
-  kxbench::register_pair("BM_MoveSubAssembly", BM_MoveSubAssembly, "BM_AbsoluteRecompute",
-                         BM_AbsoluteRecompute);
+  for (int n : kxbench::kPairSizes) {
+    if (kxbench::smoke() && n > 1000) break;
+    kxbench::register_sized("BM_MoveSubAssembly", BM_MoveSubAssembly, n);
+    kxbench::register_sized("BM_UndoMove", BM_UndoMove, n);
+    kxbench::register_sized("BM_AbsoluteRecompute", BM_AbsoluteRecompute, n);
+  }
   benchmark::Initialize(&argc, argv);
   kxbench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   kxbench::print_pair(reporter, "BM_MoveSubAssembly", "BM_AbsoluteRecompute", "move s/1000 comp",
+                      "recompute s/1000 comp", 1000, 6);
+  kxbench::print_pair(reporter, "BM_UndoMove", "BM_AbsoluteRecompute", "undo s/1000 comp",
                       "recompute s/1000 comp", 1000, 6);
   if (edbglo.sameRelList >= 0) dyn_ele_free_f(&edbglo.sameRelList);
   catstand_reset();
