@@ -1,7 +1,7 @@
 // wbpeer: the stand-in workbench as a scriptable loopback peer.
 //
 //   wbpeer [--port-file FILE] [--connector PROGRAM WORD] [--loop] SCRIPT...
-//   wbpeer [--port-file FILE] --workbench DIR
+//   wbpeer [--port-file FILE] [--window KEY] --workbench DIR
 //
 // Listens on 127.0.0.1 at a port the system picks, prints "PORT %d" on
 // standard output and writes the number to FILE (complete before it
@@ -19,7 +19,8 @@
 //
 // With --workbench the peer is the stand-in workbench (peer_workbench.h):
 // it publishes its port in DIR and serves every connection, each in a
-// process of its own, until it is stopped.
+// process of its own, until it is stopped. With --window it also maps its
+// main window on $DISPLAY, titled "Workbench (KEY 127.0.0.1 PORT)".
 #include <arpa/inet.h>
 #include <sys/prctl.h>
 #include <netinet/in.h>
@@ -35,6 +36,7 @@
 #include <vector>
 
 #include "standins/workbench/peer_script.h"
+#include "standins/workbench/peer_window.h"
 #include "standins/workbench/peer_workbench.h"
 
 namespace {
@@ -42,7 +44,7 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: wbpeer [--port-file FILE] [--connector PROGRAM WORD] [--loop] SCRIPT...\n"
-               "       wbpeer [--port-file FILE] --workbench DIR\n");
+               "       wbpeer [--port-file FILE] [--window KEY] --workbench DIR\n");
   return 2;
 }
 
@@ -74,7 +76,7 @@ void start_connector(const std::string &program, const std::string &word, int po
 int main(int argc, char **argv) {
   std::string port_file;
   bool loop = false;
-  std::string workbench, connector, word;
+  std::string workbench, connector, word, window;
   std::vector<wbpeer::Script> scripts;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -82,6 +84,8 @@ int main(int argc, char **argv) {
       port_file = argv[++i];
     } else if (a == "--workbench" && i + 1 < argc) {
       workbench = argv[++i];
+    } else if (a == "--window" && i + 1 < argc) {
+      window = argv[++i];
     } else if (a == "--connector" && i + 2 < argc) {
       connector = argv[++i];
       word = argv[++i];
@@ -99,7 +103,8 @@ int main(int argc, char **argv) {
       scripts.push_back(std::move(s));
     }
   }
-  if (scripts.empty() == workbench.empty() || (!connector.empty() && !workbench.empty()))
+  if (scripts.empty() == workbench.empty() || (!connector.empty() && !workbench.empty()) ||
+      (!window.empty() && workbench.empty()))
     return usage();
   std::signal(SIGPIPE, SIG_IGN);  // a client gone shows as a failed write
 
@@ -130,6 +135,7 @@ int main(int argc, char **argv) {
       std::fprintf(stderr, "wbpeer: cannot publish in %s\n", workbench.c_str());
       return 1;
     }
+    if (!window.empty() && !wbpeer::workbench_window(window, "127.0.0.1", port)) return 1;
     std::signal(SIGCHLD, SIG_IGN);  // served connections reap themselves
     pid_t self = getpid();
     for (int number = 1;; ++number) {

@@ -172,20 +172,18 @@ bool tell_more(Session &s, const std::string &title) {
   return true;
 }
 
-}  // namespace
-
-int main() {
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+// The first story: the workbench module's road from module start to
+// DEFAULT. Steps that went otherwise are added to failed.
+bool module_story(std::vector<std::string> &failed) {
   Session s;
   if (!s.up()) {
     std::fprintf(stderr, "demo: %s\n", s.why().c_str());
-    return 1;
+    return false;
   }
   std::printf(
       "The stand-in workbench runs as a process of its own, in %s;\n"
       "CATIA (the stand-in host) has the workbench module %s loaded.\n",
       s.workbench().dir().c_str(), base_name(KX_WBSYNC).c_str());
-  std::vector<std::string> failed;
   int number = 0;
   for (const Step &step : Session::steps()) {
     std::printf("\n=== %d. %s: the user %s\n", ++number, step.title, step.user);
@@ -209,6 +207,19 @@ int main() {
       failed.push_back(step.title);
     }
   }
+  return true;
+}
+
+}  // namespace
+
+#include "tests/scenario/assembly_story.h"
+
+int main() {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  std::vector<std::string> failed;
+  std::printf("##### The workbench module's road: read, change, update, create, help\n");
+  if (!module_story(failed)) return 1;
+  if (!kxstory::assembly_story(failed)) return 1;
   if (!failed.empty()) {
     std::printf("\nSteps that did not go as in a working session:");
     for (const std::string &f : failed) std::printf(" %s;", f.c_str());

@@ -62,10 +62,13 @@ inline std::string meaning(int number) {
       {20502, "document created (or the workbench has it already)"},
       {20503, "model updated in the workbench"},
       {20504, "assembly loaded"},
+      {20505, "temporary documents added and loaded"},
       {20506, "update sent and done"},
+      {20507, "sub-assembly dropped, its models out of the session"},
       {20600, "first start in this CATIA session: the maps are set up"},
       {20605, "module started"},
       {20641, "models could not be loaded"},
+      {20759, "the workbench took the drawing's sheets for plotting"},
       {20760, "cancelled in the workbench"},
       {20764, "no connection to the workbench"},
       {20765, "the workbench reported a failure"},
@@ -146,8 +149,9 @@ inline std::string slurp(const std::string &path) {
 // The session: both stand-ins up, the module not yet started.
 class Session {
  public:
-  Session() {
-    if (wb_.dir().empty() || wb_.start() == 0) {
+  // The workbench's options: wbpeer's ("--window KEY").
+  explicit Session(const std::vector<std::string> &workbench_options = {}) {
+    if (wb_.dir().empty() || wb_.start(workbench_options) == 0) {
       why_ = "the stand-in workbench did not come up";
       return;
     }
@@ -350,6 +354,21 @@ class Session {
   }
 
   Outcome help() { return run({"menu HELP yes"}); }
+
+  // READ of another assembly (object-set text, @X@ the exchange directory):
+  // the workbench holds a model file for each id and delivers them.
+  Outcome read_assembly(std::string tree, const std::vector<std::string> &ids) {
+    for (size_t at = tree.find("@X@"); at != std::string::npos; at = tree.find("@X@", at))
+      tree.replace(at, 3, exchange_);
+    wb_.write("read.set", tree);
+    std::string reply = "code 100\nset read.set\n";
+    for (const std::string &id : ids) {
+      catstand_model_file_make("WBVAULT", id.c_str(), 3, 400);
+      reply += "deliver " + id + ".model\n";
+    }
+    write_reply("ASSEMBLY_REREAD", reply);
+    return run({"menu READ yes"});
+  }
 
   // The pick, then the preferences opened again (and closed with NO), which
   // preselect what was picked.

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/support/child_process.h"
 
@@ -14,11 +15,15 @@ namespace kxtest {
 
 class StandinWorkbench : public ChildProcess {
  public:
-  // Starts it; its port, 0 when it did not come up within 10 seconds.
-  int start() {
+  // Starts it (with wbpeer's options given, such as "--window KEY"); its
+  // port, 0 when it did not come up within 10 seconds.
+  int start(const std::vector<std::string> &options = {}) {
+    std::vector<std::string> args{KX_WBPEER, "--port-file", path("port")};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {"--workbench", dir()});
     // A test that crashes must not leave the workbench holding its output
     // pipe open (ctest would wait for it until its time-out).
-    spawn({KX_WBPEER, "--port-file", path("port"), "--workbench", dir()},
+    spawn(args,
           [] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     std::string port = await("port");
     if (await("qellis.inf").empty()) return 0;
