@@ -11,9 +11,11 @@
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/module_messages.h"
 #include "net/connect.h"
+#include "net/idle.h"
 #include "net/objframe.h"
 #include "package/package_internal.h"
 #include "store/conf.h"
+#include "workbench/comm.h"
 #include "workbench/connect.h"
 #include "workbench/docdesc_comobj.h"
 #include "workbench/version.h"
@@ -41,9 +43,13 @@ void debug_dump(const sys_objset *set, const char *name) {
 }
 
 // Connects as the package module does; 1 when connected. The time-out is
-// handed on and not applied.
+// handed on and not applied: what bounds the exchange is the session's idle
+// limit, as on the workbench layer's session, so a workbench that stops
+// half-way cannot hold the CATIA session for good.
 int connect(const char *host, int port, int *sock) {
-  switch (clnt_server_connect_with_timeout(host, port, 10, sock)) {
+  const int r = clnt_server_connect_with_timeout(host, port, 10, sock);
+  if (r == NET_OK && *sock > 0) comm_limit_stalls(*sock);
+  switch (r) {
     case NET_ERR_HOST:
       sys_err_message(SYS_ERR_ERROR, "%s: can't find host\n", host);
       return 0;
@@ -172,16 +178,22 @@ int gii_comm_objset_receive(const char *host, int port, sys_objset **set) {
   if (connect(host, port, &sock)) {
     sys_objset *hello = handshake();
     debug_dump(hello, "xt0objset_send_debug.txt");
+    const long long stalls_before = comm_stalls();
     // A connect that left no descriptor would send to standard input.
     const int sent = sock > 0 ? net_psend_objset(sock, hello) : NET_ERR_TRANSFER;
     sys_objset_rm(&hello);
     if (sent != 1) {
       sys_err_message(SYS_ERR_ERROR, "send handshake object failed (code %d)", sent);
+      comm_tell_stall(stalls_before);
     } else {
-      const int got = net_preceive_objset(sock, -1, set);
+      // The request may take as long as the workbench's user takes: its
+      // first byte is awaited without a limit, the rest must keep coming.
+      int got = net_receive_wait(sock);
+      if (got == NET_OK) got = net_preceive_objset(sock, -1, set);
       if (got != 1) {
         *set = nullptr;
         sys_err_message(SYS_ERR_ERROR, "receive objset failed (code %d)", got);
+        comm_tell_stall(stalls_before);
       } else if (!sys_objset_obj_exists(*set, "ROOT")) {
         sys_err_message(SYS_ERR_ERROR, "no ROOT object in objset");
         sys_objset_rm(set);
@@ -226,8 +238,12 @@ int gii_comm_answer_send(const char *host, int port, const char *message, int co
     sys_objset_obj_create(answer, "ROOT", &root);
     slot_int(root, "V_CODE", code);
     sys_obj_slot_set(root, "MESSAGE", message ? message : "");
+    const long long stalls_before = comm_stalls();
     sent = sock > 0 ? net_psend_objset(sock, answer) : NET_ERR_TRANSFER;
-    if (sent != 1) sys_err_message(SYS_ERR_ERROR, "send handshake object failed (code %d)", sent);
+    if (sent != 1) {
+      sys_err_message(SYS_ERR_ERROR, "send handshake object failed (code %d)", sent);
+      comm_tell_stall(stalls_before);
+    }
     sys_objset_rm(&answer);
   }
   sys_err_message(SYS_ERR_INFO, "CONNECTIONEND");

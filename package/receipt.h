@@ -8,8 +8,13 @@
 //
 // Unlike a workbench request of the workbench layer, no "CAX_MSG" goes
 // first and no reply code is read: the handshake set is the first thing on
-// the connection and the workbench answers with a set alone, for which the
-// module waits without a time-out (the workbench's user may be choosing).
+// the connection and the workbench answers with a set alone, whose first
+// byte the module awaits without a time-out (the workbench's user may be
+// choosing). The connection has the session's bounds (comm_limit_stalls):
+// once the set has begun, every pause of it, and every send that makes no
+// progress, is bounded by option "workbench-idle-timeout" and fails as a
+// broken connection, followed by the Error "the workbench sent or took
+// nothing for %d seconds".
 #pragma once
 
 #include "base/objset.h"

@@ -2,7 +2,7 @@
 // every byte, trees with cycles, keys naming nothing and trees too large to
 // read, values at the wire's limit, ids shaped as paths and values shaped
 // as shell commands, and a workbench that takes the handshake and never
-// answers. Each request is fetched and carried out as the functions do;
+// answers or stops half-way. Each request is fetched and carried out as the functions do;
 // nothing crashes or runs, nothing is written outside the exchange
 // directory, and the store is the received tree or the store before.
 #include <sys/socket.h>
@@ -26,12 +26,14 @@
 #include "base/strlist.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/reading/assembly_load.h"
+#include "net/idle.h"
 #include "net/objframe.h"
 #include "package/receipt.h"
 #include "package/request.h"
 #include "package/request_fixture.h"
 #include "standins/catia/catstand_models.h"
 #include "store/conf.h"
+#include "workbench/comm.h"
 
 namespace request_hostile_test {
 
@@ -411,29 +413,58 @@ TEST_F(Hostile, HostileValuesStayTexts) {
 
 // --- A workbench that never answers ------------------------------------------------------
 
-// The receive has no time-out: the function stays blocked while the peer
-// holds the connection, and fails once it goes, the store as it was.
+// The request may take as long as the workbench's user takes: with the idle
+// limit at a second, the function stays blocked well past it while the peer
+// holds the connection without a byte of the request, and fails once it
+// goes, the store as it was. A handshake the peer never reads lies in the
+// connection's buffers, so that wait looks the same.
 TEST_F(Hostile, SilentWorkbenchBlocksUntilItGoes) {
+  cst_conf_wb_idle_timeout_opt_set(1);
   struct Case {
     const char *what, *script;
   } cases[] = {
       {"takes the handshake, sends nothing", "recv_objset hs.txt\nsleep 60000\n"},
       {"reads nothing", "sleep 60000\n"},
-      {"half a set, then nothing", "recv_objset hs.txt\nbytes 04 06 04 00 52 4f 4f 54\nsleep 60000\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     peer_.stop();
     serve({c.script});
     catstand_log_clear();
+    const long long stalls = comm_stalls();
     auto blocked = std::async(std::launch::async, [&] { return run(xrasin); });
-    EXPECT_EQ(blocked.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+    EXPECT_EQ(blocked.wait_for(std::chrono::milliseconds(1800)), std::future_status::timeout);
     peer_.stop();
     ASSERT_EQ(blocked.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     const std::string log = blocked.get();
     EXPECT_EQ(gueror_calls().front(), 20764) << log;
+    EXPECT_EQ(log.find("sent or took nothing"), std::string::npos) << log;
+    EXPECT_EQ(comm_stalls(), stalls);
     EXPECT_EQ(kxtest::content(cst_storage()), before_);
   }
+  harmless();
+}
+
+// Once the request has begun, the rest must keep coming: half a set and
+// then silence ends by itself after the idle limit, while the peer still
+// holds the connection, as a broken receive with the stall told.
+TEST_F(Hostile, AStalledRequestEndsAtTheIdleLimit) {
+  cst_conf_wb_idle_timeout_opt_set(1);
+  peer_.stop();
+  serve({"recv_objset hs.txt\nbytes 04 06 04 00 52 4f 4f 54\nsleep 60000\n"});
+  catstand_log_clear();
+  const long long stalls = net_idle_stats_get().receive_stalls;
+  auto ended = std::async(std::launch::async, [&] { return run(xrasin); });
+  ASSERT_EQ(ended.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  const std::string log = ended.get();
+  peer_.stop();
+  EXPECT_EQ(gueror_calls().front(), 20764) << log;
+  EXPECT_NE(log.find("Error: receive objset failed (code -10)\n"
+                     "Error: the workbench sent or took nothing for 1 seconds\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(net_idle_stats_get().receive_stalls - stalls, 1);
+  EXPECT_EQ(kxtest::content(cst_storage()), before_);
   harmless();
 }
 

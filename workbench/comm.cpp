@@ -33,29 +33,6 @@ void debug_dump(const sys_objset *set, const char *name) {
   sys_objset_file_write1_new(set, path.c_str());
 }
 
-// A workbench that stops half-way through a reply or stops reading a
-// request would hold the CATIA session for good: bound each pause of the
-// exchange by the idle limit (the wait for the reply's code is the one
-// left unbounded, commReceive), and have the system notice a workbench
-// host that is gone. A socket that refuses either still serves.
-void limit_stalls(int sock) {
-  const int secs = cst_conf_wb_idle_timeout_opt();
-  net_idle_limit_set(sock, secs);
-  net_keepalive_set(sock, secs);
-}
-
-// The Error that tells a stall from a connection the workbench closed.
-void tell_stall(long long stalls_before, long long stalls_now) {
-  if (stalls_now > stalls_before)
-    sys_err_message(SYS_ERR_ERROR, "the workbench sent or took nothing for %d seconds",
-                    cst_conf_wb_idle_timeout_opt());
-}
-
-long long stalls() {
-  const net_idle_stats &s = net_idle_stats_get();
-  return s.receive_stalls + s.send_stalls;
-}
-
 }  // namespace
 
 namespace comm_internal {
@@ -66,6 +43,28 @@ void reset() {
 }
 
 }  // namespace comm_internal
+
+// A workbench that stops half-way through a reply or stops reading a
+// request would hold the CATIA session for good: bound each pause of the
+// exchange by the idle limit (the wait for the reply's code is the one
+// left unbounded, commReceive), and have the system notice a workbench
+// host that is gone. A socket that refuses either still serves.
+void comm_limit_stalls(int sock) {
+  const int secs = cst_conf_wb_idle_timeout_opt();
+  net_idle_limit_set(sock, secs);
+  net_keepalive_set(sock, secs);
+}
+
+long long comm_stalls() {
+  const net_idle_stats &s = net_idle_stats_get();
+  return s.receive_stalls + s.send_stalls;
+}
+
+void comm_tell_stall(long long stalls_before) {
+  if (comm_stalls() > stalls_before)
+    sys_err_message(SYS_ERR_ERROR, "the workbench sent or took nothing for %d seconds",
+                    cst_conf_wb_idle_timeout_opt());
+}
 
 int commInit() {
   if (connect_params_setup() != 1) {
@@ -90,7 +89,7 @@ int commInit() {
       break;
     case NET_OK:
       open = 1;
-      limit_stalls(session);
+      comm_limit_stalls(session);
       break;
     default:
       // No other result leaves a descriptor; count it as no session.
@@ -108,18 +107,18 @@ void commEnd() {
 int commSend(const sys_objset *set) {
   sys_err_message(SYS_ERR_INFO, "SENDING: objset");
   debug_dump(set, "catobjset_send_debug.txt");
-  const long long stalls_before = stalls();
+  const long long stalls_before = comm_stalls();
   // Without a session the variable is 0, which is standard input.
   int r = session ? net_psend_string(session, "%s", "CAX_MSG") : NET_ERR_TRANSFER;
   if (r < 0) {
     sys_err_message(SYS_ERR_ERROR, "send failed (code %d)", r);
-    tell_stall(stalls_before, stalls());
+    comm_tell_stall(stalls_before);
     return 0;
   }
   r = net_psend_objset(session, set);
   if (r < 0) {
     sys_err_message(SYS_ERR_ERROR, "send failed (code %d)", r);
-    tell_stall(stalls_before, stalls());
+    comm_tell_stall(stalls_before);
     // Part of the frame may have gone out (a value too long for the wire is
     // found on the way): the workbench would wait for the rest and the
     // receive that follows for its reply. Shut the connection down, so both
@@ -140,7 +139,7 @@ int commReceive(int *code, sys_objset **set) {
   *set = nullptr;
   sys_err_message(SYS_ERR_INFO, "WAITING for EDM message");
   char *text = nullptr;
-  const long long stalls_before = stalls();
+  const long long stalls_before = comm_stalls();
   // The code may take as long as the user takes in the workbench's window:
   // wait for its first byte without a limit. From there on the reply must
   // keep coming; the session's idle limit bounds every pause.
@@ -148,7 +147,7 @@ int commReceive(int *code, sys_objset **set) {
   if (r == NET_OK) r = net_preceive_code_string(session, -1, code, &text);
   if (r != 1) {
     sys_err_message(SYS_ERR_ERROR, "receive failed (code %d)", r);
-    tell_stall(stalls_before, stalls());
+    comm_tell_stall(stalls_before);
     return 0;
   }
   sys_err_message(SYS_ERR_INFO, "RECEIVED code %d, %s", *code, text);
@@ -157,7 +156,7 @@ int commReceive(int *code, sys_objset **set) {
     if (r != 1) {
       sys_objset_rm(set);
       sys_err_message(SYS_ERR_ERROR, "receive objset failed (code %d)", r);
-      tell_stall(stalls_before, stalls());
+      comm_tell_stall(stalls_before);
       return 0;
     }
     debug_dump(*set, "catobjset_rev_debug.txt");

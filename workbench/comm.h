@@ -59,6 +59,17 @@ void commSetSelectionCriterion(int a, int b, int c);
 // The session's descriptor, 0 when none (for tests).
 int comm_session_socket();
 
+// The bounds of the session, for any connection to the workbench: the idle
+// limit of option "workbench-idle-timeout" and keep-alive on the socket
+// (one that refuses either still serves). The wait for the first byte of
+// what the workbench answers is left to net_receive_wait, without a limit.
+void comm_limit_stalls(int sock);
+// The stalls counted so far, receives and sends together.
+long long comm_stalls();
+// After a failed send or receive: the Error "the workbench sent or took
+// nothing for %d seconds" when a stall was counted since stalls_before.
+void comm_tell_stall(long long stalls_before);
+
 struct sys_obj;
 
 // The requests. Each runs inside an open session (commInit ... commEnd),
