@@ -17,8 +17,8 @@
 //
 // Each in seconds per 1,000 Documents (the mean of a few rounds), with
 // their parts, the ratio of the two and the growth per Document from
-// 10,000 to 100,000, which must stay within 1.5. Each size runs in a
-// process of its own (sizes_apart.h).
+// 10,000 to 100,000, which must stay within 1.5. Each size of each road
+// runs in a process of its own (sizes_apart.h).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -291,8 +291,16 @@ void BM_WorkbenchRead(benchmark::State &state) {
   record(kWorkbench, request + load, rounds);
 }
 
-// One size, in a process of its own (sizes_apart.h).
-void run_size(int docs, int *argc, char **argv) {
+struct Road {
+  const char *name;
+  void (*fn)(benchmark::State &);
+};
+const Road kRoads[] = {{"BM_PackageRead", BM_PackageRead}, {"BM_WorkbenchRead", BM_WorkbenchRead}};
+
+// One size of one road, in a process of its own (sizes_apart.h): run after
+// the other in one process, a READ of 100,000 Documents finds the heap the
+// first one left and runs up to three times as long.
+void run_size(const Road &road, int docs, int *argc, char **argv) {
   if (!start_peer()) {
     std::printf("ERROR OCCURRED: the package module's peer did not start\n");
     return;
@@ -311,17 +319,11 @@ void run_size(int docs, int *argc, char **argv) {
   edb_frame_steps_set(&steps);
   if (prepare(docs)) {
     const int rounds = kxbench::smoke() || docs >= 100000 ? 1 : docs >= 10000 ? 2 : 5;
-    struct Bench {
-      const char *name;
-      void (*fn)(benchmark::State &);
-    } const benches[] = {{"BM_PackageRead", BM_PackageRead},
-                         {"BM_WorkbenchRead", BM_WorkbenchRead}};
-    for (const Bench &b : benches)
-      benchmark::RegisterBenchmark(b.name, b.fn)
-          ->Arg(docs)
-          ->Iterations(rounds)
-          ->UseManualTime()
-          ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(road.name, road.fn)
+        ->Arg(docs)
+        ->Iterations(rounds)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -386,7 +388,13 @@ int main(int argc, char **argv) {
   std::vector<int> sizes;
   for (int docs : kSizes)
     if (!kxbench::smoke() || docs == kSizes[0]) sizes.push_back(docs);
-  g_per_k = kxbench::run_sizes_apart(sizes, argc, argv, run_size, g_per_k);
+  kxbench::Figures all;
+  for (const Road &road : kRoads) {
+    auto one = [&road](int docs, int *c, char **v) { run_size(road, docs, c, v); };
+    for (auto &[row, figures] : kxbench::run_sizes_apart(sizes, argc, argv, one, g_per_k))
+      all[row].insert(figures.begin(), figures.end());
+  }
+  g_per_k = all;
   print_table(sizes);
   return 0;
 }
