@@ -80,6 +80,15 @@ int docdesc_docdesc_by_workplane_get(const char *id, char **list);
 // not empty, whose MATRIX_INDEX equals it, in store walk order; "" when none
 // matched; null for a null relation id.
 char *docdesc_sons_by_nha_get(const char *nha_id, const char *matrix_index);
+// Between docdesc_sons_index_begin and _end, the searches by relation id
+// (docdesc_sons_by_nha_get, docdesc_subass_docs_get and their list twins)
+// answer from one walk of the store, made at the first search, instead of
+// a walk each: for a command that asks for the sons of many relations and
+// changes no object's nha_id, MATRIX_INDEX or lower meanwhile. A store
+// cleared, swapped, loaded, grown or shrunk meanwhile is walked again.
+// Brackets nest; the answers are the same as without one.
+void docdesc_sons_index_begin();
+void docdesc_sons_index_end();
 // The Documents of the sub-assembly holding the Document, by option
 // "wpmodus": 0 the relation above the top found by docdesc_subass_id_get
 // (none when there is none), 1 the relation directly above the Document,

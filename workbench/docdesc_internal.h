@@ -135,6 +135,8 @@ HandleLists &handle_lists();
 // --- Operations of docdesc.h with the number of elements they appended ----------------
 char *all_ass(const std::string &id, const char *list, int *appended);
 char *sons_by_nha(const char *nha_id, const char *matrix_index, int *appended);
+// Ends an open docdesc_sons_index_begin bracket (the state reset).
+void sons_index_forget();
 char *subass_docs(const std::string &id, int *appended);
 char *partlist_by_edesc(const std::string &id, int *appended);
 

@@ -3,6 +3,7 @@
 // the stored matrix of a relation, and the main part.
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -73,21 +74,95 @@ int docdesc_docdesc_by_workplane_get(const char *id, char **list) {
   return 1;
 }
 
+namespace {
+
+// The store's objects with a slot nha_id, filed by it in walk order: the
+// answer to every relation id from one walk, for a command that asks for
+// the sons of many relations (docdesc_sons_index_begin).
+struct SonsIndex {
+  struct Son {
+    std::string matrix_index;
+    std::string child;  // cut; "" when the relation names none
+  };
+  int depth = 0;
+  bool built = false;
+  const sys_objset *store = nullptr;
+  unsigned long generation = 0;
+  int objects = 0;
+  std::unordered_map<std::string, std::vector<Son>> by_nha;
+};
+SonsIndex *g_sons = nullptr;
+
+// The sons filed under the relation id (null: none), walking the store
+// again when it was cleared, swapped, grown or shrunk since the last walk.
+const std::vector<SonsIndex::Son> *sons_filed(const char *nha_id) {
+  const std::string wanted = nha_id;  // may be a temporary string
+  SonsIndex &idx = *g_sons;
+  sys_objset *store = cst_storage();
+  if (!idx.built || idx.store != store || idx.generation != cst_storage_generation() ||
+      idx.objects != sys_objset_obj_count(store)) {
+    idx.by_nha.clear();
+    sys_objset_cursor *c = nullptr;
+    while (sys_objset_cursor_next(store, &c)) {
+      const sys_obj *obj = sys_objset_obj_cget(c);
+      count_objects();
+      const char *nha = sys_obj_slotvalue_get(obj, "nha_id");
+      if (!nha) continue;
+      idx.by_nha[nha].push_back({text_of(sys_obj_slotvalue_get(obj, "MATRIX_INDEX")),
+                                 cut(sys_obj_slotvalue_get(obj, "lower"))});
+    }
+    idx.built = true;
+    idx.store = store;
+    idx.generation = cst_storage_generation();
+    idx.objects = sys_objset_obj_count(store);
+  }
+  auto it = idx.by_nha.find(wanted);
+  return it == idx.by_nha.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+void docdesc_sons_index_begin() {
+  if (!g_sons) g_sons = new SonsIndex;
+  ++g_sons->depth;
+}
+
+void docdesc_sons_index_end() {
+  if (!g_sons || --g_sons->depth > 0) return;
+  delete g_sons;
+  g_sons = nullptr;
+}
+
+void docdesc_internal::sons_index_forget() {
+  delete g_sons;
+  g_sons = nullptr;
+}
+
 char *docdesc_internal::sons_by_nha(const char *nha_id, const char *matrix_index, int *appended) {
   if (appended) *appended = 0;
   if (!nha_id) return nullptr;
   std::string index = text_of(matrix_index);
   ListBuilder out;
-  sys_objset *store = cst_storage();
-  sys_objset_cursor *c = nullptr;
-  while (sys_objset_cursor_next(store, &c)) {
-    const sys_obj *obj = sys_objset_obj_cget(c);
-    count_objects();
-    const char *nha = sys_obj_slotvalue_get(obj, "nha_id");
-    if (!nha || std::strcmp(nha, nha_id) != 0) continue;
-    if (!index.empty() && index != text_of(sys_obj_slotvalue_get(obj, "MATRIX_INDEX"))) continue;
-    std::string child = cut(sys_obj_slotvalue_get(obj, "lower"));
-    if (!child.empty()) out.append(child);
+  if (g_sons) {
+    const std::vector<SonsIndex::Son> *sons = sons_filed(nha_id);
+    for (size_t i = 0; sons && i < sons->size(); ++i) {
+      const SonsIndex::Son &son = (*sons)[i];
+      count_objects();
+      if (!index.empty() && index != son.matrix_index) continue;
+      if (!son.child.empty()) out.append(son.child);
+    }
+  } else {
+    sys_objset *store = cst_storage();
+    sys_objset_cursor *c = nullptr;
+    while (sys_objset_cursor_next(store, &c)) {
+      const sys_obj *obj = sys_objset_obj_cget(c);
+      count_objects();
+      const char *nha = sys_obj_slotvalue_get(obj, "nha_id");
+      if (!nha || std::strcmp(nha, nha_id) != 0) continue;
+      if (!index.empty() && index != text_of(sys_obj_slotvalue_get(obj, "MATRIX_INDEX"))) continue;
+      std::string child = cut(sys_obj_slotvalue_get(obj, "lower"));
+      if (!child.empty()) out.append(child);
+    }
   }
   if (appended) *appended = out.appended();
   char *list = out.finish();

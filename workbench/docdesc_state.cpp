@@ -43,6 +43,7 @@ void docdesc_state_reset() {
   lists = nullptr;
   docdesc_internal::jmdlo_list_forget();
   docdesc_internal::free_models_forget();
+  docdesc_internal::sons_index_forget();
   connect_internal::reset();
   comm_internal::reset();
   edb_internal::reset();

@@ -19,6 +19,7 @@
 // | session_models.cpp | ctest | the dialog trace record (ctest.h) | zero: unit 0, level 0 |
 // | connect.cpp | workbench_window | the workbench window id | 0 |
 // | comm_reread.cpp | g_prepare | the reread preparation under way, so the nested calls share it | call-scoped: none between calls |
+// | docdesc_path.cpp | g_sons | the relations filed by nha_id while a command asks for many relations' sons | call-scoped: none between calls |
 // | docdesc_comobj_read.cpp | g_build | the tree build under way, so the nested calls share its model lists | call-scoped: none between calls |
 // | comm.cpp | session | the socket of the workbench session | none: an open one is closed |
 // | edb.cpp | steps | the frame steps the entry points take (a test's recorders) | the real ones |

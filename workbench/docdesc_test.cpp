@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "store/docrel.h"
 #include "store/document.h"
 #include "store/jobj.h"
+#include "store/storage.h"
+#include "workbench/docdesc_state.h"
 #include "workbench/docdesc_test_util.h"
 #include "workbench/reldesc.h"
 
@@ -168,6 +171,45 @@ TEST_F(FixtureTree, SearchesAcrossTheStore) {
   cst_document_set(A.c_str(), "edesc_id", "");
   EXPECT_EQ(or_null(docdesc_partlist_cr_by_edesc(A.c_str())), "<null>");
   EXPECT_EQ(or_null(docdesc_partlist_cr_by_edesc(r1.c_str())), "<null>");  // not a Document
+}
+
+TEST_F(FixtureTree, SearchesByRelationIdFromOneWalk) {
+  struct Ask {
+    const char *nha, *index;
+  };
+  const Ask asks[] = {{"N3", ""}, {"N3", "1"}, {"N3", "9"}, {"N5", nullptr}, {"", ""}, {"N9", ""}};
+  docdesc_work before, after;
+  docdesc_state_work_get(&before);
+  std::vector<std::string> walked;
+  for (const Ask &a : asks) walked.push_back(or_null(docdesc_sons_by_nha_get(a.nha, a.index)));
+  docdesc_state_work_get(&after);
+  const unsigned long long walks = after.objects - before.objects;  // a store walk per ask
+  cst_conf_wp_modus_opt_set(1);
+  const std::string subass = or_null(docdesc_subass_docs_get(C.c_str()));
+
+  const int rounds = 20;
+  docdesc_state_work_get(&before);
+  docdesc_sons_index_begin();
+  docdesc_sons_index_begin();  // brackets nest
+  for (int round = 0; round < rounds; ++round)
+    for (size_t i = 0; i < std::size(asks); ++i)
+      EXPECT_EQ(or_null(docdesc_sons_by_nha_get(asks[i].nha, asks[i].index)), walked[i]) << i;
+  EXPECT_EQ(or_null(docdesc_subass_docs_get(C.c_str())), subass);
+  EXPECT_EQ(or_null(docdesc_sons_by_nha_get(nullptr, nullptr)), "<null>");
+  docdesc_state_work_get(&after);
+  // One walk of the store, then the few filed relations per search.
+  EXPECT_LT(after.objects - before.objects, rounds * walks / 5);
+
+  // A relation made inside the bracket is found; a store cleared inside it
+  // is walked again.
+  const std::string G = doc("EG");
+  link(B, G, "N3", "1");
+  EXPECT_EQ(sorted_items(docdesc_sons_by_nha_get("N3", "1")), sorted({C, F, G}));
+  docdesc_sons_index_end();
+  cst_storage_clear();
+  EXPECT_EQ(or_null(docdesc_sons_by_nha_get("N3", "")), "");
+  docdesc_sons_index_end();
+  EXPECT_EQ(or_null(docdesc_sons_by_nha_get("N3", "")), "");
 }
 
 TEST_F(FixtureTree, StoredMatrixByRelationId) {

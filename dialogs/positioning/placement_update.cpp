@@ -19,6 +19,7 @@
 #include "store/document.h"
 #include "store/dyn.h"
 #include "store/storage.h"
+#include "workbench/docdesc.h"
 #include "workbench/docdesc_list.h"
 #include "workbench/docdesc_matrix.h"
 #include "workbench/docdesc_spart.h"
@@ -207,6 +208,12 @@ std::vector<bool> carried_by_others(int handle, int count, WorkplaneKept *workpl
 // same-relation list ended it.
 int move_listed(const double *trafo, bool *quiet_end) {
   const char *me = "UPDMAT";
+  // Every entry asks for its relation's sons, twice: one walk of the store
+  // answers them all (the loop changes placements, never relations).
+  struct SonsIndexed {
+    SonsIndexed() { docdesc_sons_index_begin(); }
+    ~SonsIndexed() { docdesc_sons_index_end(); }
+  } indexed;
   WorkplaneKept workplane;
   OwnedList list;
   const int count = docdesc_modpos_list_f(&list.handle);
