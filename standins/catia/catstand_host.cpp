@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <sstream>
 
 #include "standins/catia/catstand_areas.h"
+#include "standins/catia/catstand_elements.h"
 #include "standins/catia/catstand_engine.h"
 #include "standins/catia/catstand_internal.h"
 #include "standins/catia/catstand_loader.h"
@@ -18,6 +20,7 @@ struct catstand_host {
   bool loaded = false;
   catstand_module module;
   size_t messages = 0, line = 0, routines = 0;  // what was told already
+  std::map<std::string, int> elements;          // the user's geometry by name
 };
 
 namespace {
@@ -80,8 +83,10 @@ bool real(const std::string &text, double *value) {
   return *end == '\0';
 }
 
-// One item of the scripted user; false when the word is none.
-bool item(const std::string &word, catstand_item *it) {
+// One item of the scripted user; false when the word is none. A pick may
+// name an element the script drew (pick:NAME).
+bool item(const std::string &word, catstand_item *it,
+          const std::map<std::string, int> *elements) {
   using namespace catstand_user;
   auto rest = [&](size_t from) { return word.substr(from); };
   if (word == "yes") {
@@ -93,9 +98,15 @@ bool item(const std::string &word, catstand_item *it) {
   } else if (word == "exit") {
     *it = Exit();
   } else if (word.rfind("pick:", 0) == 0) {
+    // pick:N@TEXT answers only a prompt containing TEXT.
+    const size_t at = word.find('@');
+    const std::string what = word.substr(5, at == std::string::npos ? at : at - 5);
     int n = 0;
-    if (!number(rest(5), &n)) return false;
-    *it = Pick(n);
+    if (!number(what, &n)) {
+      if (!elements || !elements->count(what)) return false;
+      n = elements->at(what);
+    }
+    *it = at == std::string::npos ? Pick(n) : Pick(n, word.substr(at + 1));
   } else if (word.rfind("key:", 0) == 0) {
     *it = Key(rest(4));
   } else if (word.rfind("button:", 0) == 0) {
@@ -127,10 +138,10 @@ bool item(const std::string &word, catstand_item *it) {
 }
 
 bool items(const std::vector<std::string> &words, size_t from, catstand_script *script,
-           std::string *failure) {
+           std::string *failure, const std::map<std::string, int> *elements = nullptr) {
   for (size_t i = from; i < words.size(); ++i) {
     catstand_item it;
-    if (!item(words[i], &it)) {
+    if (!item(words[i], &it, elements)) {
       *failure = "not an item of the user: " + words[i];
       return false;
     }
@@ -256,6 +267,26 @@ bool setup(const std::vector<std::string> &w, std::string *failure) {
   return true;
 }
 
+// The user's geometry in the active model: point, line, plane or axis
+// system, by the numbers of its line; the element's id, 0 when the words
+// do not fit.
+int drawn(const std::vector<std::string> &w) {
+  static const std::map<std::string, size_t> counts = {
+      {"point", 3}, {"line", 6}, {"plane", 9}, {"axis", 12}};
+  const auto count = counts.find(w[0]);
+  if (count == counts.end() || w.size() != count->second + 2) return 0;
+  // A name that reads as a number would be taken for an id in pick:.
+  int unused = 0;
+  if (w[1].empty() || number(w[1], &unused) || w[1].find(' ') != std::string::npos) return 0;
+  double v[12];
+  for (size_t i = 0; i < count->second; ++i)
+    if (!real(w[i + 2], &v[i])) return 0;
+  if (w[0] == "point") return catstand_point_add(v[0], v[1], v[2]);
+  if (w[0] == "line") return catstand_line_add(v, v + 3);
+  if (w[0] == "plane") return catstand_plane_add(v, v + 3, v + 6);
+  return catstand_axis_add(v);
+}
+
 }  // namespace
 
 catstand_host *catstand_host_create(const char *module_path, FILE *out) {
@@ -316,6 +347,17 @@ int catstand_host_line(catstand_host *h, const std::string &line, std::string *f
     std::fflush(h->out);
     return 1;
   }
+  if (verb == "point" || verb == "line" || verb == "plane" || verb == "axis") {
+    const int id = drawn(w);
+    if (!id) {
+      *failure = "bad line: " + verb;
+      return 0;
+    }
+    h->elements[w[1]] = id;
+    std::fprintf(h->out, "> %s\n  element %s is %d\n", line.c_str(), w[1].c_str(), id);
+    std::fflush(h->out);
+    return 1;
+  }
   if (verb != "start" && verb != "end" && verb != "command" && verb != "menu")
     return setup(w, failure) ? 1 : 0;
 
@@ -335,7 +377,7 @@ int catstand_host_line(catstand_host *h, const std::string &line, std::string *f
       return 0;
     }
     catstand_script script;
-    if (!items(w, 2, &script, failure)) return 0;
+    if (!items(w, 2, &script, failure, &h->elements)) return 0;
     if (verb == "command") {
       ok = catstand_engine_command(w[1], script, failure);
     } else {
@@ -407,8 +449,13 @@ const char *catstand_host_usage() {
          "  edit HANDLE                      the user changes the model's geometry\n"
          "  showarea NAME                    prints the area's bytes in hex (or none)\n"
          "  say TEXT                         prints the text\n"
-         "Items: yes, yes@TEXT, no, exit, pick:N, key:TEXT, button:NAME,\n"
-         "       choose:GROUP=CHOICE, select:LIST=1,2,...,\n"
+         "  point NAME X Y Z                 the user draws a point in the active\n"
+         "  line NAME DX DY DZ PX PY PZ      model: a line (direction, a point),\n"
+         "  plane NAME O(3) U(3) V(3)        a plane (origin, two vectors) or an\n"
+         "  axis NAME N1 ... N12             axis system (x, y, z axes, origin);\n"
+         "                                   pick:NAME picks it\n"
+         "Items: yes, yes@TEXT, no, exit, pick:N, pick:NAME, pick:N@TEXT, key:TEXT,\n"
+         "       button:NAME, choose:GROUP=CHOICE, select:LIST=1,2,...,\n"
          "       type:FIELD=TEXT\n"
          "Exit status: 0 when every line went as written, 1 otherwise, 2 for bad usage.\n";
 }

@@ -27,8 +27,15 @@
 //   showarea NAME                  prints the area's bytes in hex, 32 a
 //                                  line, or that there is none
 //   say TEXT                       prints the text
+//   point NAME X Y Z               the user draws in the active model a
+//   line NAME DX DY DZ PX PY PZ    point, a line (direction, a point), a
+//   plane NAME O(3) U(3) V(3)      plane (origin, two vectors) or an axis
+//   axis NAME N1 ... N12           system (x, y, z axes, origin); the name
+//                                  (not a number) stands for its element
+//                                  id in pick:NAME
 // Items of the scripted user: yes, yes@TEXT (only a prompt containing
-// TEXT), no, exit (leaves a function), pick:N, key:TEXT, button:NAME,
+// TEXT), no, exit (leaves a function), pick:N, pick:NAME, pick:N@TEXT
+// (only a prompt containing TEXT), key:TEXT, button:NAME,
 // choose:GROUP=CHOICE,
 // select:LIST=1,2,..., type:FIELD=TEXT
 #pragma once

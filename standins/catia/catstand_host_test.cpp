@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "catbind/catia_routines.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
+#include "standins/catia/catstand_elements.h"
 #include "standins/catia/catstand_host.h"
 #include "standins/catia/catstand_models.h"
 
@@ -72,6 +75,57 @@ TEST(CatstandHost, MalformedLinesAreRefused) {
   g7mdat(&object, &data, &swap, f6, f8, &error);
   EXPECT_EQ(error, 0);
   EXPECT_EQ(swap, 1);
+  catstand_host_free(host);
+  std::fclose(sink);
+  catstand_reset();
+}
+
+// The user's geometry: each line makes one element of the active model,
+// its name then picked by pick:NAME; a line that does not fit makes none.
+TEST(CatstandHost, DrawnGeometryIsPickedByName) {
+  struct Case {
+    std::string line;
+    int kind;  // 0: refused
+    std::vector<double> description;
+  } cases[] = {
+      {"point P1 1 2 3", CATSTAND_KIND_POINT, {1, 2, 3}},
+      {"line L 0 0 2 5 0 0", CATSTAND_KIND_LINE, {0, 0, 0, 0, 1, 5, 0, 0}},
+      {"plane E 0 0 4 1 0 0 0 1 0", CATSTAND_KIND_PLANE, {0, 1, 0, 0, 0, 1, 4, 0, 0}},
+      {"axis A 0 1 0 -1 0 0 0 0 1 10 0 0", CATSTAND_KIND_AXIS,
+       {0, 1, 0, -1, 0, 0, 0, 0, 1, 10, 0, 0}},
+      {"point 7 1 2 3", 0, {}},
+      {"point Q 1 2", 0, {}},
+      {"point Q 1 2 x", 0, {}},
+      {"line Q 0 0 1 0 0 0 0", 0, {}},
+      {"axis Q 1 0 0", 0, {}},
+  };
+  catstand_reset();
+  FILE *sink = std::tmpfile();
+  ASSERT_NE(sink, nullptr);
+  catstand_host *host = catstand_host_create("/nonexistent/module.so", sink);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string failure;
+    EXPECT_EQ(catstand_host_line(host, c.line, &failure), c.kind ? 1 : 0);
+    if (!c.kind) {
+      EXPECT_EQ(failure.rfind("bad line: ", 0), 0u) << failure;
+      continue;
+    }
+    // The account names the element's id, the one pick:NAME gives.
+    const std::string name = c.line.substr(c.line.find(' ') + 1, 2);
+    std::fflush(sink);
+    std::rewind(sink);
+    std::string account;
+    for (int ch; (ch = std::fgetc(sink)) != EOF;) account += static_cast<char>(ch);
+    const std::string told = "element " + name.substr(0, name.find(' ')) + " is ";
+    ASSERT_NE(account.rfind(told), std::string::npos) << account;
+    const int id = std::atoi(account.c_str() + account.rfind(told) + told.size());
+    catstand_element_state state;
+    ASSERT_TRUE(catstand_element_state_get(id, &state));
+    EXPECT_EQ(state.kind, c.kind);
+    EXPECT_EQ(state.description, c.description);
+    EXPECT_FALSE(state.temporary);
+  }
   catstand_host_free(host);
   std::fclose(sink);
   catstand_reset();

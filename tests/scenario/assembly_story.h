@@ -9,6 +9,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -100,13 +102,16 @@ inline std::string words(const std::vector<std::string> &w) {
 
 // A model's placement in CATIA, its shift as "(x, y, z)" and whether the
 // rotation is the identity.
-inline std::string placement(int handle) {
-  double p[12] = {};
-  if (!catstand_model_placement(handle, p)) return "(not placed)";
+inline std::string placement(const double *p) {
   char text[160];
   std::snprintf(text, sizeof text, "at (%g, %g, %g)%s", p[9], p[10], p[11],
                 p[0] == 1 && p[4] == 1 && p[8] == 1 ? "" : ", turned");
   return text;
+}
+inline std::string placement(int handle) {
+  double p[12] = {};
+  if (!catstand_model_placement(handle, p)) return "(not placed)";
+  return placement(p);
 }
 
 // The loaded models of the store image, by workbench id: handle.
@@ -161,6 +166,145 @@ inline std::string workplane() {
   auto doc = objects.find(root->second.at("workplane_desc_id"));
   return doc == objects.end() || !doc->second.count("edesc_id") ? ""
                                                                  : doc->second.at("edesc_id");
+}
+
+// A move in plain words: how the placement `after` differs from `before`
+// (12 numbers each, the columns of the rotation, then the shift): the
+// turn's axis and angle, a mirror, and the shift of the model's origin.
+inline std::string moved(const double *before, const double *after) {
+  // M = after x inverse(before): R = Ra Rb', t = ta - R tb.
+  double r[3][3], t[3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      r[i][j] = 0;
+      for (int k = 0; k < 3; ++k) r[i][j] += after[3 * k + i] * before[3 * k + j];
+    }
+  for (int i = 0; i < 3; ++i) t[i] = after[9 + i] - before[9 + i];
+  auto near = [](double a, double b) { return std::fabs(a - b) < 1e-9; };
+  auto clean = [](double v) { return std::fabs(v) < 1e-9 ? 0.0 : v; };
+  const double det = r[0][0] * (r[1][1] * r[2][2] - r[1][2] * r[2][1]) -
+                     r[0][1] * (r[1][0] * r[2][2] - r[1][2] * r[2][0]) +
+                     r[0][2] * (r[1][0] * r[2][1] - r[1][1] * r[2][0]);
+  std::string out;
+  char text[200];
+  if (det < 0) {
+    out = "mirrored";
+  } else {
+    const double trace = r[0][0] + r[1][1] + r[2][2];
+    const double angle = std::acos(std::max(-1.0, std::min(1.0, (trace - 1) / 2))) * 180 / M_PI;
+    if (!near(angle, 0)) {
+      double axis[3] = {r[2][1] - r[1][2], r[0][2] - r[2][0], r[1][0] - r[0][1]};
+      double n = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+      if (n < 1e-9) {  // a half turn: the axis from R + I
+        for (int i = 0; i < 3; ++i) axis[i] = std::sqrt(std::max(0.0, (r[i][i] + 1) / 2));
+        n = 1;
+      }
+      std::snprintf(text, sizeof text, "turned %g degrees about the direction (%g, %g, %g)",
+                    clean(angle), clean(axis[0] / n), clean(axis[1] / n), clean(axis[2] / n));
+      out = text;
+    }
+  }
+  if (!near(t[0], 0) || !near(t[1], 0) || !near(t[2], 0)) {
+    std::snprintf(text, sizeof text, "its origin shifted by (%g, %g, %g)", clean(t[0]),
+                  clean(t[1]), clean(t[2]));
+    out += (out.empty() ? "" : ", ") + std::string(text);
+  }
+  return out.empty() ? "not moved" : out;
+}
+
+// Where every model sits, to tell what a step moved.
+inline std::map<std::string, std::vector<double>> placements() {
+  std::map<std::string, std::vector<double>> out;
+  for (const auto &[id, handle] : loaded_models()) {
+    std::vector<double> p(12);
+    if (catstand_model_placement(handle, p.data())) out[id] = p;
+  }
+  return out;
+}
+
+// Tells each model the step moved, before and after; the ids moved.
+inline std::set<std::string> tell_moves(const std::map<std::string, std::vector<double>> &before) {
+  std::set<std::string> ids;
+  const std::map<std::string, int> models = loaded_models();
+  for (const auto &[id, after] : placements()) {
+    auto was = before.find(id);
+    if (was == before.end() || moved(was->second.data(), after.data()) == "not moved") continue;
+    ids.insert(id);
+    std::printf("  %s was %s, now %s: %s\n", id.c_str(), placement(was->second.data()).c_str(),
+                placement(models.at(id)).c_str(), moved(was->second.data(), after.data()).c_str());
+  }
+  if (ids.empty()) std::printf("  no model moved\n");
+  return ids;
+}
+
+// The models of the shaft sub-assembly: in workplane mode 0 a pick of one
+// moves them all.
+inline const std::set<std::string> kShaftAssembly = {"W-BEARING", "W-GEAR", "W-SHAFT"};
+
+// Chapter 2: the gear's sub-assembly moved in CATIA, then the changed
+// positions sent with UPDATE ALL. The user draws the points, the line, the
+// axis systems and the plane the commands ask to pick.
+inline void positioning_chapter(Story &story, Session &s) {
+  story.chapter("Chapter 2: models moved in CATIA, the new positions sent to the workbench");
+  std::map<std::string, int> models = loaded_models();
+  const std::string gear = std::to_string(models["W-GEAR"]);
+  const std::string bearing = std::to_string(models["W-BEARING"]);
+  auto move = [&](const std::vector<std::string> &lines, const std::set<std::string> &expected) {
+    const auto before = placements();
+    const Outcome o = s.host(lines);
+    for (const std::string &l : o.message_line) std::printf("  message line: \"%s\"\n", l.c_str());
+    for (int n : o.shown) std::printf("  message %d: %s\n", n, kxsession::meaning(n).c_str());
+    story.check(o.ran, "the dialog went otherwise: " + o.failure + "\n" + o.account);
+    story.check(o.shown.empty(), "messages " + numbers(o.shown));
+    story.check(o.verbs.empty(), "the workbench received " + words(o.verbs));
+    std::printf("What moved in CATIA:\n");
+    const std::set<std::string> ids = tell_moves(before);
+    std::string got, want;
+    for (const std::string &id : ids) got += " " + id;
+    for (const std::string &id : expected) want += " " + id;
+    story.check(ids == expected, "moved:" + got + "; expected:" + want);
+  };
+  std::printf("The workplane is %s; the user draws in CATIA what the moves are picked by.\n",
+              workplane().c_str());
+
+  story.step("TRANSLAT", "picks the gear: its shaft sub-assembly moves by two points, (0, 0, 0) to (0, 15, 0)");
+  move({"point T1 0 0 0", "point T2 0 15 0",
+        "command COVTRA pick:" + gear + " pick:T1 pick:T2 yes@YES:MOVE"},
+       kShaftAssembly);
+
+  story.step("ROTATE", "turns the shaft sub-assembly by 90 degrees about a line along z through it");
+  move({"line AXIS 0 0 1 40 15 20", "command COVROT pick:" + gear + " \"pick:AXIS@SEL LN\" key:90 yes@ROTATE"},
+       kShaftAssembly);
+
+  story.step("MOVE AXIS", "carries the sub-assembly from one axis system onto another, 100 along x");
+  move({"axis FROM 1 0 0 0 1 0 0 0 1 0 0 0", "axis ONTO 1 0 0 0 1 0 0 0 1 100 0 0",
+        "command COVMOA pick:" + gear + " pick:FROM pick:ONTO yes@YES:MOVE"},
+       kShaftAssembly);
+
+  story.step("SYMMETRY", "mirrors the sub-assembly in the plane z = 50 (the site allows it)");
+  move({"plane MIRROR 0 0 50 1 0 0 0 1 0",
+        "command CSYMM pick:" + gear + " pick:MIRROR yes@YES:SYMMETRY"},
+       kShaftAssembly);
+
+  story.step("TRAFO STORE", "keeps the last move (the mirror) for later");
+  move({"command COVTRS yes@YES:STORE"}, {});
+
+  story.step("TRAFO REUSE", "picks the bearing: its sub-assembly is mirrored by the kept move");
+  move({"command COVTRU pick:" + bearing + " yes@YES:TRANSFOR"}, kShaftAssembly);
+
+  story.step("Taken back", "picks the bearing again and answers NO: the last move is taken back");
+  move({"command COVTRU pick:" + bearing + " no"}, kShaftAssembly);
+
+  story.step("UPDATE ALL", "updates all: the workbench gets the new positions");
+  s.workbench().write("ASSEMBLY_UPDATE.set", "@ROOT\n{STATS} {{Positions stored}}\n\n");
+  s.workbench().write("ASSEMBLY_UPDATE.reply", "code 100\nset ASSEMBLY_UPDATE.set\n");
+  const Outcome o =
+      user_step(story, s, {"menu UPDATE/ALL yes button:SAVE"}, {20506}, {"ASSEMBLY_UPDATE"});
+  const std::string marks =
+      o.numbers.empty() ? ""
+                        : s.workbench().read("request-" + std::to_string(o.numbers[0]) + ".update");
+  story.check(marks.find("relation N-SHAFT UPDASS 1") != std::string::npos,
+              "the update does not mark the shaft sub-assembly moved:\n" + marks);
 }
 
 // Chapters 1 and 3: editing, workplane, lookups and E-PLOT in CATIA.
@@ -255,6 +399,8 @@ inline void editing_chapters(Story &story, Session &s) {
     for (const catstand_line &l : col->lines) panel += "    | " + kxsession::trimmed(l.text) + "\n";
   std::printf("The information panel showed:\n%s", panel.empty() ? "    (nothing)\n" : panel.c_str());
   story.check(panel.find("4711") != std::string::npos, "the panel lacks the part number");
+
+  positioning_chapter(story, s);
 
   story.chapter("Chapter 3: the drawing plotted in the workbench");
   story.step("E-PLOT", "plots the housing's drawing through the workbench");
@@ -469,6 +615,9 @@ inline bool assembly_story(std::vector<std::string> &failed) {
     std::fprintf(stderr, "demo: %s\n", s.why().c_str());
     return false;
   }
+  // The site lets users mirror models in every workplane mode.
+  std::ofstream(s.data() + "/appdefault.obj", std::ios::app)
+      << "\n@general-options\n{assembly-symmetry} 1\n";
   const int port = std::atoi(s.workbench().read("port").c_str());
   std::printf(
       "Xvfb runs on %s with the Netscape stand-in; the stand-in workbench (port %d) shows its\n"

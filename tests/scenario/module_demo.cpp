@@ -43,6 +43,22 @@ void tell_catia(const Outcome &o) {
   if (!any) std::printf("  (no message)\n");
 }
 
+// A sub-assembly the update marks moved: its new placement in its
+// father, as the request carries it (MATRIX: four columns of four).
+void tell_relation(kxtest::Content &set, const std::string &nha) {
+  for (auto &[key, slots] : set) {
+    if (slots["NHA_ID"] != nha) continue;
+    std::stringstream numbers(slots["MATRIX"]);
+    double m[16] = {};
+    for (double &v : m) numbers >> v;
+    const double det = m[0] * (m[5] * m[10] - m[6] * m[9]) - m[4] * (m[1] * m[10] - m[2] * m[9]) +
+                       m[8] * (m[1] * m[6] - m[2] * m[5]);
+    const bool turned = !(m[0] == 1 && m[5] == 1 && m[10] == 1);
+    std::printf("    sub-assembly %s: moved, now placed at (%g, %g, %g)%s\n", nha.c_str(), m[12],
+                m[13], m[14], det < 0 ? ", mirrored" : turned ? ", turned" : "");
+  }
+}
+
 // One request in plain words: what it asks and the documents it names.
 void tell_request(Session &s, int n, const std::string &verb) {
   auto set = s.request(n);
@@ -60,6 +76,11 @@ void tell_request(Session &s, int n, const std::string &verb) {
     // The marks the update carries, one line per component.
     std::stringstream marks(s.workbench().read("request-" + std::to_string(n) + ".update"));
     for (std::string line; std::getline(marks, line);) {
+      if (line.rfind("relation ", 0) == 0 && line.size() > 17 &&
+          line.compare(line.size() - 8, 8, "UPDASS 1") == 0) {
+        tell_relation(set, line.substr(9, line.find(' ', 9) - 9));
+        continue;
+      }
       if (line.rfind("component ", 0) != 0) continue;
       std::stringstream w(line);
       std::string word, id, updpos, was_active;
