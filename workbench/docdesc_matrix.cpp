@@ -126,9 +126,11 @@ void docdesc_matrix_recover(const char *id) {
 
 // --- Computed placements ------------------------------------------------------------------
 
-void docdesc_abs_matrix_set_all(const char *id, const double *m12) {
+std::vector<DocdescAbsAt> docdesc_abs_matrix_plan(const char *id, const double *m12,
+                                                  const DocdescRelatives *relatives) {
+  std::vector<DocdescAbsAt> plan;
   std::string start = cut(id);
-  if (!m12 || !is_document(start)) return;
+  if (!m12 || !is_document(start)) return plan;
   struct Step {
     std::string doc;
     Placement abs;
@@ -141,14 +143,30 @@ void docdesc_abs_matrix_set_all(const char *id, const double *m12) {
     std::vector<Step> below;
     for (const Link &link : links(step.doc)) {
       Placement rel;
-      if (!relative_of(link.relation, &rel)) continue;
+      const auto given =
+          relatives ? relatives->find(link.relation) : DocdescRelatives::const_iterator();
+      if (relatives && given != relatives->end())
+        rel = given->second;
+      else if (!relative_of(link.relation, &rel))
+        continue;
       Placement abs = then(rel, step.abs);
-      cst_docrel_abs_matrix_backup(link.relation.c_str());
-      cst_docrel_D12abs_matrix_set(link.relation.c_str(), abs.data());
+      plan.push_back({link.relation, abs});
       if (!link.child.empty() && seen.insert(link.child).second) below.push_back({link.child, abs});
     }
     for (auto it = below.rbegin(); it != below.rend(); ++it) stack.push_back(std::move(*it));
   }
+  return plan;
+}
+
+void docdesc_abs_matrix_plan_store(const std::vector<DocdescAbsAt> &plan) {
+  for (const DocdescAbsAt &at : plan) {
+    cst_docrel_abs_matrix_backup(at.relation.c_str());
+    cst_docrel_D12abs_matrix_set(at.relation.c_str(), at.abs.data());
+  }
+}
+
+void docdesc_abs_matrix_set_all(const char *id, const double *m12) {
+  docdesc_abs_matrix_plan_store(docdesc_abs_matrix_plan(id, m12));
 }
 
 int docdesc_abs_matrix_calc(const char *relation) {

@@ -28,6 +28,11 @@
 // failures happen before anything is stored.
 #pragma once
 
+#include <array>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 // --- Setters with a one-step backup ---------------------------------------------------
 // old_matrix := matrix, then matrix := the placement (12) / the 16 numbers.
 void docdesc_matrix_update(const char *id, const double *m12);
@@ -44,6 +49,19 @@ void docdesc_matrix_recover(const char *id);
 // Document is visited once; a relation whose matrix cannot be read keeps its
 // subtree as it was.
 void docdesc_abs_matrix_set_all(const char *id, const double *m12);
+// What docdesc_abs_matrix_set_all would store, in its order, storing
+// nothing: so a caller can look at every placement before the first is
+// written. A relation found in `relatives` (by id) counts with that
+// relative placement instead of its stored one. Stored with
+// docdesc_abs_matrix_plan_store (each with its backup, in order).
+struct DocdescAbsAt {
+  std::string relation;
+  std::array<double, 12> abs;
+};
+using DocdescRelatives = std::unordered_map<std::string, std::array<double, 12>>;
+std::vector<DocdescAbsAt> docdesc_abs_matrix_plan(const char *id, const double *m12,
+                                                  const DocdescRelatives *relatives = nullptr);
+void docdesc_abs_matrix_plan_store(const std::vector<DocdescAbsAt> &plan);
 // abs_matrix of the relation (no backup) from its own relative placement and
 // those above it. 0 without a root or on a broken chain, else 1.
 int docdesc_abs_matrix_calc(const char *relation);

@@ -133,6 +133,29 @@ TEST_F(Placements, SetAllAndAbsCalcAgreeThreeLevelsDown) {
   EXPECT_EQ("", log());
 }
 
+// The plan is what set_all stores, in its order, and stores nothing
+// itself; a relative placement given in place of the stored one counts.
+TEST_F(Placements, ThePlanIsWhatSetAllStores) {
+  const std::vector<DocdescAbsAt> plan = docdesc_abs_matrix_plan(R.c_str(), kIdentity.data());
+  ASSERT_EQ(3u, plan.size());
+  EXPECT_EQ(rA, plan[0].relation);
+  EXPECT_EQ(rC, plan[2].relation);
+  expect_near(kAbsC, plan[2].abs);
+  Placement stale{};
+  ASSERT_EQ(1, cst_docrel_D12abs_matrix_get(rC.c_str(), stale.data()));
+  expect_near(kIdentity, stale);
+
+  const DocdescRelatives given = {{rB, kIdentity}};
+  const std::vector<DocdescAbsAt> moved = docdesc_abs_matrix_plan(A.c_str(), kRelA.data(), &given);
+  ASSERT_EQ(2u, moved.size());
+  expect_near(kRelA, moved[0].abs);  // B placed where A is
+  docdesc_abs_matrix_plan_store(moved);
+  expect_near(kRelA, absolute(rB));
+  Placement old{};
+  ASSERT_EQ(1, cst_docrel_D12old_abs_matrix_get(rC.c_str(), old.data()));
+  expect_near(kIdentity, old);
+}
+
 TEST_F(Placements, CalcByAbsGivesBackTheRelativeMatrix) {
   for (const std::string &rel : {rA, rB, rC}) EXPECT_EQ(0, abs_calc(rel));
   const std::vector<std::pair<std::string, Placement>> cases = {

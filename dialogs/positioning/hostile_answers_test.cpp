@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/module/dialog_state.h"
 #include "dialogs/module/module_image.h"
 #include "dialogs/positioning/positioning_fixture.h"
 #include "dialogs/positioning/trafo_store.h"
+#include "dialogs/positioning/undo.h"
 #include "standins/catia/catstand_elements.h"
 #include "standins/catia/catstand_engine.h"
 #include "store/storage.h"
@@ -48,12 +50,30 @@ int axes(V record) {
 V at_origin(V origin) {
   return {1, 0, 0, 0, 1, 0, 0, 0, 1, origin[0], origin[1], origin[2]};
 }
+V scaled(double factor) {
+  return {factor, 0, 0, 0, factor, 0, 0, 0, factor, 0, 0, 0};
+}
 
 struct Case {
   const char *name, *code;
   catstand_script (*script)();
   V stored;  // REUSE: the stored transformation
+  // A transformation finite in itself that overflows composed with the
+  // placements: the command runs `runs` times in workplane `mode`, or once
+  // and then the undo with `undo` as CATIA's inverse; the last step is
+  // refused with 51720, changing nothing.
+  int mode = 0, runs = 1;
+  V undo = {};
+  bool refused = false;
 };
+
+catstand_script reuse() {
+  return catstand_script{Pick(41, "MODEL"), Yes("YES:TRANSFOR")};
+}
+catstand_script translat_huge() {
+  return catstand_script{Pick(41, "MODEL"), Pick(point({0, 0, 0}), "SEL PT1"),
+                         Pick(point({kHuge, 0, 0}), "SEL PT2"), Yes("YES:MOVE")};
+}
 
 const Case kCases[] = {
     {"TranslatPointsNaN", "COVTRA",
@@ -165,9 +185,12 @@ const Case kCases[] = {
        return catstand_script{Pick(41, "MODEL"), Pick(line({0, 0, 0}, {0, 0, 0}), "SYMM ELEM"),
                               Yes("YES:SYMMETRY")};
      }},
-    {"ReuseNaN", "COVTRU",
-     [] { return catstand_script{Pick(41, "MODEL"), Yes("YES:TRANSFOR")}; },
-     {1, 0, 0, 0, 1, 0, 0, 0, 1, kNaN, 0, 0}},
+    {"ReuseNaN", "COVTRU", reuse, {1, 0, 0, 0, 1, 0, 0, 0, 1, kNaN, 0, 0}},
+    {"ReuseHugeScale", "COVTRU", reuse, scaled(kHuge), 0, 1, {}, true},
+    {"ReuseHugeScaleGeometry", "COVTRU", reuse, scaled(kHuge), 2, 1, {}, true},
+    {"TranslatHugeTwice", "COVTRA", translat_huge, {}, 0, 2, {}, true},
+    {"ReuseHugeShiftTwiceGeometry", "COVTRU", reuse, at_origin({kHuge, 0, 0}), 2, 2, {}, true},
+    {"UndoByAHugeInverse", "COVTRU", reuse, at_origin({0, 0, 5}), 2, 1, scaled(kHuge), true},
 };
 
 class HostileAnswers : public kxpos::Assembly, public ::testing::WithParamInterface<Case> {
@@ -219,11 +242,27 @@ TEST_P(HostileAnswers, AnErrorOrNoMoveAndEveryNumberFinite) {
     kxtest::capture_stdout([] { asstor(); });
     cst_storage_last_trafo_set("");
   }
-  const catstand_script script = c.script();
+  if (c.mode != 0) set_mode(c.mode);
+  std::string failure;
+  // The steps before the last one, each carried out.
+  for (int run = 1; run < c.runs + (c.undo.empty() ? 0 : 1); ++run) {
+    const catstand_script script = c.script();
+    catstand_log_clear();
+    kxtest::capture_stdout([&] { catstand_engine_command(c.code, script, &failure); });
+    ASSERT_EQ(std::vector<int>{}, catstand_shown()) << failure;
+  }
+  if (!c.undo.empty()) std::memcpy(trarue.undoTrafo, c.undo.data(), sizeof trarue.undoTrafo);
+  double undo_trafo[12];
+  std::memcpy(undo_trafo, trarue.undoTrafo, sizeof undo_trafo);
+  const std::string undo_before = kxpos::undo_level_text();
   const kxpos::Snapshot before = kxpos::Snapshot::take();
   catstand_log_clear();
-  std::string failure;
-  kxtest::capture_stdout([&] { catstand_engine_command(c.code, script, &failure); });
+  if (c.undo.empty()) {
+    const catstand_script script = c.script();
+    kxtest::capture_stdout([&] { catstand_engine_command(c.code, script, &failure); });
+  } else {
+    kxtest::capture_stdout([] { posmon(); });
+  }
   const kxpos::Snapshot after = kxpos::Snapshot::take();
   // Only REUSE's case starts with a number that is not finite: the stored
   // transformation it is given.
@@ -231,6 +270,13 @@ TEST_P(HostileAnswers, AnErrorOrNoMoveAndEveryNumberFinite) {
   const std::vector<int> shown = catstand_shown();
   if (shown.empty()) EXPECT_EQ("", moved(before, after)) << failure;
   EXPECT_EQ(std::vector<int>{}, catstand_user_deleted());
+  if (c.refused) {
+    EXPECT_EQ(std::vector<int>{51720}, shown);
+    EXPECT_TRUE(before.slots == after.slots) << after.against(before, 0);
+    EXPECT_TRUE(before.models == after.models) << moved(before, after);
+    EXPECT_EQ(0, std::memcmp(undo_trafo, trarue.undoTrafo, sizeof undo_trafo));
+    EXPECT_EQ(undo_before, kxpos::undo_level_text());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Positioning, HostileAnswers, ::testing::ValuesIn(kCases),

@@ -8,7 +8,12 @@
 // setters keep the previous values one level deep, for the undo.
 //
 // A failure is shown with gueror by the routine itself; the store is then
-// not written and what was moved so far stays moved. Lines written at any
+// not written and what was moved so far stays moved. Every new placement is
+// worked out before the first is written: when one would hold a number that
+// is not finite (T composed with the placements overflows), the move is
+// refused with 51720 as the apply step refuses such a T: nothing is
+// written, not even "last_trafo", the models are where they were and the
+// undo level is the one before. Lines written at any
 // trace level: "no DescId found", "no Component Id found" (a list entry that
 // cannot be read: 20974) and "part id list nbr <n> not selected".
 #pragma once
@@ -29,12 +34,13 @@ void updmat(const double *trafo, int *ier);
 // Workplane mode 2: every component of sameGeoList gets the picked
 // component's new placement within its document, its model placed there,
 // the previous MATRIX kept and UPDPOS 1 (not in temporary documents).
-void geomov(const double *trafo);
+// 51720 when refused, else 0 (another failure is shown, not returned).
+int geomov(const double *trafo);
 
 // Workplane mode 3: each part marked in the multiselection list (edbovm's
 // lstCount, lstHandle, lstFlagsHandle) with all its occurrences: the first
 // component of the first occurrence is moved by T, the part's new relative
 // placement given to every occurrence, each model placed, each relation
 // marked. A part whose first occurrence has no component is passed over.
-// Clears curComId, curDocId, lstSelDocId and lstSelComId.
-void mltmov(const double *trafo);
+// Clears curComId, curDocId, lstSelDocId and lstSelComId. Returns as geomov.
+int mltmov(const double *trafo);

@@ -322,6 +322,61 @@ TEST_F(PlacementUpdate, FailuresAreShownOnceAndWriteNothing) {
   }
 }
 
+// A move whose placements overflow only further on (a component far out
+// in the second occurrence or listed relation; T scales by 1E154) is
+// refused with 51720 before anything is written: the store and every model
+// as before, the store not written, the undo level the earlier move's.
+TEST_F(PlacementUpdate, AMoveThatOverflowsLaterOnWritesNothing) {
+  struct Case {
+    const char *what;
+    int mode, flag;
+    Id document, component, far;
+    int far_model;
+    double scale;
+  } cases[] = {
+      {"mode 0", 0, -1, &PlacementUpdate::P1, &PlacementUpdate::p1, &PlacementUpdate::p3, 81,
+       1e154},
+      {"mode 1", 1, -1, &PlacementUpdate::P1, &PlacementUpdate::p1, &PlacementUpdate::p3, 81,
+       1e154},
+      {"mode 2", 2, -1, &PlacementUpdate::W, &PlacementUpdate::gW, &PlacementUpdate::p3, 81, 1e308},
+      {"mode 3", 3, -1, &PlacementUpdate::P1, &PlacementUpdate::p1, &PlacementUpdate::p3, 81,
+       1e154},
+      {"the list", 0, 1, &PlacementUpdate::S1, &PlacementUpdate::s1, &PlacementUpdate::q1, 91,
+       1e154},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    const P12 far = kxpos::shifted(1e200, 0, 0);
+    cst_docfile_D12matrix_set((this->*c.far).c_str(), far.data());
+    const char *far_doc = cst_docfile_document_get((this->*c.far).c_str());
+    catstand_model_placement_set(c.far_model, kxpos::then(far, absolute(far_doc)).data());
+    set_mode(c.mode);
+    edbglo.multiPosFlag = c.flag;
+    if (c.mode == 3)
+      mark_parts({this->*c.document});
+    else
+      select(this->*c.document, this->*c.component);
+    int ier = -1;
+    kxtest::capture_stdout([&] { trafo_apply(move().data(), &ier); });
+    ASSERT_EQ(0, ier);
+    if (c.mode == 3) mark_parts({this->*c.document});
+    const std::string undo = kxpos::undo_level_text();
+    const kxpos::Snapshot before = kxpos::Snapshot::take();
+    catstand_area_remove("EDMSTORA");
+    catstand_log_clear();
+    const P12 huge = {c.scale, 0, 0, 0, c.scale, 0, 0, 0, c.scale, 0, 0, 0};
+    kxtest::capture_stdout([&] { trafo_apply(huge.data(), &ier); });
+    EXPECT_EQ(51720, ier);
+    EXPECT_EQ(std::vector<int>{51720}, catstand_shown());
+    const kxpos::Snapshot after = kxpos::Snapshot::take();
+    EXPECT_TRUE(before.slots == after.slots) << after.against(before, 0);
+    EXPECT_TRUE(before.models == after.models) << after.against(before, 0);
+    EXPECT_FALSE(store_written());
+    EXPECT_EQ(undo, kxpos::undo_level_text());
+  }
+}
+
 // Multiselection: unmarked parts are named on standard output; a part
 // whose first occurrence has no component is passed over; the selection
 // fields are cleared after.

@@ -34,6 +34,7 @@
 #include "base/objset.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/positioning/positioning_internal.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_models.h"
@@ -102,6 +103,19 @@ inline std::string differs(const std::vector<double> &a, const std::vector<doubl
     if (!(std::fabs(a[i] - b[i]) <= 1e-9))
       return "[" + std::to_string(i) + "] " + std::to_string(a[i]) + " vs " + std::to_string(b[i]);
   return "";
+}
+
+// What the undo would take back, as text.
+inline std::string undo_level_text() {
+  const positioning::UndoLevel &level = positioning::undo_level();
+  std::string out = std::to_string(static_cast<int>(level.path)) + " " + level.picked + " moved:";
+  for (const std::string &c : level.moved) out += " " + c;
+  for (const auto &entry : level.entries) {
+    out += " entry " + entry.relation + ":";
+    for (const std::string &d : entry.documents) out += " " + d;
+  }
+  for (const auto &[c, updpos] : level.components) out += " " + c + "=" + std::to_string(updpos);
+  return out;
 }
 
 // Every slot of every store object, and where each model sits.

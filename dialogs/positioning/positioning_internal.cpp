@@ -1,6 +1,7 @@
 // The positioning routines' shared helpers.
 #include "dialogs/positioning/positioning_internal.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -43,12 +44,23 @@ Placement from(const double *twelve) {
   return out;
 }
 
+bool finite(const Placement &placement) {
+  for (double v : placement)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
 std::string id_field(const std::string &text) {
   return dialog_internal::padded(text, kId);
 }
 
 bool blank(const std::string &field) {
   return field.find_first_not_of(' ') == std::string::npos;
+}
+
+std::string trimmed(const std::string &field) {
+  const size_t end = field.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : field.substr(0, end + 1);
 }
 
 std::string higher(const std::string &docid) {

@@ -28,10 +28,14 @@ Placement then(const Placement &first, const Placement &second);
 // The inverse (gumin3): 0, or CATIA's code with `inverse` untouched.
 int invert(const Placement &placement, Placement *inverse);
 Placement from(const double *twelve);
+// Every number a finite one.
+bool finite(const Placement &placement);
 
 // An id field of 30, blank-padded (the store's ids are at most 9 long).
 std::string id_field(const std::string &text = "");
 bool blank(const std::string &field);
+// The id of a field without its padding (the store's own form).
+std::string trimmed(const std::string &field);
 // The relation above a document; blank for the root.
 std::string higher(const std::string &docid);
 std::string father(const std::string &relid);

@@ -142,9 +142,9 @@ void apply(const double *trafo, int *ier, bool multi_position_first) {
   if ((multi_position_first && edbglo.multiPosFlag == 1) || (mode != 2 && mode != 3))
     updmat(trafo, ier);
   else if (mode == 2)
-    geomov(trafo);
+    *ier = geomov(trafo);
   else
-    mltmov(trafo);
+    *ier = mltmov(trafo);
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 // (placement_update.h): with multiPosFlag 1 always updmat (the listed
 // models), else by the workplane mode: 2 geomov, 3 mltmov, any other
 // updmat. Only updmat gives a code back, and the step itself, which moves
-// nothing by a transformation holding a number that is none (51720 shown).
+// nothing by a transformation holding a number that is none (51720 shown);
+// geomov and mltmov only their refusal of a move that overflows (51720).
 //
 // A failure is shown once, by the routine that met it: assmov, asstra and
 // the placement update show their own and return *ier above 0; a caller
@@ -41,11 +42,11 @@ void asstra(const double *angle, const double *length, const double *line, int *
 void vrotz(const double *angle, double *rotation);
 
 // The apply step. trafo_apply_by_mode leaves the multi-position list out of
-// the choice (TRAFO REUSE). *ier: updmat's code, else 0. A transformation
-// with a number that is not finite (a broken model's description, a keyed
-// "inf", coordinates whose difference overflows) would put NaN into the
-// store and CATIA's placements: it is refused with 51720, shown here, and
-// nothing moves.
+// the choice (TRAFO REUSE). *ier: updmat's code, geomov's or mltmov's
+// refusal, else 0. A transformation with a number that is not finite (a
+// broken model's description, a keyed "inf", coordinates whose difference
+// overflows) would put NaN into the store and CATIA's placements: it is
+// refused with 51720, shown here, and nothing moves.
 bool trafo_finite(const double *trafo);
 void trafo_apply(const double *trafo, int *ier);
 void trafo_apply_by_mode(const double *trafo, int *ier);

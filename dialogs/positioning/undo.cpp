@@ -196,9 +196,28 @@ void stacked_shown() {
   });
 }
 
+// The geometry undo moves the picked model by the inverse of the move: an
+// inverse of huge numbers can overflow there though the move did not.
+// Refused with 51720 before anything changes, the undo level kept.
+int picked_goes_back() {
+  const UndoLevel &level = positioning::undo_level();
+  if (level.path != UndoPath::kGeometry ||
+      std::find(level.moved.begin(), level.moved.end(), level.picked) == level.moved.end())
+    return 0;
+  const int model = model_of(level.picked);
+  Placement at{};
+  int error = 0;
+  if (g7mmat(&model, at.data(), &error) != 0) return code_of(error);
+  const Placement back = positioning::from(trarue.undoTrafo);
+  if (!positioning::finite(back) || !positioning::finite(then(at, back)))
+    return MODMSG_NO_LINE_BASE;
+  return 0;
+}
+
 int run() {
   const int one = 1, zero = 0;
   int active = 0, unused = 0, error = 0;
+  if (int code = picked_goes_back()) return code;
   if (g7mcjn(&one, &one, &active, &unused, &error) != 0) return code_of(error);
   edbglo.stackId = 0;
   int swap = 0;

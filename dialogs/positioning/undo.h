@@ -13,7 +13,9 @@
 // hidden axis systems numbered above 100 are shown. Without a swap model:
 // the line "POSMON WARNING: No swap model found" whatever the trace level,
 // and on. A failure is shown with gueror; the store is then not written and
-// the active model not switched back.
+// the active model not switched back. When the picked model of a geometry
+// move would not come back to finite numbers by trarue.undoTrafo, 51720 is
+// shown before anything changes, the undo level kept.
 #pragma once
 
 // Answers 0.
