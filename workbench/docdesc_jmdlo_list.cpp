@@ -2,10 +2,10 @@
 #include "workbench/docdesc_jmdlo_list.h"
 
 #include <cstdio>
-#include <deque>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "base/message.h"
 #include "catbind/catia_routines.h"
@@ -29,10 +29,17 @@ using Entry = docdesc_jmdlo_entry;
 // the entries in list order, all of them and those whose model was not
 // active, each queue dropping from its front the entries found marked; and
 // per handle the first entry. The entries stay where the list has them.
+// A queue is a vector read from a moving front: most ids have one entry, and
+// a deque would take a block of half a kilobyte for each.
+struct Queue {
+  std::vector<Entry *> entries;
+  size_t front = 0;
+};
+
 struct Indexed {
   sys_vlist *list = nullptr;
-  std::unordered_map<std::string, std::deque<Entry *>> any_by_id;
-  std::unordered_map<std::string, std::deque<Entry *>> inactive_by_id;
+  std::unordered_map<std::string, Queue> any_by_id;
+  std::unordered_map<std::string, Queue> inactive_by_id;
   std::unordered_map<int, Entry *> first_by_jmdlo;
 };
 
@@ -66,10 +73,9 @@ void each_entry(Visit visit) {
 
 // The first entry of the queue that is unmarked and whose component still
 // has the id; the entries passed over leave the queue.
-Entry *take(std::deque<Entry *> &queue, const std::string &wbid) {
-  while (!queue.empty()) {
-    Entry *e = queue.front();
-    queue.pop_front();
+Entry *take(Queue &queue, const std::string &wbid) {
+  while (queue.front < queue.entries.size()) {
+    Entry *e = queue.entries[queue.front++];
     docdesc_internal::count_objects();
     if (e->in_catia != 0) continue;
     // Only a component that is still in the store has an id.
@@ -119,8 +125,8 @@ void docdesc_jmdlo_list_create() {
       sys_vlist_ele_append(state.list, e);
 
       std::string wbid = wbid_of(e->com_id);
-      state.any_by_id[wbid].push_back(e);
-      if (e->active == 0) state.inactive_by_id[wbid].push_back(e);
+      state.any_by_id[wbid].entries.push_back(e);
+      if (e->active == 0) state.inactive_by_id[wbid].entries.push_back(e);
       state.first_by_jmdlo.emplace(e->jmdlo, e);
     }
   });
