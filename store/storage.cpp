@@ -285,9 +285,9 @@ sys_objset *cst_storage() {
 void cst_storage_backup() {
   // A clone, not a copy: the store put back must walk as it did, or its
   // image and every frame written from it would come out in another order.
-  sys_objset *copy = sys_objset_clone(cst_storage());
+  // The old backup goes first, so the copy takes its memory instead of fresh pages.
   sys_objset_rm(&backup);
-  backup = copy;
+  backup = sys_objset_clone(cst_storage());
 }
 
 void cst_storage_reset() {

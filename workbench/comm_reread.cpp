@@ -1,8 +1,11 @@
 #include "workbench/comm_reread.h"
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -100,12 +103,52 @@ class NhaIndex {
   std::unordered_map<std::string, std::optional<std::string>> answers_;
 };
 
+// What cst_docfile_geomat_found answers, for every geometry ("ID" and
+// "DOCREL_ID" of a component) at once, from one walk of the store: the first
+// component of the geometry in walk order decides. The store does not change
+// while a preparation runs, so its texts serve as the keys.
+class GeoMatrices {
+ public:
+  GeoMatrices() {
+    const sys_objset *store = cst_storage();
+    first_.reserve(static_cast<size_t>(sys_objset_obj_count(store)));
+    sys_objset_cursor *c = nullptr;
+    while (sys_objset_cursor_next(store, &c)) {
+      const sys_obj *o = sys_objset_obj_cget(c);
+      const char *type = sys_obj_slotvalue_get(o, "type");
+      if (!type || std::strcmp(type, "DocComponent") != 0) continue;
+      first_.try_emplace(Key{view(sys_obj_slotvalue_get(o, "ID")),
+                             view(sys_obj_slotvalue_get(o, "DOCREL_ID"))},
+                         o);
+    }
+  }
+  // The matrix carried by the first component of the geometry when its
+  // position was updated; null otherwise.
+  const char *find(const char *id, const char *docrel) const {
+    auto it = first_.find(Key{view(id), view(docrel)});
+    if (it == first_.end() || sys_obj_slotvalue_get_int(it->second, "UPDPOS") == 0) return nullptr;
+    return sys_obj_slotvalue_get(it->second, "MATRIX");
+  }
+
+ private:
+  using Key = std::pair<std::string_view, std::string_view>;
+  struct Hash {
+    size_t operator()(const Key &k) const {
+      std::hash<std::string_view> h;
+      return h(k.first) * 31 + h(k.second);
+    }
+  };
+  static std::string_view view(const char *t) { return t ? t : ""; }
+  std::unordered_map<Key, const sys_obj *, Hash> first_;
+};
+
 // The marks of one preparation: model lists are collected per component
 // object and written once at the end, so an object named by many Documents
 // is not rewritten per instance.
 struct Prepare {
   bool keep_any = false, keep_positions = false;
   std::unique_ptr<NhaIndex> nha;
+  std::unique_ptr<GeoMatrices> geo;
   struct Lists {
     std::unique_ptr<tree::ListBuilder> jmdlo, jobj;
   };
@@ -148,6 +191,10 @@ struct Prepare {
   Prepare(const Prepare &) = delete;
   Prepare &operator=(const Prepare &) = delete;
 
+  const GeoMatrices &geo_matrices() {
+    if (!geo) geo = std::make_unique<GeoMatrices>();
+    return *geo;
+  }
   const NhaIndex &nha_index() {
     if (!nha) nha = std::make_unique<NhaIndex>();
     return *nha;
@@ -161,7 +208,7 @@ struct Prepare {
     std::string id = wire(c, "ID");
     if (keep_positions && sys_obj_slot_exists(c, "DOCREL_ID")) {
       tree::count_lookups();
-      const char *m = cst_docfile_geomat_found(id.c_str(), wire(c, "DOCREL_ID").c_str());
+      const char *m = geo_matrices().find(id.c_str(), sys_obj_slotvalue_get(c, "DOCREL_ID"));
       if (m && *m) {
         std::string matrix = m;
         sys_obj_slot_set(c, "MATRIX", matrix.c_str());

@@ -1,11 +1,12 @@
 // The loaded-model list and its indexes.
 #include "workbench/docdesc_jmdlo_list.h"
 
+#include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "base/message.h"
 #include "catbind/catia_routines.h"
@@ -29,11 +30,43 @@ using Entry = docdesc_jmdlo_entry;
 // the entries in list order, all of them and those whose model was not
 // active, each queue dropping from its front the entries found marked; and
 // per handle the first entry. The entries stay where the list has them.
+// The queues are chains through the entries' positions in `entries` (most
+// ids have one entry: one table node per id, no block per queue).
+constexpr int32_t kNone = -1;
+enum Kind { kAny, kInactive };
+
+struct Queue {
+  int32_t front = kNone, back = kNone;
+};
+struct Queues {
+  Queue of[2];  // by Kind
+};
+
 struct Indexed {
   sys_vlist *list = nullptr;
-  std::unordered_map<std::string, std::deque<Entry *>> any_by_id;
-  std::unordered_map<std::string, std::deque<Entry *>> inactive_by_id;
+  std::vector<Entry *> entries;
+  std::vector<int32_t> next[2];  // by Kind: the entry after each in its queue
+  std::unordered_map<std::string, Queues> by_id;
   std::unordered_map<int, Entry *> first_by_jmdlo;
+
+  void append(Queues &q, Kind kind, int32_t at) {
+    Queue &queue = q.of[kind];
+    next[kind][static_cast<size_t>(at)] = kNone;
+    if (queue.back == kNone)
+      queue.front = at;
+    else
+      next[kind][static_cast<size_t>(queue.back)] = at;
+    queue.back = at;
+  }
+  void add(Entry *e, const std::string &wbid) {
+    const auto at = static_cast<int32_t>(entries.size());
+    entries.push_back(e);
+    next[kAny].push_back(kNone);
+    next[kInactive].push_back(kNone);
+    Queues &q = by_id[wbid];
+    append(q, kAny, at);
+    if (e->active == 0) append(q, kInactive, at);
+  }
 };
 
 Indexed state;
@@ -66,10 +99,10 @@ void each_entry(Visit visit) {
 
 // The first entry of the queue that is unmarked and whose component still
 // has the id; the entries passed over leave the queue.
-Entry *take(std::deque<Entry *> &queue, const std::string &wbid) {
-  while (!queue.empty()) {
-    Entry *e = queue.front();
-    queue.pop_front();
+Entry *take(Queue &queue, Kind kind, const std::string &wbid) {
+  while (queue.front != kNone) {
+    Entry *e = state.entries[static_cast<size_t>(queue.front)];
+    queue.front = state.next[kind][static_cast<size_t>(queue.front)];
     docdesc_internal::count_objects();
     if (e->in_catia != 0) continue;
     // Only a component that is still in the store has an id.
@@ -119,8 +152,7 @@ void docdesc_jmdlo_list_create() {
       sys_vlist_ele_append(state.list, e);
 
       std::string wbid = wbid_of(e->com_id);
-      state.any_by_id[wbid].push_back(e);
-      if (e->active == 0) state.inactive_by_id[wbid].push_back(e);
+      state.add(e, wbid);
       state.first_by_jmdlo.emplace(e->jmdlo, e);
     }
   });
@@ -162,10 +194,10 @@ void docdesc_search_jmdlo_in_list_f(const int *handle, int *found, int *active, 
 int docdesc_search_comid_in_list(const char *wbid, int *jmdlo, int *jobj, int mode) {
   if (mode != 0 && mode != 1) return 0;
   std::string id = wbid ? wbid : "";
-  auto &index = mode == 1 ? state.any_by_id : state.inactive_by_id;
-  auto it = index.find(id);
-  if (it == index.end()) return 0;
-  Entry *e = take(it->second, id);
+  auto it = state.by_id.find(id);
+  if (it == state.by_id.end()) return 0;
+  const Kind kind = mode == 1 ? kAny : kInactive;
+  Entry *e = take(it->second.of[kind], kind, id);
   if (!e) return 0;
   e->in_catia = 1;
   if (jmdlo) *jmdlo = e->jmdlo;
