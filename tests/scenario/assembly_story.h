@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "standins/catia/catstand_small_loader.h"
+#include "store/plotfile.h"
 #include "tests/programs/package_handover.h"
 #include "tests/programs/program_run.h"
 #include "tests/scenario/module_session.h"
@@ -307,7 +308,93 @@ inline void positioning_chapter(Story &story, Session &s) {
               "the update does not mark the shaft sub-assembly moved:\n" + marks);
 }
 
-// Chapters 1 and 3: editing, workplane, lookups and E-PLOT in CATIA.
+// The plot sheet of the housing's drawing frame, put in the session store
+// as the frame recognition leaves one (draft, view, frame, the plot file in
+// the exchange directory, the A3 sheet turned), and handed to the module
+// as another module of the session hands its store on: the image in
+// application data under another module's name, which the module's next
+// command reloads. The sheet's id.
+inline std::string add_plot_sheet(const Session &s, const std::string &wbid) {
+  std::string comid;
+  for (const auto &[key, slots] : kxtest::objects_of(Session::image())) {
+    auto type = slots.find("type");
+    auto id = slots.find("ID");
+    if (type != slots.end() && type->second == "DocComponent" && id != slots.end() &&
+        id->second == wbid)
+      comid = key;
+  }
+  if (comid.empty() || !Session::load_image()) return "";
+  char sheet[CST_ID_BUFLEN];
+  cst_plotfile_create(sheet);
+  cst_plotfile_update(sheet, "BLATT 1", "RAHMEN A", "ZR DIN A3 Q",
+                      (s.exchange() + "/" + wbid + ".hpgl2." + sheet).c_str(), 420.0, 297.0);
+  cst_docfile_plotfile_add(comid.c_str(), sheet);
+  const char anchor = 0;
+  int length = 0;
+  intptr_t offset = 0;
+  cst_storage_datbl_create_f(&anchor, &length, &offset);
+  const std::string image(cst_storage_datbl(nullptr), static_cast<size_t>(length));
+  catstand_area_set("STORDLEN", std::string(reinterpret_cast<const char *>(&length), sizeof length));
+  catstand_area_set("EDMSTORA", image);
+  catstand_area_set("MODULEID", "CUSTOLIB");
+  return sheet;
+}
+
+// PLOT: the housing (CATIA's active model) plotted sheet by sheet through
+// the plot batch, the stand-in catutil on PATH; it keeps what each run got.
+inline void plot_step(Story &story, Session &s) {
+  story.step("PLOT", "plots the housing's drawing sheet with CATIA's plot batch");
+  const std::string sheet = add_plot_sheet(s, "W-HOUSING");
+  if (!story.check(!sheet.empty(), "no plot sheet for the housing")) return;
+  std::printf("The housing's drawing (draft BLATT 1, view RAHMEN A) has its frame ZR DIN A3 Q;\n"
+              "its plot sheet %s is 420 x 297 mm.\n", sheet.c_str());
+  const std::string runs = s.data() + "/plot-runs";
+  std::filesystem::create_directories(runs);
+  const char *path = std::getenv("PATH");
+  kxtest::ScopedEnv batch_path("PATH", (std::string(KX_PLOT_TOOLS) + ":" + (path ? path : "")).c_str());
+  kxtest::ScopedEnv batch_dir("CATSTAND_PLOT_DIR", runs.c_str());
+  const Outcome o = user_step(story, s, {"command CDPRINT yes"}, {20810}, {});
+  story.check(o.message_line ==
+                  std::vector<std::string>{"SAVE CURRENT MODEL", "PLOT IN PROGRESS", ""},
+              "another message line");
+
+  const std::string argv = kxsession::slurp(runs + "/run-1.argv");
+  const std::string in = kxsession::slurp(runs + "/run-1.in");
+  const std::string trace = kxsession::slurp(s.data() + "/plottrace");
+  std::string plot_file;
+  {
+    std::istringstream env(kxsession::slurp(runs + "/run-1.env"));
+    for (std::string line; std::getline(env, line);)
+      if (line.rfind("CATOUT=", 0) == 0) plot_file = line.substr(7);
+  }
+  std::printf("The plot batch ran: catutil");
+  {
+    std::istringstream words(argv);
+    std::string w;
+    std::getline(words, w);
+    while (std::getline(words, w)) std::printf(" %s", w.c_str());
+  }
+  std::printf("\n  its input file:\n");
+  std::istringstream lines(in);
+  for (std::string line; std::getline(lines, line);) std::printf("    | %s\n", line.c_str());
+  std::printf("  the plot file it made: %s (%zu bytes)\n", base_name(plot_file).c_str(),
+              kxsession::slurp(plot_file).size());
+  std::printf("  its trace:\n");
+  std::istringstream traced(trace);
+  for (std::string line; std::getline(traced, line);) std::printf("    | %s\n", line.c_str());
+
+  story.check(std::atoi(kxsession::slurp(runs + "/runs").c_str()) == 1, "the batch did not run once");
+  story.check(argv.find("CATPLOT") != std::string::npos, "the batch was not asked to plot:\n" + argv);
+  story.check(in.find("*MBI " + sheet + "\n") != std::string::npos &&
+                  in.find("*PAPER A3") != std::string::npos,
+              "the input file does not name the sheet with the configuration:\n" + in);
+  story.check(plot_file == s.exchange() + "/W-HOUSING.hpgl2." + sheet &&
+                  std::filesystem::exists(plot_file),
+              "no plot file in the exchange directory: " + plot_file);
+  story.check(trace.find("RC : 0 ") != std::string::npos, "the trace reports no success: " + trace);
+}
+
+// Chapters 1 and 3: editing, workplane, lookups, PLOT and E-PLOT in CATIA.
 inline void editing_chapters(Story &story, Session &s) {
   story.chapter("Chapter 1: the assembly edited in CATIA, registered in the workbench");
   story.step("Module start", "starts the workbench module in a fresh CATIA session");
@@ -402,12 +489,14 @@ inline void editing_chapters(Story &story, Session &s) {
 
   positioning_chapter(story, s);
 
-  story.chapter("Chapter 3: the drawing plotted in the workbench");
-  story.step("E-PLOT", "plots the housing's drawing through the workbench");
+  story.chapter("Chapter 3: the housing's drawing plotted, in CATIA and in the workbench");
   const int housing = models["W-HOUSING"];
   catstand_active_set(housing);
   const int view = catstand_view_add(catstand_draft_add(housing, "BLATT 1"), "RAHMEN A", 0, 0);
   catstand_ditto_add(view, catstand_detail_add(housing, "ZR DIN A3 Q"));
+  plot_step(story, s);
+
+  story.step("E-PLOT", "plots the housing's drawing through the workbench");
   s.workbench().write("eplot.set", "@ROOT\n{STATS} {{2 sheets taken for plotting}}\n\n");
   s.workbench().write("MODEL_EPLOT.reply", "code 100\nset eplot.set\n");
   user_step(story, s, {"command CDEPLO yes"}, {20759}, {"MODEL_EPLOT"});
@@ -615,9 +704,14 @@ inline bool assembly_story(std::vector<std::string> &failed) {
     std::fprintf(stderr, "demo: %s\n", s.why().c_str());
     return false;
   }
-  // The site lets users mirror models in every workplane mode.
+  // The site lets users mirror models in every workplane mode, and plots
+  // HPGL2 through the plot batch (its files in the data directory).
   std::ofstream(s.data() + "/appdefault.obj", std::ios::app)
-      << "\n@general-options\n{assembly-symmetry} 1\n";
+      << "\n@general-options\n{assembly-symmetry} 1\n{plotmap_ddname} PLOTDD\n"
+         "{tiffmap_ddname} TIFFDD\n\n@plot-option\n{plotinfile} " << s.data() << "/plotin\n"
+      << "{plotconffile} " << s.data() << "/plotconf\n{plottracefile} " << s.data()
+      << "/plottrace\n{plotformat} HPGL2\n";
+  std::ofstream(s.data() + "/plotconf") << "*PAPER A3\n*COPIES 1\n*TITLE *gearbox\n";
   const int port = std::atoi(s.workbench().read("port").c_str());
   std::printf(
       "Xvfb runs on %s with the Netscape stand-in; the stand-in workbench (port %d) shows its\n"

@@ -72,6 +72,7 @@ inline std::string meaning(int number) {
       {20760, "cancelled in the workbench"},
       {20764, "no connection to the workbench"},
       {20765, "the workbench reported a failure"},
+      {20810, "the drawing's plot sheets plotted"},
       {20970, "no help viewer configured"},
       {20971, "the help viewer could not be started"},
       {20998, "multiple creation done (or nothing to send)"},
