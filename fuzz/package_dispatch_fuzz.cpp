@@ -70,11 +70,24 @@ constexpr int kLimit = 2000;
 // Set while an input runs: a command started then is a finding.
 bool g_running = false;
 
-void check(bool ok, const char *what) {
-  if (!ok) fuzz_check::fail(kTarget, what);
+std::string g_dir, g_exchange;
+
+void remove_dir() {
+  std::error_code ec;
+  std::filesystem::remove_all(g_dir, ec);
 }
 
-std::string g_dir, g_exchange;
+// A finding ends the process without its exit handlers: the test's
+// directory goes first.
+[[noreturn]] void fail(const char *what) {
+  remove_dir();
+  fuzz_check::fail(kTarget, what);
+}
+
+void check(bool ok, const char *what) {
+  if (!ok) fail(what);
+}
+
 std::set<std::string> g_outside, g_cwd;
 fuzz_session::Frozen *g_session = nullptr;
 catstand_saved *g_catia = nullptr;
@@ -333,31 +346,26 @@ void run(const uint8_t *data, size_t size, std::string *outcome) {
                fuzz_session::Frozen::state() + catia_state();
 }
 
-void remove_dir() {
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-}
-
 }  // namespace
 
 // No input may start a command: each way the code base has to start one
 // traps while an input runs, and passes on otherwise (libFuzzer's own jobs).
 extern "C" int system(const char *command) {
-  if (g_running) fuzz_check::fail(kTarget, "a command was run");
+  if (g_running) fail("a command was run");
   using Fn = int (*)(const char *);
   static Fn next = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "system"));
   return next(command);
 }
 
 extern "C" FILE *popen(const char *command, const char *mode) {
-  if (g_running) fuzz_check::fail(kTarget, "a command was run");
+  if (g_running) fail("a command was run");
   using Fn = FILE *(*)(const char *, const char *);
   static Fn next = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "popen"));
   return next(command, mode);
 }
 
 extern "C" int execve(const char *path, char *const argv[], char *const envp[]) {
-  if (g_running) fuzz_check::fail(kTarget, "a program was started");
+  if (g_running) fail("a program was started");
   using Fn = int (*)(const char *, char *const[], char *const[]);
   static Fn next = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "execve"));
   return next(path, argv, envp);
@@ -365,7 +373,7 @@ extern "C" int execve(const char *path, char *const argv[], char *const envp[]) 
 
 extern "C" int posix_spawn(pid_t *pid, const char *path, const posix_spawn_file_actions_t *actions,
                            const posix_spawnattr_t *attr, char *const argv[], char *const envp[]) {
-  if (g_running) fuzz_check::fail(kTarget, "a program was started");
+  if (g_running) fail("a program was started");
   using Fn = int (*)(pid_t *, const char *, const posix_spawn_file_actions_t *,
                      const posix_spawnattr_t *, char *const[], char *const[]);
   static Fn next = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "posix_spawn"));
