@@ -196,9 +196,7 @@ int main(int argc, char **argv) {
   kxbench::pin_heap();
   sys_err_message_output_set(0);
   sys_err_logfile_set(nullptr);
-  std::vector<int> sizes;
-  for (int docs : kSizes)
-    if (!kxbench::smoke() || docs == kSizes[0]) sizes.push_back(docs);
+  const std::vector<int> sizes = kxbench::sizes_to_run(kSizes);
   g_seconds = kxbench::run_sizes_apart(sizes, argc, argv, run_size, g_seconds);
   print_table();
   return 0;

@@ -69,6 +69,7 @@
 #include "base/objset_file.h"
 #include "bench/bench_util.h"
 #include "bench/frame_encode.h"
+#include "bench/frame_peer.h"
 #include "bench/reread_request.h"
 #include "catbind/catbind_state.h"
 #include "standins/catia/catstand.h"
@@ -269,11 +270,9 @@ class Mapped {
 // The reply's frame, as the stand-in sends it, in a memory file the floor's
 // peer sends from; the peer is forked first thing, while the heap is small,
 // so that READ's writes to the heap are not copies of pages it shares.
-int g_frame_fd = -1;
+kxbench::FramePeer g_floor_peer;
 size_t g_frame_size = 0;
 int g_frame_docs = -1;
-int g_floor_port = 0;
-pid_t g_floor_peer = -1;
 // The store a READ of the reply makes: its texts in one block, and views.
 struct ShapeObject {
   std::string_view key;
@@ -284,66 +283,14 @@ Mapped<char> g_shape_text;
 Mapped<ShapeSlot> g_shape_slots;
 Mapped<ShapeObject> g_shape;
 
-bool write_all(int fd, const char *p, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, p, n);
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
-void stop_floor_peer() {
-  if (g_floor_peer <= 0) return;
-  kill(g_floor_peer, SIGKILL);
-  waitpid(g_floor_peer, nullptr, 0);
-  g_floor_peer = -1;
-}
-
-// The peer: to every connection the frame file's bytes as they are then.
-bool start_floor_peer() {
-  g_frame_fd = memfd_create("read-bench-frame", 0);
-  int server = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  if (g_frame_fd < 0 || server < 0 ||
-      bind(server, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || listen(server, 8) != 0 ||
-      getsockname(server, reinterpret_cast<sockaddr *>(&a), &len) != 0)
-    return false;
-  g_floor_port = ntohs(a.sin_port);
-  std::fflush(nullptr);
-  g_floor_peer = fork();
-  if (g_floor_peer == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);  // goes with this process, however it ends
-    signal(SIGPIPE, SIG_IGN);
-    for (;;) {
-      int fd = accept(server, nullptr, nullptr);
-      if (fd < 0) continue;
-      struct stat st {};
-      off_t at = 0;
-      if (fstat(g_frame_fd, &st) == 0)
-        while (at < st.st_size && sendfile(fd, g_frame_fd, &at, st.st_size - at) > 0) {
-        }
-      close(fd);
-    }
-  }
-  close(server);
-  return g_floor_peer > 0;
-}
-
 // The frame of this size into the peer's file, and the shape of the store
 // it merges into.
 bool prepare_floor() {
   if (g_frame_docs == g_docs) return true;
-  if (g_floor_peer <= 0) return false;
+  if (!g_floor_peer.running()) return false;
   {
     std::string frame = kxbench::encode(g_tree);
-    if (ftruncate(g_frame_fd, 0) != 0 || !write_all(g_frame_fd, frame.data(), frame.size()) ||
-        lseek(g_frame_fd, 0, SEEK_SET) != 0)
-      return false;
+    if (!g_floor_peer.write(frame)) return false;
     g_frame_size = frame.size();
   }
   fresh();
@@ -390,7 +337,7 @@ size_t raw_transfer(std::vector<char> &buf) {
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(g_floor_port));
+  a.sin_port = htons(static_cast<uint16_t>(g_floor_peer.port()));
   size_t got = 0;
   if (sock >= 0 && connect(sock, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0) {
     ssize_t n;
@@ -860,14 +807,15 @@ int main(int argc, char **argv) {
   edb_frame_steps_set(&steps);
   register_sizes(opt.size);
   benchmark::Initialize(&argc, argv);
-  if (!start_floor_peer()) std::fprintf(stderr, "read_bench: the floor's peer did not start\n");
+  if (!g_floor_peer.start("read-bench-frame", false))
+    std::fprintf(stderr, "read_bench: the floor's peer did not start\n");
   for (int docs : kSizes) {
     if (opt.size != 0 && docs != opt.size) continue;
     if (kxbench::smoke() && docs > 1000) break;
     first_read_pass(docs);
   }
   benchmark::RunSpecifiedBenchmarks();
-  stop_floor_peer();
+  g_floor_peer.stop();
 
   int status = 0;
   if (opt.figures == nullptr) {
