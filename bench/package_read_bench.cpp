@@ -27,7 +27,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/message.h"
@@ -72,10 +71,6 @@ std::string g_exchange;
 int g_docs = 0, g_components = 0;
 kxbench::Figures g_per_k;
 
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 // --- The package module's peer ---------------------------------------------------------
 
 // Reads the handshake, then writes the tree's frame; started before the tree
@@ -118,18 +113,7 @@ bool prepare(int docs) {
   g_docs = docs;
   g_components = asmgen_component_count(docs);
   options();
-  // The stand-in encodes a fixture file once and sends those bytes from
-  // then on, but only for a file older than two seconds: one request, not
-  // timed, has it encoded.
-  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
-  sys_objset *set = kxbench::assembly_reread_request(g_exchange.c_str());
-  int code = 0;
-  sys_objset *reply = nullptr;
-  if (commInit() && commSend(set)) commReceive(&code, &reply);
-  commEnd();
-  sys_objset_rm(&reply);
-  sys_objset_rm(&set);
-  if (code == 100) return true;
+  if (kxbench::standin_encoded(g_exchange.c_str()) == 100) return true;
   std::printf("ERROR OCCURRED: the stand-in workbench did not answer\n");
   return false;
 }
@@ -180,13 +164,13 @@ void BM_PackageRead(benchmark::State &state) {
     session();
     auto start = Clock::now();
     xrasin();
-    const double received = seconds_since(start);
+    const double received = kxbench::seconds_since(start);
     start = Clock::now();
     xcomrq();
-    const double merged = seconds_since(start);
+    const double merged = kxbench::seconds_since(start);
     start = Clock::now();
     dbrass();
-    const double loaded = seconds_since(start);
+    const double loaded = kxbench::seconds_since(start);
     state.SetIterationTime(received + merged + loaded);
     receive += received;
     merge += merged;
@@ -211,10 +195,10 @@ void BM_WorkbenchRead(benchmark::State &state) {
     std::memset(root, ' ', sizeof root);
     const int result = edb_rrd_ass_f(&len, root, &mode);
     std::memcpy(edbglo.rootDocId, root, sizeof root);
-    const double requested = seconds_since(start);
+    const double requested = kxbench::seconds_since(start);
     start = Clock::now();
     dbrass();
-    const double loaded = seconds_since(start);
+    const double loaded = kxbench::seconds_since(start);
     state.SetIterationTime(requested + loaded);
     request += requested;
     load += loaded;
@@ -281,13 +265,7 @@ void print_table(const std::vector<int> &sizes) {
                               "  load (dbrass) "};
   for (const char *row : rows) {
     std::printf("%-34s", row);
-    for (int docs : sizes) {
-      auto it = g_per_k[row].find(docs);
-      if (it == g_per_k[row].end())
-        std::printf("%12s", "-");
-      else
-        std::printf("%12.4f", it->second);
-    }
+    for (int docs : sizes) kxbench::print_cell(g_per_k[row], docs, "%12.4f");
     std::printf("\n");
   }
   auto &package = g_per_k[kPackage];

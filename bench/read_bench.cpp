@@ -52,7 +52,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <thread>
 #include <unordered_map>
 
 #include <chrono>
@@ -150,17 +149,7 @@ void prepare(int docs) {
   sys_objset_file_write1(g_tree, g_wb->path("tree.set").c_str());
   g_wb->write("ASSEMBLY_REREAD.reply", "code 100\nset tree.set\n");
   g_docs = docs;
-  // The stand-in encodes a fixture file once and sends those bytes from
-  // then on, but only for a file older than two seconds: one request, not
-  // timed, has it encoded.
-  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
-  sys_objset *set = kxbench::assembly_reread_request(g_wb->dir().c_str());
-  int code = 0;
-  sys_objset *reply = nullptr;
-  if (commInit() && commSend(set)) commReceive(&code, &reply);
-  commEnd();
-  sys_objset_rm(&reply);
-  sys_objset_rm(&set);
+  kxbench::standin_encoded(g_wb->dir().c_str());
 }
 
 // The figures of a run at size g_docs, per 1,000 of the Documents it made
@@ -660,53 +649,23 @@ void print_table() {
   std::printf("\n");
   for (const char *row : rows) {
     std::printf("%-16s", row);
-    for (int docs : kSizes) {
-      auto it = g_per_k[row].find(docs);
-      if (it == g_per_k[row].end())
-        std::printf("%12s", "-");
-      else
-        std::printf("%12.4f", it->second);
-    }
+    for (int docs : kSizes) kxbench::print_cell(g_per_k[row], docs, "%12.4f");
     std::printf("\n");
   }
   std::printf("%-16s", kCatiaRow);
-  for (int docs : kSizes) {
-    auto it = g_catia_per_k.find(docs);
-    if (it == g_catia_per_k.end())
-      std::printf("%12s", "-");
-    else
-      std::printf("%12.0f", it->second);
-  }
+  for (int docs : kSizes) kxbench::print_cell(g_catia_per_k, docs, "%12.0f");
   std::printf("   (per 1,000 Documents, RESYNC)\n");
   std::printf("\npage faults per 1,000 Documents (the heap's fresh pages)\n%-16s", "first READ");
-  for (int docs : kSizes) {
-    auto it = g_first_faults_per_k.find(docs);
-    if (it == g_first_faults_per_k.end())
-      std::printf("%12s", "-");
-    else
-      std::printf("%12.0f", it->second);
-  }
+  for (int docs : kSizes) kxbench::print_cell(g_first_faults_per_k, docs, "%12.0f");
   std::printf("   (the process's first, before any benchmark grew its heap)\n");
   for (const char *row : {"READ", "RESYNC", "merge READ", "merge RESYNC", "merge READ x2",
                           "merge RESYNC x2"}) {
     std::printf("%-16s", row);
-    for (int docs : kSizes) {
-      auto it = g_faults_per_k[row].find(docs);
-      if (it == g_faults_per_k[row].end())
-        std::printf("%12s", "-");
-      else
-        std::printf("%12.0f", it->second);
-    }
+    for (int docs : kSizes) kxbench::print_cell(g_faults_per_k[row], docs, "%12.0f");
     std::printf("\n");
   }
   std::printf("%-16s", "peak bytes/Doc");
-  for (int docs : kSizes) {
-    auto it = g_peak_per_doc.find(docs);
-    if (it == g_peak_per_doc.end())
-      std::printf("%12s", "-");
-    else
-      std::printf("%12.0f", it->second);
-  }
+  for (int docs : kSizes) kxbench::print_cell(g_peak_per_doc, docs, "%12.0f");
   std::printf("   (first READ: resident high-water mark over before, per Document)\n\n");
   // READ and RESYNC against the floor of the same run.
   for (const auto &[row, goal] : {std::pair<const char *, double>{"READ", 10.0}, {"RESYNC", 20.0}}) {
