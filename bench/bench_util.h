@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +53,20 @@ inline sys_objset *make_set(int objects) {
   sys_objset *set = sys_objset_create();
   fill_set(set, objects);
   return set;
+}
+
+// Seconds from `start` until now.
+inline double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A table's cell of 12: the size's figure in the format, "-" without one.
+inline void print_cell(const std::map<int, double> &figures, int size, const char *format) {
+  auto it = figures.find(size);
+  if (it == figures.end())
+    std::printf("%12s", "-");
+  else
+    std::printf(format, it->second);
 }
 
 // Time of `ours` as a multiple of the speed of `reference` for the same

@@ -15,6 +15,26 @@
 
 namespace kxbench {
 
+// The frame's wait steps answered at once: no one is there to wait for.
+inline void answer_frame_steps() {
+  static const edb_frame_steps steps = {
+      nullptr, nullptr, nullptr, nullptr, [](int) { return 1; }, [](int) { return 1; }};
+  edb_frame_steps_set(&steps);
+}
+
+// `bench` run `rounds` times at `docs`, its time the one it sets itself.
+inline void run_rounds(const char *name, void (*bench)(benchmark::State &), int docs, int rounds,
+                       int *argc, char **argv) {
+  benchmark::RegisterBenchmark(name, bench)
+      ->Arg(docs)
+      ->Iterations(rounds)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}
+
 // One size of a command's benchmark, in a process of its own
 // (sizes_apart.h): starts the stand-in workbench and hands it over through
 // *wb, runs `bench` `rounds` times at `docs` with the frame's wait steps
@@ -29,17 +49,8 @@ inline void run_command_size(const char *name, void (*bench)(benchmark::State &)
     return;
   }
   *wb = &workbench;
-  static const edb_frame_steps steps = {
-      nullptr, nullptr, nullptr, nullptr, [](int) { return 1; }, [](int) { return 1; }};
-  edb_frame_steps_set(&steps);
-  benchmark::RegisterBenchmark(name, bench)
-      ->Arg(docs)
-      ->Iterations(rounds)
-      ->UseManualTime()
-      ->Unit(benchmark::kMillisecond);
-  benchmark::Initialize(argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  answer_frame_steps();
+  run_rounds(name, bench, docs, rounds, argc, argv);
   commEnd();
   sys_objset_rm(tree);
   cst_storage_clear();

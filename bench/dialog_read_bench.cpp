@@ -76,10 +76,6 @@ struct Run {
   int copies = 0;
 };
 
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 // What the module writes on standard output goes nowhere while fn runs.
 template <typename Fn>
 void silenced(Fn fn) {
@@ -170,7 +166,7 @@ bool read_round(Run &r) {
   if (!session(r)) return false;
   auto start = Clock::now();
   if (!command({"READ"}, "READ")) return false;
-  double s = seconds_since(start);
+  double s = kxbench::seconds_since(start);
   if (!all_loaded(r)) return false;
   keep("READ", r.docs, per_k(s, r.docs));
   keep("calls READ", r.docs, per_k(static_cast<double>(catstand_routine_calls(nullptr)), r.docs));
@@ -186,7 +182,7 @@ bool resync_round(Run &r) {
   catstand_log_clear();
   auto start = Clock::now();
   if (!command({"REREAD", "RESYNC"}, "REREAD RESYNC")) return false;
-  double s = seconds_since(start);
+  double s = kxbench::seconds_since(start);
   if (catstand_routine_calls(nullptr) == 0) return fail("RESYNC made no CATIA call");
   keep("RESYNC", r.docs, per_k(s, r.docs));
   keep("calls RESYNC", r.docs, per_k(static_cast<double>(catstand_routine_calls(nullptr)), r.docs));
@@ -202,7 +198,7 @@ bool receive_round(Run &r) {
   sys_objset *reply = nullptr;
   int ok = commInit() && commSend(request) && commReceive(&code, &reply);
   commEnd();
-  double s = seconds_since(start);
+  double s = kxbench::seconds_since(start);
   int documents = 0;
   sys_objset_cursor *c = nullptr;
   while (sys_objset_cursor_next(reply, &c))

@@ -59,10 +59,6 @@ sys_objset *g_tree = nullptr;
 kxbench::Figures g_seconds;
 constexpr const char *kCatia = "CATIA calls";
 
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 void prepare(int docs) {
   if (g_docs == docs) return;
   sys_objset_rm(&g_tree);
@@ -91,7 +87,7 @@ double session() {
   char root[10] = "";
   auto start = Clock::now();
   commRereadAssembly(reply, root, 4);
-  const double merge = seconds_since(start);
+  const double merge = kxbench::seconds_since(start);
   sys_objset_rm(&reply);
   const int first = kxbench::load_every_component(kDd, 0) + 1;  // past the loaded ones
   for (int i = 0; i < kNewModels; ++i) {
@@ -123,13 +119,13 @@ void BM_MultiCreate(benchmark::State &state) {
     auto start = Clock::now();
     mucini();
     mulcre();
-    const double offered = seconds_since(start);
+    const double offered = kxbench::seconds_since(start);
     start = Clock::now();
     musela();
-    const double selected = seconds_since(start);
+    const double selected = kxbench::seconds_since(start);
     start = Clock::now();
     mucrok();
-    const double saved = seconds_since(start);
+    const double saved = kxbench::seconds_since(start);
     offer += offered;
     select += selected;
     save += saved;
@@ -176,10 +172,7 @@ void print_table() {
     }
   }
   std::printf("%-24s", kCatia);
-  for (int docs : kSizes) {
-    auto it = g_seconds[kCatia].find(docs);
-    it == g_seconds[kCatia].end() ? std::printf("%12s", "-") : std::printf("%12.0f", it->second);
-  }
+  for (int docs : kSizes) kxbench::print_cell(g_seconds[kCatia], docs, "%12.0f");
   std::printf("   (per command)\n");
 }
 
@@ -196,9 +189,7 @@ int main(int argc, char **argv) {
   kxbench::pin_heap();
   sys_err_message_output_set(0);
   sys_err_logfile_set(nullptr);
-  std::vector<int> sizes;
-  for (int docs : kSizes)
-    if (!kxbench::smoke() || docs == kSizes[0]) sizes.push_back(docs);
+  const std::vector<int> sizes = kxbench::sizes_to_run(kSizes);
   g_seconds = kxbench::run_sizes_apart(sizes, argc, argv, run_size, g_seconds);
   print_table();
   return 0;

@@ -13,7 +13,6 @@
 // write-back and the lookups, and the column per 1,000 Documents falls.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,6 +20,7 @@
 
 #include "bench/bench_util.h"
 #include "bench/read_session.h"
+#include "bench/small_move.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/positioning/placement_update.h"
@@ -64,18 +64,11 @@ void prepare(int docs) {
 
 void BM_MultiPosition(benchmark::State &state) {
   prepare(static_cast<int>(state.range(0)));
-  // A small turn about z and a shift, then its inverse: the assembly stays
-  // where it is from one pair of runs to the next.
-  const double a = 0.01, c = std::cos(a), s = std::sin(a);
-  const double there[12] = {c, s, 0, -s, c, 0, 0, 0, 1, 1, 2, 3};
-  double back[12];
-  const int zero = 0;
-  int error = 0;
-  gumin3(there, &zero, back, &error);
+  const kxbench::SmallMove move = kxbench::small_move();
   bool forth = true;
   for (auto _ : state) {
     int ier = 0;
-    updmat(forth ? there : back, &ier);
+    updmat(forth ? move.there : move.back, &ier);
     if (ier != 0) {
       state.SkipWithError(("updmat failed: " + std::to_string(ier)).c_str());
       return;

@@ -19,16 +19,7 @@
 // their parts, the ratio of the two and the growth per Document from
 // 10,000 to 100,000, which must stay within 1.5. Each size of each road
 // runs in a process of its own (sizes_apart.h).
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/mman.h>
-#include <sys/prctl.h>
-#include <sys/sendfile.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -36,14 +27,15 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/message.h"
 #include "base/objset.h"
 #include "base/objset_file.h"
 #include "bench/bench_util.h"
+#include "bench/command_size.h"
 #include "bench/frame_encode.h"
+#include "bench/frame_peer.h"
 #include "bench/reread_request.h"
 #include "bench/sizes_apart.h"
 #include "catbind/catbind_state.h"
@@ -79,72 +71,14 @@ std::string g_exchange;
 int g_docs = 0, g_components = 0;
 kxbench::Figures g_per_k;
 
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 // --- The package module's peer ---------------------------------------------------------
 
-// The frame in a memory file; the peer is forked before the tree is made,
-// so that the benchmark's heap is not a copy shared with it.
-int g_frame_fd = -1;
-int g_peer_port = 0;
-pid_t g_peer = -1;
-
-// To every connection: the handshake read, then the frame file's bytes.
-bool start_peer() {
-  g_frame_fd = memfd_create("package-read-frame", 0);
-  int server = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  if (g_frame_fd < 0 || server < 0 ||
-      bind(server, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || listen(server, 8) != 0 ||
-      getsockname(server, reinterpret_cast<sockaddr *>(&a), &len) != 0)
-    return false;
-  g_peer_port = ntohs(a.sin_port);
-  std::fflush(nullptr);
-  g_peer = fork();
-  if (g_peer == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);  // goes with this process, however it ends
-    signal(SIGPIPE, SIG_IGN);
-    for (;;) {
-      int fd = accept(server, nullptr, nullptr);
-      if (fd < 0) continue;
-      sys_objset *hello = nullptr;
-      if (net_preceive_objset(fd, 10, &hello) == 1) {
-        struct stat st {};
-        off_t at = 0;
-        if (fstat(g_frame_fd, &st) == 0)
-          while (at < st.st_size && sendfile(fd, g_frame_fd, &at, st.st_size - at) > 0) {
-          }
-      }
-      sys_objset_rm(&hello);
-      close(fd);
-    }
-  }
-  close(server);
-  return g_peer > 0;
-}
-
-void stop_peer() {
-  if (g_peer <= 0) return;
-  kill(g_peer, SIGKILL);
-  waitpid(g_peer, nullptr, 0);
-  g_peer = -1;
-}
+// Reads the handshake, then writes the tree's frame; started before the tree
+// is made.
+kxbench::FramePeer g_peer;
 
 bool write_frame(const sys_objset *tree) {
-  const std::string frame = kxbench::encode(tree);
-  if (ftruncate(g_frame_fd, 0) != 0) return false;
-  size_t at = 0;
-  while (at < frame.size()) {
-    ssize_t w = pwrite(g_frame_fd, frame.data() + at, frame.size() - at, static_cast<off_t>(at));
-    if (w <= 0) return false;
-    at += static_cast<size_t>(w);
-  }
-  return true;
+  return g_peer.write(kxbench::encode(tree));
 }
 
 // --- The session ---------------------------------------------------------------------------
@@ -179,18 +113,7 @@ bool prepare(int docs) {
   g_docs = docs;
   g_components = asmgen_component_count(docs);
   options();
-  // The stand-in encodes a fixture file once and sends those bytes from
-  // then on, but only for a file older than two seconds: one request, not
-  // timed, has it encoded.
-  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
-  sys_objset *set = kxbench::assembly_reread_request(g_exchange.c_str());
-  int code = 0;
-  sys_objset *reply = nullptr;
-  if (commInit() && commSend(set)) commReceive(&code, &reply);
-  commEnd();
-  sys_objset_rm(&reply);
-  sys_objset_rm(&set);
-  if (code == 100) return true;
+  if (kxbench::standin_encoded(g_exchange.c_str()) == 100) return true;
   std::printf("ERROR OCCURRED: the stand-in workbench did not answer\n");
   return false;
 }
@@ -212,7 +135,7 @@ void session() {
   catstand_active_set(99);
   catstand_applications_set({"KALVEXAP"});
   options();
-  const int port = g_peer_port;
+  const int port = g_peer.port();
   catstand_area_set("EDMPORT ", std::string(reinterpret_cast<const char *>(&port), sizeof port));
   std::string host = "127.0.0.1";
   host.resize(80, ' ');
@@ -241,13 +164,13 @@ void BM_PackageRead(benchmark::State &state) {
     session();
     auto start = Clock::now();
     xrasin();
-    const double received = seconds_since(start);
+    const double received = kxbench::seconds_since(start);
     start = Clock::now();
     xcomrq();
-    const double merged = seconds_since(start);
+    const double merged = kxbench::seconds_since(start);
     start = Clock::now();
     dbrass();
-    const double loaded = seconds_since(start);
+    const double loaded = kxbench::seconds_since(start);
     state.SetIterationTime(received + merged + loaded);
     receive += received;
     merge += merged;
@@ -272,10 +195,10 @@ void BM_WorkbenchRead(benchmark::State &state) {
     std::memset(root, ' ', sizeof root);
     const int result = edb_rrd_ass_f(&len, root, &mode);
     std::memcpy(edbglo.rootDocId, root, sizeof root);
-    const double requested = seconds_since(start);
+    const double requested = kxbench::seconds_since(start);
     start = Clock::now();
     dbrass();
-    const double loaded = seconds_since(start);
+    const double loaded = kxbench::seconds_since(start);
     state.SetIterationTime(requested + loaded);
     request += requested;
     load += loaded;
@@ -301,7 +224,7 @@ const Road kRoads[] = {{"BM_PackageRead", BM_PackageRead}, {"BM_WorkbenchRead", 
 // the other in one process, a READ of 100,000 Documents finds the heap the
 // first one left and runs up to three times as long.
 void run_size(const Road &road, int docs, int *argc, char **argv) {
-  if (!start_peer()) {
+  if (!g_peer.start("package-read-frame", true)) {
     std::printf("ERROR OCCURRED: the package module's peer did not start\n");
     return;
   }
@@ -309,27 +232,18 @@ void run_size(const Road &road, int docs, int *argc, char **argv) {
   char dir[] = "/tmp/kx_package_read_XXXXXX";
   if (workbench.start() == 0 || mkdtemp(dir) == nullptr) {
     std::printf("ERROR OCCURRED: the stand-in workbench did not come up\n");
-    stop_peer();
+    g_peer.stop();
     return;
   }
   g_wb = &workbench;
   g_exchange = dir;
-  static const edb_frame_steps steps = {
-      nullptr, nullptr, nullptr, nullptr, [](int) { return 1; }, [](int) { return 1; }};
-  edb_frame_steps_set(&steps);
+  kxbench::answer_frame_steps();
   if (prepare(docs)) {
     const int rounds = kxbench::smoke() || docs >= 100000 ? 1 : docs >= 10000 ? 2 : 5;
-    benchmark::RegisterBenchmark(road.name, road.fn)
-        ->Arg(docs)
-        ->Iterations(rounds)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    kxbench::run_rounds(road.name, road.fn, docs, rounds, argc, argv);
   }
   commEnd();
-  stop_peer();
+  g_peer.stop();
   cst_storage_clear();
   catstand_reset();
   cst_storage_rm();
@@ -351,13 +265,7 @@ void print_table(const std::vector<int> &sizes) {
                               "  load (dbrass) "};
   for (const char *row : rows) {
     std::printf("%-34s", row);
-    for (int docs : sizes) {
-      auto it = g_per_k[row].find(docs);
-      if (it == g_per_k[row].end())
-        std::printf("%12s", "-");
-      else
-        std::printf("%12.4f", it->second);
-    }
+    for (int docs : sizes) kxbench::print_cell(g_per_k[row], docs, "%12.4f");
     std::printf("\n");
   }
   auto &package = g_per_k[kPackage];
@@ -385,9 +293,7 @@ int main(int argc, char **argv) {
   kxbench::pin_heap();
   sys_err_message_output_set(0);
   sys_err_logfile_set(nullptr);
-  std::vector<int> sizes;
-  for (int docs : kSizes)
-    if (!kxbench::smoke() || docs == kSizes[0]) sizes.push_back(docs);
+  const std::vector<int> sizes = kxbench::sizes_to_run(kSizes);
   kxbench::Figures all;
   for (const Road &road : kRoads) {
     auto one = [&road](int docs, int *c, char **v) { run_size(road, docs, c, v); };

@@ -12,12 +12,12 @@
 // shows linear cost.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "bench/bench_util.h"
+#include "bench/small_move.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/positioning/placement_update.h"
@@ -116,18 +116,11 @@ void prepare(int components) {
 void BM_MoveSubAssembly(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
   prepare(n);
-  // A small turn about z and a shift, then its inverse: the assembly stays
-  // where it is from one pair of runs to the next.
-  const double a = 0.01, c = std::cos(a), s = std::sin(a);
-  const double there[12] = {c, s, 0, -s, c, 0, 0, 0, 1, 1, 2, 3};
-  double back[12];
-  const int zero = 0;
-  int error = 0;
-  gumin3(there, &zero, back, &error);
+  const kxbench::SmallMove move = kxbench::small_move();
   bool forth = true;
   for (auto _ : state) {
     int ier = 0;
-    updmat(forth ? there : back, &ier);
+    updmat(forth ? move.there : move.back, &ier);
     if (ier != 0) state.SkipWithError("updmat failed");
     forth = !forth;
   }
@@ -138,12 +131,11 @@ void BM_MoveSubAssembly(benchmark::State &state) {
 void BM_UndoMove(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
   prepare(n);
-  const double a = 0.01, c = std::cos(a), s = std::sin(a);
-  const double there[12] = {c, s, 0, -s, c, 0, 0, 0, 1, 1, 2, 3};
+  const kxbench::SmallMove move = kxbench::small_move();
   for (auto _ : state) {
     state.PauseTiming();
     int ier = 0;
-    updmat(there, &ier);
+    updmat(move.there, &ier);
     if (ier != 0) state.SkipWithError("updmat failed");
     catstand_log_clear();
     state.ResumeTiming();

@@ -52,7 +52,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <thread>
 #include <unordered_map>
 
 #include <chrono>
@@ -69,6 +68,7 @@
 #include "base/objset_file.h"
 #include "bench/bench_util.h"
 #include "bench/frame_encode.h"
+#include "bench/frame_peer.h"
 #include "bench/reread_request.h"
 #include "catbind/catbind_state.h"
 #include "standins/catia/catstand.h"
@@ -149,17 +149,7 @@ void prepare(int docs) {
   sys_objset_file_write1(g_tree, g_wb->path("tree.set").c_str());
   g_wb->write("ASSEMBLY_REREAD.reply", "code 100\nset tree.set\n");
   g_docs = docs;
-  // The stand-in encodes a fixture file once and sends those bytes from
-  // then on, but only for a file older than two seconds: one request, not
-  // timed, has it encoded.
-  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
-  sys_objset *set = kxbench::assembly_reread_request(g_wb->dir().c_str());
-  int code = 0;
-  sys_objset *reply = nullptr;
-  if (commInit() && commSend(set)) commReceive(&code, &reply);
-  commEnd();
-  sys_objset_rm(&reply);
-  sys_objset_rm(&set);
+  kxbench::standin_encoded(g_wb->dir().c_str());
 }
 
 // The figures of a run at size g_docs, per 1,000 of the Documents it made
@@ -269,11 +259,9 @@ class Mapped {
 // The reply's frame, as the stand-in sends it, in a memory file the floor's
 // peer sends from; the peer is forked first thing, while the heap is small,
 // so that READ's writes to the heap are not copies of pages it shares.
-int g_frame_fd = -1;
+kxbench::FramePeer g_floor_peer;
 size_t g_frame_size = 0;
 int g_frame_docs = -1;
-int g_floor_port = 0;
-pid_t g_floor_peer = -1;
 // The store a READ of the reply makes: its texts in one block, and views.
 struct ShapeObject {
   std::string_view key;
@@ -284,66 +272,14 @@ Mapped<char> g_shape_text;
 Mapped<ShapeSlot> g_shape_slots;
 Mapped<ShapeObject> g_shape;
 
-bool write_all(int fd, const char *p, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, p, n);
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
-void stop_floor_peer() {
-  if (g_floor_peer <= 0) return;
-  kill(g_floor_peer, SIGKILL);
-  waitpid(g_floor_peer, nullptr, 0);
-  g_floor_peer = -1;
-}
-
-// The peer: to every connection the frame file's bytes as they are then.
-bool start_floor_peer() {
-  g_frame_fd = memfd_create("read-bench-frame", 0);
-  int server = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  if (g_frame_fd < 0 || server < 0 ||
-      bind(server, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || listen(server, 8) != 0 ||
-      getsockname(server, reinterpret_cast<sockaddr *>(&a), &len) != 0)
-    return false;
-  g_floor_port = ntohs(a.sin_port);
-  std::fflush(nullptr);
-  g_floor_peer = fork();
-  if (g_floor_peer == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);  // goes with this process, however it ends
-    signal(SIGPIPE, SIG_IGN);
-    for (;;) {
-      int fd = accept(server, nullptr, nullptr);
-      if (fd < 0) continue;
-      struct stat st {};
-      off_t at = 0;
-      if (fstat(g_frame_fd, &st) == 0)
-        while (at < st.st_size && sendfile(fd, g_frame_fd, &at, st.st_size - at) > 0) {
-        }
-      close(fd);
-    }
-  }
-  close(server);
-  return g_floor_peer > 0;
-}
-
 // The frame of this size into the peer's file, and the shape of the store
 // it merges into.
 bool prepare_floor() {
   if (g_frame_docs == g_docs) return true;
-  if (g_floor_peer <= 0) return false;
+  if (!g_floor_peer.running()) return false;
   {
     std::string frame = kxbench::encode(g_tree);
-    if (ftruncate(g_frame_fd, 0) != 0 || !write_all(g_frame_fd, frame.data(), frame.size()) ||
-        lseek(g_frame_fd, 0, SEEK_SET) != 0)
-      return false;
+    if (!g_floor_peer.write(frame)) return false;
     g_frame_size = frame.size();
   }
   fresh();
@@ -390,7 +326,7 @@ size_t raw_transfer(std::vector<char> &buf) {
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(g_floor_port));
+  a.sin_port = htons(static_cast<uint16_t>(g_floor_peer.port()));
   size_t got = 0;
   if (sock >= 0 && connect(sock, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0) {
     ssize_t n;
@@ -713,53 +649,23 @@ void print_table() {
   std::printf("\n");
   for (const char *row : rows) {
     std::printf("%-16s", row);
-    for (int docs : kSizes) {
-      auto it = g_per_k[row].find(docs);
-      if (it == g_per_k[row].end())
-        std::printf("%12s", "-");
-      else
-        std::printf("%12.4f", it->second);
-    }
+    for (int docs : kSizes) kxbench::print_cell(g_per_k[row], docs, "%12.4f");
     std::printf("\n");
   }
   std::printf("%-16s", kCatiaRow);
-  for (int docs : kSizes) {
-    auto it = g_catia_per_k.find(docs);
-    if (it == g_catia_per_k.end())
-      std::printf("%12s", "-");
-    else
-      std::printf("%12.0f", it->second);
-  }
+  for (int docs : kSizes) kxbench::print_cell(g_catia_per_k, docs, "%12.0f");
   std::printf("   (per 1,000 Documents, RESYNC)\n");
   std::printf("\npage faults per 1,000 Documents (the heap's fresh pages)\n%-16s", "first READ");
-  for (int docs : kSizes) {
-    auto it = g_first_faults_per_k.find(docs);
-    if (it == g_first_faults_per_k.end())
-      std::printf("%12s", "-");
-    else
-      std::printf("%12.0f", it->second);
-  }
+  for (int docs : kSizes) kxbench::print_cell(g_first_faults_per_k, docs, "%12.0f");
   std::printf("   (the process's first, before any benchmark grew its heap)\n");
   for (const char *row : {"READ", "RESYNC", "merge READ", "merge RESYNC", "merge READ x2",
                           "merge RESYNC x2"}) {
     std::printf("%-16s", row);
-    for (int docs : kSizes) {
-      auto it = g_faults_per_k[row].find(docs);
-      if (it == g_faults_per_k[row].end())
-        std::printf("%12s", "-");
-      else
-        std::printf("%12.0f", it->second);
-    }
+    for (int docs : kSizes) kxbench::print_cell(g_faults_per_k[row], docs, "%12.0f");
     std::printf("\n");
   }
   std::printf("%-16s", "peak bytes/Doc");
-  for (int docs : kSizes) {
-    auto it = g_peak_per_doc.find(docs);
-    if (it == g_peak_per_doc.end())
-      std::printf("%12s", "-");
-    else
-      std::printf("%12.0f", it->second);
-  }
+  for (int docs : kSizes) kxbench::print_cell(g_peak_per_doc, docs, "%12.0f");
   std::printf("   (first READ: resident high-water mark over before, per Document)\n\n");
   // READ and RESYNC against the floor of the same run.
   for (const auto &[row, goal] : {std::pair<const char *, double>{"READ", 10.0}, {"RESYNC", 20.0}}) {
@@ -860,14 +766,15 @@ int main(int argc, char **argv) {
   edb_frame_steps_set(&steps);
   register_sizes(opt.size);
   benchmark::Initialize(&argc, argv);
-  if (!start_floor_peer()) std::fprintf(stderr, "read_bench: the floor's peer did not start\n");
+  if (!g_floor_peer.start("read-bench-frame", false))
+    std::fprintf(stderr, "read_bench: the floor's peer did not start\n");
   for (int docs : kSizes) {
     if (opt.size != 0 && docs != opt.size) continue;
     if (kxbench::smoke() && docs > 1000) break;
     first_read_pass(docs);
   }
   benchmark::RunSpecifiedBenchmarks();
-  stop_floor_peer();
+  g_floor_peer.stop();
 
   int status = 0;
   if (opt.figures == nullptr) {

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
+
 namespace kxbench {
 
 // Row -> size -> value.
@@ -42,6 +44,15 @@ inline void read_figures(const std::string &path, Figures *figures) {
         std::strtod(l.c_str() + tab2 + 1, nullptr);
   }
   std::fclose(f);
+}
+
+// The sizes a run covers: all of them, or in a smoke run the first only.
+template <size_t N>
+std::vector<int> sizes_to_run(const int (&all)[N]) {
+  std::vector<int> sizes;
+  for (int size : all)
+    if (!smoke() || size == all[0]) sizes.push_back(size);
+  return sizes;
 }
 
 // For each size, a child process runs that size's benchmarks (`run_size`,

@@ -66,10 +66,6 @@ sys_objset *g_tree = nullptr;
 kxbench::Figures g_per_k;
 constexpr const char *kRows = "rows offered", *kCatia = "CATIA calls";
 
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 void options() {
   cst_conf_edbconnfile_opt_set(g_wb->path("qellis.inf").c_str());
   cst_conf_edbconnect_opt_set("file");
@@ -108,7 +104,7 @@ double session() {
   char root[10] = "";
   auto start = Clock::now();
   commRereadAssembly(reply, root, 4);
-  const double merge = seconds_since(start);
+  const double merge = kxbench::seconds_since(start);
   sys_objset_rm(&reply);
 
   const int components = static_cast<int>(kxbench::stored_components().size());
@@ -137,15 +133,15 @@ void BM_UpdateAll(benchmark::State &state) {
     auto start = Clock::now();
     updini();
     dbuass();
-    const double offered = seconds_since(start);
+    const double offered = kxbench::seconds_since(start);
     const int rows = edbupd.upd_row_count;
     start = Clock::now();
     for (int row = 1; row <= rows; ++row) catstand_dialog_select("SELECTED", row, 1);
     updlist();
-    const double selected = seconds_since(start);
+    const double selected = kxbench::seconds_since(start);
     start = Clock::now();
     updok();
-    const double pressed = seconds_since(start);
+    const double pressed = kxbench::seconds_since(start);
     offer += offered;
     select += selected;
     ok += pressed;
@@ -176,22 +172,15 @@ void print_table() {
   std::printf("\nUPDATE ALL, seconds per 1,000 Documents\n%-24s", "");
   for (int docs : kSizes) std::printf("%12d", docs);
   std::printf("\n");
-  auto cell = [](const std::map<int, double> &m, int docs, const char *format) {
-    auto it = m.find(docs);
-    if (it == m.end())
-      std::printf("%12s", "-");
-    else
-      std::printf(format, it->second);
-  };
   for (const char *row : rows) {
     std::printf("%-24s", row);
-    for (int docs : kSizes) cell(g_per_k[row], docs, "%12.4f");
+    for (int docs : kSizes) kxbench::print_cell(g_per_k[row], docs, "%12.4f");
     std::printf("\n");
   }
   std::printf("%-24s", kRows);
-  for (int docs : kSizes) cell(g_per_k[kRows], docs, "%12.0f");
+  for (int docs : kSizes) kxbench::print_cell(g_per_k[kRows], docs, "%12.0f");
   std::printf("\n%-24s", kCatia);
-  for (int docs : kSizes) cell(g_per_k[kCatia], docs, "%12.0f");
+  for (int docs : kSizes) kxbench::print_cell(g_per_k[kCatia], docs, "%12.0f");
   std::printf("   (per 1,000 Documents)\n");
 }
 
@@ -207,9 +196,7 @@ int main(int argc, char **argv) {
   kxbench::pin_heap();
   sys_err_message_output_set(0);
   sys_err_logfile_set(nullptr);
-  std::vector<int> sizes;
-  for (int docs : kSizes)
-    if (!kxbench::smoke() || docs == kSizes[0]) sizes.push_back(docs);
+  const std::vector<int> sizes = kxbench::sizes_to_run(kSizes);
   g_per_k = kxbench::run_sizes_apart(sizes, argc, argv, run_size, g_per_k);
   print_table();
   return 0;

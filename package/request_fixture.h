@@ -6,7 +6,9 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "base/obj.h"
 #include "package/package_test_util.h"
 #include "package/receipt.h"
 #include "store/dialog_field.h"
@@ -82,6 +84,20 @@ class RequestTest : public PackageTest {
     docs_["D"] = document("D", "d", docs_["C"], "n2");
   }
 
+  // The edesc ids of the store's Documents, in walk order.
+  static std::vector<std::string> documents() {
+    std::vector<std::string> out;
+    sys_objset_cursor *c = nullptr;
+    while (sys_objset_cursor_next(cst_storage(), &c)) {
+      const char *type = sys_obj_slotvalue_get(sys_objset_obj_cget(c), "type");
+      if (type && std::string(type) == "Document") {
+        const char *e = cst_document_exdesc_get(sys_objset_key_cget(c));
+        out.push_back(e ? e : "");
+      }
+    }
+    return out;
+  }
+
   // The workbench ids whose models are highlighted, in id order.
   std::string lit() const {
     std::string out;
@@ -95,6 +111,15 @@ class RequestTest : public PackageTest {
   std::map<std::string, int> handles_;
   int next_handle_ = 21;
 };
+
+// A reply tree: the top document T (edesc "T") with component "t" and one
+// relation "n1" to the document U (edesc "U", component "u").
+inline constexpr char kTree[] =
+    "@ROOT\n{EDESC_ID} T\n{DOCCOMS} {KT}\n{SUBASSRELATIONS} {L1}\n\n"
+    "@L1\n{NHA_ID} n1\n{SUBASSRELATIONS} DU\n\n"
+    "@DU\n{EDESC_ID} U\n{DOCCOMS} {KU}\n\n"
+    "@KT\n{ID} t\n{DESCRIPTION} Top\n\n"
+    "@KU\n{ID} u\n{DESCRIPTION} Under\n\n";
 
 // The Error and Info lines of a log, each "E text" or "I text", in order
 // (the other lines left out).

@@ -39,14 +39,8 @@ namespace request_hostile_test {
 
 namespace {
 
-// The small valid request the cuts are made in: T (component t) placing U
-// (component u) through n1.
-const char kTree[] =
-    "@ROOT\n{EDESC_ID} T\n{DOCCOMS} {KT}\n{SUBASSRELATIONS} {L1}\n\n"
-    "@L1\n{NHA_ID} n1\n{SUBASSRELATIONS} DU\n\n"
-    "@DU\n{EDESC_ID} U\n{DOCCOMS} {KU}\n\n"
-    "@KT\n{ID} t\n{DESCRIPTION} Top\n\n"
-    "@KU\n{ID} u\n{DESCRIPTION} Under\n\n";
+// The small valid request the cuts are made in.
+using kxpackage::kTree;
 
 // The set's frame as the workbench sends it.
 std::string frame_of(const sys_objset *set) {
@@ -141,15 +135,7 @@ class Hostile : public kxpackage::RequestTest {
 
   // The edesc ids of the store's Documents, sorted.
   static std::vector<std::string> documents() {
-    std::vector<std::string> out;
-    sys_objset_cursor *c = nullptr;
-    while (sys_objset_cursor_next(cst_storage(), &c)) {
-      const char *type = sys_obj_slotvalue_get(sys_objset_obj_cget(c), "type");
-      if (type && std::string(type) == "Document") {
-        const char *e = cst_document_exdesc_get(sys_objset_key_cget(c));
-        out.push_back(e ? e : "");
-      }
-    }
+    std::vector<std::string> out = RequestTest::documents();
     std::sort(out.begin(), out.end());
     return out;
   }

@@ -21,30 +21,10 @@ namespace {
 using kxpackage::said;
 using Said = std::vector<std::string>;
 
-// A reply tree: the top document T (edesc "T") with component "t" and one
-// relation "n1" to the document U (edesc "U", component "u").
-const char kTree[] =
-    "@ROOT\n{EDESC_ID} T\n{DOCCOMS} {KT}\n{SUBASSRELATIONS} {L1}\n\n"
-    "@L1\n{NHA_ID} n1\n{SUBASSRELATIONS} DU\n\n"
-    "@DU\n{EDESC_ID} U\n{DOCCOMS} {KU}\n\n"
-    "@KT\n{ID} t\n{DESCRIPTION} Top\n\n"
-    "@KU\n{ID} u\n{DESCRIPTION} Under\n\n";
+using kxpackage::kTree;
 
 class StorageUpdate : public kxpackage::RequestTest {
  protected:
-  // The edesc ids of the store's Documents, in walk order.
-  static std::vector<std::string> documents() {
-    std::vector<std::string> out;
-    sys_objset_cursor *c = nullptr;
-    while (sys_objset_cursor_next(cst_storage(), &c)) {
-      const char *type = sys_obj_slotvalue_get(sys_objset_obj_cget(c), "type");
-      if (type && std::string(type) == "Document") {
-        const char *e = cst_document_exdesc_get(sys_objset_key_cget(c));
-        out.push_back(e ? e : "");
-      }
-    }
-    return out;
-  }
   std::string update(int type, const char *tree, int *result, std::string *rootid = nullptr) {
     sys_objset *set = set_of(tree);
     char root[CST_ID_BUFLEN];

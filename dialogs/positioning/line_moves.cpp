@@ -10,12 +10,10 @@
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/positioning/axis_build.h"
-#include "dialogs/positioning/multi_position.h"
 #include "dialogs/positioning/positioning_internal.h"
 #include "dialogs/positioning/transformation.h"
 #include "dialogs/positioning/two_points.h"
 #include "dialogs/positioning/undo.h"
-#include "dialogs/selection/subassembly_select.h"
 
 namespace {
 
@@ -114,13 +112,6 @@ void displays_deleted(const char *me) {
 // of a step goes before the move.
 void axis_vector_deleted() {
   if (code_is("OVROIN") && edbglo.trafoDefined == 1) quiet_delete(&tracom.elemLine1);
-}
-
-void selection_back() {
-  if (edbglo.multiPosFlag == 1)
-    modhln();
-  else
-    ovhln();
 }
 
 }  // namespace
@@ -228,7 +219,7 @@ int vsltra() {
     tracom.transDefined = 0;
     tracom.dirFlag = 0;
   } else {
-    selection_back();
+    positioning::selection_back();
   }
   trace(me, "END IER=" + std::to_string(ier));
   return 0;
@@ -292,7 +283,7 @@ int vslmov() {
     int ignored = 0;
     gidelt(&kOne, &kZero, &ignored);
   });
-  selection_back();
+  positioning::selection_back();
   trace(me, "END");
   return 0;
 }

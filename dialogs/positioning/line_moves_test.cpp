@@ -40,10 +40,6 @@ class LineMoves : public kxpos::Assembly {
     kxtest::capture_stdout([&] { catstand_engine_command(code, script, &failure); });
     return failure;
   }
-  static void at(int element, int (*routine)()) {
-    catstand_picked_set(element);
-    kxtest::capture_stdout([&] { routine(); });
-  }
   static int line(std::vector<double> d, std::vector<double> p) {
     return catstand_line_add(d.data(), p.data());
   }

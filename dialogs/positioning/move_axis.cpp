@@ -6,12 +6,9 @@
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
-#include "dialogs/module/module_messages.h"
-#include "dialogs/positioning/multi_position.h"
 #include "dialogs/positioning/positioning_internal.h"
 #include "dialogs/positioning/transformation.h"
 #include "dialogs/positioning/undo.h"
-#include "dialogs/selection/subassembly_select.h"
 
 namespace {
 
@@ -22,18 +19,7 @@ const int kZero = 0, kOne = 1;
 
 // The vector shown replaced by the reverse one; false with CATIA's code.
 bool reversed(const char *me, int *ier) {
-  const double *o1 = tracom.axis1 + 9, *o2 = tracom.axis2 + 9;
-  const bool onto_1 = tracom.dirFlag != 0;  // now axis 2 is to go onto axis 1
-  const double *from = onto_1 ? o2 : o1, *to = onto_1 ? o1 : o2;
-  const double v[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-  int start = onto_1 ? tracom.tmpPoint2 : tracom.tmpPoint1, made = 0;
-  if (gcwtve(&kOne, &kOne, &kZero, &start, v, &made, ier) != 0) return false;
-  // Only now: the move must follow the vector shown.
-  tracom.dirFlag = onto_1 ? 0 : 1;
-  trace(me, "after GCWTVE");
-  if (tracom.tmpVector != 0 && gidelt(&kOne, &tracom.tmpVector, ier) != 0) return false;
-  tracom.tmpVector = made;
-  if (giihlt(&kOne, &tracom.tmpVector, &kOne, ier) != 0) return false;
+  if (!positioning::vector_reversed(me, tracom.axis1 + 9, tracom.axis2 + 9, ier)) return false;
   if (tracom.dirFlag)
     positioning::message(3, "MOVE AXIS1 -> AXIS2");
   else
@@ -51,18 +37,7 @@ void reverse_and_report(const char *me, int ier) {
 int cngdia() {
   const char *me = "CNGDIA";
   trace(me, "START");
-  int ier = 0, element = 0, kind = 0;
-  if (gmisel(&kZero, &element, &kind, &ier) != 0) {
-    dialog_internal::show(ier);
-  } else {
-    trace(me, "JELVEC1=" + std::to_string(tracom.tmpVector));
-    trace(me, "JELE_VEC=" + std::to_string(element));
-    if (element != tracom.tmpVector) {
-      ier = MODMSG_NOT_THE_VECTOR;
-      dialog_internal::show(ier);
-    }
-  }
-  reverse_and_report(me, ier);
+  reverse_and_report(me, positioning::picked_vector(me));
   return 0;
 }
 
@@ -87,10 +62,7 @@ int vsamov() {
   else
     assmov(tracom.axis2, tracom.axis1, &ier);
   if (ier > 0) return 0;  // assmov has shown it
-  if (edbglo.multiPosFlag == 1)
-    modhln();
-  else
-    ovhln();
+  positioning::selection_back();
   return 0;
 }
 

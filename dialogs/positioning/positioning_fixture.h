@@ -44,6 +44,7 @@
 #include "store/document.h"
 #include "store/dyn.h"
 #include "store/storage.h"
+#include "tests/support/capture.h"
 #include "workbench/catia_test_util.h"
 #include "workbench/docdesc_list.h"
 #include "workbench/docdesc_matrix.h"
@@ -240,6 +241,31 @@ class Assembly : public kxcatia::Session {
   void fresh() {
     TearDown();
     SetUp();
+  }
+  // Picks the element and runs the routine.
+  static void at(int element, int (*routine)()) {
+    catstand_picked_set(element);
+    kxtest::capture_stdout([&] { routine(); });
+  }
+  // The differences an undo leaves by design: the saved matrices, the move
+  // recorded as the last one, and a mark written 0 where there was none
+  // (the same to the workbench).
+  static std::string kept(const std::string &diff) {
+    std::string out, line;
+    for (char ch : diff) {
+      if (ch != '\n') {
+        line += ch;
+        continue;
+      }
+      const bool saved = line.find("old_matrix") != std::string::npos ||
+                         line.find("old_abs_matrix") != std::string::npos ||
+                         line.find("OLD_MATRIX") != std::string::npos ||
+                         line.find("last_trafo") != std::string::npos ||
+                         line.find(": <absent> -> 0") != std::string::npos;
+      if (!saved) out += line + "\n";
+      line.clear();
+    }
+    return out;
   }
   static void set_mode(int mode) { cst_conf_wp_modus_opt_set_f(&mode); }
   static int mode() {

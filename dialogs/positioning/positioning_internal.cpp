@@ -10,7 +10,10 @@
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
+#include "dialogs/module/module_messages.h"
+#include "dialogs/positioning/multi_position.h"
 #include "dialogs/selection/list_panel_internal.h"
+#include "dialogs/selection/subassembly_select.h"
 #include "store/conf.h"
 #include "store/docfile.h"
 #include "store/docrel.h"
@@ -244,6 +247,44 @@ void WorkplaneKept::restore() {
 
 void WorkplaneKept::keep_mark(const std::string &docid) {
   if (marked_.insert(docid).second) marks_.emplace_back(store_object(docid), "WORKPLANE");
+}
+
+// --- The moves' shared steps ---------------------------------------------------------------
+
+void selection_back() {
+  if (edbglo.multiPosFlag == 1)
+    modhln();
+  else
+    ovhln();
+}
+
+int picked_vector(const char *routine) {
+  const int zero = 0;
+  int ier = 0, element = 0, kind = 0;
+  if (gmisel(&zero, &element, &kind, &ier) != 0) {
+    dialog_internal::show(ier);
+    return ier;
+  }
+  trace(routine, "JELVEC1=" + std::to_string(tracom.tmpVector));
+  trace(routine, "JELE_VEC=" + std::to_string(element));
+  if (element == tracom.tmpVector) return 0;
+  dialog_internal::show(MODMSG_NOT_THE_VECTOR);
+  return MODMSG_NOT_THE_VECTOR;
+}
+
+bool vector_reversed(const char *routine, const double *a, const double *b, int *ier) {
+  const int zero = 0, one = 1;
+  const bool back = tracom.dirFlag != 0;  // now from b to a
+  const double *from = back ? b : a, *to = back ? a : b;
+  const double v[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+  int start = back ? tracom.tmpPoint2 : tracom.tmpPoint1, made = 0;
+  if (gcwtve(&one, &one, &zero, &start, v, &made, ier) != 0) return false;
+  // Only now: the move must follow the vector shown.
+  tracom.dirFlag = back ? 0 : 1;
+  trace(routine, "after GCWTVE");
+  if (tracom.tmpVector != 0 && gidelt(&one, &tracom.tmpVector, ier) != 0) return false;
+  tracom.tmpVector = made;
+  return giihlt(&one, &tracom.tmpVector, &one, ier) == 0;
 }
 
 // --- The undo level ----------------------------------------------------------------------

@@ -86,6 +86,20 @@ void quiet_delete(int *element);
 // it has one.
 void message(int number, const char *builtin, int width = 35);
 
+// The selection lit again after a move: the multi-position list's, or the
+// sub-assembly's.
+void selection_back();
+
+// The element the user picked checked to be the vector shown (CHANGE
+// DIRECTION): 0, or the code, already shown.
+int picked_vector(const char *routine);
+
+// The vector shown between two points turned round: from `a` to `b` (from
+// element tmpPoint1), or from `b` to `a` (from tmpPoint2) when dirFlag is
+// set; then dirFlag says the move follows the new vector, which replaces
+// the old one and is lit. False with CATIA's code.
+bool vector_reversed(const char *routine, const double *a, const double *b, int *ier);
+
 // Axis system 2 defined: the origins of axis1 and axis2 shown (axis_picks.h)
 // unless they are equal, exactly for a tolerance of 0, else within it in
 // each coordinate; then message 3. False with CATIA's code in *ier when a

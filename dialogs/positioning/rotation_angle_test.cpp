@@ -35,10 +35,6 @@ class RotationAngle : public kxpos::Assembly {
     const double axis[8] = {0, 0, 0, 0, 1, 0, 0, 0};
     std::memcpy(tracom.line1, axis, sizeof axis);
   }
-  static void at(int element, int (*routine)()) {
-    catstand_picked_set(element);
-    kxtest::capture_stdout([&] { routine(); });
-  }
   static int line(V d) {
     const double p[3] = {0, 0, 0};
     return catstand_line_add(d.data(), p);

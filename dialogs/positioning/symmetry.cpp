@@ -8,12 +8,10 @@
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/module_messages.h"
-#include "dialogs/positioning/multi_position.h"
 #include "dialogs/positioning/positioning_internal.h"
 #include "dialogs/positioning/transformation.h"
 #include "dialogs/positioning/two_points.h"
 #include "dialogs/positioning/undo.h"
-#include "dialogs/selection/subassembly_select.h"
 #include "store/conf.h"
 
 namespace {
@@ -204,10 +202,7 @@ int asssym() {
       gieras(&kOne, &tracom.elemSymPlane, &ignored);
     });
   }
-  if (edbglo.multiPosFlag == 1)
-    modhln();
-  else
-    ovhln();
+  positioning::selection_back();
   trace(me, "END");
   return 0;
 }

@@ -41,30 +41,7 @@ class Symmetry : public kxpos::Assembly {
     kxtest::capture_stdout([&] { catstand_engine_command("CSYMM", script, &failure); });
     return failure;
   }
-  static void at(int element, int (*routine)()) {
-    catstand_picked_set(element);
-    kxtest::capture_stdout([&] { routine(); });
-  }
   static int line(V d, V p) { return catstand_line_add(d.data(), p.data()); }
-  // The differences an undo leaves by design: the saved matrices, the last
-  // transformation, update marks that now read 0.
-  static std::string kept(const std::string &diff) {
-    std::string out, line;
-    for (char ch : diff) {
-      if (ch != '\n') {
-        line += ch;
-        continue;
-      }
-      const bool saved = line.find("old_matrix") != std::string::npos ||
-                         line.find("old_abs_matrix") != std::string::npos ||
-                         line.find("OLD_MATRIX") != std::string::npos ||
-                         line.find("last_trafo") != std::string::npos ||
-                         line.find(": <absent> -> 0") != std::string::npos;
-      if (!saved) out += line + "\n";
-      line.clear();
-    }
-    return out;
-  }
   static bool has(const std::vector<std::string> &lines, const char *text) {
     for (const std::string &l : lines)
       if (l == text) return true;

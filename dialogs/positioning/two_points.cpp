@@ -8,11 +8,9 @@
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/module_messages.h"
-#include "dialogs/positioning/multi_position.h"
 #include "dialogs/positioning/positioning_internal.h"
 #include "dialogs/positioning/transformation.h"
 #include "dialogs/positioning/undo.h"
-#include "dialogs/selection/subassembly_select.h"
 
 namespace {
 
@@ -36,18 +34,7 @@ bool picked_point(int *element, double *point, int *ier) {
 
 // The vector shown replaced by the reverse one; false with CATIA's code.
 bool reversed(const char *me, int *ier) {
-  const bool back = tracom.dirFlag != 0;  // now from point 2 to point 1
-  const double *from = back ? tracom.point2 : tracom.point1;
-  const double *to = back ? tracom.point1 : tracom.point2;
-  const double v[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-  int start = back ? tracom.tmpPoint2 : tracom.tmpPoint1, made = 0;
-  if (gcwtve(&kOne, &kOne, &kZero, &start, v, &made, ier) != 0) return false;
-  // Only now: the move must follow the vector shown.
-  tracom.dirFlag = back ? 0 : 1;
-  trace(me, "after GCWTVE");
-  if (tracom.tmpVector != 0 && gidelt(&kOne, &tracom.tmpVector, ier) != 0) return false;
-  tracom.tmpVector = made;
-  if (giihlt(&kOne, &tracom.tmpVector, &kOne, ier) != 0) return false;
+  if (!positioning::vector_reversed(me, tracom.point1, tracom.point2, ier)) return false;
   positioning::message(5, "DIRECTION CHANGED");
   return true;
 }
@@ -145,18 +132,7 @@ int slpt2n() {
 int cngdip() {
   const char *me = "CNGDIP";
   trace(me, "START");
-  int ier = 0, element = 0, kind = 0;
-  if (gmisel(&kZero, &element, &kind, &ier) != 0) {
-    dialog_internal::show(ier);
-  } else {
-    trace(me, "JELVEC1=" + std::to_string(tracom.tmpVector));
-    trace(me, "JELE_VEC=" + std::to_string(element));
-    if (element != tracom.tmpVector) {
-      ier = MODMSG_NOT_THE_VECTOR;
-      dialog_internal::show(ier);
-    }
-  }
-  reverse_and_report(me, ier);
+  reverse_and_report(me, positioning::picked_vector(me));
   return 0;
 }
 
@@ -187,10 +163,7 @@ int vspmov() {
   trafo_apply(move.data(), &ier);
   if (ier != 0) return 0;  // the update has shown it
   std::memcpy(trarue.undoTrafo, inverse.data(), sizeof trarue.undoTrafo);
-  if (edbglo.multiPosFlag == 1)
-    modhln();
-  else
-    ovhln();
+  positioning::selection_back();
   trace(me, "END");
   return 0;
 }

@@ -38,11 +38,6 @@ class TwoPoints : public kxpos::Assembly {
     kxtest::capture_stdout([&] { catstand_engine_command("COVTRA", script, &failure); });
     return failure;
   }
-  // Picks the element and runs the routine.
-  static void at(int element, int (*routine)()) {
-    catstand_picked_set(element);
-    kxtest::capture_stdout([&] { routine(); });
-  }
 };
 
 // Magnitudes at most 1.0/10^10 in single precision become 0.0, the sign

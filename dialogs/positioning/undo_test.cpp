@@ -26,26 +26,6 @@ class Undo : public kxpos::Assembly {
  protected:
   using Id = std::string kxpos::Assembly::*;
 
-  // The differences the undo leaves on purpose: the saved copies the move
-  // made, the move recorded as the last one, and a mark written 0 where
-  // there was none (the same to the workbench).
-  static std::string kept(const std::string &diff) {
-    std::string out, line;
-    for (char ch : diff) {
-      if (ch != '\n') {
-        line += ch;
-        continue;
-      }
-      const bool saved = line.find("old_matrix") != std::string::npos ||
-                         line.find("old_abs_matrix") != std::string::npos ||
-                         line.find("OLD_MATRIX") != std::string::npos ||
-                         line.find("last_trafo") != std::string::npos ||
-                         line.find(": <absent> -> 0") != std::string::npos;
-      if (!saved) out += line + "\n";
-      line.clear();
-    }
-    return out;
-  }
   void choose(int mode, int flag, Id document, Id component) {
     set_mode(mode);
     edbglo.multiPosFlag = flag;

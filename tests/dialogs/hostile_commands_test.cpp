@@ -35,6 +35,7 @@
 #include "store/conf.h"
 #include "store/docfile.h"
 #include "tests/support/appdata_image.h"
+#include "tests/support/hostile_case.h"
 
 namespace hostile_commands_test {
 
@@ -42,6 +43,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace kxediting;
+using kxtest::replaced;
 
 enum class Cmd { Drop, Replace, AddTmp, InWorkb, HlInWb, Info, Eplot };
 
@@ -76,21 +78,6 @@ const Command kCommands[] = {
     {Cmd::Eplot, "Eplot", "MODEL_EPLOT", 100, "@ROOT\n{STATS} {{sheets taken}}\n\n", {20765},
      {20759}, false},
 };
-
-std::string replaced(std::string text, const std::string &from, const std::string &to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
-// A run that never returns ends the program with a word on why: the wait
-// for the workbench's reply code has no time-out of its own.
-void on_alarm(int) {
-  static const char text[] = "a hostile case hung: no return within the bound\n";
-  ssize_t ignored = write(2, text, sizeof text - 1);
-  (void)ignored;
-  _exit(3);
-}
 
 // The store when the request took its copy (REPLACE); empty when none was
 // taken. And the frame steps of the run, as words.
@@ -138,7 +125,7 @@ class Hostile : public Editing {
     top_ = wb_.path("top");
     exchange_ = top_ + "/b/c/exchange";
     fs::create_directories(exchange_);
-    signal(SIGALRM, on_alarm);
+    signal(SIGALRM, kxtest::on_hang_alarm);
   }
   void TearDown() override {
     alarm(0);
@@ -286,14 +273,7 @@ class Hostile : public Editing {
       EXPECT_NE(".refused", e.path().extension().string()) << e.path();
     }
     const std::string image = written_image();
-    for (const auto &[key, slots] : kxtest::objects_of(image)) {
-      auto location = slots.find("EXTERNAL_LOCATION");
-      if (location == slots.end() || location->second.empty()) continue;
-      const std::string &l = location->second;
-      const std::string name = l.rfind(exchange_ + "/", 0) == 0 ? l.substr(exchange_.size() + 1) : "/";
-      EXPECT_TRUE(name.find('/') == std::string::npos && name != "." && name != "..")
-          << key << " names " << l;
-    }
+    kxtest::expect_models_inside(image, exchange_);
     EXPECT_EQ(kxtest::objects_of(image), kxtest::objects_of(kxtest::image_read_back(image)));
   }
 

@@ -53,6 +53,7 @@
 #include "dialogs/module/module_test_util.h"
 #include "tests/support/appdata_image.h"
 #include "tests/support/capture.h"
+#include "tests/support/hostile_case.h"
 #include "tests/support/standin_workbench.h"
 #include "tests/support/temp_dir.h"
 
@@ -60,6 +61,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace catstand_user;
+using kxtest::replaced;
 
 enum class Cmd { Read, Resync, UpdateAll, Create, MultCre };
 
@@ -114,21 +116,6 @@ std::set<std::string> listing(const std::string &dir) {
   return out;
 }
 
-std::string replaced(std::string text, const std::string &from, const std::string &to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
-// A run that never returns ends the program with a word on why: the link
-// has no time-out of its own.
-void on_alarm(int) {
-  static const char text[] = "a hostile case hung: no return within the bound\n";
-  ssize_t ignored = write(2, text, sizeof text - 1);
-  (void)ignored;
-  _exit(3);
-}
-
 // What a run leaves that the user and the next command see.
 struct Outcome {
   std::vector<int> shown;
@@ -176,7 +163,7 @@ class Hostile : public ::testing::Test {
     fs::copy_file(kxtest::build_path("dialogs/wbsync.so"), copy);
     std::string message;
     ASSERT_EQ(1, catstand_load(copy.c_str(), &module_, &message)) << message;
-    signal(SIGALRM, on_alarm);
+    signal(SIGALRM, kxtest::on_hang_alarm);
   }
   static void TearDownTestSuite() {
     delete wb_;
@@ -359,14 +346,7 @@ class Hostile : public ::testing::Test {
     EXPECT_EQ(kxtest::objects_of(image), kxtest::objects_of(kxtest::image_read_back(image)));
     // Every model file the store names lies in the exchange directory (or
     // none is named): what a command later writes or loads stays there.
-    for (const auto &[key, slots] : kxtest::objects_of(image)) {
-      auto location = slots.find("EXTERNAL_LOCATION");
-      if (location == slots.end() || location->second.empty()) continue;
-      const std::string &l = location->second;
-      const std::string name = l.rfind(exchange_ + "/", 0) == 0 ? l.substr(exchange_.size() + 1) : "/";
-      EXPECT_TRUE(name.find('/') == std::string::npos && name != "." && name != "..")
-          << key << " names " << l;
-    }
+    kxtest::expect_models_inside(image, exchange_);
   }
 
   // The module keeps what it learnt of the CATIA session (its DD names, the
