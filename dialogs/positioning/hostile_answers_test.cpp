@@ -57,7 +57,7 @@ V scaled(double factor) {
 struct Case {
   const char *name, *code;
   catstand_script (*script)();
-  V stored;  // REUSE: the stored transformation
+  V stored = {};  // REUSE: the stored transformation
   // A transformation finite in itself that overflows composed with the
   // placements: the command runs `runs` times in workplane `mode`, or once
   // and then the undo with `undo` as CATIA's inverse; the last step is
@@ -268,7 +268,9 @@ TEST_P(HostileAnswers, AnErrorOrNoMoveAndEveryNumberFinite) {
   // transformation it is given.
   EXPECT_EQ(not_finite(before), not_finite(after));
   const std::vector<int> shown = catstand_shown();
-  if (shown.empty()) EXPECT_EQ("", moved(before, after)) << failure;
+  if (shown.empty()) {
+    EXPECT_EQ("", moved(before, after)) << failure;
+  }
   EXPECT_EQ(std::vector<int>{}, catstand_user_deleted());
   if (c.refused) {
     EXPECT_EQ(std::vector<int>{51720}, shown);
