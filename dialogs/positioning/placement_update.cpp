@@ -30,8 +30,11 @@
 namespace {
 
 using positioning::always;
+using positioning::code_of;
 using positioning::kId;
 using positioning::OwnedList;
+using positioning::model_of;
+using positioning::move_model;
 using positioning::Placement;
 using positioning::then;
 using positioning::trace;
@@ -42,27 +45,10 @@ using positioning::WorkplaneKept;
 
 constexpr int kMoveBy = 1, kPlaceAt = 2;
 
-// CATIA's code of a call that took its error exit.
-int code_of(int error) {
-  return error != 0 ? error : 1;
-}
-
 int active_model(int *handle) {
   const int one = 1;
   int unused = 0, error = 0;
   if (g7mcjn(&one, &one, handle, &unused, &error) != 0) return code_of(error);
-  return 0;
-}
-
-int model_of(const std::string &comid) {
-  int jmdlo = 0, number = 0, ier = 0;
-  comovl(comid.data(), &jmdlo, &number, &ier);
-  return jmdlo;
-}
-
-int move_model(int model, int active, const Placement &placement, int mode) {
-  int error = 0;
-  if (g7mmov(&model, &active, placement.data(), &mode, &error) != 0) return code_of(error);
   return 0;
 }
 
@@ -492,6 +478,18 @@ int move_parts(const double *trafo, Plan *plan) {
   return stopped;
 }
 
+// The end of a planned geometry or multiselection move: a refused one is
+// put back, any other records T as the last transformation; a failure is
+// shown. True when the move went through.
+bool settled(int code, const Plan &plan, const UndoLevel &kept, const double *trafo) {
+  if (code == kOverflow)
+    refuse(plan, kept);
+  else
+    cst_storage_last_trafo_set_f(trafo);
+  if (code != 0) dialog_internal::show(code);
+  return code == 0;
+}
+
 }  // namespace
 
 void updmat(const double *trafo, int *ier) {
@@ -541,14 +539,7 @@ int geomov(const double *trafo) {
   }
   Plan plan;
   const int code = move_geometry(trafo, &plan);
-  if (code == kOverflow)
-    refuse(plan, kept);
-  else
-    cst_storage_last_trafo_set_f(trafo);
-  if (code != 0) {
-    dialog_internal::show(code);
-    return code == kOverflow ? code : 0;
-  }
+  if (!settled(code, plan, kept, trafo)) return code == kOverflow ? code : 0;
   int error = 0;
   storwr(&error);
   return 0;
@@ -561,14 +552,7 @@ int mltmov(const double *trafo) {
   undo_level().entries.push_back({positioning::id_field(), {}});
   Plan plan;
   const int code = move_parts(trafo, &plan);
-  if (code == kOverflow)
-    refuse(plan, kept);
-  else
-    cst_storage_last_trafo_set_f(trafo);
-  if (code != 0) {
-    dialog_internal::show(code);
-    return code == kOverflow ? code : 0;
-  }
+  if (!settled(code, plan, kept, trafo)) return code == kOverflow ? code : 0;
   std::memset(edbglo.curComId, ' ', kId);
   std::memset(edbglo.curDocId, ' ', kId);
   std::memset(edbovm.lstSelDocId, ' ', kId);

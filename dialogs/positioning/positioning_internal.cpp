@@ -22,6 +22,7 @@
 #include "store/storage.h"
 #include "workbench/ctest.h"
 #include "workbench/docdesc_list.h"
+#include "workbench/session_models.h"
 
 namespace positioning {
 
@@ -300,6 +301,22 @@ UndoLevel &undo_level_begin(UndoPath path, const std::string &picked) {
   level.path = path;
   level.picked = picked;
   return level;
+}
+
+int code_of(int error) {
+  return error != 0 ? error : 1;
+}
+
+int model_of(const std::string &comid) {
+  int jmdlo = 0, number = 0, ier = 0;
+  comovl(comid.data(), &jmdlo, &number, &ier);
+  return jmdlo;
+}
+
+int move_model(int model, int active, const Placement &placement, int mode) {
+  int error = 0;
+  if (g7mmov(&model, &active, placement.data(), &mode, &error) != 0) return code_of(error);
+  return 0;
 }
 
 }  // namespace positioning

@@ -31,6 +31,13 @@ Placement from(const double *twelve);
 // Every number a finite one.
 bool finite(const Placement &placement);
 
+// CATIA's code of a call that took its error exit (1 when it gave none).
+int code_of(int error);
+// The session model of a component (comovl), 0 when it has none.
+int model_of(const std::string &comid);
+// g7mmov of a model by or to a placement (mode): 0, or CATIA's code.
+int move_model(int model, int active, const Placement &placement, int mode);
+
 // An id field of 30, blank-padded (the store's ids are at most 9 long).
 std::string id_field(const std::string &text = "");
 bool blank(const std::string &field);

@@ -24,8 +24,11 @@ namespace {
 
 using dialog_internal::quietly;
 using positioning::always;
+using positioning::code_of;
 using positioning::kId;
 using positioning::OwnedList;
+using positioning::model_of;
+using positioning::move_model;
 using positioning::Placement;
 using positioning::then;
 using positioning::trace;
@@ -34,22 +37,6 @@ using positioning::UndoPath;
 
 constexpr const char *kMe = "POSMON";
 constexpr int kMoveBy = 1, kPlaceAt = 2;
-
-int code_of(int error) {
-  return error != 0 ? error : 1;
-}
-
-int model_of(const std::string &comid) {
-  int jmdlo = 0, number = 0, ier = 0;
-  comovl(comid.data(), &jmdlo, &number, &ier);
-  return jmdlo;
-}
-
-int move_model(int model, int active, const Placement &placement, int mode) {
-  int error = 0;
-  if (g7mmov(&model, &active, placement.data(), &mode, &error) != 0) return code_of(error);
-  return 0;
-}
 
 // Where a component belongs: abs(relation above its document) x MATRIX,
 // MATRIX alone in the root document.
