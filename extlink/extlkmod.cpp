@@ -110,8 +110,10 @@ void xt0_req_accept() {
     sys_err_message(SYS_ERR_ERROR, "Communication via XT0 failed");
     return;
   }
-  // A port the two bytes of a port cannot hold would reach another port.
-  if (!host || !*host || !command || !*command || port < 1 || port > 65535) {
+  // A port the two bytes of a port cannot hold would reach another port; a
+  // host of blanks fills the field as no host at all.
+  const bool no_host = !host || host[std::strspn(host, " ")] == '\0';
+  if (no_host || !command || !*command || port < 1 || port > 65535) {
     sys_err_message(SYS_ERR_ERROR, "no correct host or port found");
     return;
   }

@@ -130,6 +130,8 @@ TEST_F(HandOver, HostAndPortTexts) {
       {"h 0", 1, false, "", 0},
       {"h -5", 1, false, "", 0},
       {"{} 4711", 1, false, "", 0},
+      {"{ } 4711", 1, false, "", 0},
+      {"{  } 7", 1, false, "", 0},
       {"10.1.2.3 1", 1, true, "10.1.2.3", 1},
       {std::string(100, 'a') + " 4711", 1, true, std::string(100, 'a'), 4711},
   };
