@@ -35,6 +35,10 @@ namespace tree = docdesc_internal;
 std::string text(const char *t) {
   return t ? t : "";
 }
+// The store object of the id; null when absent.
+const sys_obj *stored(const std::string &id) {
+  return id.empty() ? nullptr : sys_objset_obj_get(cst_storage(), id.c_str());
+}
 std::string wire(const sys_obj *obj, const char *slot) {
   return text(sys_obj_slotvalue_get(obj, slot));
 }
@@ -66,14 +70,17 @@ class NhaIndex {
         stack.pop_back();
         continue;
       }
-      tree::Link r = f.rels[f.next++];
-      const char *nha = tree::slot(r.relation, "nha_id");
+      const tree::Link &r = f.rels[f.next++];
+      // The relation's slots read from its object, found once.
+      const sys_obj *rel = stored(r.relation);
+      const char *nha = sys_obj_slotvalue_get(rel, "nha_id");
       if (nha) {
-        const char *matrix = tree::slot(r.relation, "matrix");
-        bool marked = cst_docrel_updass(r.relation.c_str()) != 0;
+        const char *matrix = sys_obj_slotvalue_get(rel, "matrix");
+        bool marked = sys_obj_slotvalue_get_int(rel, "updass") != 0;
         for (const std::string &k :
-             {any_key(nha), index_key(nha, text(tree::slot(r.relation, "MATRIX_INDEX")))}) {
-          if (answers_.count(k) || blocked[k] > 0) continue;
+             {any_key(nha), index_key(nha, text(sys_obj_slotvalue_get(rel, "MATRIX_INDEX")))}) {
+          if (answers_.count(k)) continue;
+          if (auto b = blocked.find(k); b != blocked.end() && b->second > 0) continue;
           if (marked) {
             answers_[k] = matrix ? std::optional<std::string>(matrix) : std::nullopt;
           } else {
@@ -84,7 +91,8 @@ class NhaIndex {
       }
       if (r.child.empty() || !seen.insert(r.child).second) continue;
       tree::count_objects();
-      stack.push_back({tree::links(r.child), 0, {}});
+      std::vector<tree::Link> below = tree::links(r.child);
+      stack.push_back({std::move(below), 0, {}});
     }
   }
   // The carried matrix; null when none.
@@ -117,17 +125,20 @@ class GeoMatrices {
       const sys_obj *o = sys_objset_obj_cget(c);
       const char *type = sys_obj_slotvalue_get(o, "type");
       if (!type || std::strcmp(type, "DocComponent") != 0) continue;
-      first_.try_emplace(Key{view(sys_obj_slotvalue_get(o, "ID")),
-                             view(sys_obj_slotvalue_get(o, "DOCREL_ID"))},
-                         o);
+      auto [it, fresh] = first_.try_emplace(Key{view(sys_obj_slotvalue_get(o, "ID")),
+                                                view(sys_obj_slotvalue_get(o, "DOCREL_ID"))},
+                                            nullptr);
+      // The answer is taken while the object is at hand: a later lookup
+      // need not visit it again.
+      if (fresh && sys_obj_slotvalue_get_int(o, "UPDPOS") != 0)
+        it->second = sys_obj_slotvalue_get(o, "MATRIX");
     }
   }
   // The matrix carried by the first component of the geometry when its
   // position was updated; null otherwise.
   const char *find(const char *id, const char *docrel) const {
     auto it = first_.find(Key{view(id), view(docrel)});
-    if (it == first_.end() || sys_obj_slotvalue_get_int(it->second, "UPDPOS") == 0) return nullptr;
-    return sys_obj_slotvalue_get(it->second, "MATRIX");
+    return it == first_.end() ? nullptr : it->second;
   }
 
  private:
@@ -139,7 +150,7 @@ class GeoMatrices {
     }
   };
   static std::string_view view(const char *t) { return t ? t : ""; }
-  std::unordered_map<Key, const sys_obj *, Hash> first_;
+  std::unordered_map<Key, const char *, Hash> first_;
 };
 
 // The marks of one preparation: model lists are collected per component
@@ -206,9 +217,10 @@ struct Prepare {
     // for it would stay loaded with no component.
     if (!tree::project_matches(c)) return;
     std::string id = wire(c, "ID");
-    if (keep_positions && sys_obj_slot_exists(c, "DOCREL_ID")) {
+    const char *docrel = keep_positions ? sys_obj_slotvalue_get(c, "DOCREL_ID") : nullptr;
+    if (docrel) {
       tree::count_lookups();
-      const char *m = geo_matrices().find(id.c_str(), sys_obj_slotvalue_get(c, "DOCREL_ID"));
+      const char *m = geo_matrices().find(id.c_str(), docrel);
       if (m && *m) {
         std::string matrix = m;
         sys_obj_slot_set(c, "MATRIX", matrix.c_str());

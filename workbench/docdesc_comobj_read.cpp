@@ -778,10 +778,11 @@ int docdesc_comobj_within_limit(sys_objset *set) {
 }
 
 bool docdesc_internal::project_matches(const sys_obj *component) {
-  const char *opt = cst_conf_project_opt();
-  std::string option = opt ? opt : "UNKNOWN";
-  std::string project = text(component, "PROJECT");
-  return option == "UNKNOWN" || option.empty() || project.empty() || option == project;
+  // Without a project option every component matches: its slot is not read.
+  const char *option = cst_conf_project_opt();
+  if (!option || !*option || std::strcmp(option, "UNKNOWN") == 0) return true;
+  const char *project = sys_obj_slotvalue_get(component, "PROJECT");
+  return !project || !*project || std::strcmp(option, project) == 0;
 }
 
 int commCheckForProject(const sys_obj *component) {

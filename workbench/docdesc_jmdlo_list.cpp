@@ -3,12 +3,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "base/message.h"
+#include "base/obj.h"
 #include "catbind/catia_routines.h"
 #include "base/objset.h"
 #include "base/strutil.h"
@@ -85,6 +87,11 @@ const char *truth(bool value) {
   return value ? "TRUE" : "FALSE";
 }
 
+// The store object of the component; null when absent.
+const sys_obj *stored(const char *component) {
+  return sys_objset_obj_get(cst_storage(), component);
+}
+
 std::string wbid_of(const char *component) {
   const char *id = cst_docfile_id(component);
   return id ? id : "";
@@ -106,15 +113,13 @@ Entry *take(Queue &queue, Kind kind, const std::string &wbid) {
     docdesc_internal::count_objects();
     if (e->in_catia != 0) continue;
     // Only a component that is still in the store has an id.
-    if (!cst_storage_type(e->com_id) || wbid_of(e->com_id) != wbid) continue;
+    const sys_obj *obj = stored(e->com_id);
+    if (!sys_obj_slotvalue_get(obj, "type")) continue;
+    const char *id = sys_obj_slotvalue_get(obj, "ID");
+    if (wbid != (id ? id : "")) continue;
     return e;
   }
   return nullptr;
-}
-
-bool is_component(const char *id) {
-  const char *type = cst_storage_type(id);
-  return type && std::string(type) == "DocComponent";
 }
 
 void print_entry(const Entry &e) {
@@ -147,12 +152,14 @@ void docdesc_jmdlo_list_create() {
       wasact(field30(e->com_id).c_str(), &swap, &overlay, &handle, &object, &error);
       e->active = error <= 0 && swap > 0 ? 1 : 0;
       e->jmdlo = handle;
-      cst_docfile_jobj(e->com_id, &e->jobj);
+      // Its group and workbench id from the store object, found once.
+      const sys_obj *obj = stored(e->com_id);
+      e->jobj = sys_obj_slotvalue_get_int(obj, "JOBJ");
       e->in_catia = 0;
       sys_vlist_ele_append(state.list, e);
 
-      std::string wbid = wbid_of(e->com_id);
-      state.add(e, wbid);
+      const char *wbid = sys_obj_slotvalue_get(obj, "ID");
+      state.add(e, wbid ? wbid : "");
       state.first_by_jmdlo.emplace(e->jmdlo, e);
     }
   });
@@ -230,7 +237,8 @@ bool docdesc_internal::model_still_loaded(int handle) {
 void docdesc_drop_unmarked_models(int *handle) {
   if (handle) *handle = 0;
   each_entry([&](Entry &e) {
-    bool added = cst_storage_added_id_exists(e.com_id) == 1;
+    const sys_obj *obj = stored(e.com_id);
+    bool added = sys_obj_slotvalue_get(obj, "ADDED_ID") != nullptr;
     if (debug())
       std::printf("vInCatia: %s, vComId: %s, vJmdlo: %d, ADDED_ID: %s\n", truth(e.in_catia != 0),
                   e.com_id, e.jmdlo, truth(added));
@@ -238,7 +246,8 @@ void docdesc_drop_unmarked_models(int *handle) {
     // A component that left the store since the list was built (a standard
     // part the reread took out, its model kept as a free model) has nothing
     // to drop: its model stays loaded.
-    if (!is_component(e.com_id)) return;
+    const char *type = sys_obj_slotvalue_get(obj, "type");
+    if (!type || std::strcmp(type, "DocComponent") != 0) return;
     int error = 0;
     comdrp(field30(e.com_id).c_str(), &error);
     // Only a model CATIA still holds is one to drop later: a component that
