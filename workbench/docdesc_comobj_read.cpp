@@ -645,28 +645,39 @@ void docdesc_update_from_comobj(sys_objset *set, sys_obj *document, const char *
 namespace {
 
 // A document object as the readers see it: its component objects and, per
-// relation object, the child that relation names (null: none).
+// relation object, the child that relation names (null: none). The children
+// of all shapes share one array: a shape is its section of it.
 struct Shape {
   long long components = 0;
-  std::vector<const sys_obj *> children;
+  size_t first = 0, count = 0;  // its children in ShapeCache::children
 };
 
 class ShapeCache {
  public:
-  explicit ShapeCache(sys_objset *set) : set_(set) {}
+  explicit ShapeCache(sys_objset *set) : set_(set) {
+    // Room for a shape per few objects (a Document comes with its relation
+    // and components), so the table is not rebuilt as it fills.
+    const auto objects = static_cast<size_t>(sys_objset_obj_count(set));
+    index_.reserve(objects / 4 + 1);
+  }
   const Shape &of(const sys_obj *doc) {
-    auto [it, fresh] = shapes_.try_emplace(doc);
-    if (!fresh) return it->second;
+    auto [it, fresh] = index_.try_emplace(doc, shapes_.size());
+    if (!fresh) return shapes_[it->second];
     tree::count_objects();
-    Shape &s = it->second;
+    Shape s;
     for (const std::string &key : items(sys_obj_slotvalue_get(doc, "DOCCOMS")))
       if (sys_objset_obj_get(set_, key.c_str())) ++s.components;
+    s.first = children_.size();
     for (const std::string &key : items(sys_obj_slotvalue_get(doc, "SUBASSRELATIONS"))) {
       const sys_obj *r = sys_objset_obj_get(set_, key.c_str());
-      if (r) s.children.push_back(first_child(r));
+      if (r) children_.push_back(first_child(r));
     }
-    return s;
+    s.count = children_.size() - s.first;
+    shapes_.push_back(s);
+    return shapes_.back();
   }
+  const sys_obj *child(const Shape &s, size_t i) const { return children_[s.first + i]; }
+  const sys_objset *set() const { return set_; }
 
  private:
   const sys_obj *first_child(const sys_obj *relation) {
@@ -675,7 +686,9 @@ class ShapeCache {
     return nullptr;
   }
   sys_objset *set_;
-  std::unordered_map<const sys_obj *, Shape> shapes_;
+  std::unordered_map<const sys_obj *, size_t> index_;
+  std::deque<Shape> shapes_;  // a deque: a shape handed out stays where it is
+  std::vector<const sys_obj *> children_;
 };
 
 // The objects the readers make from the document object, counted up to
@@ -689,6 +702,7 @@ class ShapeCache {
 long long expansion(ShapeCache &shapes, const sys_obj *top, long long cap) {
   auto add = [cap](long long a, long long b) { return a + b >= cap ? cap : a + b; };
   std::unordered_map<const sys_obj *, long long> done;
+  done.reserve(static_cast<size_t>(sys_objset_obj_count(shapes.set())) / 4 + 1);
   std::unordered_set<const sys_obj *> on_path;
   struct Frame {
     const sys_obj *doc;
@@ -701,7 +715,7 @@ long long expansion(ShapeCache &shapes, const sys_obj *top, long long cap) {
   while (!stack.empty() && !cycle) {
     Frame &f = stack.back();
     const Shape &s = shapes.of(f.doc);
-    if (f.next == s.children.size()) {
+    if (f.next == s.count) {
       long long total = f.sum;
       done[f.doc] = total;
       on_path.erase(f.doc);
@@ -710,7 +724,7 @@ long long expansion(ShapeCache &shapes, const sys_obj *top, long long cap) {
       stack.back().sum = add(stack.back().sum, total);
       continue;
     }
-    const sys_obj *child = s.children[f.next++];
+    const sys_obj *child = shapes.child(s, f.next++);
     if (child && on_path.count(child)) {
       cycle = true;
       break;
@@ -739,12 +753,12 @@ long long expansion(ShapeCache &shapes, const sys_obj *top, long long cap) {
   while (!walk.empty() && count < cap) {
     Walk &w = walk.back();
     const Shape &s = shapes.of(w.doc);
-    if (w.next == s.children.size()) {
+    if (w.next == s.count) {
       on_path.erase(w.doc);
       walk.pop_back();
       continue;
     }
-    const sys_obj *child = s.children[w.next++];
+    const sys_obj *child = shapes.child(s, w.next++);
     if (child && on_path.count(child)) {
       // Not read, but walked at every placement: a reply of many placements
       // of a document with many relations back up would take for ever.
