@@ -59,7 +59,11 @@ class NhaIndex {
       size_t next = 0;
       std::vector<std::string> blocked;
     };
+    // Room for the keys of every relation of the store (two each) at once.
+    const auto objects = static_cast<size_t>(sys_objset_obj_count(cst_storage()));
+    answers_.reserve(objects / 2);
     std::unordered_set<std::string> seen{root};
+    seen.reserve(objects / 4);
     std::unordered_map<std::string, int> blocked;
     std::vector<Frame> stack;
     stack.push_back({tree::links(root), 0, {}});

@@ -60,6 +60,12 @@ struct Indexed {
       next[kind][static_cast<size_t>(queue.back)] = at;
     queue.back = at;
   }
+  void reserve(size_t n) {
+    entries.reserve(n);
+    next[kAny].reserve(n);
+    next[kInactive].reserve(n);
+    by_id.reserve(n);
+  }
   void add(Entry *e, const std::string &wbid) {
     const auto at = static_cast<int32_t>(entries.size());
     entries.push_back(e);
@@ -144,6 +150,9 @@ void docdesc_jmdlo_list_create() {
   }
   docdesc_jmdlo_list_rm();
   state.list = sys_vlist_create();
+  // Room for every component at once: a table of a large tree rebuilt as it
+  // fills would move each entry several times, a cache miss each.
+  state.reserve(static_cast<size_t>(sys_objset_obj_count(cst_storage())) / 2);
   docdesc_internal::depth_first(root, [](const std::string &doc, int) {
     for (const std::string &component : docdesc_internal::components(doc)) {
       auto *e = new Entry{};
