@@ -25,11 +25,11 @@
 // and READ and RESYNC as multiples of the floor. Before any benchmark, the
 // first READ of the process (not timed) gives its fresh pages and its peak
 // (the resident set's high-water mark) per Document.
-// Below the table, the page faults of the timed parts per 1,000 Documents:
-// the work counted per Document (objects, lookups, instructions) stays flat
-// with the size, but the heap hands out more fresh pages per Document for a
-// larger store, and each costs a fault (dear in a virtual machine) and cold
-// cache lines; that, not the merge, is what grows.
+// Below the table, the page faults of the timed parts per 1,000 Documents,
+// taken from the first round of each benchmark: the round that meets the
+// heap at this size, where the later rounds find the pages it left free. A
+// mean over the rounds would tell the number of rounds (fewer at the
+// largest size) rather than the size.
 //
 // Run alone, every size runs in this one process. The heap left by the
 // smaller sizes then weighs on the larger ones (malloc, page faults) and
@@ -99,8 +99,8 @@ long long g_twice_docs = 0;
 
 // Seconds per 1,000 Documents of each benchmark and size; CATIA calls of a
 // RESYNC per 1,000 Documents; page faults per 1,000 Documents inside the
-// timed part of each benchmark that builds a store (the kernel's work of
-// handing the heap fresh pages, which grows with the store, not the merge's).
+// timed part of the first round of each benchmark that builds a store (the
+// kernel's work of handing the heap fresh pages).
 std::map<std::string, std::map<int, double>> g_per_k;
 std::map<int, double> g_catia_per_k;
 std::map<std::string, std::map<int, double>> g_faults_per_k;
@@ -153,7 +153,7 @@ void prepare(int docs) {
 }
 
 // The figures of a run at size g_docs, per 1,000 of the Documents it made
-// (g_docs unless said).
+// (g_docs unless said); faults: those of the first round.
 void record(benchmark::State &state, const char *name, double seconds, long faults = -1,
             double documents = 0) {
   if (documents <= 0) documents = g_docs;
@@ -161,8 +161,7 @@ void record(benchmark::State &state, const char *name, double seconds, long faul
   state.counters["s_per_1000_docs"] = per_k;
   g_per_k[name][g_docs] = per_k;
   if (faults < 0) return;
-  double faults_per_k =
-      static_cast<double>(faults) / static_cast<double>(state.iterations()) / (documents / 1000.0);
+  double faults_per_k = static_cast<double>(faults) / (documents / 1000.0);
   state.counters["faults_per_1000_docs"] = faults_per_k;
   g_faults_per_k[name][g_docs] = faults_per_k;
 }
@@ -190,7 +189,7 @@ bool whole_tree(benchmark::State &state, long long documents = 0) {
 void request(benchmark::State &state, int mode, const char *name) {
   prepare(static_cast<int>(state.range(0)));
   double total = 0;
-  long faults = 0;
+  long faults = -1;  // the first round's
   for (auto _ : state) {
     if (mode == 4)
       fresh();
@@ -202,7 +201,7 @@ void request(benchmark::State &state, int mode, const char *name) {
     char field[len] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     int result = edb_rrd_ass_f(&len, field, &mode);
     double s = std::chrono::duration<double>(Clock::now() - start).count();
-    faults += minor_faults() - faults_before;
+    if (faults < 0) faults = minor_faults() - faults_before;
     state.SetIterationTime(s);
     total += s;
     if (result != 0) {
@@ -481,7 +480,7 @@ void merge(benchmark::State &state, int mode, const char *name, bool twice = fal
   const sys_objset *tree = twice ? g_twice : g_tree;
   const long long documents = twice ? g_twice_docs : g_docs;
   double total = 0;
-  long faults = 0;
+  long faults = -1;  // the first round's
   for (auto _ : state) {
     if (mode == 4)
       fresh();
@@ -493,7 +492,7 @@ void merge(benchmark::State &state, int mode, const char *name, bool twice = fal
     char root[10] = "";
     commRereadAssembly(reply, root, mode);
     double s = std::chrono::duration<double>(Clock::now() - start).count();
-    faults += minor_faults() - faults_before;
+    if (faults < 0) faults = minor_faults() - faults_before;
     state.SetIterationTime(s);
     total += s;
     sys_objset_rm(&reply);
@@ -655,7 +654,8 @@ void print_table() {
   std::printf("%-16s", kCatiaRow);
   for (int docs : kSizes) kxbench::print_cell(g_catia_per_k, docs, "%12.0f");
   std::printf("   (per 1,000 Documents, RESYNC)\n");
-  std::printf("\npage faults per 1,000 Documents (the heap's fresh pages)\n%-16s", "first READ");
+  std::printf("\npage faults per 1,000 Documents (the heap's fresh pages; first round)\n%-16s",
+              "first READ");
   for (int docs : kSizes) kxbench::print_cell(g_first_faults_per_k, docs, "%12.0f");
   std::printf("   (the process's first, before any benchmark grew its heap)\n");
   for (const char *row : {"READ", "RESYNC", "merge READ", "merge RESYNC", "merge READ x2",
