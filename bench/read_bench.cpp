@@ -127,13 +127,16 @@ void options() {
   cst_conf_total_ovl_idx_set(-12);
 }
 
-// A clean store and CATIA session.
+// A clean store and CATIA session. The stand-in keeps counts of its calls
+// but no log of each: a log of a large READ's calls would weigh on the
+// figures as the stand-in's work, not the module's.
 void fresh() {
   cst_storage_clear();
   docdesc_state_reset();
   catbind_state_reset();
   catstand_reset();
   catstand_install();
+  catstand_call_log_keep(false);
 }
 
 // The fixture of this size, written once: the stand-in answers every
@@ -209,7 +212,7 @@ void request(benchmark::State &state, int mode, const char *name) {
       return;
     }
     if (!whole_tree(state)) return;
-    if (mode == 3) g_catia_per_k[g_docs] = catstand_call_count(nullptr) / (g_docs / 1000.0);
+    if (mode == 3) g_catia_per_k[g_docs] = catstand_routine_calls(nullptr) / (g_docs / 1000.0);
   }
   record(state, name, total, faults);
 }
