@@ -179,11 +179,15 @@ struct Prepare {
   long long limit = 0, made = 0;
   // Relations back up passed over, which the reader counts apart.
   long long back = 0;
+  // The size of the model lists' table when its first component comes: a
+  // bound from the reply's objects, so a large tree does not rebuild it.
+  size_t room = 0;
 
-  explicit Prepare(int mode)
+  Prepare(int mode, const sys_objset *reply)
       : keep_any(mode >= 2),
         keep_positions(mode == 1 || mode == 3),
-        limit(cst_conf_reply_object_limit_opt()) {}
+        limit(cst_conf_reply_object_limit_opt()),
+        room(static_cast<size_t>(sys_objset_obj_count(reply)) / 4) {}
   bool room_for(long long n) {
     made += n;
     return made <= limit;
@@ -237,6 +241,7 @@ struct Prepare {
     // An old component without a model has nothing to hand over; a group 0
     // would file the new one with every other such component.
     if (jmdlo <= 0) return;
+    if (lists.empty()) lists.reserve(room);
     auto [it, fresh] = lists.try_emplace(c);
     if (fresh) {
       order.push_back(c);
@@ -344,7 +349,7 @@ bool way_from_root(const std::string &wp, std::string *keys) {
 }  // namespace
 
 void commAssForReadPrepare(sys_objset *reply, int mode) {
-  Prepare prepare(mode);
+  Prepare prepare(mode, reply);
   g_prepare = &prepare;
   if (cst_conf_normpart_support_opt() != 0) commAssForReadPrepareNormpart();
   if (sys_obj *root = sys_objset_obj_get(reply, "ROOT"); root && prepare.mark_components(reply, root)) {
@@ -374,7 +379,7 @@ void commAssForReadPrepareSubass(sys_objset *reply, sys_obj *document, int mode)
     g_prepare->below(reply, document);
     return;
   }
-  Prepare prepare(mode);
+  Prepare prepare(mode, reply);
   prepare.below(reply, document);
 }
 

@@ -284,6 +284,7 @@ struct HandOver {
 struct Build {
   std::unordered_map<sys_obj *, HandOver> hand_over;
   std::vector<sys_obj *> order;  // objects in the order first met
+  size_t room = 0;               // the table's size when its first object comes
 };
 Build *g_build = nullptr;
 
@@ -310,6 +311,7 @@ bool take_model(sys_obj *obj, std::string *jmdlo, std::string *jobj) {
   HandOver local;
   HandOver *h = &local;
   if (g_build) {
+    if (g_build->hand_over.empty()) g_build->hand_over.reserve(g_build->room);
     auto [it, fresh] = g_build->hand_over.try_emplace(obj);
     h = &it->second;
     if (fresh) {
@@ -333,8 +335,11 @@ bool take_model(sys_obj *obj, std::string *jmdlo, std::string *jobj) {
 // closes.
 class BuildScope {
  public:
-  BuildScope() {
+  // objects: those of the reply the tree is read from, a bound of the
+  // components with models to hand over.
+  explicit BuildScope(size_t objects) {
     if (!g_build) {
+      build_.room = objects / 4;
       g_build = &build_;
       owner_ = true;
     }
@@ -449,7 +454,7 @@ void report_over(long long limit) {
 // placement of its document though not read: more such walks than the
 // limit stop the tree too, and each is told of once.
 void build(sys_objset *set, Step first, char *idbuf) {
-  BuildScope scope;
+  BuildScope scope(static_cast<size_t>(sys_objset_obj_count(set)));
   const long long limit = cst_conf_reply_object_limit_opt();
   long long made = 0, back = 0;
   std::unordered_set<const sys_obj *> told;
