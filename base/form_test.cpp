@@ -2,7 +2,9 @@
 
 // The tables hand null texts to text conversions on purpose.
 #pragma GCC diagnostic ignored "-Wformat"
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wformat-overflow"
+#endif
 
 #include <gtest/gtest.h>
 

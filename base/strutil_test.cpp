@@ -1,7 +1,9 @@
 #include "base/strutil.h"
 
 // A null text is handed to a text conversion on purpose.
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wformat-overflow"
+#endif
 
 #include <gtest/gtest.h>
 #include <unistd.h>

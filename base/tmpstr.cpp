@@ -14,7 +14,7 @@ namespace {
 constexpr int kSlots = 16;
 // A slot that grew beyond this is given back when the ring comes round, so
 // one huge text does not pin its memory for the life of the module.
-constexpr size_t kShrinkAbove = 1u << 20;
+[[maybe_unused]] constexpr size_t kShrinkAbove = 1u << 20;  // not with fresh blocks
 
 struct Slot {
   char *p = nullptr;

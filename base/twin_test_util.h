@@ -448,6 +448,7 @@ Row row(const char *name, TwinRet (*twin)(TA...), PlainRet (*plain)(PA...)) {
     }
   };
   r.call = [twin, plain] {
+    (void)plain;  // used only by rows that need the plain routine's result
     std::tuple<Probe<K>...> probes{Probe<K>(kShort)...};
     auto args = std::apply([](auto &...p) { return std::tuple_cat(p.raw()...); }, probes);
     if constexpr (std::is_void_v<TwinRet>) {

@@ -120,7 +120,9 @@ int main(int argc, char **argv) {
   kxbench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n");
-  for (auto &[n, bytes] : g_bytes) {
+  for (auto &entry : g_bytes) {
+    const int n = entry.first;  // a lambda below uses it: not a binding
+    const auto &bytes = entry.second;
     auto rate = [&](const char *name) {
       return reporter.mb_per_s[std::string(name) + "/" + std::to_string(n)];
     };

@@ -119,7 +119,9 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   kxbench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (auto &[n, c] : g_content) {
+  for (auto &entry : g_content) {
+    const int n = entry.first;
+    const auto &c = entry.second;  // a lambda below uses it: not a binding
     std::string arg = "/" + std::to_string(n);
     double rapid = reporter.seconds["BM_RapidJsonParse" + arg];
     double mem = reporter.mb_per_s["BM_Memcpy" + arg];

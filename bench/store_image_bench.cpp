@@ -139,7 +139,9 @@ int main(int argc, char **argv) {
   kxbench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n");
-  for (auto &[n, bytes] : g_bytes) {
+  for (auto &entry : g_bytes) {
+    const int n = entry.first;  // lambdas below use it: not a binding
+    const auto &bytes = entry.second;
     if (n < 0) {
       auto key = [&](const char *name) { return std::string(name) + "/" + std::to_string(n); };
       double rapid = reporter.seconds[key("BM_RapidJsonParse")];

@@ -57,7 +57,7 @@ using dialog_fields::kTitleWidth;
 constexpr int kExchangeWidth = 88;
 constexpr int kLineWidth = 120;
 constexpr int kEntryLength = 4;  // a model object on the selection stack
-constexpr int kOne = 1, kTwo = 2, kZero = 0;
+constexpr int kOne = 1, kTwo = 2;
 
 constexpr int kNoModelsMessage = 94, kRefusedMessage = 102, kNotUpdatedMessage = 101;
 

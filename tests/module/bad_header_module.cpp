@@ -18,7 +18,7 @@ int entry() {
 // refused).
 [[maybe_unused]] void never_called() {}
 
-const cat_routine kEntry = reinterpret_cast<cat_routine>(&entry);
+[[maybe_unused]] const cat_routine kEntry = reinterpret_cast<cat_routine>(&entry);
 
 }  // namespace
 

@@ -92,7 +92,9 @@ void tell_request(Session &s, int n, const std::string &verb) {
     }
     return;
   }
-  for (const auto &[key, slots] : set) {
+  for (const auto &entry : set) {
+    const std::string &key = entry.first;
+    const auto &slots = entry.second;  // the lambda below uses it: not a binding
     if (key == "COMMAND" || key == "ROOT") continue;
     auto slot = [&](const char *name) {
       auto it = slots.find(name);
