@@ -35,9 +35,15 @@ while (($#)); do
       n = split($1, where, ":")  # library:object:name, the name may hold colons
       object = where[2]
       name = substr($1, length(where[1]) + length(object) + 3)
+      sub(/^ +/, "", name)  # llvm-nm sets the name off by a space
       sub(/ +$/, "", name)
+      # What the compiler makes itself: guard variables of local statics,
+      # the reference to the personality routine, the data of the
+      # sanitizers (clang leaves theirs unnamed: __unnamed_N).
       if (name ~ /^(guard variable for |DW\.ref\.|__asan|___asan|__odr_asan|__sancov|__ubsan|\.L)/) next
+      if (name ~ /^__unnamed_[0-9]+$/) next
       gsub(/\(anonymous namespace\)::/, "", name)
+      gsub(/\[abi:[^]]*\]/, "", name)  # clang tags internal std::string variables
       sub(/\.o$/, "", object)
       print object, name
     }' | sort -u)

@@ -120,22 +120,30 @@ storage.h:4: cst_model_info_size: no header is named by its leading words (list 
   "$here/check_names.sh" "$n" cst_ catu_
 
 # --- State lists ------------------------------------------------------------
-# Compiled with the build's own tools (CXX, AR, NM from the test's environment).
+# Compiled with the build's own tools and flags (CXX, CXXFLAGS, AR, NM from the
+# test's environment): what each compiler adds of its own (guard variables,
+# the personality reference of position-independent code, the sanitizers'
+# data, tags on internal names) must be read alike.
 s=$work/state
 lib() { # name, source lines...
   local name=$1
   shift
   put "$s/src/$name.cpp" "$@"
-  "${CXX:-c++}" -std=c++20 -c -o "$s/obj/$name.cpp.o" "$s/src/$name.cpp" || exit 1
+  # shellcheck disable=SC2086  # CXXFLAGS holds several flags
+  "${CXX:-c++}" -std=c++20 -fPIC ${CXXFLAGS:-} -c -o "$s/obj/$name.cpp.o" "$s/src/$name.cpp" || exit 1
 }
 mkdir -p "$s/obj"
-lib ring 'namespace { int ring_index = -1; const char *const kName = "ring"; }' \
-    'int *ring_at() { static int slots[16]; (void)kName; return slots + ring_index + 1; }'
+lib ring '#include <string>' \
+    'namespace { int ring_index = -1; const char *const kName = "ring"; }' \
+    'int *ring_at() { static int slots[16]; (void)kName; return slots + ring_index + 1; }' \
+    'namespace { std::string &ring_label() { static std::string label = std::to_string(ring_index); return label; } }' \
+    'std::size_t ring_label_size() { std::string s = ring_label(); s += "!"; return s.size(); }'
 lib quiet 'constexpr int kSlots = 16;' 'int slots() { return kSlots; }'
 "${AR:-ar}" qc "$s/libbase.a" "$s"/obj/*.o
 put "$s/base/state.h" '// | file | variable | what | at load |' '// |---|---|---|---|' \
     '// | ring.cpp | ring_index | the slot taken last | none |' \
-    '// | ring.cpp | ring_at()::slots | the slots | zero |'
+    '// | ring.cpp | ring_at()::slots | the slots | zero |' \
+    '// | ring.cpp | ring_label()::label | the label | made at first use |'
 expect "state: every variable listed" 0 "" \
   bash -c 'cd "$1" && "$2" "$3" base/state.h libbase.a' - "$s" "$here/check_state.sh" "${NM:-nm}"
 
@@ -144,6 +152,7 @@ rm -f "$s/libbase.a"
 "${AR:-ar}" qc "$s/libbase.a" "$s"/obj/*.o
 put "$s/base/state.h" '// | file | variable | what | at load |' '// |---|---|---|---|' \
     '// | ring.cpp | ring_index | the slot taken last | none |' \
+    '// | ring.cpp | ring_label()::label | the label | made at first use |' \
     '// | ring.cpp | ring_size | gone since |  |'
 expect "state: a variable not listed, a row without its variable" 1 \
 "base: quiet.cpp: calls: not listed in base/state.h
