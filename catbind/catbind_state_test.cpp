@@ -9,6 +9,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -25,10 +26,13 @@ namespace {
 
 int asked = 0;
 
-void fake_g7mcjo(const int *, int *object, int *error) {
+// Of the stub's own type: the stub calls what it binds as that.
+int fake_g7mcjo(const int *, int *object, int *error) {
   *object = 1;
   *error = 0;
+  return 0;
 }
+static_assert(std::is_same_v<decltype(&fake_g7mcjo), decltype(&g7mcjo)>);
 
 cat_routine counting_binder(const char *) {
   ++asked;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "catbind/catbind_state.h"
 #include "catbind/catia_routines.h"
@@ -18,11 +19,14 @@ int asked = 0;
 std::string last_name;
 int handed_on = 0;
 
-void fake_g7mcjo(const int *handle, int *object, int *error) {
+// The stub calls whatever it binds as its own type: the fake must have it.
+int fake_g7mcjo(const int *handle, int *object, int *error) {
   ++handed_on;
   *object = *handle * 10;
   *error = 0;
+  return 0;
 }
+static_assert(std::is_same_v<decltype(&fake_g7mcjo), decltype(&g7mcjo)>);
 
 cat_routine fake_binder(const char *name) {
   ++asked;
@@ -57,7 +61,7 @@ TEST_F(Binding, StubBindsOnceThenCallsDirectly) {
   catsybnd_block()->binder = fake_binder;
   for (int h = 1; h <= 1000; ++h) {
     int object = 0, error = -1;
-    g7mcjo(&h, &object, &error);
+    ASSERT_EQ(0, g7mcjo(&h, &object, &error));  // the routine's own result
     ASSERT_EQ(h * 10, object);
     ASSERT_EQ(0, error);
   }
