@@ -1,12 +1,36 @@
 #include "store/store_record_internal.h"
 
 #include <cstring>
+#include <string>
 
 #include "base/obj.h"
 #include "base/objset.h"
 #include "store/docfile_index.h"
+#include "store/state_internal.h"
 #include "store/storage.h"
 #include "store/storage_search.h"
+
+// Records come in runs of alike ones (a merge makes thousands), each
+// written in full before the next is made: a new one starts with the room
+// the last few took, so it is one heap block instead of a small first room
+// and pool chunks of growing size. The record before is found again by its
+// key, as it may have gone since.
+namespace {
+sys_obj_room_hint g_room;
+std::string g_last_created;
+}  // namespace
+
+void cst_record_state_reset() {
+  g_room = {};
+  g_last_created.clear();
+  g_last_created.shrink_to_fit();
+}
+
+bool cst_record_state_is_initial() {
+  for (size_t r : g_room.recent)
+    if (r) return false;
+  return g_room.next == 0 && g_last_created.empty();
+}
 
 namespace cst_record {
 
@@ -92,9 +116,13 @@ const char *insert(const char *key, sys_obj *obj) {
 }
 
 const char *create(const char *key, sys_obj **obj) {
-  sys_obj *fresh = sys_obj_create();
+  if (const sys_obj *before = g_last_created.empty() ? nullptr : find(g_last_created.c_str()))
+    g_room.add(before);
+  sys_obj *fresh = sys_obj_create_room(g_room.room());
   if (obj) *obj = fresh;
-  return insert(key, fresh);
+  const char *stored = insert(key, fresh);
+  g_last_created = stored ? stored : "";
+  return stored;
 }
 
 void remove(const char *id) {
