@@ -15,6 +15,7 @@
 #include "base/htab_internal.h"
 #include "base/mem.h"
 #include "base/obj_names_internal.h"
+#include "base/obj_pages_internal.h"
 #include "base/poison.h"
 #include "base/pool_internal.h"
 #include "base/state_internal.h"
@@ -48,8 +49,9 @@
 //
 // The pool's first room is in the record: enough for an object of a few
 // slots, or as much as its maker asks (a reader passes what the object before
-// took), so that an object built like the one before is a single heap block.
-// Blocks too large for the pool come from the heap and are counted in it, so
+// took), so that an object built like the one before is a single block (of
+// the object pages, obj_pages_internal.h; of the heap in the sanitized
+// build). Blocks too large for the pool come from the heap and are counted in it, so
 // an object without any goes with its pool's chunks.
 constexpr size_t kFirstRoom = 128;
 constexpr size_t kLargestFirstRoom = 4096;
@@ -98,6 +100,7 @@ struct sys_obj {
   sys_pool pool;
   int32_t num_slots;
   uint8_t log4;                       // 4^log4 buckets
+  uint16_t block16;                   // the record's block, in 16-byte steps
   alignas(4) char first[kFirstRoom];  // or more, up to kLargestFirstRoom
 };
 static_assert(offsetof(sys_obj, first) == 48);
@@ -533,8 +536,16 @@ sys_obj *sys_obj_create_room(size_t room) {
   // head a whole heap step (16-byte steps, 8 of them the heap's).
   size_t head = offsetof(sys_obj, first);
   room = std::clamp<size_t>(room, kFirstRoom, kLargestFirstRoom);
-  room = ((head + room + kRoomSlack + 8 + 15) & ~size_t{15}) - 8 - head;
-  sys_obj *obj = static_cast<sys_obj *>(sys_malloc(static_cast<uint32_t>(head + room)));
+  // The object pages take no header; the heap's 8 bytes share the step.
+  size_t header = SYS_OBJ_PAGES_USED ? 0 : 8;
+  size_t block = (head + room + kRoomSlack + header + 15) & ~size_t{15};
+  static_assert(SYS_OBJ_PAGES_STEP == 16 && offsetof(sys_obj, first) + kLargestFirstRoom +
+                                                    kRoomSlack + 16 <= SYS_OBJ_PAGES_MAX);
+  room = block - header - head;
+  sys_obj *obj = static_cast<sys_obj *>(SYS_OBJ_PAGES_USED
+                                            ? sys_obj_pages_alloc(block)
+                                            : sys_malloc(static_cast<uint32_t>(head + room)));
+  obj->block16 = static_cast<uint16_t>(block / 16);
   sys_pool_init(&obj->pool, reinterpret_cast<char *>(obj) + head, room);
   for (auto &b : obj->table.small) b = 0;
   obj->num_slots = 0;
@@ -551,7 +562,12 @@ void sys_obj_rm(sys_obj **obj) {
   ++g_value_writes;
   free_heap_blocks(*obj);
   sys_pool_release(&(*obj)->pool);
-  sys_malloc_free(obj);
+  if (SYS_OBJ_PAGES_USED) {
+    sys_obj_pages_free(*obj, size_t{(*obj)->block16} * 16);
+    *obj = nullptr;
+  } else {
+    sys_malloc_free(obj);
+  }
 }
 
 void sys_obj_slot_set_n(sys_obj *obj, const char *name, size_t name_len, const char *value,
