@@ -10,26 +10,32 @@
 #include "store/storage.h"
 #include "store/storage_search.h"
 
-// Records come in runs of alike ones (a merge makes thousands), each
-// written in full before the next is made: a new one starts with the room
-// the last few took, so it is one heap block instead of a small first room
-// and pool chunks of growing size. The record before is found again by its
-// key, as it may have gone since.
+// Records come in runs of alike ones (a merge makes thousands of each
+// kind), each written in full before the next of its kind is made: a new
+// one starts with the room the last few of its kind took, so it is one
+// block instead of a small first room and pool chunks of growing size. The
+// record before is found again by its key, as it may have gone since.
 namespace {
-sys_obj_room_hint g_room;
-std::string g_last_created;
+constexpr size_t kKinds = static_cast<size_t>(cst_record::Kind::count);
+sys_obj_room_hint g_room[kKinds];
+std::string g_last_created[kKinds];
 }  // namespace
 
 void cst_record_state_reset() {
-  g_room = {};
-  g_last_created.clear();
-  g_last_created.shrink_to_fit();
+  for (size_t k = 0; k < kKinds; k++) {
+    g_room[k] = {};
+    g_last_created[k].clear();
+    g_last_created[k].shrink_to_fit();
+  }
 }
 
 bool cst_record_state_is_initial() {
-  for (size_t r : g_room.recent)
-    if (r) return false;
-  return g_room.next == 0 && g_last_created.empty();
+  for (size_t k = 0; k < kKinds; k++) {
+    for (size_t r : g_room[k].recent)
+      if (r) return false;
+    if (g_room[k].next != 0 || !g_last_created[k].empty()) return false;
+  }
+  return true;
 }
 
 namespace cst_record {
@@ -115,13 +121,14 @@ const char *insert(const char *key, sys_obj *obj) {
   return stored;
 }
 
-const char *create(const char *key, sys_obj **obj) {
-  if (const sys_obj *before = g_last_created.empty() ? nullptr : find(g_last_created.c_str()))
-    g_room.add(before);
-  sys_obj *fresh = sys_obj_create_room(g_room.room());
+const char *create(const char *key, sys_obj **obj, Kind kind) {
+  auto k = static_cast<size_t>(kind);
+  std::string &last = g_last_created[k];
+  if (const sys_obj *before = last.empty() ? nullptr : find(last.c_str())) g_room[k].add(before);
+  sys_obj *fresh = sys_obj_create_room(g_room[k].room());
   if (obj) *obj = fresh;
   const char *stored = insert(key, fresh);
-  g_last_created = stored ? stored : "";
+  last = stored ? stored : "";
   return stored;
 }
 
