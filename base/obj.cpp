@@ -51,8 +51,8 @@
 // slots, or as much as its maker asks (a reader passes what the object before
 // took), so that an object built like the one before is a single block (of
 // the object pages, obj_pages_internal.h; of the heap in the sanitized
-// build). Blocks too large for the pool come from the heap and are counted in it, so
-// an object without any goes with its pool's chunks.
+// build). Blocks too large for the pool come from the heap and are counted
+// in it, so an object without any goes with its pool's chunks.
 constexpr size_t kFirstRoom = 128;
 constexpr size_t kLargestFirstRoom = 4096;
 constexpr size_t kRoomSlack = 8;
@@ -539,12 +539,13 @@ sys_obj *sys_obj_create_room(size_t room) {
   // The object pages take no header; the heap's 8 bytes share the step.
   size_t header = SYS_OBJ_PAGES_USED ? 0 : 8;
   size_t block = (head + room + kRoomSlack + header + 15) & ~size_t{15};
-  static_assert(SYS_OBJ_PAGES_STEP == 16 && offsetof(sys_obj, first) + kLargestFirstRoom +
-                                                    kRoomSlack + 16 <= SYS_OBJ_PAGES_MAX);
+  static_assert(SYS_OBJ_PAGES_STEP == 16 &&
+                offsetof(sys_obj, first) + kLargestFirstRoom + kRoomSlack + 16 <=
+                    SYS_OBJ_PAGES_MAX);
   room = block - header - head;
-  sys_obj *obj = static_cast<sys_obj *>(SYS_OBJ_PAGES_USED
-                                            ? sys_obj_pages_alloc(block)
-                                            : sys_malloc(static_cast<uint32_t>(head + room)));
+  sys_obj *obj =
+      static_cast<sys_obj *>(SYS_OBJ_PAGES_USED ? sys_obj_pages_alloc(block)
+                                                : sys_malloc(static_cast<uint32_t>(head + room)));
   obj->block16 = static_cast<uint16_t>(block / 16);
   sys_pool_init(&obj->pool, reinterpret_cast<char *>(obj) + head, room);
   for (auto &b : obj->table.small) b = 0;

@@ -216,8 +216,9 @@ TEST(ObjLayout, LengthsStopAtZeroBytes) {
 // and hold as the model. The table only grows, so this runs in a process
 // of its own.
 void names_past_the_table() {
-  const std::vector<std::string> early = {"", "a", "type", text(63, 'E'), text(64, 'E'),
-                                          text(65, 'E')};
+  const std::vector<std::string> early = {
+      "", "a", "type", text(63, 'E'), text(64, 'E'), text(65, 'E'),
+  };
   Shadowed s;
   for (const auto &n : early) s.set(n, "early");
   sys_obj *filler = sys_obj_create();
@@ -228,7 +229,8 @@ void names_past_the_table() {
   }
   sys_obj_rm(&filler);
   for (int i = 0; i < 60; i++) {
-    std::string n = i % 2 ? "late" + std::to_string(i) : early[static_cast<size_t>(i) % early.size()];
+    std::string n =
+        i % 2 ? "late" + std::to_string(i) : early[static_cast<size_t>(i) % early.size()];
     s.set(n, text(static_cast<size_t>(i * 5)).c_str());
     if (i % 3 == 0) s.append(n, "x");
     if (i % 7 == 0) s.rm(early[static_cast<size_t>(i) % early.size()]);

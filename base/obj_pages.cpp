@@ -36,8 +36,10 @@ struct Pages {
 Pages g_pages;
 
 void map_region() {
-  if (g_pages.num_regions == kMaxRegions) sys_err_internal("sys_obj_pages_alloc", "allocation failed");
-  size_t size = g_pages.num_regions ? g_pages.regions[g_pages.num_regions - 1].size * 2 : kFirstRegion;
+  if (g_pages.num_regions == kMaxRegions)
+    sys_err_internal("sys_obj_pages_alloc", "allocation failed");
+  size_t size =
+      g_pages.num_regions ? g_pages.regions[g_pages.num_regions - 1].size * 2 : kFirstRegion;
   if (size > kLargestRegion) size = kLargestRegion;
   // Mapped a huge page longer, then cut to a 2 MB boundary at both ends.
   void *at = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE,
@@ -59,7 +61,8 @@ void map_region() {
 
 // Back to the first region alone, empty: nothing is live.
 void release() {
-  for (size_t i = 1; i < g_pages.num_regions; i++) munmap(g_pages.regions[i].base, g_pages.regions[i].size);
+  for (size_t i = 1; i < g_pages.num_regions; i++)
+    munmap(g_pages.regions[i].base, g_pages.regions[i].size);
   g_pages.num_regions = 1;
   g_pages.bump = g_pages.regions[0].base;
   g_pages.end = g_pages.bump + g_pages.regions[0].size;
