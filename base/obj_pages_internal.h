@@ -6,8 +6,9 @@
 //
 // Blocks come in 16-byte steps up to SYS_OBJ_PAGES_MAX bytes; a freed one
 // is kept by its size for the next request of that size, so the records of
-// a reply freed after a merge become the next store's. When no block is
-// live any more, every region but the first goes back to the system.
+// a reply freed after a merge become the next store's. A region whose last
+// live block is freed goes back to the system, but for one empty region kept
+// to carve from next.
 //
 // The sanitized build keeps records on the heap, where its checks of
 // use-after-free and leaks see them; these regions are still poisoned

@@ -1,12 +1,13 @@
-// The object pages: blocks of each size reused by their size, regions given
-// back when the last block goes, and in the sanitized build what is not
-// handed out marked.
+// The object pages: blocks of each size reused by their size, a region
+// given back when its last block goes, and in the sanitized build what is
+// not handed out marked.
 #include "base/obj_pages_internal.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "tests/support/sanitizer_probe.h"
@@ -36,22 +37,83 @@ TEST(ObjPages, BlocksComeBackForTheirSize) {
   }
 }
 
-TEST(ObjPages, AllRegionsButTheFirstGoBackWithTheLastBlock) {
+// Each block is filled with a byte of its own; a block handed out over a
+// live one breaks the other's fill.
+char fill_of(const char *block) {
+  return static_cast<char>(reinterpret_cast<uintptr_t>(block) / 16 * 131 % 251 + 1);
+}
+void fill(char *block, size_t size) {
+  std::memset(block, fill_of(block), size);
+}
+bool filled(const char *block, size_t size) {
+  for (size_t i = 0; i < size; i++)
+    if (block[i] != fill_of(block)) return false;
+  return true;
+}
+
+TEST(ObjPages, ARegionLeavesServiceWithItsLastBlock) {
   if (sys_obj_pages_live() != 0) GTEST_SKIP() << "objects of this process live in the pages";
-  std::vector<char *> blocks;
+  // Blocks by the regions mapped when each was handed out: those of 1 lie
+  // in the first region, of 2 in the second, of 3 (one) in the third.
+  constexpr size_t size = SYS_OBJ_PAGES_MAX;
+  std::vector<char *> in[4];
   while (sys_obj_pages_regions() < 3) {
-    blocks.push_back(static_cast<char *>(sys_obj_pages_alloc(SYS_OBJ_PAGES_MAX)));
-    blocks.back()[SYS_OBJ_PAGES_MAX - 1] = 'x';
+    auto *b = static_cast<char *>(sys_obj_pages_alloc(size));
+    fill(b, size);
+    in[sys_obj_pages_regions()].push_back(b);
   }
-  EXPECT_EQ(sys_obj_pages_live(), blocks.size());
-  for (char *b : blocks) sys_obj_pages_free(b, SYS_OBJ_PAGES_MAX);
+  ASSERT_EQ(in[3].size(), 1u);
+  for (char *b : in[2]) sys_obj_pages_free(b, size);
+  EXPECT_EQ(sys_obj_pages_regions(), 3u) << "one empty region is kept";
+  for (char *b : in[1]) sys_obj_pages_free(b, size);
+  EXPECT_EQ(sys_obj_pages_regions(), 2u) << "a second empty region is given back";
+  // Enough to run through the rest of the third region into the kept one:
+  // nothing new is mapped, and no block lands on a live one.
+  std::vector<char *> more{in[3][0]};
+  for (size_t i = 0; i < in[1].size() + 2 * in[2].size(); i++) {
+    more.push_back(static_cast<char *>(sys_obj_pages_alloc(size)));
+    fill(more.back(), size);
+  }
+  EXPECT_EQ(sys_obj_pages_regions(), 2u);
+  size_t broken = 0;
+  for (char *b : more) broken += !filled(b, size);
+  EXPECT_EQ(broken, 0u);
+  for (char *b : more) sys_obj_pages_free(b, size);
   EXPECT_EQ(sys_obj_pages_live(), 0u);
   EXPECT_EQ(sys_obj_pages_regions(), 1u);
-  // The first region starts over: no freed block of another region is
-  // handed out.
-  void *first = sys_obj_pages_alloc(SYS_OBJ_PAGES_MAX);
-  EXPECT_EQ(first, blocks.front());
-  sys_obj_pages_free(first, SYS_OBJ_PAGES_MAX);
+}
+
+// A process always keeps something alive while it builds and frees sets of
+// blocks whose sizes drift from one round to the next: the regions mapped
+// follow the blocks live at a time, not the sizes ever seen.
+TEST(ObjPages, RegionsFollowLiveBlocksNotSizesSeen) {
+  auto *kept = static_cast<char *>(sys_obj_pages_alloc(48));
+  fill(kept, 48);
+  size_t regions_before = sys_obj_pages_regions();
+  size_t most = 0;
+  std::vector<std::pair<char *, size_t>> round;
+  for (size_t r = 0; r < 64; r++) {
+    for (size_t i = 0; i < 8000; i++) {
+      // Three sizes a round, each one step larger every other round.
+      size_t size = 160 + SYS_OBJ_PAGES_STEP * (r / 2 + 40 * (i % 3));
+      auto *b = static_cast<char *>(sys_obj_pages_alloc(size));
+      fill(b, size);
+      round.emplace_back(b, size);
+    }
+    size_t broken = 0;
+    for (auto [b, size] : round) broken += !filled(b, size);
+    ASSERT_EQ(broken, 0u) << "round " << r;
+    for (auto [b, size] : round) sys_obj_pages_free(b, size);
+    round.clear();
+    if (sys_obj_pages_regions() > most) most = sys_obj_pages_regions();
+  }
+  // A round holds about 8 MB; the 64 rounds together over 500 MB.
+  EXPECT_LE(most, regions_before + 3);
+  EXPECT_TRUE(filled(kept, 48));
+  sys_obj_pages_free(kept, 48);
+  size_t live = sys_obj_pages_live();
+  sys_obj_pages_free(nullptr, 48);
+  EXPECT_EQ(sys_obj_pages_live(), live);
 }
 
 TEST(ObjPages, RoomNotHandedOutIsMarked) {

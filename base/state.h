@@ -34,7 +34,7 @@
 // | obj.cpp | g_value_writes | slot values stored or freed, the check of the append memory | 0 |
 // | obj.cpp | g_last_append | the slot value the last append left and its length | none |
 // | obj_names.cpp | g_names | slot names held once for the process, named by index from the slots of every object | kept: live objects hold indices into it; what an object holds does not depend on it |
-// | obj_pages.cpp | g_pages | the regions object records are carved from, and the blocks freed there | kept: live objects lie in them; the last object freed gives back all but the first |
+// | obj_pages.cpp | g_pages | the regions object records are carved from, and the blocks freed there | kept: live objects lie in them; a region gives itself back when its last block is freed, one empty region excepted |
 // | objset_walk_index.cpp | g_stats | ids checked, chain steps, ids refiled (sys_objset_walk_index_stats_get) | zero |
 // | lineread.cpp | line_buf | getline's buffer for logical lines | none |
 // | lineread.cpp | line_cap | its room | 0 |
