@@ -169,10 +169,16 @@ bool bump_from_free_block(size_t cls) {
   return false;
 }
 
+void retire(size_t r);
+
 // The free room is shorter than `size`: it goes on the list of its size,
 // and the room comes next from the empty spare region, a larger free block
 // or a new region.
 void refill(size_t size) {
+  if (g_pages.num_regions && g_pages.regions[g_pages.bump_region].live == 0) {
+    retire(g_pages.bump_region);  // the room starts over at the region's start
+    return;
+  }
   if (g_pages.end != g_pages.bump)
     push(g_pages.bump, class_of(static_cast<size_t>(g_pages.end - g_pages.bump)));
   g_pages.bump = g_pages.end = nullptr;
@@ -189,13 +195,17 @@ void refill(size_t size) {
 // other empty region, if any, the larger stays and the other is unmapped.
 void retire(size_t r) {
   const Region &region = g_pages.regions[r];
+  // The bump region may have emptied before without leaving service: its
+  // blocks go off the lists too, and its room starts over.
+  const Region &bumped = g_pages.regions[g_pages.bump_region];
+  bool bump_empty = bumped.live == 0;
   for (size_t cls = 0; cls < kClasses; cls++) {
     void **link = &g_pages.free_blocks[cls];
     bool prev_is_head = true;
     void *prev = nullptr;
     for (void *block = *link; block;) {
       void *next = next_of(block);
-      if (in_region(block, region)) {
+      if (in_region(block, region) || (bump_empty && in_region(block, bumped))) {
         if (prev_is_head)
           g_pages.free_blocks[cls] = next;
         else
@@ -212,7 +222,7 @@ void retire(size_t r) {
     else
       g_pages.listed[cls / 64] &= ~bit;
   }
-  if (r == g_pages.bump_region) bump_from_whole(r);
+  if (bump_empty) bump_from_whole(g_pages.bump_region);
   size_t other = g_pages.spare;
   if (r != g_pages.bump_region && g_pages.regions[g_pages.bump_region].live == 0)
     other = g_pages.bump_region;
@@ -256,7 +266,11 @@ void sys_obj_pages_free(void *block, size_t size) {
   g_pages.live--;
   POOL_POISON(block, size);
   size_t r = region_of(block);
-  if (--g_pages.regions[r].live == 0)
+  // The bump region stays in service when it empties (unless another
+  // empty region is kept already): a block made and freed again and again
+  // would otherwise cost a pass over all free blocks each time. It leaves
+  // service when its room runs out or another region empties.
+  if (--g_pages.regions[r].live == 0 && (r != g_pages.bump_region || g_pages.spare != kNone))
     retire(r);
   else
     push(block, class_of(size));

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <map>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -114,6 +117,110 @@ TEST(ObjPages, RegionsFollowLiveBlocksNotSizesSeen) {
   size_t live = sys_obj_pages_live();
   sys_obj_pages_free(nullptr, 48);
   EXPECT_EQ(sys_obj_pages_live(), live);
+}
+
+// With a region full of freed blocks pinned by one live block, a block made
+// and freed again and again in the emptied bump region takes no pass over
+// those free blocks each time (a slow run here is that fault).
+TEST(ObjPages, ABlockMadeAndFreedAgainAndAgain) {
+  if (sys_obj_pages_live() != 0) GTEST_SKIP() << "objects of this process live in the pages";
+  std::vector<char *> small;
+  size_t regions = sys_obj_pages_regions();
+  while (sys_obj_pages_regions() < regions + 2) small.push_back(static_cast<char *>(sys_obj_pages_alloc(16)));
+  for (size_t i = 1; i < small.size(); i++) sys_obj_pages_free(small[i], 16);
+  fill(small[0], 16);
+  for (size_t i = 0; i < 4000; i++) {
+    auto *a = static_cast<char *>(sys_obj_pages_alloc(SYS_OBJ_PAGES_MAX));
+    auto *b = static_cast<char *>(sys_obj_pages_alloc(4096));
+    fill(a, SYS_OBJ_PAGES_MAX);
+    fill(b, 4096);
+    sys_obj_pages_free(b, 4096);
+    ASSERT_TRUE(filled(a, SYS_OBJ_PAGES_MAX));
+    sys_obj_pages_free(a, SYS_OBJ_PAGES_MAX);
+  }
+  EXPECT_TRUE(filled(small[0], 16));
+  EXPECT_EQ(sys_obj_pages_live(), 1u);
+  sys_obj_pages_free(small[0], 16);
+  EXPECT_EQ(sys_obj_pages_regions(), 1u);
+}
+
+// Random sizes freed in random order, in rounds that grow the blocks live
+// and shrink them again (regions empty, rooms come from blocks of other
+// sizes, spares are kept and given back), against a model of what is live.
+TEST(ObjPages, RandomUseAgainstAModel) {
+  if (sys_obj_pages_live() != 0) GTEST_SKIP() << "objects of this process live in the pages";
+  struct Block {
+    uint64_t id;
+    size_t size;
+  };
+  std::map<uintptr_t, Block> live;  // by address
+  std::vector<uintptr_t> order;     // the same, to pick one at random
+  std::mt19937_64 rng(5501);
+  uint64_t next_id = 1;
+  auto word_of = [](uint64_t id) { return id * 0x9e3779b97f4a7c15u; };
+  auto intact = [&](uintptr_t at, const Block &b) {
+    auto *w = reinterpret_cast<const uint64_t *>(at);
+    return w[0] == word_of(b.id) && w[1] == word_of(b.id) && w[b.size / 8 - 1] == word_of(b.id);
+  };
+  auto check_all = [&](size_t step) {
+    for (auto &[at, b] : live) ASSERT_TRUE(intact(at, b)) << "block " << b.id << " at step " << step;
+    ASSERT_EQ(sys_obj_pages_live(), live.size()) << "step " << step;
+    // Every region but one empty one holds a live block.
+    ASSERT_LE(sys_obj_pages_regions(), live.size() + 1) << "step " << step;
+  };
+  auto alloc = [&](size_t size, size_t step) {
+    auto at = reinterpret_cast<uintptr_t>(sys_obj_pages_alloc(size));
+    ASSERT_EQ(at % 16, 0u);
+    auto after = live.upper_bound(at);
+    ASSERT_TRUE(after == live.end() || at + size <= after->first) << "step " << step;
+    if (after != live.begin()) {
+      auto before = std::prev(after);
+      ASSERT_LE(before->first + before->second.size, at) << "step " << step;
+    }
+    Block b{next_id++, size};
+    auto *w = reinterpret_cast<uint64_t *>(at);
+    w[0] = w[1] = w[size / 8 - 1] = word_of(b.id);
+    live.emplace(at, b);
+    order.push_back(at);
+  };
+  auto free_one = [&](size_t step) {
+    size_t i = rng() % order.size();
+    uintptr_t at = order[i];
+    order[i] = order.back();
+    order.pop_back();
+    auto it = live.find(at);
+    ASSERT_TRUE(intact(at, it->second)) << "block " << it->second.id << " at step " << step;
+    sys_obj_pages_free(reinterpret_cast<void *>(at), it->second.size);
+    live.erase(it);
+  };
+  size_t step = 0;
+  for (size_t round = 0; round < 40; round++) {
+    // A few sizes a round, drifting, and now and then any size at all.
+    size_t sizes[4];
+    for (size_t &s : sizes) s = SYS_OBJ_PAGES_STEP * (1 + rng() % (SYS_OBJ_PAGES_MAX / 16));
+    bool any = round % 3 == 0;
+    size_t high = round % 5 == 4 ? 10000 + rng() % 20000 : 200 + rng() % 3000;
+    size_t low = round % 4 == 3 ? 0 : rng() % 200;
+    for (bool grow : {true, false}) {
+      while (grow ? order.size() < high : order.size() > low) {
+        step++;
+        bool add = order.empty() || rng() % 10 < (grow ? 7u : 3u);
+        if (add) {
+          size_t size = any ? SYS_OBJ_PAGES_STEP * (1 + rng() % (SYS_OBJ_PAGES_MAX / 16))
+                            : sizes[rng() % 4];
+          ASSERT_NO_FATAL_FAILURE(alloc(size, step));
+        } else {
+          ASSERT_NO_FATAL_FAILURE(free_one(step));
+        }
+        if (step % 4096 == 0) ASSERT_NO_FATAL_FAILURE(check_all(step));
+      }
+      ASSERT_NO_FATAL_FAILURE(check_all(step));
+    }
+    if (live.empty()) EXPECT_EQ(sys_obj_pages_regions(), 1u) << "round " << round;
+  }
+  while (!order.empty()) ASSERT_NO_FATAL_FAILURE(free_one(step));
+  EXPECT_EQ(sys_obj_pages_live(), 0u);
+  EXPECT_EQ(sys_obj_pages_regions(), 1u);
 }
 
 TEST(ObjPages, RoomNotHandedOutIsMarked) {
