@@ -14,6 +14,8 @@
 #include "base/htab.h"
 #include "base/htab_internal.h"
 #include "base/mem.h"
+#include "base/obj_names_internal.h"
+#include "base/obj_pages_internal.h"
 #include "base/poison.h"
 #include "base/pool_internal.h"
 #include "base/state_internal.h"
@@ -27,47 +29,63 @@
 // same rules as the text tables of htab.h (hash, bucket growth, chain order),
 // so the walk order is theirs. A slot is one ref block of the object's pool
 // (4-byte steps): a 4-byte chain link (the next slot's reference), one byte
-// of block size and flag, the name and, when the slot is made, its value
+// of block size and flags, the name and, when the slot is made, its value
 // behind it. Bucket heads are references too. The hash is not kept: a chain
 // holds about three slots, and a growth hashes the names again.
+//
+// Most names are held once for the process (obj_names_internal.h): the
+// slot keeps the name's 2-byte index where the name would be, and is laid
+// out as one of a 1-byte name. Names are many times the objects' values
+// in bytes (a store record's "component_version_id" is mostly empty).
 //
 // A later value goes to a block of its own whose handle takes 8 bytes
 // behind the name (4-byte aligned at least, so read and written whole with
 // memcpy; the room behind the name is always large enough for it): a pool text's
 // reference, tagged with the low bit, or a heap text's address. The text it
 // replaced is poisoned in a sanitized build, so a text kept past its slot's
-// change is reported. A name too long for a pool block lives on the heap,
-// its address in the slot where the name would be.
+// change is reported. A name too long for the names table and for a pool
+// block lives on the heap, its address in the slot behind a name index
+// that names nothing.
 //
 // The pool's first room is in the record: enough for an object of a few
 // slots, or as much as its maker asks (a reader passes what the object before
-// took), so that an object built like the one before is a single heap block.
-// Blocks too large for the pool come from the heap and are counted in it, so
-// an object without any goes with its pool's chunks.
+// took), so that an object built like the one before is a single block (of
+// the object pages, obj_pages_internal.h; of the heap in the sanitized
+// build). Blocks too large for the pool come from the heap and are counted
+// in it, so an object without any goes with its pool's chunks.
 constexpr size_t kFirstRoom = 128;
 constexpr size_t kLargestFirstRoom = 4096;
 constexpr size_t kRoomSlack = 8;
 constexpr int32_t kSmallTable = 4;
 constexpr int32_t kGrowAt = 3;  // entries per bucket before a fourfold growth
 
-// info: the block's size in 4-byte steps (0: a slot of a heap name, whose
-// value is always in a block of its own), and kOwnValue.
+// info: the block's size in 4-byte steps less one, kOwnValue, and
+// kNameApart: the name is not in the slot but in the names table, or on the
+// heap (a slot of a heap name has its value in a block of its own).
 constexpr uint8_t kOwnValue = 0x80;
-constexpr uint8_t kSizeSteps = 0x7f;
-static_assert(SYS_POOL_MAX_BLOCK / 4 <= kSizeSteps);
+constexpr uint8_t kNameApart = 0x40;
+constexpr uint8_t kSizeSteps = 0x3f;
+static_assert(SYS_POOL_MAX_BLOCK / 4 - 1 <= kSizeSteps);
 
-// The name, terminated, then the first value's text follow `info`; they are
-// reached from the slot's start, never through an array of a declared size.
-// The link lies at the block's start, so at a 4-byte address.
+// The name, terminated, or its 2-byte index, then the first value's text
+// follow `info`; they are reached from the slot's start, never through an
+// array of a declared size. The link lies at the block's start, so at a
+// 4-byte address.
 struct Slot {
   unsigned char link[4];
   uint8_t info;
 };
 constexpr size_t kNameAt = sizeof(Slot);
 static_assert(kNameAt == 5 && alignof(Slot) == 1);
-// A heap-name slot: the name's address, then the value's handle, both at
-// 8-byte addresses (at most 7 bytes past kNameAt in a 4-byte aligned block).
-constexpr size_t kHeapNameSlot = ((kNameAt + 3) & ~size_t{3}) + 4 + 8 + 8;
+// A slot of a name apart holds its index there (a name of 1 byte and its
+// terminator, as far as the layout goes).
+constexpr size_t kIndexLen = 1;
+static_assert(sizeof(uint16_t) == kIndexLen + 1);
+// A heap-name slot: the index SYS_OBJ_NAME_NONE, the name's address, then
+// the value's handle, both at 8-byte addresses (at most 7 bytes past the
+// index in a 4-byte aligned block).
+constexpr size_t kApartAt = kNameAt + kIndexLen + 1;
+constexpr size_t kHeapNameSlot = ((kApartAt + 3) & ~size_t{3}) + 4 + 8 + 8;
 
 struct sys_obj {
   // The built-in buckets until the first growth, then the bucket array (and
@@ -82,6 +100,7 @@ struct sys_obj {
   sys_pool pool;
   int32_t num_slots;
   uint8_t log4;                       // 4^log4 buckets
+  uint16_t block16;                   // the record's block, in 16-byte steps
   alignas(4) char first[kFirstRoom];  // or more, up to kLargestFirstRoom
 };
 static_assert(offsetof(sys_obj, first) == 48);
@@ -104,8 +123,16 @@ Slot *slot_at_ref(const sys_obj *obj, sys_pool_ref ref) {
   return ref ? reinterpret_cast<Slot *>(sys_pool_ref_get(&obj->pool, ref)) : nullptr;
 }
 
+uint16_t name_index(const Slot *s) {
+  uint16_t index;
+  std::memcpy(&index, reinterpret_cast<const char *>(s) + kNameAt, sizeof index);
+  return index;
+}
 bool heap_name(const Slot *s) {
-  return (s->info & kSizeSteps) == 0;
+  return (s->info & kNameApart) && name_index(s) == SYS_OBJ_NAME_NONE;
+}
+bool interned(const Slot *s) {
+  return (s->info & kNameApart) && name_index(s) != SYS_OBJ_NAME_NONE;
 }
 // The first 8-byte address at or after `offset` bytes into the slot, as an
 // offset. Addresses of heap blocks stay at 8-byte addresses, where the leak
@@ -115,8 +142,10 @@ size_t aligned_at(const Slot *s, size_t offset) {
   return ((addr + offset + 7) & ~uintptr_t{7}) - addr;
 }
 char *name_of(Slot *s) {
-  if (!heap_name(s)) return reinterpret_cast<char *>(s) + kNameAt;
-  char *at = reinterpret_cast<char *>(s) + aligned_at(s, kNameAt);
+  if (!(s->info & kNameApart)) return reinterpret_cast<char *>(s) + kNameAt;
+  uint16_t index = name_index(s);
+  if (index != SYS_OBJ_NAME_NONE) return const_cast<char *>(sys_obj_name_text(index));
+  char *at = reinterpret_cast<char *>(s) + aligned_at(s, kApartAt);
   char *name;
   std::memcpy(&name, at, sizeof name);
   return name;
@@ -213,7 +242,13 @@ size_t value_at(size_t nlen) {
   return kNameAt + nlen + 1;
 }
 size_t block_size(const Slot *s) {
-  return heap_name(s) ? kHeapNameSlot : size_t{4} * (s->info & kSizeSteps);
+  return size_t{4} * ((s->info & kSizeSteps) + 1u);
+}
+// The name's length as the slot's layout has it: an index counts as a name
+// of kIndexLen bytes; a heap name's slot places nothing by it.
+size_t layout_len(const Slot *s) {
+  if (!(s->info & kNameApart)) return std::strlen(reinterpret_cast<const char *>(s) + kNameAt);
+  return heap_name(s) ? 0 : kIndexLen;
 }
 // At an 8-byte address (a slot block always reaches far enough): a heap
 // text's address is found there by the leak checker, and as the sanitizer
@@ -224,7 +259,7 @@ size_t block_size(const Slot *s) {
 // byte: at the value's own address it would keep that granule readable.
 constexpr size_t kHandleAfter = SYS_POOL_GRANULES ? 1 : 0;
 size_t handle_at(const Slot *s, size_t nlen) {
-  return heap_name(s) ? aligned_at(s, kNameAt) + 8 : aligned_at(s, value_at(nlen) + kHandleAfter);
+  return heap_name(s) ? aligned_at(s, kApartAt) + 8 : aligned_at(s, value_at(nlen) + kHandleAfter);
 }
 // The smallest slot block for a name: room for a handle wherever the block
 // lies (4-byte steps put it at most 4 bytes further; the sanitized build's
@@ -242,7 +277,7 @@ char *value_of(const sys_obj *obj, Slot *s, size_t nlen) {
                                : reinterpret_cast<char *>(s) + value_at(nlen);
 }
 char *value_of(const sys_obj *obj, Slot *s) {
-  return value_of(obj, s, heap_name(s) ? 0 : std::strlen(name_of(s)));
+  return value_of(obj, s, layout_len(s));
 }
 
 // The slot's value now lives in a block of its own: its handle goes into
@@ -259,7 +294,7 @@ void set_own_value(Slot *s, size_t nlen, Handle h) {
 }
 
 void free_slot(sys_obj *obj, Slot *s, sys_pool_ref ref) {
-  size_t nlen = heap_name(s) ? 0 : std::strlen(name_of(s));
+  size_t nlen = layout_len(s);
   if (s->info & kOwnValue) {
     Handle h = handle_of(s, nlen);
     text_free(obj, h, std::strlen(text_of(obj, h)));
@@ -272,11 +307,16 @@ void free_slot(sys_obj *obj, Slot *s, sys_pool_ref ref) {
   sys_pool_free_ref(&obj->pool, ref, block_size(s));
 }
 
-// Whether the slot holds the key. strncmp stops at the stored name's end:
-// a name of the same hash may be shorter than the key, and its block end
-// before len bytes. The key is a view of len bytes: an empty one may sit at
-// its buffer's end, so its first byte is not read.
-[[gnu::always_inline]] inline bool holds(const Slot *s, const char *key, size_t len) {
+// Whether the slot holds the key, whose index in the names table is `index`
+// (NONE: not there, so held only by a slot keeping its bytes). strncmp
+// stops at the stored name's end: a name of the same hash may be shorter
+// than the key, and its block end before len bytes. The key is a view of
+// len bytes: an empty one may sit at its buffer's end, so its first byte is
+// not read.
+[[gnu::always_inline]] inline bool holds(const Slot *s, const char *key, size_t len,
+                                         uint16_t index) {
+  if (index != SYS_OBJ_NAME_NONE) return (s->info & kNameApart) && name_index(s) == index;
+  if (interned(s)) return false;
   const char *stored = name_of(s);
   return len == 0
              ? stored[0] == '\0'
@@ -284,9 +324,11 @@ void free_slot(sys_obj *obj, Slot *s, sys_pool_ref ref) {
 }
 [[gnu::always_inline]] inline Slot *find(const sys_obj *obj, const char *key, size_t len,
                                          uint32_t hash) {
-  for (Slot *s = slot_at_ref(obj, buckets(obj)[hash & mask(obj)]); s;
-       s = slot_at_ref(obj, link_of(s)))
-    if (holds(s, key, len)) return s;
+  sys_pool_ref head = buckets(obj)[hash & mask(obj)];
+  if (!head) return nullptr;
+  uint16_t index = sys_obj_name_find(key, len, hash);
+  for (Slot *s = slot_at_ref(obj, head); s; s = slot_at_ref(obj, link_of(s)))
+    if (holds(s, key, len, index)) return s;
   return nullptr;
 }
 Slot *find(const sys_obj *obj, const char *name) {
@@ -339,8 +381,13 @@ void grow(sys_obj *obj) {
     for (sys_pool_ref r = old_buckets[i]; r;) {
       Slot *s = slot_at_ref(obj, r);
       sys_pool_ref next = link_of(s);
-      const char *name = name_of(s);
-      uint32_t hash = sys_htab_text_hash(name, std::strlen(name));
+      uint32_t hash;
+      if (interned(s)) {
+        hash = sys_obj_name_hash(name_index(s));
+      } else {
+        const char *name = name_of(s);
+        hash = sys_htab_text_hash(name, std::strlen(name));
+      }
       sys_pool_ref *bucket = &fresh[hash & m];
       set_link(s, *bucket);
       *bucket = r;
@@ -355,8 +402,10 @@ void grow(sys_obj *obj) {
 // that name.
 void add_slot(sys_obj *obj, const char *name, size_t len, uint32_t hash, const char *value,
               size_t vlen) {
-  size_t at = value_at(len);
-  size_t own = own_block_size(len);  // the block when the value has its own
+  uint16_t index = sys_obj_name_intern(name, len, hash);
+  size_t nlen = index != SYS_OBJ_NAME_NONE ? kIndexLen : len;  // as laid out
+  size_t at = value_at(nlen);
+  size_t own = own_block_size(nlen);  // the block when the value has its own
   size_t size = std::max(round4(at + vlen + 1), own);
   bool own_block = size > SYS_POOL_MAX_BLOCK;
   bool long_name = own > SYS_POOL_MAX_BLOCK;
@@ -364,21 +413,26 @@ void add_slot(sys_obj *obj, const char *name, size_t len, uint32_t hash, const c
   char *at_block;
   sys_pool_ref ref = sys_pool_alloc_ref_at(&obj->pool, size, &at_block);
   auto *s = reinterpret_cast<Slot *>(at_block);
-  s->info = long_name ? 0 : static_cast<uint8_t>(size / 4);
+  s->info = static_cast<uint8_t>(size / 4 - 1);
   char *name_at = reinterpret_cast<char *>(s) + kNameAt;
   if (long_name) {
+    s->info |= kNameApart;
+    std::memcpy(name_at, &SYS_OBJ_NAME_NONE, sizeof SYS_OBJ_NAME_NONE);
     obj->pool.heap_blocks++;
     char *copy = static_cast<char *>(sys_malloc(static_cast<uint32_t>(len + 1)));
     std::memcpy(copy, name, len);
     copy[len] = '\0';
-    std::memcpy(reinterpret_cast<char *>(s) + aligned_at(s, kNameAt), &copy, sizeof copy);
+    std::memcpy(reinterpret_cast<char *>(s) + aligned_at(s, kApartAt), &copy, sizeof copy);
+  } else if (index != SYS_OBJ_NAME_NONE) {
+    s->info |= kNameApart;
+    std::memcpy(name_at, &index, sizeof index);
   } else {
     std::memcpy(name_at, name, len);
     name_at[len] = '\0';
   }
   if (own_block) {
     char *copy;
-    set_own_value(s, long_name ? 0 : len, text_new(obj, value, vlen, &copy));
+    set_own_value(s, long_name ? 0 : nlen, text_new(obj, value, vlen, &copy));
   } else {
     char *first = reinterpret_cast<char *>(s) + at;
     std::memcpy(first, value, vlen);
@@ -396,7 +450,7 @@ void set_hashed(sys_obj *obj, const char *name, size_t len, uint32_t hash, const
                 size_t vlen) {
   ++g_value_writes;
   if (Slot *s = find(obj, name, len, hash)) {
-    size_t nlen = heap_name(s) ? 0 : len;
+    size_t nlen = layout_len(s);
     // Copy first: value may lie in the text the slot holds now.
     char *copy;
     Handle h = text_new(obj, value, vlen, &copy);
@@ -448,7 +502,7 @@ void free_heap_blocks(sys_obj *obj) {
   if (obj->pool.heap_blocks == 0) return;
   for (int32_t b = 0; b < num_buckets(obj); b++) {
     for (Slot *s = slot_at_ref(obj, buckets(obj)[b]); s; s = slot_at_ref(obj, link_of(s))) {
-      size_t nlen = heap_name(s) ? 0 : std::strlen(name_of(s));
+      size_t nlen = layout_len(s);
       if (s->info & kOwnValue) {
         Handle h = handle_of(s, nlen);
         if (!(h & 1)) {
@@ -482,8 +536,17 @@ sys_obj *sys_obj_create_room(size_t room) {
   // head a whole heap step (16-byte steps, 8 of them the heap's).
   size_t head = offsetof(sys_obj, first);
   room = std::clamp<size_t>(room, kFirstRoom, kLargestFirstRoom);
-  room = ((head + room + kRoomSlack + 8 + 15) & ~size_t{15}) - 8 - head;
-  sys_obj *obj = static_cast<sys_obj *>(sys_malloc(static_cast<uint32_t>(head + room)));
+  // The object pages take no header; the heap's 8 bytes share the step.
+  size_t header = SYS_OBJ_PAGES_USED ? 0 : 8;
+  size_t block = (head + room + kRoomSlack + header + 15) & ~size_t{15};
+  static_assert(SYS_OBJ_PAGES_STEP == 16 &&
+                offsetof(sys_obj, first) + kLargestFirstRoom + kRoomSlack + 16 <=
+                    SYS_OBJ_PAGES_MAX);
+  room = block - header - head;
+  sys_obj *obj =
+      static_cast<sys_obj *>(SYS_OBJ_PAGES_USED ? sys_obj_pages_alloc(block)
+                                                : sys_malloc(static_cast<uint32_t>(head + room)));
+  obj->block16 = static_cast<uint16_t>(block / 16);
   sys_pool_init(&obj->pool, reinterpret_cast<char *>(obj) + head, room);
   for (auto &b : obj->table.small) b = 0;
   obj->num_slots = 0;
@@ -500,7 +563,12 @@ void sys_obj_rm(sys_obj **obj) {
   ++g_value_writes;
   free_heap_blocks(*obj);
   sys_pool_release(&(*obj)->pool);
-  sys_malloc_free(obj);
+  if (SYS_OBJ_PAGES_USED) {
+    sys_obj_pages_free(*obj, size_t{(*obj)->block16} * 16);
+    *obj = nullptr;
+  } else {
+    sys_malloc_free(obj);
+  }
 }
 
 void sys_obj_slot_set_n(sys_obj *obj, const char *name, size_t name_len, const char *value,
@@ -575,10 +643,11 @@ int sys_obj_slot_rm(sys_obj *obj, const char *name) {
   if (!obj || !name) return 0;
   size_t len = std::strlen(name);
   uint32_t hash = sys_htab_text_hash(name, len);
+  uint16_t index = sys_obj_name_find(name, len, hash);
   Slot *before = nullptr;
   for (sys_pool_ref r = buckets(obj)[hash & mask(obj)]; r;) {
     Slot *s = slot_at_ref(obj, r);
-    if (holds(s, name, len)) {
+    if (holds(s, name, len, index)) {
       if (before)
         set_link(before, link_of(s));
       else
@@ -632,7 +701,7 @@ void sys_obj_slot_append(sys_obj *obj, const char *name, const char *item) {
     g_stats.append_bytes_touched += static_cast<long long>(have);
   }
   size_t add = text.size();
-  size_t nlen = heap_name(s) ? 0 : std::strlen(name_of(s));
+  size_t nlen = layout_len(s);
   bool first = !(s->info & kOwnValue);
   size_t room;
   if (first) {

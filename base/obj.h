@@ -23,10 +23,10 @@ struct sys_htab_gen_cursor;
 typedef sys_htab_gen_cursor sys_obj_cursor;
 
 sys_obj *sys_obj_create();
-// The same with `room` bytes for slots in the object's own heap block (held
+// The same with `room` bytes for slots in the object's own block (held
 // between a small default and a few KB): a reader building many objects
 // alike passes what the ones before took (sys_obj_room_hint), so each is one
-// heap block.
+// block.
 sys_obj *sys_obj_create_room(size_t room);
 // Bytes the object's slots have asked for so far (freed ones included).
 size_t sys_obj_room_used(const sys_obj *obj);

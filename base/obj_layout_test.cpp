@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -207,6 +208,42 @@ TEST(ObjLayout, LengthsStopAtZeroBytes) {
   s.set_n(std::string(300, 'L'), big.data() + 1001, big.size() - 1001);
   s.append(std::string(300, 'L'), "end");
   s.check();
+}
+
+// Names are held once for the process up to a length and a total; past
+// either a slot keeps its name's bytes. Slots of both kinds, and names
+// first seen after the table filled up, beside ones held there, must walk
+// and hold as the model. The table only grows, so this runs in a process
+// of its own.
+void names_past_the_table() {
+  const std::vector<std::string> early = {
+      "", "a", "type", text(63, 'E'), text(64, 'E'), text(65, 'E'),
+  };
+  Shadowed s;
+  for (const auto &n : early) s.set(n, "early");
+  sys_obj *filler = sys_obj_create();
+  for (int i = 0; i < 70000; i++) {
+    std::string n = std::to_string(i) + text(50, 'F');
+    sys_obj_slot_set(filler, n.c_str(), "");
+    sys_obj_slot_rm(filler, n.c_str());
+  }
+  sys_obj_rm(&filler);
+  for (int i = 0; i < 60; i++) {
+    std::string n =
+        i % 2 ? "late" + std::to_string(i) : early[static_cast<size_t>(i) % early.size()];
+    s.set(n, text(static_cast<size_t>(i * 5)).c_str());
+    if (i % 3 == 0) s.append(n, "x");
+    if (i % 7 == 0) s.rm(early[static_cast<size_t>(i) % early.size()]);
+  }
+  s.check();
+  sys_obj *clone = sys_obj_clone(s.obj);
+  EXPECT_EQ(walk_obj(clone), walk_obj(s.obj));
+  sys_obj_rm(&clone);
+  std::exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+TEST(ObjLayoutDeathTest, NamesPastTheNamesTable) {
+  EXPECT_EXIT(names_past_the_table(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ObjLayout, MegabyteValues) {

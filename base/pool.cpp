@@ -5,6 +5,7 @@
 
 #include "base/mem.h"
 #include "base/message.h"
+#include "base/obj_pages_internal.h"
 #include "base/poison.h"
 
 // In a sanitized build, room not handed out and blocks given back are
@@ -33,6 +34,25 @@ constexpr uint32_t kRefClasses = SYS_POOL_MAX_BLOCK / 4;       // 4, 8, ... 256
 constexpr uint32_t kWordClasses = SYS_POOL_MAX_BLOCK / 8 - 1;  // 16, 24, ... 256
 constexpr uint32_t kFirstChunkSlots = 4;
 
+// Chunks up to the object pages' largest block come from them, the rest
+// from the heap. A chunk's room follows from its place, but for the first,
+// which may have been doubled to hold its request.
+bool paged(uint32_t room) {
+  return SYS_OBJ_PAGES_USED && room <= SYS_OBJ_PAGES_MAX;
+}
+char *chunk_alloc(uint32_t room) {
+  return static_cast<char *>(paged(room) ? sys_obj_pages_alloc(room) : sys_malloc(room));
+}
+void chunk_free(char **chunk, uint32_t room) {
+  if (paged(room)) {
+    sys_obj_pages_free(*chunk, room);
+    *chunk = nullptr;
+  } else {
+    sys_malloc_free(chunk);
+  }
+}
+static_assert(SYS_POOL_MAX_BLOCK <= 2 * kFirstChunk && kFirstChunk % SYS_OBJ_PAGES_STEP == 0);
+
 size_t ext_bytes(uint32_t cap) {
   return offsetof(sys_pool_ext, chunks) + sizeof(char *) * cap;
 }
@@ -46,6 +66,7 @@ sys_pool_ext *ext_of(sys_pool *pool) {
     ext->end = pool->bump + size_t{pool->left4} * 4;
     ext->num_chunks = 0;
     ext->cap_chunks = kFirstChunkSlots;
+    ext->first_chunk = 0;
     pool->ext = ext;
   }
   return pool->ext;
@@ -114,7 +135,8 @@ void new_chunk(sys_pool *pool, size_t need) {
   }
   uint32_t room = chunk_room(n);
   while (room < need) room *= 2;
-  char *chunk = static_cast<char *>(sys_malloc(room));
+  if (n == 0) ext->first_chunk = room;
+  char *chunk = chunk_alloc(room);
   ext->chunks[n] = chunk;
   ext->num_chunks = n + 1;
   pool->bump = chunk;
@@ -211,7 +233,8 @@ void sys_pool_free(sys_pool *pool, void *block, size_t size) {
 
 void sys_pool_release(sys_pool *pool) {
   if (sys_pool_ext *ext = pool->ext) {
-    for (uint32_t i = 0; i < ext->num_chunks; i++) sys_malloc_free(&ext->chunks[i]);
+    for (uint32_t i = 0; i < ext->num_chunks; i++)
+      chunk_free(&ext->chunks[i], i ? chunk_room(i) : ext->first_chunk);
     sys_malloc_free(&ext->ref_free);
     sys_malloc_free(&ext->word_free);
     sys_malloc_free(&pool->ext);

@@ -51,7 +51,8 @@ struct sys_pool_ext {
   char *end;
   uint32_t num_chunks;
   uint32_t cap_chunks;
-  char *chunks[1];  // cap_chunks of them
+  uint32_t first_chunk;  // the first chunk's room (the others' follow from their place)
+  char *chunks[1];       // cap_chunks of them
 };
 
 // 24 bytes: an object holds one, and small objects are many.

@@ -33,6 +33,8 @@
 // | obj.cpp | g_stats | bytes touched by slot appends (sys_obj_stats_get) | zero |
 // | obj.cpp | g_value_writes | slot values stored or freed, the check of the append memory | 0 |
 // | obj.cpp | g_last_append | the slot value the last append left and its length | none |
+// | obj_names.cpp | g_names | slot names held once for the process, named by index from the slots of every object | kept: live objects hold indices into it; what an object holds does not depend on it |
+// | obj_pages.cpp | g_pages | the regions object records are carved from, and the blocks freed there | kept: live objects lie in them; a region gives itself back when its last block is freed, one empty region excepted |
 // | objset_walk_index.cpp | g_stats | ids checked, chain steps, ids refiled (sys_objset_walk_index_stats_get) | zero |
 // | lineread.cpp | line_buf | getline's buffer for logical lines | none |
 // | lineread.cpp | line_cap | its room | 0 |
@@ -52,9 +54,9 @@
 // clang-format on
 #pragma once
 
-// Puts every item of the table back as at load (the kept one excepted).
+// Puts every item of the table back as at load (the kept ones excepted).
 void sys_state_reset();
 
-// 1 when every item of the file (of every file, for null; the kept one
+// 1 when every item of the file (of every file, for null; the kept ones
 // is not looked at) is as at load, else 0; for tests.
 int sys_state_is_initial(const char *file);

@@ -81,7 +81,7 @@ void each_member(const char *id, bool alone, Fn fn) {
 
 sys_obj *cst_docfile_create(const char *docid, char *idbuf) {
   sys_obj *obj = nullptr;
-  const char *stored = rec::create(nullptr, &obj);
+  const char *stored = rec::create(nullptr, &obj, rec::Kind::component);
   std::string key = stored ? stored : "";
   std::string father = docid ? docid : "";  // may be a text the writes below replace
   set(key.c_str(), "type", "DocComponent");

@@ -37,7 +37,7 @@ void cst_docrel_set(const char *id, const char *slot, const char *text) {
 
 sys_obj *cst_docrel_create(char *idbuf) {
   sys_obj *obj = nullptr;
-  std::string key = or_empty(rec::create(nullptr, &obj));
+  std::string key = or_empty(rec::create(nullptr, &obj, rec::Kind::relation));
   set(key.c_str(), "type", "RelDescriptor");
   set(key.c_str(), "nha_id", "");
   cst_id_copy(idbuf, key.c_str());

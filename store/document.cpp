@@ -62,7 +62,7 @@ void cst_document_set(const char *id, const char *slot, const char *text) {
 
 sys_obj *cst_document_create(char *idbuf) {
   sys_obj *obj = nullptr;
-  const char *key = rec::create(nullptr, &obj);
+  const char *key = rec::create(nullptr, &obj, rec::Kind::document);
   sys_obj_slot_set(obj, "type", kDocument);
   sys_obj_slot_set(obj, "edesc_id", "");  // empty: nothing to index
   cst_id_copy(idbuf, key);

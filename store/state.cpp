@@ -18,6 +18,7 @@ constexpr Part kParts[] = {
     {"storage_search.cpp", cst_storage_search_state_reset, cst_storage_search_state_is_initial},
     {"docfile.cpp", cst_docfile_state_reset, cst_docfile_state_is_initial},
     {"jobj.cpp", cst_jobj_state_reset, cst_jobj_state_is_initial},
+    {"store_record.cpp", cst_record_state_reset, cst_record_state_is_initial},
     {"dyn.cpp", cst_dyn_state_reset, cst_dyn_state_is_initial},
     {"storage.cpp", cst_storage_state_reset, cst_storage_state_is_initial},
     {"conf_files.cpp", cst_conf_files_state_reset, cst_conf_files_state_is_initial},

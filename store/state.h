@@ -30,6 +30,8 @@
 // | dyn.cpp | next_handle | the next handle given out | 0 |
 // | dyn.cpp | next_stamp | the next stamp of a handle's text (dyn_databl_stamp) | 1 |
 // | dyn.cpp | index()::map | handle -> its entry | empty |
+// | store_record.cpp | g_room | per kind of record, the room the ones made last took, the first room of the next one | none |
+// | store_record.cpp | g_last_created | per kind of record, the key of the one made last | none |
 // | jobj.cpp | scratch()::buffer | the member list of a model group being built, keeping its room | empty, no room |
 // clang-format on
 #pragma once

@@ -17,5 +17,7 @@ void cst_storage_search_state_reset();
 bool cst_storage_search_state_is_initial();
 void cst_dyn_state_reset();
 bool cst_dyn_state_is_initial();
+void cst_record_state_reset();
+bool cst_record_state_is_initial();
 void cst_jobj_state_reset();
 bool cst_jobj_state_is_initial();

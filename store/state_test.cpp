@@ -131,6 +131,18 @@ const std::vector<Case> &cases() {
          EXPECT_EQ(dyn_databl_stamp(first), 1u);
        }},
       {"dyn.cpp", "index()::map", [] { dyn_databl_register(0, ""); }},
+      // The record made before the next one shows what records take.
+      {"store_record.cpp", "g_room",
+       [] {
+         char id[CST_ID_BUFLEN];
+         cst_document_create(id);
+         cst_document_create(id);
+       }},
+      {"store_record.cpp", "g_last_created",
+       [] {
+         char id[CST_ID_BUFLEN];
+         cst_document_create(id);
+       }},
       {"jobj.cpp", "scratch()::buffer",
        [] {
          for (const char *id : {"11", "12", "13"}) cst_jobj_jmdlo_append(1, id);

@@ -1,12 +1,42 @@
 #include "store/store_record_internal.h"
 
 #include <cstring>
+#include <string>
 
 #include "base/obj.h"
 #include "base/objset.h"
 #include "store/docfile_index.h"
+#include "store/state_internal.h"
 #include "store/storage.h"
 #include "store/storage_search.h"
+
+// Records come in runs of alike ones (a merge makes thousands of each
+// kind), each written in full before the next of its kind is made: a new
+// one starts with the room the last few of its kind took, so it is one
+// block instead of a small first room and pool chunks of growing size. The
+// record before is found again by its key, as it may have gone since.
+namespace {
+constexpr size_t kKinds = static_cast<size_t>(cst_record::Kind::count);
+sys_obj_room_hint g_room[kKinds];
+std::string g_last_created[kKinds];
+}  // namespace
+
+void cst_record_state_reset() {
+  for (size_t k = 0; k < kKinds; k++) {
+    g_room[k] = {};
+    g_last_created[k].clear();
+    g_last_created[k].shrink_to_fit();
+  }
+}
+
+bool cst_record_state_is_initial() {
+  for (size_t k = 0; k < kKinds; k++) {
+    for (size_t r : g_room[k].recent)
+      if (r) return false;
+    if (g_room[k].next != 0 || !g_last_created[k].empty()) return false;
+  }
+  return true;
+}
 
 namespace cst_record {
 
@@ -91,10 +121,15 @@ const char *insert(const char *key, sys_obj *obj) {
   return stored;
 }
 
-const char *create(const char *key, sys_obj **obj) {
-  sys_obj *fresh = sys_obj_create();
+const char *create(const char *key, sys_obj **obj, Kind kind) {
+  auto k = static_cast<size_t>(kind);
+  std::string &last = g_last_created[k];
+  if (const sys_obj *before = last.empty() ? nullptr : find(last.c_str())) g_room[k].add(before);
+  sys_obj *fresh = sys_obj_create_room(g_room[k].room());
   if (obj) *obj = fresh;
-  return insert(key, fresh);
+  const char *stored = insert(key, fresh);
+  last = stored ? stored : "";
+  return stored;
 }
 
 void remove(const char *id) {

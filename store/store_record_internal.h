@@ -36,8 +36,11 @@ void copy(const char *id, const char *from, const char *to);
 // generating one; a key that held another object replaces and frees it.
 // Returns the stored key (null when nothing was stored).
 const char *insert(const char *key, sys_obj *obj);
+// The kinds of record made in runs, each sized after the ones of its kind
+// made before.
+enum class Kind { other, document, component, relation, count };
 // An empty object stored as by insert; *obj receives it.
-const char *create(const char *key, sys_obj **obj);
+const char *create(const char *key, sys_obj **obj, Kind kind = Kind::other);
 // Removes and frees the object; an absent one: nothing. Both indexes stay
 // current across the removal (no rebuild at the next search).
 void remove(const char *id);
