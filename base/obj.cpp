@@ -764,12 +764,16 @@ int sys_obj_slot_cursor_next(const sys_obj *obj, sys_obj_cursor **cursor) {
   return 1;
 }
 
+namespace {
+// What a prefetch asks for without looking into the object (a look would
+// wait for the very line being asked for): the record and the room of a
+// few hundred bytes of slots that most objects take.
+constexpr size_t kPrefetchBytes = 512;
+}  // namespace
+
 void sys_obj_prefetch(const sys_obj *obj) {
-  if (!obj) return;
   const char *block = reinterpret_cast<const char *>(obj);
-  const char *used = block + offsetof(sys_obj, first) +
-                     std::min<size_t>(obj->pool.taken, kLargestFirstRoom);
-  for (const char *line = block; line < used; line += 64) __builtin_prefetch(line);
+  for (size_t at = 0; obj && at < kPrefetchBytes; at += 64) __builtin_prefetch(block + at);
 }
 
 namespace {
@@ -811,7 +815,11 @@ bool measure_texts(const Slot *s, size_t *nlen, size_t *vlen) {
 
 void sys_obj_slot_walk(const sys_obj *obj, sys_obj_slot_visit visit, void *arg) {
   if (!obj) return;
-  sys_obj_prefetch(obj);
+  // The chains wander about the object's room: its lines are asked for at
+  // once rather than reached one after the other.
+  const char *block = reinterpret_cast<const char *>(obj);
+  const size_t used = offsetof(sys_obj, first) + std::min<size_t>(obj->pool.taken, kLargestFirstRoom);
+  for (size_t at = 0; at < used; at += 64) __builtin_prefetch(block + at);
   sys_htab_walk_stats &stats = sys_htab_walk_stats_get();
   stats.walks_started++;
   for (int32_t b = 0; b < num_buckets(obj); b++) {

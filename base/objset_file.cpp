@@ -41,7 +41,7 @@ bool block_has(__m128i v) {
 // writing one cost: it looks at 16 bytes at a time, a short text as two
 // overlapping halves padded with zero bytes, and never reads outside `s`.
 template <char... Cs>
-bool has_any(std::string_view s) {
+[[gnu::always_inline]] inline bool has_any(std::string_view s) {
   const char *p = s.data();
   size_t n = s.size();
 #if defined(__SSE2__)
@@ -365,6 +365,28 @@ class FileOut {
   size_t cap_, len_ = 0;
 };
 
+// n bytes from src to dst; most texts of a slot line are short, and a libc
+// call for each costs more than the copy.
+[[gnu::always_inline]] inline void copy_short(char *dst, const char *src, size_t n) {
+  if (n > 16) {
+    std::memcpy(dst, src, n);
+  } else if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, src, 8);
+    std::memcpy(&b, src + n - 8, 8);
+    std::memcpy(dst, &a, 8);
+    std::memcpy(dst + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, src, 4);
+    std::memcpy(&b, src + n - 4, 4);
+    std::memcpy(dst, &a, 4);
+    std::memcpy(dst + n - 4, &b, 4);
+  } else {
+    for (size_t i = 0; i < n; ++i) dst[i] = src[i];
+  }
+}
+
 // One object's slot lines. The common slot, a plain name with a plain text
 // or a plain list, is written straight into the block; any other goes
 // through put_slot_line, which checks how its line reads back.
@@ -378,11 +400,11 @@ struct SlotWriter {
         (plain_text(value) || plain_list(value))) {
       char *p = out.room(name.size() + value.size() + 4);
       *p++ = '{';
-      std::memcpy(p, name.data(), name.size());
+      copy_short(p, name.data(), name.size());
       p += name.size();
       *p++ = '}';
       *p++ = ' ';
-      std::memcpy(p, value.data(), value.size());
+      copy_short(p, value.data(), value.size());
       p[value.size()] = '\n';
       out.commit(name.size() + value.size() + 4);
       return;
