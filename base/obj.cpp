@@ -275,15 +275,16 @@ void free_slot(sys_obj *obj, Slot *s, sys_pool_ref ref) {
   sys_pool_free_ref(&obj->pool, ref, block_size(s));
 }
 
-// Whether the slot holds the key. strncmp stops at the stored name's end:
-// a name of the same hash may be shorter than the key, and its block end
-// before len bytes. The key is a view of len bytes: an empty one may sit at
-// its buffer's end, so its first byte is not read.
+// Whether the slot holds the key. The compare stops at the stored name's
+// end (the key holds no zero byte): a name of the same hash may be shorter
+// than the key, and its block end before len bytes. Names are short, so it
+// is a loop here rather than a libc call. The key is a view of len bytes:
+// an empty one may sit at its buffer's end, so its first byte is not read.
 [[gnu::always_inline]] inline bool holds(const Slot *s, const char *key, size_t len) {
   const char *stored = name_of(s);
-  return len == 0
-             ? stored[0] == '\0'
-             : stored[0] == key[0] && std::strncmp(stored, key, len) == 0 && stored[len] == '\0';
+  size_t i = 0;
+  while (i < len && stored[i] == key[i]) ++i;
+  return i == len && stored[len] == '\0';
 }
 [[gnu::always_inline]] inline Slot *find(const sys_obj *obj, const char *key, size_t len,
                                          uint32_t hash) {
