@@ -120,9 +120,6 @@ struct sys_obj_slot_text {
   const char *value;
   size_t value_len;
 };
-// Asks for the memory of the object's slots ahead of a walk (one that
-// follows another's): a walk's chains otherwise reach it line by line.
-void sys_obj_prefetch(const sys_obj *obj);
 typedef void (*sys_obj_slot_visit)(const sys_obj_slot_text &slot, void *arg);
 void sys_obj_slot_walk(const sys_obj *obj, sys_obj_slot_visit visit, void *arg);
 // The same with any callable taking a sys_obj_slot_text.
@@ -136,6 +133,10 @@ template <class Visit>
 void sys_obj_slot_each(const sys_obj *obj, Visit &&visit) {
   sys_obj_slot_each(obj, visit);
 }
+// Asks for the memory of an object's slots ahead of its walk, for a writer
+// that walks one object after another: a walk's chains otherwise reach it
+// line by line.
+void sys_obj_prefetch(const sys_obj *obj);
 
 int sys_obj_slot_count(const sys_obj *obj);              // 0 for null
 const char *sys_obj_slotname_first(const sys_obj *obj);  // null when no slot
