@@ -849,37 +849,64 @@ void sys_obj_prefetch(const sys_obj *obj) {
 
 namespace {
 
-// The lengths of a slot's name and of the value behind it (the slot holds
-// its first value): the block holds both texts, terminated, so one pass
-// over it, 16 bytes at a time and never outside it, finds both ends. False
-// when it does not (never for a sound slot).
-bool measure_texts(const Slot *s, size_t *nlen, size_t *vlen) {
+// The first `want` (1 or 2) zero bytes at or after `start` (inside the
+// first 16 bytes) in a slot's block: the ends of the texts the slot holds,
+// found in one pass over it, 16 bytes at a time and never outside it. False
+// when they are not there (never for a sound slot).
+bool text_ends(const Slot *s, size_t start, int want, size_t *ends) {
 #if defined(__SSE2__)
   const char *base = reinterpret_cast<const char *>(s);
   const size_t size = block_size(s);
-  if (size < 16) return false;
-  size_t name_end = 0;
+  if (size < 16 || start >= 16) return false;
+  int found = 0;
   for (size_t at = 0; at < size; at += 16) {
     size_t from = at + 16 <= size ? at : size - 16;
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(base + from));
     auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
-    // Bytes before the name, and those an overlapping last load saw before.
-    zeros &= ~0u << (std::max(at, kNameAt) - from);
+    // Bytes before the start, and those an overlapping last load saw before.
+    zeros &= ~0u << (std::max(at, start) - from);
     for (; zeros; zeros &= zeros - 1) {
-      size_t pos = from + static_cast<size_t>(__builtin_ctz(zeros));
-      if (!name_end) {
-        name_end = pos;
-        *nlen = pos - kNameAt;
-      } else {
-        *vlen = pos - name_end - 1;
-        return true;
-      }
+      ends[found++] = from + static_cast<size_t>(__builtin_ctz(zeros));
+      if (found == want) return true;
     }
   }
 #else
-  (void)s, (void)nlen, (void)vlen;
+  (void)s, (void)start, (void)want, (void)ends;
 #endif
   return false;
+}
+
+// A slot's texts as the walk hands them out. A name in the slot is
+// followed by its first value; an interned name leaves its index there,
+// the value behind it; a heap name's value, and any later value, is in a
+// block of its own.
+void slot_texts(const sys_obj *obj, Slot *s, sys_obj_slot_text *out) {
+  const char *base = reinterpret_cast<const char *>(s);
+  size_t ends[2];
+  if (!(s->info & kNameApart)) {
+    out->name = base + kNameAt;
+    if (!(s->info & kOwnValue) && text_ends(s, kNameAt, 2, ends)) {
+      out->name_len = ends[0] - kNameAt;
+      out->value = base + ends[0] + 1;
+      out->value_len = ends[1] - ends[0] - 1;
+      return;
+    }
+    out->name_len = std::strlen(out->name);
+  } else if (!heap_name(s)) {
+    uint16_t index = name_index(s);
+    out->name = sys_obj_name_text(index);
+    out->name_len = sys_obj_name_len(index);
+    if (!(s->info & kOwnValue) && text_ends(s, value_at(kIndexLen), 1, ends)) {
+      out->value = base + value_at(kIndexLen);
+      out->value_len = ends[0] - value_at(kIndexLen);
+      return;
+    }
+  } else {
+    out->name = name_of(s);
+    out->name_len = std::strlen(out->name);
+  }
+  out->value = value_of(obj, s, layout_len(s));
+  out->value_len = std::strlen(out->value);
 }
 
 }  // namespace
@@ -897,16 +924,7 @@ void sys_obj_slot_walk(const sys_obj *obj, sys_obj_slot_visit visit, void *arg) 
     for (Slot *s = slot_at_ref(obj, buckets(obj)[b]); s; s = slot_at_ref(obj, link_of(s))) {
       stats.entries_visited++;
       sys_obj_slot_text slot;
-      slot.name = name_of(s);
-      if (!heap_name(s) && !(s->info & kOwnValue) &&
-          measure_texts(s, &slot.name_len, &slot.value_len)) {
-        slot.value = slot.name + slot.name_len + 1;
-      } else {
-        size_t nlen = std::strlen(slot.name);
-        slot.name_len = nlen;
-        slot.value = value_of(obj, s, heap_name(s) ? 0 : nlen);
-        slot.value_len = std::strlen(slot.value);
-      }
+      slot_texts(obj, s, &slot);
       visit(slot, arg);
     }
   }

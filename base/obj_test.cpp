@@ -344,8 +344,10 @@ TEST(Obj, EmptyViewsAtTheEndOfTheBuffer) {
 
 // The whole walk hands out what the cursor does, lengths measured: first
 // values of every length behind names of every length (the texts' ends
-// fall everywhere in the block), values moved to blocks of their own, heap
-// texts and a heap name, across growths of the table.
+// fall everywhere in the block; short names are held by index, over a
+// thousand of them, so indices of every byte pattern), values moved to
+// blocks of their own, heap texts, names too long to be shared but kept in
+// the slot, and a heap name, across growths of the table.
 TEST(Obj, WholeWalkMeasuresWhatTheCursorSees) {
   auto whole = [](const sys_obj *o) {
     std::vector<std::string> out;
@@ -371,6 +373,11 @@ TEST(Obj, WholeWalkMeasuresWhatTheCursorSees) {
   sys_obj_slot_append(o.get(), "list", "two");
   sys_obj_slot_set(o.get(), "long", std::string(300, 'l').c_str());
   sys_obj_slot_set(o.get(), std::string(300, 'N').c_str(), "heap name");
+  const std::string unshared(100, 'u');
+  sys_obj_slot_set(o.get(), unshared.c_str(), "in the slot");
+  sys_obj_slot_set(o.get(), (unshared + "m").c_str(), "first");
+  sys_obj_slot_set(o.get(), (unshared + "m").c_str(), "moved");
+  sys_obj_slot_set(o.get(), std::string(65, 'o').c_str(), std::string(200, 'v').c_str());
   sys_obj_slot_set(o.get(), "", "empty name");
   sys_obj_slot_set(o.get(), "empty", "");
   EXPECT_EQ(whole(o.get()), walk(o.get()));
