@@ -1,6 +1,9 @@
 #include "base/obj.h"
 
 #include <malloc.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <algorithm>
 
 #include <cctype>
@@ -308,19 +311,21 @@ void free_slot(sys_obj *obj, Slot *s, sys_pool_ref ref) {
 }
 
 // Whether the slot holds the key, whose index in the names table is `index`
-// (NONE: not there, so held only by a slot keeping its bytes). strncmp
-// stops at the stored name's end: a name of the same hash may be shorter
-// than the key, and its block end before len bytes. The key is a view of
-// len bytes: an empty one may sit at its buffer's end, so its first byte is
-// not read.
+// (NONE: not there, so held only by a slot keeping its bytes). An interned
+// name is matched by its index alone. Otherwise the compare stops at the
+// stored name's end (the key holds no zero byte): a name of the same hash
+// may be shorter than the key, and its block end before len bytes. Names
+// are short, so it is a loop here rather than a libc call. The key is a
+// view of len bytes: an empty one may sit at its buffer's end, so its first
+// byte is not read.
 [[gnu::always_inline]] inline bool holds(const Slot *s, const char *key, size_t len,
                                          uint16_t index) {
   if (index != SYS_OBJ_NAME_NONE) return (s->info & kNameApart) && name_index(s) == index;
   if (interned(s)) return false;
   const char *stored = name_of(s);
-  return len == 0
-             ? stored[0] == '\0'
-             : stored[0] == key[0] && std::strncmp(stored, key, len) == 0 && stored[len] == '\0';
+  size_t i = 0;
+  while (i < len && stored[i] == key[i]) ++i;
+  return i == len && stored[len] == '\0';
 }
 [[gnu::always_inline]] inline Slot *find(const sys_obj *obj, const char *key, size_t len,
                                          uint32_t hash) {
@@ -588,6 +593,19 @@ void sys_obj_slot_set_n(sys_obj *obj, const char *name, size_t name_len, const c
   set_hashed(obj, name, len, hash, value ? value : "", value_len);
 }
 
+int sys_obj_slot_set_whole(sys_obj *obj, const char *name, size_t name_len, const char *value,
+                           size_t value_len) {
+  if (!name) name_len = 0;
+  if (!value) value_len = 0;
+  if (sys_text_holds_zero(name, name_len) || sys_text_holds_zero(value, value_len)) return 0;
+  if (!obj || name_len == 0) return 1;
+  uint32_t hash = 0;
+  for (size_t i = 0; i < name_len; i++)
+    hash = hash * 9 + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(name[i])));
+  set_hashed(obj, name, name_len, hash, value ? value : "", value_len);
+  return 1;
+}
+
 sys_obj *sys_obj_copy(const sys_obj *obj) {
   sys_obj *copy = sys_obj_create_room(sys_obj_room_used(obj));
   sys_obj_cursor *c = nullptr;
@@ -815,6 +833,101 @@ int sys_obj_slot_cursor_next(const sys_obj *obj, sys_obj_cursor **cursor) {
   c->next_entry = as_entry(slot_at_ref(obj, link_of(current(c))));
   stats.entries_visited++;
   return 1;
+}
+
+namespace {
+// What a prefetch asks for without looking into the object (a look would
+// wait for the very line being asked for): the record and the room of a
+// few hundred bytes of slots that most objects take.
+constexpr size_t kPrefetchBytes = 512;
+}  // namespace
+
+void sys_obj_prefetch(const sys_obj *obj) {
+  const char *block = reinterpret_cast<const char *>(obj);
+  for (size_t at = 0; obj && at < kPrefetchBytes; at += 64) __builtin_prefetch(block + at);
+}
+
+namespace {
+
+// The first `want` (1 or 2) zero bytes at or after `start` (inside the
+// first 16 bytes) in a slot's block: the ends of the texts the slot holds,
+// found in one pass over it, 16 bytes at a time and never outside it. False
+// when they are not there (never for a sound slot).
+bool text_ends(const Slot *s, size_t start, int want, size_t *ends) {
+#if defined(__SSE2__)
+  const char *base = reinterpret_cast<const char *>(s);
+  const size_t size = block_size(s);
+  if (size < 16 || start >= 16) return false;
+  int found = 0;
+  for (size_t at = 0; at < size; at += 16) {
+    size_t from = at + 16 <= size ? at : size - 16;
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(base + from));
+    auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+    // Bytes before the start, and those an overlapping last load saw before.
+    zeros &= ~0u << (std::max(at, start) - from);
+    for (; zeros; zeros &= zeros - 1) {
+      ends[found++] = from + static_cast<size_t>(__builtin_ctz(zeros));
+      if (found == want) return true;
+    }
+  }
+#else
+  (void)s, (void)start, (void)want, (void)ends;
+#endif
+  return false;
+}
+
+// A slot's texts as the walk hands them out. A name in the slot is
+// followed by its first value; an interned name leaves its index there,
+// the value behind it; a heap name's value, and any later value, is in a
+// block of its own.
+void slot_texts(const sys_obj *obj, Slot *s, sys_obj_slot_text *out) {
+  const char *base = reinterpret_cast<const char *>(s);
+  size_t ends[2];
+  if (!(s->info & kNameApart)) {
+    out->name = base + kNameAt;
+    if (!(s->info & kOwnValue) && text_ends(s, kNameAt, 2, ends)) {
+      out->name_len = ends[0] - kNameAt;
+      out->value = base + ends[0] + 1;
+      out->value_len = ends[1] - ends[0] - 1;
+      return;
+    }
+    out->name_len = std::strlen(out->name);
+  } else if (!heap_name(s)) {
+    uint16_t index = name_index(s);
+    out->name = sys_obj_name_text(index);
+    out->name_len = sys_obj_name_len(index);
+    if (!(s->info & kOwnValue) && text_ends(s, value_at(kIndexLen), 1, ends)) {
+      out->value = base + value_at(kIndexLen);
+      out->value_len = ends[0] - value_at(kIndexLen);
+      return;
+    }
+  } else {
+    out->name = name_of(s);
+    out->name_len = std::strlen(out->name);
+  }
+  out->value = value_of(obj, s, layout_len(s));
+  out->value_len = std::strlen(out->value);
+}
+
+}  // namespace
+
+void sys_obj_slot_walk(const sys_obj *obj, sys_obj_slot_visit visit, void *arg) {
+  if (!obj) return;
+  // The chains wander about the object's room: its lines are asked for at
+  // once rather than reached one after the other.
+  const char *block = reinterpret_cast<const char *>(obj);
+  const size_t used = offsetof(sys_obj, first) + std::min<size_t>(obj->pool.taken, kLargestFirstRoom);
+  for (size_t at = 0; at < used; at += 64) __builtin_prefetch(block + at);
+  sys_htab_walk_stats &stats = sys_htab_walk_stats_get();
+  stats.walks_started++;
+  for (int32_t b = 0; b < num_buckets(obj); b++) {
+    for (Slot *s = slot_at_ref(obj, buckets(obj)[b]); s; s = slot_at_ref(obj, link_of(s))) {
+      stats.entries_visited++;
+      sys_obj_slot_text slot;
+      slot_texts(obj, s, &slot);
+      visit(slot, arg);
+    }
+  }
 }
 
 void sys_obj_slot_cursor_rm(sys_obj_cursor **cursor) {

@@ -65,6 +65,11 @@ void sys_obj_slot_set(sys_obj *obj, const char *name, const char *value);
 // slots straight from their buffers.
 void sys_obj_slot_set_n(sys_obj *obj, const char *name, size_t name_len, const char *value,
                         size_t value_len);
+// The same for a reader whose format has no place for a zero byte in a
+// text (a frame, a store image): 0 when name or value holds one, and
+// nothing is set; otherwise 1, the slot set (an empty name sets nothing).
+int sys_obj_slot_set_whole(sys_obj *obj, const char *name, size_t name_len, const char *value,
+                           size_t value_len);
 void sys_obj_slot_set_char(sys_obj *obj, const char *name, char c);  // one-character text
 void sys_obj_slot_set_int(sys_obj *obj, const char *name, int n);    // "%d"
 // "TRUE" only for b == 1; any other value (2 too) stores "FALSE".
@@ -106,6 +111,32 @@ int sys_obj_slot_cursor_next(const sys_obj *obj, sys_obj_cursor **cursor);
 void sys_obj_slot_cursor_rm(sys_obj_cursor **cursor);
 const char *sys_obj_slotname_cget(const sys_obj_cursor *cursor);
 const char *sys_obj_slotvalue_cget(const sys_obj_cursor *cursor);
+// A whole walk in one call, for writers that take every slot: visit(slot,
+// arg) per slot in walk order, with both texts measured. Texts are valid
+// while the slot stays; visit must not change the object.
+struct sys_obj_slot_text {
+  const char *name;
+  size_t name_len;
+  const char *value;
+  size_t value_len;
+};
+typedef void (*sys_obj_slot_visit)(const sys_obj_slot_text &slot, void *arg);
+void sys_obj_slot_walk(const sys_obj *obj, sys_obj_slot_visit visit, void *arg);
+// The same with any callable taking a sys_obj_slot_text.
+template <class Visit>
+void sys_obj_slot_each(const sys_obj *obj, Visit &visit) {
+  sys_obj_slot_walk(
+      obj, [](const sys_obj_slot_text &slot, void *arg) { (*static_cast<Visit *>(arg))(slot); },
+      &visit);
+}
+template <class Visit>
+void sys_obj_slot_each(const sys_obj *obj, Visit &&visit) {
+  sys_obj_slot_each(obj, visit);
+}
+// Asks for the memory of an object's slots ahead of its walk, for a writer
+// that walks one object after another: a walk's chains otherwise reach it
+// line by line.
+void sys_obj_prefetch(const sys_obj *obj);
 
 int sys_obj_slot_count(const sys_obj *obj);              // 0 for null
 const char *sys_obj_slotname_first(const sys_obj *obj);  // null when no slot

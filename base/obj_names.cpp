@@ -116,3 +116,7 @@ const char *sys_obj_name_text(uint16_t index) {
 uint32_t sys_obj_name_hash(uint16_t index) {
   return g_names.entries[index].hash;
 }
+
+size_t sys_obj_name_len(uint16_t index) {
+  return g_names.entries[index].len;
+}

@@ -23,6 +23,8 @@ uint16_t sys_obj_name_find(const char *name, size_t len, uint32_t hash);
 // The same, adding the name when it is not there and may be; NONE when it
 // may not.
 uint16_t sys_obj_name_intern(const char *name, size_t len, uint32_t hash);
-// The terminated text and the text hash of a name in the table.
+// The terminated text, the text hash and the length of a name in the
+// table.
 const char *sys_obj_name_text(uint16_t index);
 uint32_t sys_obj_name_hash(uint16_t index);
+size_t sys_obj_name_len(uint16_t index);

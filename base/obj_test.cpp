@@ -341,3 +341,65 @@ TEST(Obj, EmptyViewsAtTheEndOfTheBuffer) {
   EXPECT_EQ(sys_obj_slot_count(obj), 10);
   sys_obj_rm(&obj);
 }
+
+// The whole walk hands out what the cursor does, lengths measured: first
+// values of every length behind names of every length (the texts' ends
+// fall everywhere in the block; short names are held by index, over a
+// thousand of them, so indices of every byte pattern), values moved to
+// blocks of their own, heap texts, names too long to be shared but kept in
+// the slot, and a heap name, across growths of the table.
+TEST(Obj, WholeWalkMeasuresWhatTheCursorSees) {
+  auto whole = [](const sys_obj *o) {
+    std::vector<std::string> out;
+    sys_obj_slot_each(o, [&](const sys_obj_slot_text &s) {
+      EXPECT_EQ(s.name_len, std::strlen(s.name));
+      EXPECT_EQ(s.value_len, std::strlen(s.value));
+      out.push_back(std::string(s.name, s.name_len) + "=" + std::string(s.value, s.value_len));
+    });
+    return out;
+  };
+  for (size_t nlen = 1; nlen <= 20; ++nlen) {
+    Obj o(sys_obj_create());
+    for (size_t vlen = 0; vlen <= 70; ++vlen)
+      sys_obj_slot_set(o.get(), (std::string(nlen, 'n') + std::to_string(vlen)).c_str(),
+                       std::string(vlen, 'v').c_str());
+    EXPECT_EQ(whole(o.get()), walk(o.get())) << nlen;
+  }
+  Obj o(sys_obj_create());
+  sys_obj_slot_set(o.get(), "short", "x");
+  sys_obj_slot_set(o.get(), "moved", "first");
+  sys_obj_slot_set(o.get(), "moved", "a later value");
+  sys_obj_slot_append(o.get(), "list", "one");
+  sys_obj_slot_append(o.get(), "list", "two");
+  sys_obj_slot_set(o.get(), "long", std::string(300, 'l').c_str());
+  sys_obj_slot_set(o.get(), std::string(300, 'N').c_str(), "heap name");
+  const std::string unshared(100, 'u');
+  sys_obj_slot_set(o.get(), unshared.c_str(), "in the slot");
+  sys_obj_slot_set(o.get(), (unshared + "m").c_str(), "first");
+  sys_obj_slot_set(o.get(), (unshared + "m").c_str(), "moved");
+  sys_obj_slot_set(o.get(), std::string(65, 'o').c_str(), std::string(200, 'v').c_str());
+  sys_obj_slot_set(o.get(), "", "empty name");
+  sys_obj_slot_set(o.get(), "empty", "");
+  EXPECT_EQ(whole(o.get()), walk(o.get()));
+  EXPECT_EQ(whole(nullptr).size(), 0u);
+}
+
+// Readers whose format has no zero byte in a text: one refuses the slot
+// and leaves the object as it was; an empty name sets nothing; a later
+// value replaces the earlier. Views may end where their buffer does.
+TEST(Obj, WholeTextsOnly) {
+  Obj o(sys_obj_create());
+  Exact buf("name=value");
+  EXPECT_EQ(sys_obj_slot_set_whole(o.get(), buf.block, 4, buf.block + 5, 5), 1);
+  EXPECT_STREQ(sys_obj_slotvalue_get(o.get(), "name"), "value");
+  EXPECT_EQ(sys_obj_slot_set_whole(o.get(), buf.block, 4, buf.end(), 0), 1);
+  EXPECT_STREQ(sys_obj_slotvalue_get(o.get(), "name"), "");
+  EXPECT_EQ(sys_obj_slot_set_whole(o.get(), buf.end(), 0, buf.block, 4), 1);
+  const std::string zero_name("na\0me", 5), zero_value("long value \0", 12);
+  EXPECT_EQ(sys_obj_slot_set_whole(o.get(), zero_name.data(), 5, "v", 1), 0);
+  EXPECT_EQ(sys_obj_slot_set_whole(o.get(), "name", 4, zero_value.data(), 12), 0);
+  EXPECT_EQ(sys_obj_slot_set_whole(o.get(), "name", 4, zero_value.data(), 11), 1);
+  EXPECT_EQ(walk(o.get()), std::vector<std::string>{"name=long value "});
+  EXPECT_EQ(sys_obj_slot_set_whole(o.get(), nullptr, 3, nullptr, 3), 1);
+  EXPECT_EQ(sys_obj_slot_count(o.get()), 1);
+}

@@ -616,13 +616,14 @@ void sys_objset_highest_key_set(const sys_objset *set) {
   long highest = 0;
   sys_objset_cursor *c = nullptr;
   while (sys_objset_cursor_next(set, &c)) {
-    const char *key = sys_objset_key_cget(c);
-    bool digits = true;
-    for (const char *p = key; *p; ++p)
-      if (!isdigit(static_cast<unsigned char>(*p))) digits = false;
-    if (!digits) continue;
-    // A key too long for the counter holds it at its top rather than wrapping.
-    long v = std::strtol(key, nullptr, 10);
+    // Read as it is checked, a digit at a time: a loaded store has a key
+    // per object. A key too long for the counter holds it at its top
+    // rather than wrapping.
+    long v = 0;
+    const char *p = sys_objset_key_cget(c);
+    for (; *p >= '0' && *p <= '9'; ++p)
+      if (v < INT_MAX) v = v * 10 + (*p - '0');
+    if (*p) continue;
     if (v > INT_MAX - 1) v = INT_MAX - 1;
     if (v > highest) highest = v;
   }

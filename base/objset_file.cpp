@@ -41,7 +41,7 @@ bool block_has(__m128i v) {
 // writing one cost: it looks at 16 bytes at a time, a short text as two
 // overlapping halves padded with zero bytes, and never reads outside `s`.
 template <char... Cs>
-bool has_any(std::string_view s) {
+[[gnu::always_inline]] inline bool has_any(std::string_view s) {
   const char *p = s.data();
   size_t n = s.size();
 #if defined(__SSE2__)
@@ -300,46 +300,169 @@ void end_line(std::string &out, Fit fit) {
 
 }  // namespace
 
+namespace {
+
+// A value that is a list of plain elements, "{12} {13}" or "a b": words or
+// braced texts without list syntax inside, one blank apart, nothing blank
+// at either end. Such a value reads back from a slot line as it stands, so
+// the line need not be scanned as a list to know it.
+bool plain_list(std::string_view v) {
+  if (v.empty() || list_white(v.front()) || list_white(v.back())) return false;
+  const char *p = v.data(), *end = p + v.size();
+  for (;;) {
+    if (*p == '{') {
+      ++p;
+      while (p < end && *p != '}') {
+        if (*p == '{' || *p == '"' || *p == '\\' || *p == '\n') return false;
+        ++p;
+      }
+      if (p == end) return false;
+      ++p;  // the closing brace: the element ends here
+    } else {
+      const char *word = p;
+      while (p < end && !list_white(*p)) {
+        if (*p == '{' || *p == '}' || *p == '"' || *p == '\\') return false;
+        ++p;
+      }
+      if (p == word) return false;
+    }
+    if (p == end) return true;
+    if (*p != ' ' || ++p == end) return false;
+  }
+}
+
+// The file's bytes gathered in a block of its own and handed to the stream
+// in large writes; what does not fit is written out first.
+class FileOut {
+ public:
+  explicit FileOut(FILE *out) : out_(out), buf_(new char[kSize]), cap_(kSize) {}
+  ~FileOut() { flush(); }
+  // Room for n more bytes at the returned place; commit(n) keeps them.
+  char *room(size_t n) {
+    if (len_ + n > cap_) {
+      flush();
+      if (n > cap_) {
+        buf_.reset(new char[n]);
+        cap_ = n;
+      }
+    }
+    return buf_.get() + len_;
+  }
+  void commit(size_t n) { len_ += n; }
+  void put(std::string_view s) {
+    std::memcpy(room(s.size()), s.data(), s.size());
+    commit(s.size());
+  }
+  void flush() {
+    if (len_) std::fwrite(buf_.get(), 1, len_, out_);
+    len_ = 0;
+  }
+
+ private:
+  static constexpr size_t kSize = 1 << 17;
+  FILE *out_;
+  std::unique_ptr<char[]> buf_;
+  size_t cap_, len_ = 0;
+};
+
+// n bytes from src to dst; most texts of a slot line are short, and a libc
+// call for each costs more than the copy.
+[[gnu::always_inline]] inline void copy_short(char *dst, const char *src, size_t n) {
+  if (n > 16) {
+    std::memcpy(dst, src, n);
+  } else if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, src, 8);
+    std::memcpy(&b, src + n - 8, 8);
+    std::memcpy(dst, &a, 8);
+    std::memcpy(dst + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, src, 4);
+    std::memcpy(&b, src + n - 4, 4);
+    std::memcpy(dst, &a, 4);
+    std::memcpy(dst + n - 4, &b, 4);
+  } else {
+    for (size_t i = 0; i < n; ++i) dst[i] = src[i];
+  }
+}
+
+// One object's slot lines. The common slot, a plain name with a plain text
+// or a plain list, is written straight into the block; any other goes
+// through put_slot_line, which checks how its line reads back.
+struct SlotWriter {
+  FileOut &out;
+  const char *key;
+  std::string line;
+  void operator()(const sys_obj_slot_text &slot) {
+    std::string_view name(slot.name, slot.name_len), value(slot.value, slot.value_len);
+    if (plain_text(name) && trimmed(name).size() == name.size() &&
+        (plain_text(value) || plain_list(value))) {
+      char *p = out.room(name.size() + value.size() + 4);
+      *p++ = '{';
+      copy_short(p, name.data(), name.size());
+      p += name.size();
+      *p++ = '}';
+      *p++ = ' ';
+      copy_short(p, value.data(), value.size());
+      p[value.size()] = '\n';
+      out.commit(name.size() + value.size() + 4);
+      return;
+    }
+    line.clear();
+    Fit fit = put_slot_line(line, name, value);
+    if (fit == Fit::kNone) {
+      sys_err_message(SYS_ERR_ERROR,
+                      "Slot {%s} of object <%s> cannot be written to an object-set file: slot "
+                      "left out",
+                      slot.name, key);
+      return;
+    }
+    end_line(line, fit);
+    out.put(line);
+  }
+};
+
+}  // namespace
+
 int sys_objset_file_write1_stream(const sys_objset *set, FILE *stream) {
   if (!set) return 0;
   FILE *out = stream ? stream : stdout;
-  std::string buf, line;
-  buf.reserve(1 << 16);
-  sys_objset_cursor *c = nullptr;
-  while (sys_objset_cursor_next(set, &c)) {
-    const char *key = sys_objset_key_cget(c);
-    line.clear();
-    line += '@';
-    line += key;
-    Fit key_fit = *key && trimmed(line).size() == line.size() ? line_fit(line) : Fit::kNone;
-    if (key_fit == Fit::kNone) {
-      sys_err_message(SYS_ERR_ERROR,
-                      "Object key <%s> cannot be written to an object-set file: object left out",
-                      key);
-      continue;
-    }
-    buf += line;
-    end_line(buf, key_fit);
-    sys_obj_cursor *s = nullptr;
-    while (sys_obj_slot_cursor_next(sys_objset_obj_cget(c), &s)) {
-      const char *name = sys_obj_slotname_cget(s);
-      Fit fit = put_slot_line(buf, name, sys_obj_slotvalue_cget(s));
-      if (fit == Fit::kNone) {
+  {
+    FileOut file(out);
+    std::string line;
+    SlotWriter slots{file, nullptr, {}};
+    auto write_object = [&](const char *key, const sys_obj *obj) {
+      line.clear();
+      line += '@';
+      line += key;
+      Fit key_fit = *key && trimmed(line).size() == line.size() ? line_fit(line) : Fit::kNone;
+      if (key_fit == Fit::kNone) {
         sys_err_message(SYS_ERR_ERROR,
-                        "Slot {%s} of object <%s> cannot be written to an object-set file: slot "
-                        "left out",
-                        name, key);
-        continue;
+                        "Object key <%s> cannot be written to an object-set file: object left out",
+                        key);
+        return;
       }
-      end_line(buf, fit);
+      end_line(line, key_fit);
+      file.put(line);
+      slots.key = key;
+      sys_obj_slot_each(obj, slots);
+      file.put("\n");
+    };
+    // Each object is written a step behind the walk, so that the next one's
+    // memory is on its way while this one is written.
+    const char *key = nullptr;
+    const sys_obj *obj = nullptr;
+    sys_objset_cursor *c = nullptr;
+    while (sys_objset_cursor_next(set, &c)) {
+      const sys_obj *next = sys_objset_obj_cget(c);
+      sys_obj_prefetch(next);
+      if (key) write_object(key, obj);
+      key = sys_objset_key_cget(c);
+      obj = next;
     }
-    buf += '\n';
-    if (buf.size() >= (1 << 16)) {
-      std::fwrite(buf.data(), 1, buf.size(), out);
-      buf.clear();
-    }
+    if (key) write_object(key, obj);
   }
-  if (!buf.empty()) std::fwrite(buf.data(), 1, buf.size(), out);
   // A full disk shows only when the buffered bytes are handed on.
   if (std::fflush(out) != 0 || std::ferror(out)) return 0;
   return 1;

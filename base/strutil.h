@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 int sys_string_len(const char *text);              // 0 for null
 char *sys_string_dup(const char *text);            // heap copy; null for null
@@ -50,3 +53,31 @@ double sys_atof(const char *text);
 // commands are never run: $(...) and back-quotes make the expansion fail and
 // give the text itself back. Null for null or empty.
 char *sys_string_wordexp(const char *text);
+
+// Whether the n bytes at p hold a zero byte. Inline and a word at a time:
+// readers ask it of every short text they take from a buffer, where a libc
+// call per text costs more than the search.
+inline bool sys_text_holds_zero(const char *p, size_t n) {
+  auto zero_in = [](uint64_t v) {
+    return ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) != 0;
+  };
+  if (n >= 8) {
+    uint64_t v;
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+      std::memcpy(&v, p + i, 8);
+      if (zero_in(v)) return true;
+    }
+    if (n % 8 == 0) return false;
+    std::memcpy(&v, p + n - 8, 8);  // overlaps bytes already seen
+    return zero_in(v);
+  }
+  if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + n - 4, 4);
+    return zero_in(uint64_t{a} << 32 | b);
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (p[i] == '\0') return true;
+  return false;
+}

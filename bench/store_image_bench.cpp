@@ -2,8 +2,10 @@
 // rebuild) a store of 1,000, 10,000 and 100,000 placements, each rate beside
 // a memcpy of the same image measured in the same run; and the image of the
 // object set the other benchmarks move (10,000 and 100,000 objects x 10
-// slots) beside RapidJSON's DOM parse of the same content.
+// slots) beside RapidJSON's DOM parse of the same content and the read of
+// the set's object-set text file.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,7 @@
 
 #include "base/obj.h"
 #include "base/objset.h"
+#include "base/objset_file.h"
 #include "bench/bench_util.h"
 #include "bench/rapidjson_ref.h"
 #include "bench/store_shape.h"
@@ -26,6 +29,7 @@ int g_placements = 0;
 std::string g_image;
 std::map<int, size_t> g_bytes;
 std::map<int, std::string> g_json;
+std::map<int, std::string> g_text_file;  // the set's object-set text file, by object count
 
 void prepare(int placements) {
   if (g_placements == placements) return;
@@ -35,6 +39,11 @@ void prepare(int placements) {
     cst_storage_clear();
     kxbench::fill_set(cst_storage(), -placements);
     g_json[-placements] = kxbench::set_as_json(cst_storage());
+    char tmpl[] = "/tmp/set_image_benchXXXXXX";
+    int fd = mkstemp(tmpl);
+    if (fd >= 0) close(fd);
+    g_text_file[-placements] = tmpl;
+    sys_objset_file_write1(cst_storage(), tmpl);
   }
   g_placements = placements;
   char anchor[1] = {0};
@@ -72,6 +81,21 @@ void BM_StoreImageLoad(benchmark::State &state) {
     int result = -1;
     cst_storage_create_from_datbl_f(&length, &result);
     if (result != 0) state.SkipWithError("image rejected");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_image.size()));
+}
+
+// The same set read from its object-set text file, the reference of the
+// image's save; the set read is freed untimed.
+void BM_SetTextRead(benchmark::State &state) {
+  prepare(static_cast<int>(state.range(0)));
+  const std::string &path = g_text_file[static_cast<int>(-state.range(0))];
+  for (auto _ : state) {
+    sys_objset *set = sys_objset_create();
+    if (!sys_objset_file_read1(set, path.c_str())) state.SkipWithError("read failed");
+    state.PauseTiming();
+    sys_objset_rm(&set);
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_image.size()));
 }
@@ -121,7 +145,8 @@ void register_sizes() {
     using Fn = void (*)(benchmark::State &);
     const std::pair<const char *, Fn> kRuns[] = {{"BM_SetImageSave", BM_StoreImageSave},
                                                  {"BM_SetImageLoad", BM_StoreImageLoad},
-                                                 {"BM_RapidJsonParse", BM_RapidJsonParse}};
+                                                 {"BM_RapidJsonParse", BM_RapidJsonParse},
+                                                 {"BM_SetTextRead", BM_SetTextRead}};
     for (auto [name, fn] : kRuns)
       benchmark::RegisterBenchmark(name, fn)
           ->Arg(-objects)
@@ -148,8 +173,10 @@ int main(int argc, char **argv) {
       std::printf("%6d objects x %d slots, image %.1f MB; RapidJSON DOM parse %.1f MB/s\n", -n,
                   kxbench::kSlots, bytes / 1e6, reporter.mb_per_s[key("BM_RapidJsonParse")]);
       for (const char *name : {"BM_SetImageSave", "BM_SetImageLoad"})
-        std::printf("  %-18s %9.1f MB/s   %sx RapidJSON\n", name, reporter.mb_per_s[key(name)],
-                    reporter.speed_text(key(name), key("BM_RapidJsonParse")).c_str());
+        std::printf("  %-18s %9.1f MB/s   %sx RapidJSON   %sx text read\n", name,
+                    reporter.mb_per_s[key(name)],
+                    reporter.speed_text(key(name), key("BM_RapidJsonParse")).c_str(),
+                    reporter.speed_text(key(name), key("BM_SetTextRead")).c_str());
       (void)rapid;
       continue;
     }
@@ -167,6 +194,7 @@ int main(int argc, char **argv) {
     }
   }
   cst_storage_rm();
+  for (auto &[n, path] : g_text_file) std::remove(path.c_str());
   benchmark::Shutdown();
   return 0;
 }

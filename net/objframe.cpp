@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/strutil.h"
 #include "net/connect.h"
 #include "net/frame.h"
 #include "net/readahead.h"
@@ -46,7 +47,7 @@ bool objset_fits(const sys_objset *set) {
 // to that byte (an id "W-\0X" would become "W-", another document's), so
 // the frame is malformed.
 bool holds_zero(std::string_view text) {
-  return text.find('\0') != std::string_view::npos;
+  return sys_text_holds_zero(text.data(), text.size());
 }
 
 int append_tag(net_send_buffer *b, unsigned char tag) {
@@ -157,11 +158,10 @@ bool set_slots_ahead(int sock, int secs, sys_obj *obj) {
     const unsigned char *v = p + 3 + name_len;
     size_t value_len = v[0] + 256u * v[1];
     if (static_cast<size_t>(end - v) - 2 < value_len) break;
-    std::string_view name(reinterpret_cast<const char *>(p + 3), name_len);
-    std::string_view value(reinterpret_cast<const char *>(v + 2), value_len);
-    if (holds_zero(name) || holds_zero(value)) return false;
     // An object has no slot without a name: an empty one is passed over.
-    if (!name.empty()) sys_obj_slot_set_n(obj, name.data(), name.size(), value.data(), value.size());
+    if (!sys_obj_slot_set_whole(obj, reinterpret_cast<const char *>(p + 3), name_len,
+                                reinterpret_cast<const char *>(v + 2), value_len))
+      return false;
     p = v + 2 + value_len;
   }
   if (p == begin) return true;
@@ -201,11 +201,10 @@ int receive_object(int sock, int secs, sys_obj **obj, int read_opening_tag, size
       return NET_ERR_TRANSFER;
     }
     // A zero byte in a text fails the frame as a bad tag does.
-    if (holds_zero(n) || holds_zero(v)) {
+    if (!sys_obj_slot_set_whole(built, n.data(), n.size(), v.data(), v.size())) {
       sys_obj_rm(&built);
       return NET_ERR_PROTOCOL;
     }
-    if (!n.empty()) sys_obj_slot_set_n(built, n.data(), n.size(), v.data(), v.size());
   }
   *obj = built;
   return NET_OK;

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <iterator>
 #include <map>
@@ -370,12 +371,12 @@ TEST(NetObjFrame, AFrameCutAtEveryByteReadsAsTheWhole) {
   }
 }
 
-// The read-ahead buffer holds 64 KiB: a slot that begins at each byte short
-// of its end is read partly from one fill and partly from the next; texts of
+// A slot that begins at each byte short of the end of the read-ahead
+// buffer is read partly from one fill and partly from the next; texts of
 // the longest length two bytes say come whole; a second frame right behind
 // reads whole.
 TEST(NetObjFrame, SlotsAcrossTheEndOfTheReadAheadBuffer) {
-  constexpr size_t kBuffer = 64 * 1024;
+  constexpr size_t kBuffer = NET_READ_AHEAD_SIZE;
   const std::string head =
       "\x04"
       "\x06" +
@@ -384,22 +385,33 @@ TEST(NetObjFrame, SlotsAcrossTheEndOfTheReadAheadBuffer) {
   const std::string second = set_frame(member("S", slot("s", "t")));
   for (size_t before = 0; before <= 20; ++before) {
     SCOPED_TRACE(before);
-    // The padding slot takes the bytes up to `before` short of the end.
-    size_t pad = kBuffer - before - head.size() - 5;
-    std::string frame = head + slot("pad", std::string(pad - 3, 'p')) + slot("NAME", "value") +
-                        slot("N2", "w") + slot("", "x") + slot(kMaxName, kMaxValue) + "\x02\x05";
-    ASSERT_EQ(head.size() + 5 + pad, kBuffer - before);
+    // Padding slots "pad0", "pad1", ... (9 bytes of tag and name each, a
+    // value of at most 60,000) take the bytes up to `before` short of the
+    // end.
+    size_t left = kBuffer - before - head.size();
+    std::string frame = head;
+    Content want{{"P", {}}};
+    for (int i = 0; left > 0; ++i) {
+      size_t value = std::min<size_t>(left - 9, 60000);
+      if (left - 9 - value < 10) value = left - 9;  // no padding slot too short to have a name
+      std::string name = "pad" + std::to_string(i);
+      frame += slot(name, std::string(value, 'p'));
+      want["P"][name] = std::string(value, 'p');
+      left -= 9 + value;
+    }
+    ASSERT_EQ(frame.size(), kBuffer - before);
+    frame += slot("NAME", "value") + slot("N2", "w") + slot("", "x") + slot(kMaxName, kMaxValue) +
+             "\x02\x05";
+    want["P"]["NAME"] = "value";
+    want["P"]["N2"] = "w";
+    want["P"][kMaxName] = kMaxValue;
     kxnet::Pair p;
     int sndbuf = 1 << 20;
     setsockopt(p.b, SOL_SOCKET, SO_SNDBUF, &sndbuf, sizeof sndbuf);
     p.put_and_close(frame + second);
     sys_objset *set = nullptr, *next = nullptr;
     ASSERT_EQ(net_preceive_objset(p.a, 5, &set), 1);
-    EXPECT_EQ(content(set), (Content{{"P",
-                                      {{"pad", std::string(pad - 3, 'p')},
-                                       {"NAME", "value"},
-                                       {"N2", "w"},
-                                       {kMaxName, kMaxValue}}}}));
+    EXPECT_EQ(content(set), want);
     ASSERT_EQ(net_preceive_objset(p.a, 5, &next), 1);
     EXPECT_EQ(content(next), (Content{{"S", {{"s", "t"}}}}));
     sys_objset_rm(&set);

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr size_t kReadAhead = 64 * 1024;
+constexpr size_t kReadAhead = NET_READ_AHEAD_SIZE;
 constexpr int kBlockMax = 65535;
 
 struct ReadAhead {
@@ -34,7 +34,7 @@ ReadAhead &buffer_of(int sock) {
   size_t i = static_cast<size_t>(sock);
   if (i >= buffers.size()) buffers.resize(i + 1);
   // Not cleared first: only bytes a read filled are ever looked at, and a
-  // connection costs no 64 KB of zeros.
+  // connection costs no buffer's worth of zeros.
   if (!buffers[i]) buffers[i].reset(new ReadAhead);
   return *buffers[i];
 }

@@ -13,8 +13,13 @@
 // section's alarm went off (timeout.h). Results are 1 or 0.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+// The most one read takes: a large frame arrives in a few reads, each
+// taking the socket's lock once.
+inline constexpr size_t NET_READ_AHEAD_SIZE = 256 * 1024;
 
 // The next n bytes into dst.
 int net_receive_bytes(int sock, void *dst, int n);

@@ -16,6 +16,7 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "base/poison.h"
+#include "base/strutil.h"
 #include "store/dialog_field.h"
 #include "store/state_internal.h"
 
@@ -45,12 +46,9 @@ size_t image_size(const sys_objset *set) {
   sys_objset_cursor *c = nullptr;
   while (sys_objset_cursor_next(set, &c)) {
     size += 2 * kWord + std::strlen(sys_objset_key_cget(c));
-    const sys_obj *obj = sys_objset_obj_cget(c);
-    sys_obj_cursor *s = nullptr;
-    while (sys_obj_slot_cursor_next(obj, &s)) {
-      size_t name = std::strlen(sys_obj_slotname_cget(s));
-      if (name) size += 4 * kWord + name + std::strlen(sys_obj_slotvalue_cget(s));
-    }
+    sys_obj_slot_each(sys_objset_obj_cget(c), [&](const sys_obj_slot_text &slot) {
+      if (slot.name_len) size += 4 * kWord + slot.name_len + slot.value_len;
+    });
   }
   return size;
 }
@@ -63,8 +61,7 @@ size_t image_write(const sys_objset *set, char **out, size_t *out_room, size_t l
   char *buf = *out;
   size_t cap = *out_room, pos = 0;
   bool writing = true;
-  auto put = [&](uint32_t type, const char *text) {
-    size_t len = std::strlen(text);
+  auto put = [&](uint32_t type, const char *text, size_t len) {
     size_t need = pos + 2 * kWord + len;
     if (writing && need > limit) writing = false;
     if (writing) {
@@ -83,17 +80,16 @@ size_t image_write(const sys_objset *set, char **out, size_t *out_room, size_t l
   };
   sys_objset_cursor *c = nullptr;
   while (sys_objset_cursor_next(set, &c)) {
-    put(kKeyRecord, sys_objset_key_cget(c));
-    const sys_obj *obj = sys_objset_obj_cget(c);
-    sys_obj_cursor *s = nullptr;
-    while (sys_obj_slot_cursor_next(obj, &s)) {
+    const char *key = sys_objset_key_cget(c);
+    put(kKeyRecord, key, std::strlen(key));
+    sys_obj_slot_each(sys_objset_obj_cget(c), [&](const sys_obj_slot_text &slot) {
       // A record of length 0 makes the load refuse the whole image, so a
       // slot without a name (the object layer lets a caller make one) is
       // left out rather than losing the store.
-      if (!*sys_obj_slotname_cget(s)) continue;
-      put(kNameRecord, sys_obj_slotname_cget(s));
-      put(kValueRecord, sys_obj_slotvalue_cget(s));
-    }
+      if (!slot.name_len) return;
+      put(kNameRecord, slot.name, slot.name_len);
+      put(kValueRecord, slot.value, slot.value_len);
+    });
   }
   *out = buf;
   *out_room = cap;
@@ -138,7 +134,7 @@ bool image_walk(const char *data, size_t end, Visitor &visit, std::string *line)
   // written by a store. A visitor that only ever walks an image a check
   // walk passed spares the search.
   auto clean = [](std::string_view t) {
-    return Visitor::kPassedCheck || t.find('\0') == std::string_view::npos;
+    return Visitor::kPassedCheck || !sys_text_holds_zero(t.data(), t.size());
   };
 
   bool first = true;
@@ -200,8 +196,9 @@ struct Loader {
     current = sys_obj_create_room(room.room());
     sys_objset_obj_ins(set, key_buf.c_str(), current);
   }
+  // The check walk found no zero byte: every slot is set.
   void slot(std::string_view n, std::string_view v) {
-    sys_obj_slot_set_n(current, n.data(), n.size(), v.data(), v.size());
+    sys_obj_slot_set_whole(current, n.data(), n.size(), v.data(), v.size());
   }
 };
 
