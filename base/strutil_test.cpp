@@ -6,6 +6,7 @@
 #endif
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <climits>
@@ -311,6 +312,30 @@ TEST(StrUtil, ArgumentWhoseSlotTheResultReuses) {
       {"demarcate", [&] { return sys_string_demarcate(aged("50%")); }, "50%%"},
   };
   for (const auto &c : cases) EXPECT_EQ(S(c.make()), S(c.want)) << c.what;
+}
+
+// The zero search reads whole words: texts of every short length, ending
+// right before an unreadable page and starting right after one, with a zero
+// byte at each place or none, among bytes whose high bit is set.
+TEST(StrUtil, ZeroSearchStaysInsideTheText) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  char *map = static_cast<char *>(
+      mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(map, MAP_FAILED);
+  ASSERT_EQ(mprotect(map, page, PROT_NONE), 0);
+  ASSERT_EQ(mprotect(map + 2 * page, page, PROT_NONE), 0);
+  for (size_t n = 0; n <= 17; ++n) {
+    for (char *text : {map + 2 * page - n, map + page}) {
+      for (unsigned char fill : {0x01, 0x80, 0xff}) {
+        for (size_t zero = 0; zero <= n; ++zero) {  // n: no zero byte
+          std::memset(text, fill, n);
+          if (zero < n) text[zero] = '\0';
+          EXPECT_EQ(sys_text_holds_zero(text, n), zero < n) << n << " " << zero << " " << +fill;
+        }
+      }
+    }
+  }
+  munmap(map, 3 * page);
 }
 
 }  // namespace strutil_test
