@@ -305,6 +305,35 @@ TEST_F(Merge, AWorkplaneUnderTheRootWhoseRelationWasRenamed) {
   EXPECT_EQ(std::string::npos, log().find("No relation path found!"));
 }
 
+// Two old components of one geometry (W4, G1): the one the store walks
+// first decides the carried position, also when its own is unchanged and
+// the other's changed.
+TEST_F(Merge, TheFirstComponentOfAGeometryDecidesItsCarriedPosition) {
+  const std::string identity = "1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0";
+  for (bool first_changed : {true, false}) {
+    SCOPED_TRACE(first_changed ? "first changed" : "only the later changed");
+    TearDown();
+    SetUp();
+    cst_docfile_georel_id_set(c2.c_str(), "G1");
+    std::string first;
+    sys_objset_cursor *cur = nullptr;
+    while (sys_objset_cursor_next(cst_storage(), &cur)) {
+      std::string k = sys_objset_key_cget(cur);
+      if (first.empty() && (k == c1 || k == c2)) first = k;
+    }
+    const std::string later = first == c1 ? c2 : c1;
+    cst_docfile_matrix_set(first.c_str(), "MF");
+    cst_docfile_pos_changed_set(first.c_str(), first_changed ? 1 : 0);
+    cst_docfile_matrix_set(later.c_str(), "ML");
+    cst_docfile_pos_changed_set(later.c_str(), 1);
+    Tree t = merged(1);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(first_changed ? "MF" : identity, st(t.kc[i], "MATRIX"));
+      EXPECT_EQ(first_changed ? "1" : "0", st(t.kc[i], "UPDPOS"));
+    }
+  }
+}
+
 // With "normpart-support" a reread takes the standard parts (components
 // with ADDED_ID) out first and keeps their models loaded as free models:
 // the drop that follows passes their entries over instead of asking CATIA
