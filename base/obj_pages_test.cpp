@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -71,9 +72,15 @@ TEST(ObjPages, ARegionLeavesServiceWithItsLastBlock) {
   for (char *b : in[1]) sys_obj_pages_free(b, size);
   EXPECT_EQ(sys_obj_pages_regions(), 2u) << "a second empty region is given back";
   // Enough to run through the rest of the third region into the kept one:
-  // nothing new is mapped, and no block lands on a live one.
+  // nothing new is mapped, and no block lands on a live one. The second
+  // region was filled whole; the kept one is it or as large, the third twice
+  // its size up to the largest region (64 MB). An earlier test may have left
+  // a larger first region than a fresh process maps, so the sizes are taken
+  // from what was filled, not assumed.
+  const size_t largest = (size_t{64} << 20) / size;
+  const size_t third_rest = std::min(2 * in[2].size(), largest) - 1;
   std::vector<char *> more{in[3][0]};
-  for (size_t i = 0; i < in[1].size() + 2 * in[2].size(); i++) {
+  for (size_t i = 0; i < third_rest + in[2].size() / 2; i++) {
     more.push_back(static_cast<char *>(sys_obj_pages_alloc(size)));
     fill(more.back(), size);
   }
