@@ -70,6 +70,10 @@ void sys_obj_slot_set_n(sys_obj *obj, const char *name, size_t name_len, const c
 // nothing is set; otherwise 1, the slot set (an empty name sets nothing).
 int sys_obj_slot_set_whole(sys_obj *obj, const char *name, size_t name_len, const char *value,
                            size_t value_len);
+// The same for texts the caller has already found free of zero bytes (a
+// store image after its check walk): set without searching them again.
+void sys_obj_slot_set_clean(sys_obj *obj, const char *name, size_t name_len, const char *value,
+                            size_t value_len);
 void sys_obj_slot_set_char(sys_obj *obj, const char *name, char c);  // one-character text
 void sys_obj_slot_set_int(sys_obj *obj, const char *name, int n);    // "%d"
 // "TRUE" only for b == 1; any other value (2 too) stores "FALSE".

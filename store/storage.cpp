@@ -196,9 +196,9 @@ struct Loader {
     current = sys_obj_create_room(room.room());
     sys_objset_obj_ins(set, key_buf.c_str(), current);
   }
-  // The check walk found no zero byte: every slot is set.
+  // The check walk found no zero byte: every slot is set, unsearched.
   void slot(std::string_view n, std::string_view v) {
-    sys_obj_slot_set_whole(current, n.data(), n.size(), v.data(), v.size());
+    sys_obj_slot_set_clean(current, n.data(), n.size(), v.data(), v.size());
   }
 };
 
