@@ -607,10 +607,8 @@ void sys_obj_slot_set_clean(sys_obj *obj, const char *name, size_t name_len, con
   if (!name) name_len = 0;
   if (!value) value_len = 0;
   if (!obj || name_len == 0) return;
-  uint32_t hash = 0;
-  for (size_t i = 0; i < name_len; i++)
-    hash = hash * 9 + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(name[i])));
-  set_hashed(obj, name, name_len, hash, value ? value : "", value_len);
+  set_hashed(obj, name, name_len, sys_htab_text_hash(name, name_len), value ? value : "",
+             value_len);
 }
 
 sys_obj *sys_obj_copy(const sys_obj *obj) {

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <type_traits>
 
 struct sys_obj;
 // A walk position over the slots (the hash-table cursor, see htab.h). A walk
@@ -128,14 +129,11 @@ typedef void (*sys_obj_slot_visit)(const sys_obj_slot_text &slot, void *arg);
 void sys_obj_slot_walk(const sys_obj *obj, sys_obj_slot_visit visit, void *arg);
 // The same with any callable taking a sys_obj_slot_text.
 template <class Visit>
-void sys_obj_slot_each(const sys_obj *obj, Visit &visit) {
-  sys_obj_slot_walk(
-      obj, [](const sys_obj_slot_text &slot, void *arg) { (*static_cast<Visit *>(arg))(slot); },
-      &visit);
-}
-template <class Visit>
 void sys_obj_slot_each(const sys_obj *obj, Visit &&visit) {
-  sys_obj_slot_each(obj, visit);
+  using V = std::remove_reference_t<Visit>;
+  sys_obj_slot_walk(
+      obj, [](const sys_obj_slot_text &slot, void *arg) { (*static_cast<V *>(arg))(slot); },
+      &visit);
 }
 // Asks for the memory of an object's slots ahead of its walk, for a writer
 // that walks one object after another: a walk's chains otherwise reach it

@@ -365,23 +365,26 @@ class FileOut {
   size_t cap_, len_ = 0;
 };
 
+// n bytes (sizeof(Word) <= n <= 2 * sizeof(Word)) as two words, the first
+// and the last, overlapping in the middle.
+template <class Word>
+[[gnu::always_inline]] inline void copy_ends(char *dst, const char *src, size_t n) {
+  Word a, b;
+  std::memcpy(&a, src, sizeof a);
+  std::memcpy(&b, src + n - sizeof b, sizeof b);
+  std::memcpy(dst, &a, sizeof a);
+  std::memcpy(dst + n - sizeof b, &b, sizeof b);
+}
+
 // n bytes from src to dst; most texts of a slot line are short, and a libc
 // call for each costs more than the copy.
 [[gnu::always_inline]] inline void copy_short(char *dst, const char *src, size_t n) {
   if (n > 16) {
     std::memcpy(dst, src, n);
   } else if (n >= 8) {
-    uint64_t a, b;
-    std::memcpy(&a, src, 8);
-    std::memcpy(&b, src + n - 8, 8);
-    std::memcpy(dst, &a, 8);
-    std::memcpy(dst + n - 8, &b, 8);
+    copy_ends<uint64_t>(dst, src, n);
   } else if (n >= 4) {
-    uint32_t a, b;
-    std::memcpy(&a, src, 4);
-    std::memcpy(&b, src + n - 4, 4);
-    std::memcpy(dst, &a, 4);
-    std::memcpy(dst + n - 4, &b, 4);
+    copy_ends<uint32_t>(dst, src, n);
   } else {
     for (size_t i = 0; i < n; ++i) dst[i] = src[i];
   }
