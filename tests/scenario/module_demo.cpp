@@ -28,7 +28,10 @@ void tell_catia(const Outcome &o) {
   std::printf("What the user sees in CATIA:\n");
   bool any = false;
   for (const std::string &l : o.message_line) {
-    std::printf("  message line: \"%s\"\n", l.c_str());
+    if (l.empty())
+      std::printf("  the message line cleared\n");
+    else
+      std::printf("  message line: \"%s\"\n", l.c_str());
     any = true;
   }
   for (int n : o.shown) {
@@ -69,6 +72,18 @@ void tell_request(Session &s, int n, const std::string &verb) {
       {"DOCUMENT_ATTRS", "asks for the document's attributes, for the drawing's title block"},
       {"DOCUMENT_UPDATE", "takes the model again, its title block filled"},
       {"DOCUMENT_MULTICREATE", "creates one document per new model"},
+      {"ASSEMBLY_RELATIONSHIP_DROP",
+       "asks to drop the sub-assembly from its father document there (the father, the relation "
+       "and the document named)"},
+      {"ASSEMBLY_RELATIONSHIP_REPLACE",
+       "asks for the sub-assembly in the version the user chooses there; its tree replaces the "
+       "old one"},
+      {"ASSEMBLY_TMP_SELECTION",
+       "asks for documents the user selects there, added below the workplane as a temporary "
+       "sub-assembly"},
+      {"MODEL_SHOW", "asks to show the component's document in the workbench's window"},
+      {"MODEL_INFO", "asks for the component's attributes, for CATIA's information panel"},
+      {"MODEL_EPLOT", "hands over the drawing's sheets (drafts, frames, views) to plot there"},
   };
   auto a = asks.find(verb);
   std::printf("  request %d, %s: %s\n", n, verb.c_str(), a == asks.end() ? "" : a->second);
@@ -130,7 +145,11 @@ void tell_document(const std::string &doc, int depth) {
     std::printf("%s  %s (%s)%s%s\n", indent.c_str(), text(cst_docfile_desc(com)).c_str(),
                 text(cst_docfile_id(com)).c_str(),
                 handle ? (", model " + std::to_string(handle) + " loaded").c_str() : "",
-                changed ? ", changed since the last update" : "");
+                // The mark is left on a model the update offered and did not
+                // send, and on one written again outside an update.
+                changed ? ", marked was_active: it counts as changed, its geometry goes to the "
+                          "workbench at the next update"
+                        : "");
   }
   for (int i = 0; i < cst_document_docrel_count_get(doc.c_str()); ++i) {
     char rel[CST_ID_BUFLEN];
