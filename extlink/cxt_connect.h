@@ -46,10 +46,13 @@ int cxt_catia_app_connect_wait_on_connection(char **command, char **host, int *p
 // Puts the answer (code, text, 1 when accepted is 1 else 0) and sends it as
 // the reply: the reply's result.
 int cxt_catia_app_connect_answer(int accepted, int code, const char *text);
+// The two CATIA-side forms that nothing of the system calls: exported by
+// name (C linkage) from the link module for callers outside it.
+extern "C" {
 // Dialog-callable test form: reads the pending request and answers it as
 // accepted with code 77 and "Hallo Du da"; *status the read's result, then
 // the reply's.
-void cxt_catia_app_connect_f(int *status);
+__attribute__((visibility("default"))) void cxt_catia_app_connect_f(int *status);
 // CATIA side answering with a server port of its own: the request read, a
 // listening socket on the first free port from 17321, the answer accepted
 // with the port as the code and the local host name as the text; then one
@@ -58,7 +61,11 @@ void cxt_catia_app_connect_f(int *status);
 // free), else 0 and *set null. *command the request's argument 1. Both
 // sockets stay open in *listen_sock and *client_sock for the caller to
 // close (0 where none was made).
-int cxt_catia_app_wait_objset(char **command, sys_objset **set, int *listen_sock, int *client_sock);
+__attribute__((visibility("default"))) int cxt_catia_app_wait_objset(char **command,
+                                                                     sys_objset **set,
+                                                                     int *listen_sock,
+                                                                     int *client_sock);
+}  // extern "C"
 
 // The waits of cxt_catia_app_wait_objset in seconds (20 at load), for tests.
 void cxt_objset_wait_set(int seconds);
