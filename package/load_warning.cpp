@@ -7,6 +7,7 @@
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_state.h"
 #include "package/package_internal.h"
+#include "package/receipt.h"
 #include "store/conf.h"
 #include "store/fieldutil.h"
 
@@ -145,6 +146,9 @@ int loadlg() {
 }
 
 int loadln() {
+  // Declined: the request is gone, whatever the panel calls give, so no
+  // later dispatch can carry it out.
+  gii_comm_objset_clear();
   answer("LOADLN", "NO");
   return 0;
 }

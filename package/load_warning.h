@@ -25,6 +25,7 @@ int xldon();
 // "XRASIN", for 2 with "XRRSIN".
 int xldoff();
 // YES and NO: the pressed choice released (a choice beginning "YES" reset
-// and redrawn), the panel hidden.
+// and redrawn), the panel hidden. NO also drops the request received: a
+// declined request is never carried out, by this function or a later one.
 int loadlg();
 int loadln();

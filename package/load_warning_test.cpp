@@ -12,11 +12,13 @@
 
 #include "dialogs/module/dialog_state.h"
 #include "package/catalog.h"
-#include "package/package_test_util.h"
+#include "package/receipt.h"
+#include "package/request_fixture.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_engine.h"
 #include "store/conf.h"
 #include "tests/support/capture.h"
+#include "tests/support/log_capture.h"
 
 namespace load_warning_test {
 
@@ -59,10 +61,10 @@ TEST(LoadWarningConditions, OverEveryOption) {
   }
 }
 
-class LoadWarning : public kxpackage::PackageTest {
+class LoadWarning : public kxpackage::RequestTest {
  protected:
   void SetUp() override {
-    PackageTest::SetUp();
+    RequestTest::SetUp();
     declare();
   }
   void declare() {
@@ -138,6 +140,58 @@ TEST_F(LoadWarning, YesCarriesTheRequestOutNoDoesNot) {
   EXPECT_FALSE(has(trace, "XCOMRQ"));
   EXPECT_FALSE(has(trace, "DBRASS"));
   EXPECT_EQ(catstand_dialog_object("LOADPAN")->visible, 0) << "hidden after NO";
+}
+
+// NO drops the request: the set holds nothing a later dispatch could take.
+TEST_F(LoadWarning, NoDropsTheRequest) {
+  set_option("1");
+  four_documents();
+  const kxtest::Content store = kxtest::content(cst_storage());
+  peer_.write("request.obj", "@ROOT\n{EDESC_ID} ROOT\n{DOCCOMS} {KR}\n\n@KR\n{ID} r\n\n");
+  serve({"recv_objset hs.txt\nobjset request.obj\n"});
+  run("CASREA", {Button("NO"), Exit()});
+  EXPECT_EQ(peer_.wait(), 0);
+  ASSERT_NE(gii_comm_objset(), nullptr);
+  EXPECT_TRUE(sys_objset_empty(gii_comm_objset()));
+  EXPECT_EQ(kxtest::content(cst_storage()), store);
+}
+
+// A READ the user declined, or left at the panel, then a REREAD whose
+// receipt fails: the REREAD refuses, the store and the loaded models as
+// the earlier READ left them.
+TEST_F(LoadWarning, LeftRequestIsNotCarriedOutByTheNextFunction) {
+  struct Case {
+    const char *what;
+    catstand_script answer;
+  } cases[] = {
+      {"declined", {Button("NO"), Exit()}},
+      {"left at the panel", {Exit()}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    cst_storage_clear();
+    handles_.clear();
+    set_option("1");
+    // The store and the models a READ answered YES left.
+    four_documents();
+    const kxtest::Content store = kxtest::content(cst_storage());
+    // The READ names the root alone: a REREAD of it would drop A to D.
+    peer_.stop();
+    peer_.write("request.obj", "@ROOT\n{EDESC_ID} ROOT\n{DOCCOMS} {KR}\n\n@KR\n{ID} r\n\n");
+    serve({"recv_objset hs.txt\nobjset request.obj\n"});
+    run("CASREA", c.answer);
+    EXPECT_EQ(peer_.wait(), 0);
+
+    // Nobody listens at the port the REREAD is handed.
+    hand_over(kxpackage::closed_port());
+    catstand_log_clear();
+    const std::string log = kxtest::capture_log([&] { run("CASRRD", {Exit()}); });
+    EXPECT_NE(log.find("Error: no valid communication storage found!\n"), std::string::npos) << log;
+    const std::vector<int> shown = gueror_calls();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), 20764), shown.end());
+    EXPECT_EQ(kxtest::content(cst_storage()), store);
+    for (const auto &[wbid, handle] : handles_) EXPECT_EQ(catstand_model_loaded(handle), 1) << wbid;
+  }
 }
 
 TEST_F(LoadWarning, EachReadBuildsThePanelAgain) {

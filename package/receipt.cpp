@@ -149,6 +149,9 @@ int commgt(int *port, char *host, int *error) {
 }
 
 int gii_comm_objset_receive_f() {
+  // A request still here was declined or never dispatched by the function
+  // it came for; a failed receipt must not hand it to this function.
+  gii_comm_objset_clear();
   int port = 0, error = 0;
   char field[kHostWidth];
   std::memset(field, ' ', sizeof field);
@@ -253,6 +256,10 @@ int gii_comm_answer_send(const char *host, int port, const char *message, int co
 
 sys_objset *gii_comm_objset() {
   return comm_set;
+}
+
+void gii_comm_objset_clear() {
+  if (comm_set) sys_objset_clear(comm_set);
 }
 
 namespace package_internal {

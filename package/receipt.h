@@ -3,8 +3,10 @@
 // "EDMHOST " and "EDMPORT " are read and the areas deleted, the workbench
 // is connected to, a handshake set sent and the request set received. It
 // becomes the module's communication object set, which the request's
-// execution carries out and empties. When the module cannot start, the
-// same host and port get the start-failure answer instead.
+// execution carries out once and empties; a request the user declines at
+// the load warning, or one a later receipt finds, is dropped unrun. When
+// the module cannot start, the same host and port get the start-failure
+// answer instead.
 //
 // Unlike a workbench request of the workbench layer, no "CAX_MSG" goes
 // first and no reply code is read: the handshake set is the first thing on
@@ -33,8 +35,11 @@ int xhlsin();
 
 // 0 when a request was received and installed as the communication object
 // set (the earlier set's objects freed) and CATIA's window raised; 1
-// otherwise, the set as it was. Above debug 45 the received set is dumped
-// to "%s/xt0objset_rev_debug.txt" in the exchange directory.
+// otherwise, the set left empty: whatever an earlier function left in it
+// (a request the user declined, or one never dispatched) is no request of
+// this function, so nothing of it is carried out by this one's dispatch.
+// Above debug 45 the received set is dumped to "%s/xt0objset_rev_debug.txt"
+// in the exchange directory.
 int gii_comm_objset_receive_f();
 // (host, port, out set): 1 with the request set, which holds "ROOT", in
 // *set; 0 with *set null. A set whose tree would give more store objects
@@ -58,5 +63,9 @@ int gii_comm_answer_send_f();
 int gii_comm_answer_send(const char *host, int port, const char *message, int code);
 
 // The communication object set: null until the first request came; the
-// request's execution empties it after each dispatch.
+// request's execution empties it after each dispatch, the load warning's
+// NO when the user declines it, and every receipt before it fetches.
 sys_objset *gii_comm_objset();
+// Drops the request received last: the set's objects freed, the set kept
+// (nothing when there is none).
+void gii_comm_objset_clear();

@@ -97,9 +97,9 @@ TEST_F(Receipt, InitRoutinesWriteTheirCodes) {
   }
 }
 
-// Every failure leaves the request received before as it was and shows
-// 20764.
-TEST_F(Receipt, FailuresKeepThePreviousRequest) {
+// Every failure shows 20764 and leaves the set empty: the request received
+// before came for another function, which never carried it out.
+TEST_F(Receipt, FailuresDropThePreviousRequest) {
   struct Case {
     const char *what;
     std::vector<std::string> script;  // empty: nobody listens
@@ -116,7 +116,7 @@ TEST_F(Receipt, FailuresKeepThePreviousRequest) {
     SCOPED_TRACE(c.what);
     peer_.stop();
     received_before();
-    const Content before = comm_content();
+    ASSERT_FALSE(comm_content().empty());
     catstand_log_clear();
     if (c.reply) reply_file(c.reply);
     if (c.script.empty()) {
@@ -127,7 +127,8 @@ TEST_F(Receipt, FailuresKeepThePreviousRequest) {
     }
     EXPECT_EQ(xwpsin(), 0);
     EXPECT_EQ(gueror_calls(), std::vector<int>{20764});
-    EXPECT_EQ(comm_content(), before);
+    ASSERT_NE(gii_comm_objset(), nullptr);
+    EXPECT_TRUE(comm_content().empty());
     EXPECT_TRUE(areas_gone()) << "deleted before connecting";
   }
 }
@@ -170,7 +171,7 @@ TEST_F(Receipt, OneHandOverServesOneStart) {
   EXPECT_EQ(shown[0], 0);
   EXPECT_NE(shown[1], 0) << "no areas: CATIA's code";
   EXPECT_EQ(shown[2], 20764);
-  EXPECT_FALSE(comm_content().empty()) << "the first request stays";
+  EXPECT_TRUE(comm_content().empty()) << "the first request is no request of the second start";
 }
 
 TEST_F(Receipt, DumpsAboveDebug45) {

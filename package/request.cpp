@@ -75,7 +75,7 @@ int gii_storage_request_f(const int *type) {
   }
   const int done = handle(*type, set);
   // A request is carried out once.
-  sys_objset_clear(set);
+  gii_comm_objset_clear();
   return done == 1 ? 0 : 1;
 }
 

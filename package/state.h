@@ -6,7 +6,7 @@
 // clang-format off
 // | file | variable | what it holds | at load, and after package_state_reset |
 // |---|---|---|---|
-// | receipt.cpp | comm_set | the communication object set: the request received last | null |
+// | receipt.cpp | comm_set | the communication object set: the request received last, until dispatched, declined or a next receipt begins | null |
 // | request.cpp | request_type | the type of the request last dispatched: xcomrq keeps it when the function code is unknown | 0 |
 // | catalog.cpp | work | the work area handed over with the menus | zeroed |
 // | catalog.cpp | built()::catalogue | the dialog program and its texts as assembled from the function tables | kept: assembled once at load, never changed |

@@ -52,10 +52,18 @@ class PackageHandOver {
   bool start(const std::string &word, const std::string &script) {
     return peer_.start({script}, {KX_EXTCONNECT, word}) != 0;
   }
-  // Waits until the session ran the function ("WBDRIVE.CASREA").
-  bool ran(const std::string &function, int seconds = 30) {
+  // Waits until the session ran the function ("WBDRIVE.CASREA ran") the
+  // number of times.
+  bool ran(const std::string &function, int times = 1, int seconds = 30) {
+    const std::string line = "catiasession: " + function;
     return eventually(
-        [&] { return session_->out().find("catiasession: " + function) != std::string::npos; },
+        [&] {
+          const std::string out = session_->out();
+          int seen = 0;
+          for (size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1))
+            ++seen;
+          return seen >= times;
+        },
         seconds);
   }
   // The session's answer to a command within the time, "" when it gives

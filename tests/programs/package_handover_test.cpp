@@ -159,13 +159,47 @@ class WorkbenchDrives : public PackageDriven {
     h.session().ask("active 11");
   }
 
-  // The workbench hands the request over with the word; the function ran.
+  // The workbench hands the request over with the word; the function ran
+  // (for the times'th time in the session).
   static void drive(PackageHandOver &h, const std::string &word, const std::string &function,
-                    const std::string &request) {
+                    const std::string &request, int times = 1) {
     h.workbench().write("request.obj", request);
     ASSERT_TRUE(h.start(word, "recv_objset hs.txt\nobjset request.obj\n"));
-    ASSERT_TRUE(h.ran("WBDRIVE." + function + " ran")) << h.session().out();
+    ASSERT_TRUE(h.ran("WBDRIVE." + function + " ran", times)) << h.session().out();
     EXPECT_EQ(h.workbench().wait(), 0);
+  }
+
+  // The READs deliver into the exchange directory, as CATIA allocated it
+  // for the installation's options; the models delivered stay.
+  static void exchange_for_reads(PackageHandOver &h) {
+    std::ofstream(h.data_dir() + "/appdefault.obj")
+        << "@general-options\n{exmap_ddname} EXMAP\n{remove-models} 0\n";
+    h.session().ask("dd EXMAP " + h.exchange());
+  }
+
+  // A generated tree of n documents as the workbench sends it, its model
+  // files delivered into the exchange directory.
+  static std::string generated(PackageHandOver &h, int n) {
+    const std::string tree = h.workbench().path("tree" + std::to_string(n) + ".obj");
+    EXPECT_EQ(std::system((std::string(KX_ASMGEN) + " " + std::to_string(n) + " " + tree + " " +
+                           h.exchange())
+                              .c_str()),
+              0);
+    std::ifstream in(tree);
+    std::string request((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (size_t at; (at = request.find("/vault/models")) != std::string::npos;)
+      request.replace(at, 13, h.exchange());
+    return request;
+  }
+
+  // The handles of the image's components.
+  static std::vector<std::string> component_handles(const kxtest::ImageObjects &objects) {
+    std::vector<std::string> out;
+    for (const auto &[key, slots] : objects)
+      if (slots.count("type") && slots.at("type") == "DocComponent")
+        out.push_back(slots.count("JMDLO") ? slots.at("JMDLO") : "");
+    std::sort(out.begin(), out.end());
+    return out;
   }
 
   static std::string lit(PackageHandOver &h) {
@@ -221,22 +255,12 @@ TEST_F(WorkbenchDrives, WorkplaneSetMovesTheMark) {
 // tree keeps the models loaded.
 TEST_F(WorkbenchDrives, ReadThenReread) {
   PackageHandOver h;
-  // The exchange directory's DD name, as CATIA allocated it for the
-  // installation's options; the models the workbench delivers stay.
-  std::ofstream(h.data_dir() + "/appdefault.obj")
-      << "@general-options\n{exmap_ddname} EXMAP\n{remove-models} 0\n";
+  exchange_for_reads(h);
   left_by_wbsync(h);
-  h.session().ask("dd EXMAP " + h.exchange());
   for (const char *f : {"old.sheet", "keep.txt", "keep.sheets"})
     std::ofstream(h.exchange() + "/" + f) << "x";
-  // Three documents, seven components, their model files in the exchange.
-  const std::string tree = h.workbench().path("tree.obj");
-  ASSERT_EQ(std::system((std::string(KX_ASMGEN) + " 3 " + tree + " " + h.exchange()).c_str()), 0);
-  std::ifstream in(tree);
-  std::string request((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // The workbench delivered the model files into the exchange directory.
-  for (size_t at; (at = request.find("/vault/models")) != std::string::npos;)
-    request.replace(at, 13, h.exchange());
+  // Three documents, seven components.
+  const std::string request = generated(h, 3);
 
   drive(h, "ASSEMBLY_READ", "CASREA", request);
   kxtest::ImageObjects objects = image(h);
@@ -264,13 +288,41 @@ TEST_F(WorkbenchDrives, ReadThenReread) {
   drive(h, "ASSEMBLY_REREAD", "CASRRD", request);
   objects = image(h);
   EXPECT_EQ(objects.at("ROOT").at("read_modus"), "1");
-  std::vector<std::string> kept;
-  for (const auto &[key, slots] : objects)
-    if (slots.count("type") && slots.at("type") == "DocComponent")
-      kept.push_back(slots.count("JMDLO") ? slots.at("JMDLO") : "");
-  std::sort(kept.begin(), kept.end());
   std::sort(handles.begin(), handles.end());
-  EXPECT_EQ(kept, handles);
+  EXPECT_EQ(component_handles(objects), handles);
+}
+
+// With the load warning on for READ: a READ answered YES, a READ of a
+// smaller tree answered NO, then a REREAD whose receipt fails. The REREAD
+// refuses: nothing of the declined READ is carried out, the store and the
+// models as the first READ left them.
+TEST_F(WorkbenchDrives, DeclinedReadIsNeverCarriedOut) {
+  kxtest::ScopedEnv warning("KALVEX_LOADWARNING", "1"), log("KALVEX_LOGF", "stdout");
+  PackageHandOver h;
+  exchange_for_reads(h);
+  left_by_wbsync(h);
+  h.session().ask("user button:YES exit");
+  drive(h, "ASSEMBLY_READ", "CASREA", generated(h, 3));
+  const std::string before = h.session().area("EDMSTORA");
+  const std::vector<std::string> handles = component_handles(kxtest::objects_of(before));
+  ASSERT_EQ(handles.size(), 7u) << h.session().out();
+
+  // The smaller tree lacks a document and its three components.
+  h.session().ask("user button:NO exit");
+  drive(h, "ASSEMBLY_READ", "CASREA", generated(h, 2), 2);
+  EXPECT_TRUE(h.session().area("EDMSTORA") == before) << "the store image was written";
+
+  // The workbench drops the connection before it sends anything.
+  ASSERT_TRUE(h.start("ASSEMBLY_REREAD", "close\n"));
+  ASSERT_TRUE(h.ran("WBDRIVE.CASRRD ran")) << h.session().out();
+  h.workbench().wait();
+  const std::vector<std::string> shown = h.gueror();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "20764"), shown.end()) << h.session().out();
+  EXPECT_NE(h.session().out().find("Error: no valid communication storage found!"),
+            std::string::npos)
+      << h.session().out();
+  EXPECT_TRUE(h.session().area("EDMSTORA") == before) << "the store image was written";
+  for (const std::string &handle : handles) EXPECT_TRUE(h.loaded(std::stoi(handle))) << handle;
 }
 
 }  // namespace
