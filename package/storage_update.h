@@ -20,7 +20,8 @@ struct sys_objset;
 //   4: Info "entered the ASSEMBLY_ADD_TMP-case"; with a workplane and a root
 //     Document (else Error "No workplane found" / "No root desc id found",
 //     0) the set's "ROOT" object becomes a new sub-assembly related below
-//     the root, every Document of it with tmpflag 1; read_modus 2; its
+//     the root, every Document of it with tmpflag 1 and without the
+//     workplane mark (the workplane stays where it was); read_modus 2; its
 //     top's id is the root id. No top Document made: 0, the store as it was.
 //   Any other type: 1, nothing done.
 int gii_storage_update(int type, sys_objset *set, char *rootid);

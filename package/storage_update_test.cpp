@@ -177,6 +177,32 @@ TEST_F(StorageUpdate, TemporarySubAssembly) {
   EXPECT_EQ(root, root_);
 }
 
+// A tree that marks a document as workplane, as the trees of a READ do:
+// the temporary sub-assembly leaves the workplane and its mark where the
+// user had them.
+TEST_F(StorageUpdate, TemporarySubAssemblyKeepsTheWorkplane) {
+  four_documents();
+  cst_storage_workplane_set(docs_["A"].c_str());
+  cst_document_workplane_set(docs_["A"].c_str());
+  std::string tree = kTree;
+  tree.replace(tree.find("{EDESC_ID} U\n"), 13, "{EDESC_ID} U\n{WORKPLANE} 1\n");
+  int result = 0;
+  update(4, tree.c_str(), &result);
+  EXPECT_EQ(result, 1);
+  char wp[CST_ID_BUFLEN];
+  cst_storage_workplane(wp);
+  EXPECT_EQ(wp, docs_["A"]);
+  std::vector<std::string> marked;
+  sys_objset_cursor *c = nullptr;
+  while (sys_objset_cursor_next(cst_storage(), &c)) {
+    const char *type = sys_obj_slotvalue_get(sys_objset_obj_cget(c), "type");
+    const char *key = sys_objset_key_cget(c);
+    if (type && std::string(type) == "Document" && cst_document_workplane_get(key) != 0)
+      marked.push_back(key);
+  }
+  EXPECT_EQ(marked, std::vector<std::string>{docs_["A"]});
+}
+
 TEST_F(StorageUpdate, WorkplaneSet) {
   four_documents();
   sys_objset *set = set_of("@ROOT\n{NHA_ID_LIST} n2\n{EDESC_ID} B\n\n");

@@ -90,8 +90,10 @@ int commRequestAssemblyUpdate(int type);
 // added to the status lines; *rootbuf the new root's id.
 int commRequestAssemblySelection(char *rootbuf, int mode);
 // A copy of the selected sub-assembly below every instance of the
-// workplane's Document; *ids the string list of the new top Documents' ids
-// (a heap text the caller frees, "" when nothing was added).
+// workplane's Document, its Documents temporary and never marked as
+// workplane, the workplane left where it was; *ids the string list of the
+// new top Documents' ids (a heap text the caller frees, "" when nothing was
+// added).
 int commRequestAssemblyAddTmp(char **ids);
 // The workplane the workbench names.
 int commRequestWorkplaneSet();

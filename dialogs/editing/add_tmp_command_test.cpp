@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 
 #include "dialogs/editing/editing_fixture.h"
 #include "standins/catia/catstand_reads.h"
+#include "store/docfile.h"
 #include "store/docrel.h"
 #include "store/member_list.h"
 #include "workbench/docdesc.h"
@@ -52,7 +54,8 @@ class AddTmp : public Editing {
     fresh();
     tree();
   }
-  void answer(bool with_w8) {
+  // workplane: U comes marked as workplane, as in the trees of a READ.
+  void answer(bool with_w8, bool workplane = false) {
     ASSERT_EQ(catstand_model_file_make("EXMAP", "w7", 2, 100), 1);
     if (with_w8) {
       ASSERT_EQ(catstand_model_file_make("EXMAP", "w8", 2, 100), 1);
@@ -63,7 +66,7 @@ class AddTmp : public Editing {
           "@K7\n{ID} W7\n" + location + "/w7.model\n{DESCRIPTION} Top part\n\n"
           "@L1\n{NHA_ID} N7\n{SUBASSRELATIONS} {U}\n"
           "{MATRIX} 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 10.0 0.0 0.0 1.0\n\n"
-          "@U\n{EDESC_ID} EU\n{DOCCOMS} {K8}\n\n"
+          "@U\n{EDESC_ID} EU\n{DOCCOMS} {K8}\n" + (workplane ? "{WORKPLANE} 1\n" : "") + "\n"
           "@K8\n{ID} W8\n" + location + "/w8.model\n{DESCRIPTION} Lower part\n");
   }
   // The Documents below the document, depth first, itself left out.
@@ -79,6 +82,19 @@ class AddTmp : public Editing {
         out.insert({r.reference.substr(r.reference.find('w'), 2),
                     {r.placement[9], r.placement[10], r.placement[11]}});
     return out;
+  }
+
+  // The Documents of the tree that carry the workplane mark.
+  std::vector<std::string> marked() const {
+    std::vector<std::string> out;
+    for (const std::string &d : cst_member_list_split(docdesc_all_ass_get(R.c_str(), nullptr)))
+      if (cst_document_workplane_get(d.c_str()) != 0) out.push_back(d);
+    return out;
+  }
+  static std::string workplane() {
+    char wp[CST_ID_BUFLEN];
+    cst_storage_workplane(wp);
+    return wp;
   }
 
   std::string R, A1, A2, rA2;
@@ -105,6 +121,32 @@ TEST_F(AddTmp, ATemporaryCopyBelowEachInstanceOfTheWorkplane) {
   char wp[CST_ID_BUFLEN];
   cst_storage_workplane(wp);
   EXPECT_EQ(std::string(wp), A1);
+}
+
+// A tree that marks a document as workplane adds copies without the mark:
+// the user's workplane stays the only one, and dropping a copy later has no
+// workplane to move to the root.
+TEST_F(AddTmp, TheCopiesNeverTakeTheWorkplane) {
+  answer(true, true);
+  command("CASRDT", {Yes()});
+  EXPECT_EQ(catstand_shown(), std::vector<int>{20505});
+  EXPECT_EQ(workplane(), A1);
+  EXPECT_EQ(marked(), std::vector<std::string>{A1});
+
+  // The copy below A1 dropped by a pick of its top model.
+  const std::vector<std::string> added = below(A1);
+  ASSERT_EQ(added.size(), 2u);
+  char com[CST_ID_BUFLEN];
+  cst_document_docfile_get(added[0].c_str(), 0, com);
+  int top = 0;
+  ASSERT_EQ(cst_docfile_jmdlo(com, &top), 1);
+  command("CASDRP", {Pick(top), Yes("YES:DROP"), Button("YES")});
+  EXPECT_EQ(catstand_shown(), (std::vector<int>{20505, 20507}));
+  EXPECT_TRUE(below(A1).empty());
+  const std::vector<std::string> &line = catstand_message_line();
+  EXPECT_EQ(std::count(line.begin(), line.end(), "MOVE WP TO ROOT"), 0);
+  EXPECT_EQ(workplane(), A1);
+  EXPECT_EQ(marked(), std::vector<std::string>{A1});
 }
 
 // A model that does not load is a line of the status panel and its
