@@ -7,17 +7,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "dialogs/editing/editing_fixture.h"
+#include "dialogs/positioning/placement_update.h"
+#include "dialogs/positioning/undo.h"
 #include "standins/catia/catstand_reads.h"
 #include "store/docfile.h"
 #include "store/docrel.h"
+#include "store/dyn.h"
 #include "store/member_list.h"
+#include "tests/support/objset_content.h"
 #include "workbench/docdesc.h"
+#include "workbench/docdesc_list.h"
+#include "workbench/docdesc_matrix.h"
 
 namespace add_tmp_command_test {
 
@@ -211,6 +218,41 @@ TEST_F(AddTmp, FailuresAddNothing) {
   command("CASRDT", {Yes()});
   EXPECT_EQ(catstand_shown(), std::vector<int>{20655});
   EXPECT_FALSE(received(4));
+}
+
+// A move made before ADD TMP is not taken back after it: the store has
+// grown by the temporary copies since, and the undo would place their
+// models again with the instances and write the store back.
+TEST_F(AddTmp, AMoveMadeBeforeIsNotTakenBackAfterIt) {
+  const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const double at100[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 100, 0};
+  const double up[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 5};
+  docdesc_abs_matrix_set_all(R.c_str(), identity);
+  const std::string a = loaded(A1, 12, 120, 2);
+  catstand_model_placement_set(12, at100);
+  // The part of A1 picked in mode 0: A1 and A2 (one nha id) move up by 5.
+  const int len = 30, mode = 0;
+  cst_conf_wp_modus_opt_set_f(&mode);
+  std::memcpy(edbglo.curDocId, field30(A1).data(), len);
+  std::memcpy(edbglo.curComId, field30(a).data(), len);
+  edbglo.multiPosFlag = -1;
+  edbglo.sameRelCount = docdesc_all_docid_by_nha_get_f(&len, edbglo.curDocId, &edbglo.sameRelList);
+  int ier = -1;
+  kxtest::capture_stdout([&] { updmat(up, &ier); });
+  ASSERT_EQ(ier, 0);
+  answer(true);
+  command("CASRDT", {Yes("YES:ADD TEMPORARY")});
+  ASSERT_EQ(below(A1).size(), 2u);
+
+  const kxtest::Content store = kxtest::content(cst_storage());
+  catstand_area_remove("EDMSTORA");
+  catstand_log_clear();
+  EXPECT_EQ(kxtest::capture_stdout([] { posmon(); }), "");
+  EXPECT_TRUE(catstand_shown().empty());
+  EXPECT_EQ(catstand_call_count("G7MMOV"), 0);
+  EXPECT_TRUE(kxtest::content(cst_storage()) == store);
+  EXPECT_EQ(written_image(), "<none>");
+  if (edbglo.sameRelList >= 0) dyn_ele_free_f(&edbglo.sameRelList);
 }
 
 }  // namespace

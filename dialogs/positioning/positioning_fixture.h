@@ -186,6 +186,11 @@ class Assembly : public kxcatia::Session {
   void SetUp() override {
     Session::SetUp();
     dialog_state_reset();
+    tree();
+  }
+  // The assembly as a READ leaves it, into the store as it is (the ids
+  // anew each time).
+  void tree() {
     R = doc("ER");
     W = doc("EW");
     S1 = doc("ES");
@@ -226,7 +231,7 @@ class Assembly : public kxcatia::Session {
     cst_document_workplane_set(W.c_str());
     set_mode(0);
     sys_obj_slot_set(cst_root_obj(), "MultiPosList", ("{" + rS1 + "} {" + rQ + "}").c_str());
-    catstand_model_add(99, 990, 89);
+    if (!catstand_model_loaded(99)) catstand_model_add(99, 990, 89);
     cst_storage_swap_model_set(99);
     cst_storage_active_model_set(11);
     catstand_active_set(99);
@@ -380,7 +385,7 @@ class Assembly : public kxcatia::Session {
   std::string rW, rS1, rP1, rT, rB, rS2, rP2, rQ;
   std::string r1, gR, w1, gW, s1, p1, p2, t1, b1, gB, s2, p3, p4, q1;
 
- private:
+ protected:
   static std::string placed(const std::string &parent, const std::string &child,
                             const std::string &nha, const P12 &m) {
     std::string rel = link(parent, child, nha);

@@ -295,11 +295,27 @@ UndoLevel &undo_level() {
   return level;
 }
 
+StoreMark store_mark() {
+  return {cst_storage_generation(), sys_objset_obj_count(cst_storage())};
+}
+
+bool UndoLevel::empty() const {
+  if (path == UndoPath::kNone) return true;
+  if (!moved.empty() || !components.empty()) return false;
+  for (const Entry &entry : entries)
+    if (!entry.documents.empty()) return false;
+  return true;
+}
+
 UndoLevel &undo_level_begin(UndoPath path, const std::string &picked) {
   UndoLevel &level = undo_level();
   level = UndoLevel{};
   level.path = path;
   level.picked = picked;
+  // "ROOT" made first: the update records its transformation there, and a
+  // "ROOT" made only then would count as an object added after the mark.
+  cst_root_obj();
+  level.store = store_mark();
   return level;
 }
 

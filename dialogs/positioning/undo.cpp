@@ -201,9 +201,29 @@ int picked_goes_back() {
   return 0;
 }
 
+// The level is taken back only on the store its update ran on: another
+// store (read, reread, reloaded, cut or extended since) does not hold its
+// saved copies, or holds others under the same ids. Such a level is
+// dropped; with nothing to take back posmon changes nothing and writes
+// nothing.
+bool something_to_take_back() {
+  UndoLevel &level = positioning::undo_level();
+  if (level.empty()) {
+    trace(kMe, "nothing to take back");
+    return false;
+  }
+  if (level.store != positioning::store_mark()) {
+    trace(kMe, "the move was made on another store");
+    level = UndoLevel{};
+    return false;
+  }
+  return true;
+}
+
 int run() {
   const int one = 1, zero = 0;
   int active = 0, unused = 0, error = 0;
+  if (!something_to_take_back()) return 0;
   if (int code = picked_goes_back()) return code;
   if (g7mcjn(&one, &one, &active, &unused, &error) != 0) return code_of(error);
   edbglo.stackId = 0;

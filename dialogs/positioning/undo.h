@@ -16,6 +16,12 @@
 // the active model not switched back. When the picked model of a geometry
 // move would not come back to finite numbers by trarue.undoTrafo, 51720 is
 // shown before anything changes, the undo level kept.
+//
+// A move is taken back only on the store it was made on: once the store
+// was read or reread, reloaded from another module's image, cut by DROP or
+// REPLACE, extended by ADD TMP or swapped with its copy, the undo level is
+// dropped. Then, as with nothing left to take back, posmon changes
+// nothing, writes nothing and shows nothing.
 #pragma once
 
 // Answers 0.

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "dialogs/module/appdata_store.h"
 #include "dialogs/positioning/placement_update.h"
 #include "dialogs/positioning/positioning_fixture.h"
 #include "dialogs/positioning/transformation.h"
 #include "tests/support/capture.h"
+#include "workbench/docdesc.h"
 
 namespace undo_test {
 
@@ -201,6 +204,106 @@ TEST_F(Undo, AFailureWritesNothingAndSwapsNothingBack) {
   EXPECT_EQ(std::vector<int>{4711}, catstand_shown());
   EXPECT_FALSE(store_written());
   EXPECT_EQ(99, catstand_active());
+}
+
+// A move is taken back only on the store it was made on. After the store
+// was read anew, reloaded from another module's image, cut by DROP or
+// extended by ADD TMP, posmon finds the level made on another store: the
+// store and the models stay as they are, nothing is written or shown, and
+// no relation loses its placement to a saved copy the store never had. The
+// level is gone, so it cannot come back either.
+TEST_F(Undo, AMoveIsTakenBackOnlyOnTheStoreItWasMadeOn) {
+  struct Case {
+    const char *what;
+    std::function<void()> between;
+  } cases[] = {
+      {"READ: the store read anew",
+       [this] {
+         cst_storage_clear();
+         tree();
+       }},
+      {"the claim of another module's image, older than the move",
+       [] {
+         catstand_area_set("MODULEID", "EXTLKMOD");
+         int error = -1;
+         kxtest::capture_stdout([&] { stlock(&error); });
+         ASSERT_EQ(0, error);
+       }},
+      {"DROP of a sub-assembly the move reached", [this] { docdesc_remove_subass(B.c_str()); }},
+      {"ADD TMP below the workplane",
+       [this] {
+         const std::string x = doc("EX");
+         placed(W, x, "NX", kxpos::shifted(0, 0, 9));
+         cst_document_tmpflag_set(x.c_str(), 1);
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    cst_conf_module_name_opt_set("GIIMOD01");
+    int error = 0;
+    storwr(&error);
+    std::string image, length;
+    ASSERT_TRUE(catstand_area("EDMSTORA", &image) && catstand_area("STORDLEN", &length));
+    choose(0, -1, &Undo::P1, &Undo::p1);  // P2 below B moves too: one nha id
+    applied();
+    catstand_area_set("EDMSTORA", image);
+    catstand_area_set("STORDLEN", length);
+    c.between();
+    const kxpos::Snapshot before = kxpos::Snapshot::take();
+    const int active = catstand_active();
+    catstand_area_remove("EDMSTORA");
+    catstand_log_clear();
+    const std::string out = posmon_out();
+    EXPECT_EQ("", out);
+    EXPECT_EQ(std::string::npos, out.find("FEHLER"));
+    EXPECT_TRUE(catstand_shown().empty());
+    EXPECT_EQ("", kxpos::Snapshot::take().against(before, 0));
+    EXPECT_FALSE(store_written());
+    EXPECT_EQ(active, catstand_active());
+    EXPECT_EQ(0, catstand_call_count("G7MMOV") + catstand_call_count("G7MSWA"));
+    EXPECT_EQ("0  moved:", kxpos::undo_level_text());
+  }
+}
+
+// With nothing to take back (no move yet, the move taken back already, an
+// update that reached no model) posmon changes nothing, writes nothing and
+// swaps no model.
+TEST_F(Undo, WithNothingToTakeBackPosmonWritesNothing) {
+  struct Case {
+    const char *what;
+    std::function<void()> before;
+  } cases[] = {
+      {"no move yet", [] {}},
+      {"the move taken back already",
+       [this] {
+         choose(0, -1, &Undo::P1, &Undo::p1);
+         applied();
+         posmon_out();
+       }},
+      {"an update that reached nothing",
+       [this] {
+         choose(0, -1, &Undo::P1, &Undo::p1);
+         dyn_ele_free_f(&edbglo.sameRelList);
+         edbglo.sameRelList = -1;
+         edbglo.sameRelCount = 0;
+         applied();
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    c.before();
+    const kxpos::Snapshot before = kxpos::Snapshot::take();
+    catstand_area_remove("EDMSTORA");
+    catstand_log_clear();
+    EXPECT_EQ("", posmon_out());
+    EXPECT_TRUE(catstand_shown().empty());
+    EXPECT_EQ("", kxpos::Snapshot::take().against(before, 0));
+    EXPECT_FALSE(store_written());
+    EXPECT_EQ(0, catstand_call_count("G7MMOV") + catstand_call_count("G7MSWA") +
+                     catstand_call_count("GUMSEL"));
+  }
 }
 
 }  // namespace
