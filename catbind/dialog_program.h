@@ -27,9 +27,15 @@
 //   PROMPT kind text           asks the user; the CALLs right after it run
 //                              on the answer, a NO right after them is the
 //                              prompt's NO routine (run on NO, which ends the
-//                              command)
+//                              command), an UNDO in its place that of a
+//                              prompt confirming a step
 //   CALL routine               runs the routine
 //   NO routine                 see PROMPT and WAIT
+//   UNDO routine               the NO routine of a prompt that confirms a
+//                              step (a move): a NO at the prompt declines it
+//                              and runs nothing; the routine runs when the
+//                              user steps back over the confirmed step, by
+//                              NO at the step offered next
 //   GUARD predicate length     the predicate answers 1: the next length words
 //                              are skipped
 //   CHOICE count               alternatives: count BRANCHes follow; the
@@ -80,7 +86,9 @@
 // offered anew, and at the first step the command ends. A NO at a
 // repeatable step leaves it. A choice with nothing to
 // offer ends the command, the end of the steps returns to the command's
-// start, and a panel button that ends (END) returns there too.
+// start, and a panel button that ends (END) returns there too. The first NO
+// at the step offered after a confirmed step (UNDO) steps back over it: the
+// UNDO routine runs once and that step is offered anew.
 #pragma once
 
 #include <string>
@@ -107,6 +115,7 @@ enum dp_op {
   DP_STEPS,
   DP_LOOP,
   DP_RESTART,
+  DP_UNDO,
 };
 
 // What a prompt accepts: YES a confirmation, SEL a pick, KEY and ENTER a
@@ -152,6 +161,7 @@ inline int dp_size(const int *w, int left) {
       break;
     case DP_CALL:
     case DP_NO:
+    case DP_UNDO:
     case DP_CHOICE:
     case DP_REPEAT:
     case DP_LOOP:
@@ -199,6 +209,7 @@ inline std::vector<dp_routine_ref> dp_routines_of(const int *w) {
       return {{w[2], false}, {w[3], false}};
     case DP_CALL:
     case DP_NO:
+    case DP_UNDO:
     case DP_GUARD:
       return {{w[1], true}};
     case DP_BRANCH:
@@ -264,6 +275,7 @@ struct dp_step {
   std::string text;  // prompt text
   std::vector<std::string> calls;  // PROMPT: routines on the answer; CALL: the routine
   std::string routine;             // NO routine (PROMPT, WAIT); predicate (GUARD, BRANCH)
+  bool confirms = false;           // PROMPT: its NO routine is an UNDO
   std::vector<dp_step> body;       // GUARD, BRANCH, REPEAT, VARIANT; CHOICE: its branches;
                                    // WAIT: the branches offered beside the panel
   std::vector<dp_bind> binds;      // WAIT; EVENTS: the events
@@ -301,6 +313,13 @@ inline dp_step key(std::string text, std::vector<std::string> calls = {}, std::s
 }
 inline dp_step enter(std::string text, std::vector<std::string> calls = {}, std::string no = {}) {
   return prompt(DP_ENTER, std::move(text), std::move(calls), std::move(no));
+}
+// A question that confirms a step the command returns from (a move): its NO
+// routine takes the step back when the user steps back over it.
+inline dp_step confirmation(std::string text, std::vector<std::string> calls, std::string no) {
+  dp_step s = yes(std::move(text), std::move(calls), std::move(no));
+  s.confirms = true;
+  return s;
 }
 inline dp_step call(std::string routine) {
   dp_step s;
@@ -461,7 +480,8 @@ struct Assembler {
         words.insert(words.end(), {DP_PROMPT, s.kind, item(s.text)});
         for (const std::string &c : s.calls)
           words.insert(words.end(), {DP_CALL, routine(c, false)});
-        if (!s.routine.empty()) words.insert(words.end(), {DP_NO, routine(s.routine, false)});
+        if (!s.routine.empty())
+          words.insert(words.end(), {s.confirms ? DP_UNDO : DP_NO, routine(s.routine, false)});
         break;
       case DP_CALL:
         words.insert(words.end(), {DP_CALL, routine(s.calls[0], false)});

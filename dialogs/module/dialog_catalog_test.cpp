@@ -245,10 +245,16 @@ std::vector<dp_part_source> test_parts() {
           {wait({bind("SEARCH", {"R1"}), bind("OK", {"R3"}, DP_GO)}, "RNO",
                 {branch("PRED", {sel("SEL ELEM", {"R4"}), call("R5")})}),
            yes("YES:AFTER", {"R2"})}),
+      // Step graphs whose confirmation (R3 takes it back) returns to a pick
+      // or to a repeatable step.
+      cmd("TUNDO", 8,
+          {graph(), sel("SEL ONE", {"R1"}, "RNO"), confirmation("YES:GO", {"R2"}, "R3")}),
+      cmd("TUNDOREP", 9,
+          {graph(), repeat({enter("ENTER:AGAIN", {"R4"})}), confirmation("YES:GO", {"R2"}, "R3")}),
   };
 }
-const std::vector<std::string> kTestCodes = {"TYES", "TALT",    "TREP",   "TSTAT",
-                                             "TBUT", "TREPALT", "TBESIDE"};
+const std::vector<std::string> kTestCodes = {"TYES",    "TALT",    "TREP",  "TSTAT",   "TBUT",
+                                             "TREPALT", "TBESIDE", "TUNDO", "TUNDOREP"};
 
 // Declares a catalogue through CATIA's declaration routines: one top menu
 // with a keyword per code.
@@ -420,6 +426,50 @@ TEST_F(Engine, RepeatableStepWithItsBranchOffEnds) {
   EXPECT_NE(failure.find("YES:DONE"), std::string::npos) << failure;
   answers = {};
   EXPECT_EQ(catstand_engine_command("TREPALT", {Key("x"), Yes()}, &failure), 1) << failure;
+}
+
+// A confirmed step is taken back only by stepping back over it: the first
+// NO at the step the command returned to runs its NO routine, once, and
+// offers that step anew. NO at the confirmation itself declines it and
+// leads back to the step before, running none of its routines.
+TEST_F(Engine, AConfirmedStepIsTakenBackOnlyBySteppingBackOverIt) {
+  struct Case {
+    const char *what, *code;
+    catstand_script script;
+    std::vector<std::string> trace;
+  } cases[] = {
+      {"on after each confirmation",
+       "TUNDO",
+       {Pick(7), Yes(), Pick(8), Yes()},
+       {"INIT", "R1", "R2", "R1", "R2", "EXIT"}},
+      {"NO at the confirmation", "TUNDO", {Pick(7), No(), No()}, {"INIT", "R1", "RNO", "EXIT"}},
+      {"stepped back over, then left",
+       "TUNDO",
+       {Pick(7), Yes(), No()},
+       {"INIT", "R1", "R2", "R3", "EXIT"}},
+      {"stepped back over once, then NO at the start",
+       "TUNDO",
+       {Pick(7), Yes(), No(), No()},
+       {"INIT", "R1", "R2", "R3", "RNO", "EXIT"}},
+      {"stepped back over, then on",
+       "TUNDO",
+       {Pick(7), Yes(), No(), Pick(8), Yes()},
+       {"INIT", "R1", "R2", "R3", "R1", "R2", "EXIT"}},
+      {"at a repeatable step, then on",
+       "TUNDOREP",
+       {Key(""), Yes(), No(), Yes()},
+       {"INIT", "R4", "R2", "R3", "R2", "EXIT"}},
+      {"at a repeatable step, then left", "TUNDOREP", {Yes(), No()}, {"INIT", "R2", "R3", "EXIT"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    catstand_reset();
+    catstand_install();
+    declare(declared_, kTestRoutines, kTestCodes);
+    std::string failure;
+    EXPECT_EQ(catstand_engine_command(c.code, c.script, &failure), 1) << failure;
+    EXPECT_EQ(catstand_engine_trace(), c.trace);
+  }
 }
 
 TEST_F(Engine, StartsByMenuPathAndStartsTheModule) {

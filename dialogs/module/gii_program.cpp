@@ -199,10 +199,10 @@ dp_step axis_system(const char *guard_name, const char *pick_text, const char *p
 // picked line when the models were picked).
 dp_step rotation_angle(const char *picks_guard, bool about_line, bool guarded) {
   std::vector<dp_step> keyed = {key("ROTATION ANGLE: KEY ANGLE", {"VGETR8"}),
-                                yes("YES:ROTATE", {"VSLTRA"}, "VSLTRN")};
+                                confirmation("YES:ROTATE", {"VSLTRA"}, "VSLTRN")};
   dp_step change = direction("CHANGE DIRECTION: SEL VECT", "CNRDIA", "CNRDIN");
   std::vector<dp_step> picked = {guarded ? guard("V0SA3", {std::move(change)}) : std::move(change),
-                                 yes("YES:ROTATE", {"VSLTRA"}, "VSLTRN")};
+                                 confirmation("YES:ROTATE", {"VSLTRA"}, "VSLTRN")};
   if (about_line) {
     keyed.push_back(restart());
     picked.push_back(guard("MLTPOSN", {restart()}));
@@ -321,9 +321,10 @@ std::vector<dp_part_source> commands() {
                                    sel("SEL PT2", {"SLPT2Y"}, "SLPT2N"),
                                    guard("V0SEP", {direction("CHANGE DIRECTION: SEL VECT1",
                                                              "CNGDIP", "CNGDPN")}),
-                                   guard("V0SEP", {yes("YES:MOVE", {"VSPMOV"}, "VSPMON")})}),
+                                   guard("V0SEP",
+                                         {confirmation("YES:MOVE", {"VSPMOV"}, "VSPMON")})}),
                        branch("", {sel("SEL LN", {"VSEL"}, "VSNO"), key("KEY LENGTH", {"VGETR8"}),
-                                   yes("YES:TRANSLATE", {"VSLTRA"}, "VSLTRN")})})}),
+                                   confirmation("YES:TRANSLATE", {"VSLTRA"}, "VSLTRN")})})}),
       command("COVROT", 23, "OVROIN", "COMEXI", model_list_panel(),
               {graph(), model_choice_then(rotate_steps)}),
       // V0SA3 skips the direction step, V0SA2 the move.
@@ -331,22 +332,25 @@ std::vector<dp_part_source> commands() {
               {graph(), frame(GII_FRAME_PART, 0), axis_system("V0NSEA", "SEL AXIS1", "VSEA", "VSNOA"),
                axis_system("V0SEA", "SEL AXIS2", "VSEA2", "VSNO2A"),
                guard("V0SA3", {direction("CHANGE DIRECTION: SEL VECT", "CNGDIA", "CNGDIN")}),
-               guard("V0SA2", {yes("YES:MOVE", {"VSAMOV"}, "VSAMON")})}),
+               guard("V0SA2", {confirmation("YES:MOVE", {"VSAMOV"}, "VSAMON")})}),
       command("CSYMM", 25, "SYMINI", "COMEXI", model_list_panel(),
               {graph(), frame(GII_FRAME_PART, 0), sel("SYMM ELEM: SEL PT/LN/PLN", {"SLSY1Y"}, "SLSY1N"),
-               either({branch("", {yes("YES:SYMMETRY", {"ASSSYM"}, "ASSSYN")}),
+               either({branch("", {confirmation("YES:SYMMETRY", {"ASSSYM"}, "ASSSYN")}),
                        branch("S0SY1", {sel("LINIE: SEL LN", {"SLSY2Y"}, "SLSY2N"),
-                                        yes("YES:SYMMETRY", {"ASSSYM"}, "ASSSYN")})})}),
+                                        confirmation("YES:SYMMETRY", {"ASSSYM"}, "ASSSYN")})})}),
       command("COVMOL", 26, "OVMOIN", "COMEXI", model_list_panel(),
               {graph(), frame(GII_FRAME_PART, kWithTop), sel("SEL LN", {"VSEL"}, "VSNO"),
-               sel("SEL LN", {"VSEL2"}, "VSNO2"), yes("YES:MOVE", {"VSLMOV"}, "VSLMON")}),
+               sel("SEL LN", {"VSEL2"}, "VSNO2"), confirmation("YES:MOVE", {"VSLMOV"}, "VSLMON")}),
+      // STORE and REUSE go on at their first step after each confirmation,
+      // as the moves do.
       command("COVTRS", 27, "ASTOIN", "COMEXI", {},
-              {yes("YES:STORE LAST TRANSFOR", {"ASSTOR"}, "ASSTON")}),
+              {graph(), confirmation("YES:STORE LAST TRANSFOR", {"ASSTOR"}, "ASSTON")}),
       command("COVTRU", 28, "ASTRIN", "COMEXI", model_list_panel(),
-              {either({reuse_pick(),
+              {graph(),
+               either({reuse_pick(),
                        branch("", {yes("YES:LIST", {"OVMPLI"}, "OVMPNO"),
                                    model_list_wait(true, {reuse_pick()})})}),
-               yes("YES:TRANSFOR", {"ASRUSE"}, "POSMON")}),
+               confirmation("YES:TRANSFOR", {"ASRUSE"}, "POSMON")}),
       confirm("CDPRINT", 29, "PRTINI", "PANEXI", "YES:PRINT", {"PLOTUT"}),
       confirm("CDEPLO", 30, "EPLINI", "EPLEXI", "YES:EPLOT", {"EPLOT"}),
       command("CDEFLT", 31, "DEFINI", "", default_panel(),

@@ -9,7 +9,9 @@
 
 #include "dialogs/module/module_image.h"
 #include "dialogs/positioning/positioning_fixture.h"
+#include "dialogs/positioning/trafo_store.h"
 #include "standins/catia/catstand_dialog.h"
+#include "standins/catia/catstand_elements.h"
 #include "store/docfile.h"
 #include "standins/catia/catstand_engine.h"
 #include "tests/support/capture.h"
@@ -179,18 +181,127 @@ TEST_F(CommandDialog, RotateKeepsTheList) {
   }
 }
 
-// TRAFO REUSE: a stored move applied to the picked model, taken back by
-// NO at "YES:TRANSFOR" (posmon).
-TEST_F(CommandDialog, ReuseAndItsNo) {
+// A move is taken back only by stepping back over its confirmation. NO at
+// "YES:MOVE" declines that move and leads back to "SEL PT2"; the move
+// confirmed before it, in the same command or the one before, keeps its
+// placements and its relation's update mark.
+TEST_F(CommandDialog, NoAtAMoveKeepsTheMoveBefore) {
+  for (const bool one_run : {false, true}) {
+    SCOPED_TRACE(one_run ? "in the same command" : "in the next command");
+    fresh();
+    sys_obj_slot_rm(cst_root_obj(), "MultiPosList");
+    const int o = catstand_point_add(0, 0, 0), up = catstand_point_add(0, 0, 5),
+              far = catstand_point_add(7, 0, 0);
+    catstand_script first = {Pick(41, "MODEL"), Pick(o, "SEL PT1"), Pick(up, "SEL PT2"),
+                             Yes("YES:MOVE")};
+    // Past the direction's pick and ENTER to "YES:MOVE", and NO there.
+    const catstand_script declined = {
+        Pick(41, "MODEL"), Pick(o, "SEL PT1"), Pick(far, "SEL PT2"), No(), No(), No()};
+    const kxpos::P12 before = model_at(41);
+    ASSERT_EQ(0, updass(rS1));
+    std::string failure;
+    if (!one_run) {
+      run("COVTRA", first, &failure);
+      ASSERT_EQ("", failure);
+      first.clear();
+    }
+    first.insert(first.end(), declined.begin(), declined.end());
+    const Trace trace = run("COVTRA", first, &failure);
+    EXPECT_EQ("COVTRA: no answer to the prompt \"SEL PT2\"", failure);
+    EXPECT_EQ(0, std::count(trace.begin(), trace.end(), "VSPMON"));
+    EXPECT_EQ("", kxpos::differs(model_at(41), kxpos::then(before, kxpos::shifted(0, 0, 5))));
+    EXPECT_EQ(1, updass(rS1));  // as the first move marked it
+    EXPECT_EQ("", misplaced());
+  }
+}
+
+// TRAFO STORE goes on at its prompt after each STORE; NO there steps back
+// over the STORE and the move stored before is back. NO at the prompt
+// itself stores nothing and brings nothing back.
+TEST_F(CommandDialog, StoreGoesOnAndSteppingBackBringsTheOldMoveBack) {
+  const kxpos::P12 t1 = kxpos::shifted(1, 2, 3), t2 = kxpos::turned(2, 90);
+  auto stored = [] {
+    kxpos::P12 t(12);
+    int status = -1;
+    cst_storage_store_trafo_f(t.data(), &status);
+    EXPECT_EQ(0, status);
+    return t;
+  };
+  // t1 is stored, the last move t2; with `again` t2 is stored too, t1 the
+  // old one.
+  struct Case {
+    const char *what;
+    bool again;
+    catstand_script script;
+    Trace trace;
+    const kxpos::P12 &stored;
+  } cases[] = {
+      {"STORE twice",
+       false,
+       {Yes("STORE"), Yes("STORE")},
+       {"ASTOIN", "ASSTOR", "ASSTOR", "COMEXI"},
+       t2},
+      {"STORE, then NO", false, {Yes("STORE"), No()}, {"ASTOIN", "ASSTOR", "ASSTON", "COMEXI"}, t1},
+      {"STORE, NO, NO",
+       false,
+       {Yes("STORE"), No(), No()},
+       {"ASTOIN", "ASSTOR", "ASSTON", "COMEXI"},
+       t1},
+      {"NO at the prompt", true, {No()}, {"ASTOIN", "COMEXI"}, t2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    cst_storage_last_trafo_set_f(t1.data());
+    kxtest::capture_stdout([] { asstor(); });
+    cst_storage_last_trafo_set_f(t2.data());
+    if (c.again) kxtest::capture_stdout([] { asstor(); });
+    std::string failure;
+    EXPECT_EQ(c.trace, run("COVTRS", c.script, &failure));
+    EXPECT_EQ("", failure);
+    EXPECT_EQ("", kxpos::differs(stored(), c.stored));
+  }
+}
+
+// TRAFO REUSE returns to the model choice after each move: one model per
+// confirmation until the user leaves. NO at the model choice it returned
+// to steps back over the REUSE: the model goes back and "last_trafo" keeps
+// the move. NO at "YES:TRANSFOR" moves nothing and takes nothing back.
+TEST_F(CommandDialog, ReuseGoesOnAndSteppingBackReturnsTheModel) {
+  sys_obj_slot_rm(cst_root_obj(), "MultiPosList");
   const kxpos::P12 t = kxpos::shifted(0, 0, 9);
   cst_storage_last_trafo_set_f(t.data());
   int status = 0;
   cst_storage_store_trafo_copy_f(&status);
+  const kxpos::P12 at41 = model_at(41), at51 = model_at(51);
+
   std::string failure;
-  const Trace trace = run("COVTRU", {Pick(41), No()}, &failure);
+  Trace trace = run(
+      "COVTRU", {Pick(41, "MODEL"), Yes("TRANSFOR"), Pick(51, "MODEL"), Yes("TRANSFOR")}, &failure);
   EXPECT_EQ("", failure);
-  EXPECT_EQ((Trace{"ASTRIN", "VMSEL", "OVHLA", "OVTPOP", "POSMON", "COMEXI"}), trace);
+  EXPECT_EQ(2, std::count(trace.begin(), trace.end(), "ASRUSE"));
+  EXPECT_EQ("", kxpos::differs(model_at(41), kxpos::then(at41, t)));
+  EXPECT_EQ("", kxpos::differs(model_at(51), kxpos::then(at51, t)));
+  EXPECT_EQ("", misplaced());
+
+  trace = run("COVTRU", {Pick(41, "MODEL"), Yes("TRANSFOR"), No()}, &failure);
+  EXPECT_EQ("", failure);
+  EXPECT_EQ((Trace{"ASTRIN", "VMSEL", "OVHLA", "OVTPOP", "ASRUSE", "VMSEL", "POSMON", "COMEXI"}),
+            trace);
+  EXPECT_EQ("", kxpos::differs(model_at(41), kxpos::then(at41, t)));
+  EXPECT_EQ("", kxpos::differs(model_at(51), kxpos::then(at51, t)));
+  kxpos::P12 last(12);
+  cst_storage_last_trafo_f(last.data(), &status);
+  EXPECT_EQ("", kxpos::differs(last, t));
+  EXPECT_EQ("", misplaced());
   EXPECT_EQ(std::vector<int>{}, catstand_shown());
+
+  const kxpos::P12 relation = relative(rS1);
+  trace = run("COVTRU", {Pick(41, "MODEL"), No()}, &failure);
+  EXPECT_EQ("COVTRU: no answer to the prompt \"MODEL: SEL ELEM\" or \"YES:LIST\"", failure);
+  EXPECT_EQ(0, std::count(trace.begin(), trace.end(), "ASRUSE") +
+                   std::count(trace.begin(), trace.end(), "POSMON"));
+  EXPECT_EQ("", kxpos::differs(model_at(41), kxpos::then(at41, t)));
+  EXPECT_EQ("", kxpos::differs(relative(rS1), relation));
 }
 
 // While the model list shows, the model may be picked in the geometry

@@ -191,8 +191,8 @@ TEST_F(LineMoves, TheUsersLineOutlivesAnEarlierTurnAboutTwoPoints) {
   const int p = catstand_point_add(1, 0, 0), q = catstand_point_add(1, 0, 4);
   const int l = line({0, 0, 1}, {0, 0, 0});
   ASSERT_EQ("", run("COVROT", {Pick(41, "MODEL"), Pick(p, "SEL PT1"), Pick(q, "SEL PT2"),
-                               Key("90", "KEY ANGLE"), Yes("YES:ROTATE"), No(),
-                               Pick(l, "SEL LN"), Key("90", "KEY ANGLE"), Yes("YES:ROTATE")}));
+                               Key("90", "KEY ANGLE"), Yes("YES:ROTATE"), Pick(l, "SEL LN"),
+                               Key("90", "KEY ANGLE"), Yes("YES:ROTATE")}));
   EXPECT_TRUE(catstand_element_state_get(l, nullptr));
   EXPECT_EQ(std::vector<int>{}, catstand_user_deleted());
   EXPECT_EQ("", differs(kxpos::turned(2, 90), undone()));

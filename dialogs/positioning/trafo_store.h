@@ -16,13 +16,16 @@ int astoin();
 // STORED". Without a last move the line "ASSTOR No TRAFO available yet"
 // whatever the trace level, and 20967.
 int asstor();
-// Its NO: "store_trafo" back from "old_store_trafo" when that holds one.
+// Its NO, run when the user steps back over a confirmed STORE (NO at the
+// prompt the command returned to): "store_trafo" back from
+// "old_store_trafo" when that holds one.
 int asston();
 // Start of REUSE: as astoin ("ASTRIN"), 20965 without a "store_trafo".
 int astrin();
 // YES of "YES:TRANSFOR": the stored move T applied to the selection by the
 // workplane mode alone (a multiPosFlag left from an earlier command does
 // not count), the MOVE flags cleared, the selection unlit (ovhln) and T's
-// inverse kept for the undo (posmon, the step's NO). Without a stored move
+// inverse kept for the undo (posmon, the step's NO, run when the user steps
+// back over the REUSE at the model choice it returned to). Without a stored move
 // the line "ASRUSE No TRAFO stored yet" whatever the trace level, and 20966.
 int asruse();

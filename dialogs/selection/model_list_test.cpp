@@ -524,22 +524,24 @@ class ModelListDialog : public ModelList {
     ASSERT_EQ(catstand_engine_refusal(), "");
   }
   // TRAFO REUSE offers the list; its init routine clears the panel flag and
-  // sets the function code, and wants a stored move.
-  static void run(const catstand_script &script) {
+  // sets the function code, and wants a stored move. With `waiting` the
+  // dialog is left standing where the script ends: at "YES:TRANSFOR",
+  // the model chosen and nothing moved.
+  static void run(const catstand_script &script, bool waiting = false) {
     const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
     cst_storage_last_trafo_set_f(identity);
     int status = 0;
     cst_storage_store_trafo_copy_f(&status);
     std::string failure;
-    kxtest::capture_stdout(
-        [&] { EXPECT_EQ(catstand_engine_command("COVTRU", script, &failure), 1) << failure; });
+    kxtest::capture_stdout([&] { catstand_engine_command("COVTRU", script, &failure); });
+    EXPECT_EQ(waiting ? "COVTRU: no answer to the prompt \"YES:TRANSFOR\"" : "", failure);
   }
 };
 
 using namespace catstand_user;
 
 TEST_F(ModelListDialog, SingleSelection) {
-  run({Yes("YES:LIST"), Select({3}), Button("OK"), No()});
+  run({Yes("YES:LIST"), Select({3}), Button("OK")}, true);
   EXPECT_TRUE(catstand_shown().empty());
   EXPECT_EQ(field30(P1b), std::string(edbglo.curDocId, 30));
   EXPECT_EQ(field30(p1b), std::string(edbglo.curComId, 30));
@@ -550,7 +552,7 @@ TEST_F(ModelListDialog, SingleSelection) {
 
 TEST_F(ModelListDialog, MultiselectionOfTwoGroups) {
   set_mode(3);
-  run({Yes("YES:LIST"), Select({1, 3}, "MULTISEL"), Button("OK"), No()});
+  run({Yes("YES:LIST"), Select({1, 3}, "MULTISEL"), Button("OK")}, true);
   EXPECT_TRUE(catstand_shown().empty());
   EXPECT_EQ((std::vector<int>{12, 13, 15, 16}), lit());
   EXPECT_EQ(field30(p1), std::string(edbglo.curComId, 30));

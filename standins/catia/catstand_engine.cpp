@@ -114,18 +114,41 @@ class Run {
   const std::string &failure() const { return failure_; }
 
  private:
-  // The prompt step at w: its calls and NO routine.
-  static int step_end(const int *w, int length, std::vector<int> *calls, int *no) {
+  // The prompt step at w: its calls, its NO routine, and the NO routine of
+  // a confirming prompt (UNDO), which a NO at the prompt does not run.
+  static int step_end(const int *w, int length, std::vector<int> *calls, int *no,
+                      int *undo = nullptr) {
     int at = 3;
     while (at < length && w[at] == DP_CALL) {
       if (calls) calls->push_back(w[at + 1]);
       at += 2;
     }
-    if (at < length && w[at] == DP_NO) {
-      if (no) *no = w[at + 1];
+    if (at < length && (w[at] == DP_NO || w[at] == DP_UNDO)) {
+      int *routine = w[at] == DP_NO ? no : undo;
+      if (routine) *routine = w[at + 1];
       at += 2;
     }
     return at;
+  }
+
+  // Takes the script's next item: the step a confirmation left to step
+  // back over is behind the user once they answer anything.
+  catstand_item take() {
+    catstand_item item = script_.front();
+    script_.pop_front();
+    undo_ = 0;
+    return item;
+  }
+
+  // The user's NO at the step offered after a confirmed step steps back
+  // over that step: its NO routine runs, once. True when it did.
+  bool step_back() {
+    if (!undo_ || script_.empty() || script_.front().kind != catstand_item::NO) return false;
+    script_.pop_front();
+    const int routine = undo_;
+    undo_ = 0;
+    call(routine);
+    return true;
   }
 
   // Takes the script's answer to the prompts offered (their texts in
@@ -142,8 +165,7 @@ class Run {
       failure_ = "no answer to the prompt \"" + shown + "\"";
       return -1;
     }
-    catstand_item item = script_.front();
-    script_.pop_front();
+    const catstand_item item = take();
     if (item.kind == catstand_item::NO) {
       if (graph_) {
         int no = 0;
@@ -255,8 +277,7 @@ class Run {
         failure_ = "no answer on the panel waiting for \"" + shown + "\"";
         return false;
       }
-      catstand_item item = script_.front();
-      script_.pop_front();
+      const catstand_item item = take();
       if (item.kind == catstand_item::NO) {
         call(w[2]);
         ended_ = true;
@@ -351,8 +372,7 @@ class Run {
           failure_ = "no answer while the function waits for \"" + shown + "\"";
           return false;
         }
-        catstand_item item = script_.front();
-        script_.pop_front();
+        const catstand_item item = take();
         if (item.kind == catstand_item::EXIT) {
           ended_ = true;
           return false;
@@ -577,6 +597,13 @@ class Run {
         ended_ = true;  // nothing to offer: the dialog ends
         return STOP;
       }
+      if (step_back()) {
+        // The step anew, its predicates asked again; with the script done
+        // the user leaves where the command returned to.
+        if (!script_.empty()) continue;
+        ended_ = true;
+        return STOP;
+      }
       const int chosen = ask(items, prompts, bodies);
       if (chosen == -2) {
         refused.push_back(prompts[0]);
@@ -586,8 +613,10 @@ class Run {
       const int *p = bodies[static_cast<size_t>(chosen)].first;
       const int body = bodies[static_cast<size_t>(chosen)].second;
       std::vector<int> calls;
-      const int step = step_end(p, body, &calls, nullptr);
+      int undo = 0;
+      const int step = step_end(p, body, &calls, nullptr, &undo);
       for (int r : calls) call(r);
+      undo_ = undo;
       ++answered_;
       if (w[0] == DP_PROMPT) return NEXT;
       const Flow flow = walk(part, variant, p + step, body - step);
@@ -604,6 +633,10 @@ class Run {
     first_prompts(w, length, false, &prompts, &bodies);
     std::vector<std::string> items = c_.items(part);
     for (;;) {
+      if (step_back() && script_.empty()) {
+        ended_ = true;
+        return STOP;
+      }
       if (script_.empty()) return NEXT;
       bool next = script_.front().kind == catstand_item::NO;
       for (const int *p : prompts)
@@ -625,6 +658,7 @@ class Run {
   std::string failure_;
   std::string last_;
   bool ended_ = false;
+  int undo_ = 0;  // the confirmed step's NO routine, until the user answers the next step
 };
 
 // Whether the engine can run the declared catalogue; else *failure says why.

@@ -49,6 +49,13 @@
 //   that ends return to the command's start; a choice with nothing to
 //   offer ends the command. At the start, and at the start of a LOOP's
 //   pass, a script that is done leaves the command.
+// - A confirmed step is taken back only by stepping back over it, as CATIA
+//   does: a NO at a confirming prompt (its NO routine an UNDO) declines it
+//   and runs no routine of it. The first NO at the step offered next (the
+//   one the command returned to) steps back over the confirmed step: its
+//   NO routine runs, once, and that step is offered anew; the engine does
+//   not go back into the steps the command left. A script done there
+//   leaves the command.
 // - A prompt the script does not answer, an item that fits no prompt, or an
 //   item left over at the end fails the run with the prompt's text.
 // - The dialog objects keep their own rules (catstand_dialog.h): gmokch

@@ -293,8 +293,25 @@ inline void positioning_chapter(Story &story, Session &s) {
   story.step("TRAFO REUSE", "picks the bearing: its sub-assembly is mirrored by the kept move");
   move({"command COVTRU pick:" + bearing + " yes@YES:TRANSFOR"}, kShaftAssembly);
 
-  story.step("Taken back", "picks the bearing again and answers NO: the last move is taken back");
-  move({"command COVTRU pick:" + bearing + " no"}, kShaftAssembly);
+  story.step("Taken back",
+             "reuses the kept move on the bearing once more, then answers NO at the model "
+             "choice the command returned to: stepping back over that REUSE takes it back");
+  {
+    const auto before = placements();
+    const Outcome o = s.host({"command COVTRU pick:" + bearing + " yes@YES:TRANSFOR no"});
+    const size_t reuse = o.account.find(" ASRUSE "), undo = o.account.find(" POSMON ");
+    story.check(o.ran, "the dialog went otherwise: " + o.failure + "\n" + o.account);
+    story.check(o.shown.empty(), "messages " + numbers(o.shown));
+    story.check(reuse != std::string::npos && undo != std::string::npos && reuse < undo,
+                "the REUSE was not applied and then taken back:\n" + o.account);
+    const size_t routines = o.account.find("routines:");
+    if (routines != std::string::npos)
+      std::printf(
+          "  the dialog ran%s\n",
+          o.account.substr(routines + 8, o.account.find('\n', routines) - routines - 8).c_str());
+    std::printf("What moved in CATIA, the REUSE and its taking back together:\n");
+    story.check(tell_moves(before).empty(), "a model is not back where it was");
+  }
 
   story.step("UPDATE ALL", "updates all: the workbench gets the new positions");
   s.workbench().write("ASSEMBLY_UPDATE.set", "@ROOT\n{STATS} {{Positions stored}}\n\n");
