@@ -7,7 +7,6 @@
 #include "base/strlist_builder.h"
 #include "base/strutil.h"
 #include "store/dialog_field.h"
-#include "store/storage.h"
 #include "store/storage_search.h"
 #include "store/store_record_internal.h"
 
@@ -27,8 +26,8 @@ bool held_by_tree(const std::string &id) {
            sys_strlist_item_search(rec::get(owner, list_slot), key, 0) >= 0;
   };
   if (rec::is_type(key, "Document")) {
-    char root[CST_ID_BUFLEN];
-    if (cst_storage_rootdocdesc(root) && id == root) return true;
+    const char *root = rec::get("ROOT", "root_desc_id");  // read, never made here
+    if (root && id == root) return true;
     const char *higher = rec::get(key, "higher");
     const char *lower = higher ? rec::get(higher, "lower") : nullptr;
     return rec::is_type(higher, "RelDescriptor") && lower && id == lower;
