@@ -15,6 +15,7 @@
 #include "store/docrel.h"
 #include "store/document.h"
 #include "store/storage.h"
+#include "store/storage_info.h"
 #include "workbench/comm_reread.h"
 #include "workbench/docdesc.h"
 #include "workbench/docdesc_comobj.h"
@@ -160,6 +161,7 @@ int gii_subass_drp(sys_objset *set, char *id) {
     const sys_obj *o = sys_objset_obj_cget(c);
     if (text(sys_obj_slotvalue_get(o, "type")) != "Document") continue;
     const char *key = sys_objset_key_cget(c);
+    if (cst_storage_info_is_copy(key)) continue;
     if (text(cst_document_exdesc_get(key)) != edesc) continue;
     char higher[CST_ID_BUFLEN];
     cst_document_docrel_higher_get(key, higher);

@@ -13,6 +13,7 @@
 #include "smallmods/banner.h"
 #include "store/conf.h"
 #include "store/storage.h"
+#include "store/storage_info.h"
 #include "workbench/ctest.h"
 #include "workbench/session_models.h"
 
@@ -54,6 +55,7 @@ void claimant() {
       const char *type = sys_obj_slotvalue_get(obj, "type");
       if (!type || std::strcmp(type, "DocComponent") != 0) continue;
       const std::string key = sys_objset_key_cget(cursor);
+      if (cst_storage_info_is_copy(key.c_str())) continue;
       sys_err_message(SYS_ERR_INFO, "vObjId=%s", key.c_str());
       std::string comid = key.substr(0, kComidWidth);
       comid.resize(kComidWidth, ' ');

@@ -20,6 +20,7 @@
 #include "store/model_info.h"
 #include "store/state_internal.h"
 #include "store/storage.h"
+#include "store/storage_info.h"
 #include "store/store_record_internal.h"
 
 namespace {
@@ -96,7 +97,11 @@ sys_obj *cst_docfile_create(const char *docid, char *idbuf) {
 // record.
 
 void cst_docfile_delete(const char *id) {
-  rec::remove(id);
+  if (!find(id)) return;
+  std::string key = id;  // the id may be a text of the object itself
+  // Its INFO copy describes nothing once it is gone.
+  cst_storage_info_rm(key.c_str());
+  rec::remove(key.c_str());
 }
 
 void cst_docfile_remove(const char *id) {

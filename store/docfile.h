@@ -56,7 +56,8 @@ sys_obj *cst_docfile_create(const char *docid, char *idbuf);
 // In docfile_info.cpp, as it reaches the record.
 void cst_docfile_update(const char *id, const char *cid, const char *filename, const char *desc,
                         const char *sformat, const char *exlocation, const char *screate);
-// Removes the object from the store; nothing else changes.
+// Removes the object from the store with its INFO copy (storage_info.h);
+// nothing else changes.
 void cst_docfile_delete(const char *id);
 // Takes the id out of its father's doccoms (an emptied list leaves the
 // Document without the slot; "vCompList: %s\n" on standard output at option

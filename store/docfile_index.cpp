@@ -15,6 +15,7 @@
 #include "store/dyn.h"
 #include "store/state_internal.h"
 #include "store/storage.h"
+#include "store/storage_search.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ void rebuild(GeoIndex &idx) {
   sys_objset_cursor *cur = nullptr;
   while (sys_objset_cursor_next(store, &cur)) {
     const sys_obj *obj = sys_objset_obj_cget(cur);
-    if (is_component(obj)) idx.geo.file(sys_objset_key_cget(cur), geo_key_of(obj));
+    if (is_component(obj) && !cst_storage_search_info_copy(sys_objset_key_cget(cur)))
+      idx.geo.file(sys_objset_key_cget(cur), geo_key_of(obj));
   }
   idx.built = true;
 }
@@ -88,7 +90,7 @@ bool current(const GeoIndex &idx, int pending = 0) {
 void note(GeoIndex &idx, const std::string &id) {
   idx.geo.follow();
   const sys_obj *obj = sys_objset_obj_get(idx.geo.set(), id.c_str());
-  if (obj && is_component(obj)) {
+  if (obj && is_component(obj) && !cst_storage_search_info_copy(id.c_str())) {
     std::string geo = geo_key_of(obj);
     idx.geo.place(id, &geo);
   } else {

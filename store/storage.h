@@ -231,14 +231,15 @@ void cst_storage_store_trafo_copy_f(int *status);
 // (storage_search.h): one lookup each, with the answer a walk in the store's
 // walk order would give. An empty title and a model handle of 0 or less find
 // nothing (a walk would otherwise stop at the first object that merely lacks
-// the slot, such as "ROOT").
+// the slot, such as "ROOT"). None of them finds or counts an INFO copy
+// (storage_info.h), whatever slots the answer it holds had.
 
 // 1 and the id of the first object whose DESCRIPTION equals the title, into
 // the 10-character buffer; 0 and an empty buffer when none does.
 int cst_storage_docfile_search_by_description(const char *title, char *buffer);
 // The same for the first object whose JMDLO (leading integer) is the handle.
 int cst_storage_descid_search_by_jmdlo(int handle, char *buffer);
-// Number of objects whose "type" is "Document" (one walk).
+// Number of objects whose "type" is "Document", INFO copies aside (one walk).
 int cst_storage_count_descid();
 
 // handle, (field) out: the found id and function result 0; not found: the

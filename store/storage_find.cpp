@@ -24,7 +24,9 @@ int cst_storage_count_descid() {
   sys_objset_cursor *c = nullptr;
   while (sys_objset_cursor_next(cst_storage(), &c)) {
     const char *type = sys_obj_slotvalue_get(sys_objset_obj_cget(c), "type");
-    if (type && std::strcmp(type, "Document") == 0) ++count;
+    if (type && std::strcmp(type, "Document") == 0 &&
+        !cst_storage_search_info_copy(sys_objset_key_cget(c)))
+      ++count;
   }
   return count;
 }

@@ -3,23 +3,58 @@
 #include <string>
 
 #include "base/obj.h"
+#include "base/strlist.h"
 #include "base/strlist_builder.h"
 #include "base/strutil.h"
 #include "store/dialog_field.h"
+#include "store/storage_search.h"
 #include "store/store_record_internal.h"
 
 namespace rec = cst_record;
+
+namespace {
+
+// A record the document tree holds: the root Document, a Document whose
+// higher relation names it as lower, a relation its upper Document lists, a
+// component its Document lists. A copy holding an answer's "type" is none of
+// these: nothing lists an id made after the answer came.
+bool held_by_tree(const std::string &id) {
+  const char *key = id.c_str();
+  auto listed = [&](const char *owner_slot, const char *list_slot) {
+    const char *owner = rec::get(key, owner_slot);
+    return owner && rec::is_type(owner, "Document") &&
+           sys_strlist_item_search(rec::get(owner, list_slot), key, 0) >= 0;
+  };
+  if (rec::is_type(key, "Document")) {
+    const char *root = rec::get("ROOT", "root_desc_id");  // read, never made here
+    if (root && id == root) return true;
+    const char *higher = rec::get(key, "higher");
+    const char *lower = higher ? rec::get(higher, "lower") : nullptr;
+    return rec::is_type(higher, "RelDescriptor") && lower && id == lower;
+  }
+  if (rec::is_type(key, "RelDescriptor")) return listed("upper", "rels");
+  if (rec::is_type(key, "DocComponent")) return listed("father", "doccoms");
+  return false;
+}
+
+}  // namespace
+
+void cst_storage_info_rm(const char *id) {
+  const char *old = rec::get(id, "INFO");
+  if (!old) return;
+  std::string key = id, copy = old;
+  // A damaged INFO naming the object itself or a record of the tree takes
+  // nothing with it.
+  if (copy != key && cst_storage_search_info_copy(copy.c_str()) && !held_by_tree(copy))
+    rec::remove(copy.c_str());
+  rec::rm_slot(key.c_str(), "INFO");
+}
 
 void cst_storage_info_set(const char *id, const sys_obj *attrs) {
   if (!rec::find(id)) return;
   std::string key = id;
   sys_obj *fresh = sys_obj_copy(attrs);  // first: attrs may be the former copy itself
-  if (const char *old = rec::get(key.c_str(), "INFO")) {
-    std::string copy = old;
-    if (copy != key && rec::find(copy.c_str()) && !rec::get(copy.c_str(), "type"))
-      rec::remove(copy.c_str());
-    rec::rm_slot(key.c_str(), "INFO");
-  }
+  cst_storage_info_rm(key.c_str());
   const char *info = rec::insert(nullptr, fresh);
   if (info) rec::set(key.c_str(), "INFO", std::string(info).c_str());
 }
@@ -28,6 +63,10 @@ int cst_storage_info(const char *id, char *buffer) {
   const char *info = rec::get(id, "INFO");
   cst_id_copy(buffer, info);
   return info ? 1 : 0;
+}
+
+int cst_storage_info_is_copy(const char *id) {
+  return rec::find(id) && cst_storage_search_info_copy(id) ? 1 : 0;
 }
 
 int cst_storage_info_list(const char *id, char **text, int width) {

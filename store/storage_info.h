@@ -2,21 +2,32 @@
 // the workbench) kept in the store beside the object it describes, and its
 // rendering for the INFO panel.
 //
-// The described object names its copy in slot INFO. A copy is a store object
-// without "type" holding the copied slots.
+// The described object names its copy in slot INFO. A copy holds every slot
+// of the answer, "type", "JMDLO" or "ID" among them if the answer had them,
+// so it is known by what names it, not by its slots: an INFO copy is an
+// object that the INFO of an object which is no copy itself names. That
+// holds for a store loaded from an image as well. The store's searches and
+// its walks by kind pass over copies (storage_search.h).
 #pragma once
 
 struct sys_obj;
 
 // Replaces the object's INFO copy by a copy of every slot of attrs (none for
-// null): the former copy is deleted and the slot removed, then a new store
-// object under a generated id takes the slots and INFO names it. Only an
-// object without "type" other than the described object itself is deleted
-// as the former copy, so a damaged INFO never takes a document or relation
-// with it. An id that names no object: nothing.
+// null): the former copy is deleted and the slot removed
+// (cst_storage_info_rm), then a new store object under a generated id takes
+// the slots and INFO names it. An id that names no object: nothing.
 void cst_storage_info_set(const char *id, const sys_obj *attrs);
+// Deletes the object's INFO copy and removes the slot. What INFO names is
+// deleted only when it is a copy, not the object itself and not a record of
+// the document tree (the root Document, a Document below its relation, a
+// relation or component its Document lists), so a damaged INFO takes no
+// record with it.
+void cst_storage_info_rm(const char *id);
 // 1 and the copy's id (10-character buffer) when INFO exists; else 0 and "".
 int cst_storage_info(const char *id, char *buffer);
+// 1 when the store holds the object under id and it is an INFO copy, else 0.
+// For walks of the store that select by kind or by a record's slots.
+int cst_storage_info_is_copy(const char *id);
 
 // The slots of the object under id as INFO panel lines, in one string list:
 // for each slot in walk order whose value is not empty, the element

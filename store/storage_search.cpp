@@ -1,8 +1,11 @@
 #include "store/storage_search.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/obj.h"
@@ -10,6 +13,7 @@
 #include "base/objset_walk_index.h"
 #include "base/strutil.h"
 #include "store/dialog_field.h"
+#include "store/docfile_index.h"
 #include "store/state_internal.h"
 #include "store/storage.h"
 
@@ -43,8 +47,75 @@ bool value_of(const sys_obj *obj, int kind, std::string *value) {
   return true;
 }
 
+// The id an object's "INFO" names; false when it names none (no slot, an
+// empty text, or the object itself).
+bool info_of(const sys_obj *obj, const char *key, std::string *named) {
+  const char *text = sys_obj_slotvalue_get(obj, "INFO");
+  if (!text || !*text || std::strcmp(key, text) == 0) return false;
+  *named = text;
+  return true;
+}
+
+// The INFO copies among the ids that "INFO" slots name (holder -> named).
+// A copy is named by an object that is no copy itself: an object nobody
+// names is a record, what a record names is a copy, and an object named
+// only by copies (an answer that held an "INFO" of its own) is a record.
+// Objects that only name each other round a loop are decided from the one
+// with the lowest key, taken as a record: a copy's generated key comes
+// after the key of the object it describes.
+std::unordered_set<std::string> copies_among(
+    const std::unordered_map<std::string, std::string> &names) {
+  enum State : char { open, record, copy };
+  std::unordered_map<std::string, State> state;
+  std::unordered_map<std::string, int> open_namers;
+  for (const auto &[holder, named] : names) {
+    state.emplace(holder, open);
+    state.emplace(named, open);
+    ++open_namers[named];
+  }
+  std::vector<std::string> decided;
+  auto decide = [&](const std::string &id, State s) {
+    State &at = state[id];
+    if (at != open) return;
+    at = s;
+    decided.push_back(id);
+  };
+  auto settle = [&] {
+    while (!decided.empty()) {
+      std::string id = std::move(decided.back());
+      decided.pop_back();
+      auto name = names.find(id);
+      if (name == names.end()) continue;
+      const std::string &named = name->second;
+      if (state[id] == record)
+        decide(named, copy);
+      else if (--open_namers[named] == 0)
+        decide(named, record);
+    }
+  };
+  for (const auto &[holder, named] : names)
+    if (!open_namers.count(holder)) decide(holder, record);
+  settle();
+  std::vector<std::string> loops;
+  for (const auto &[id, s] : state)
+    if (s == open) loops.push_back(id);
+  std::sort(loops.begin(), loops.end(), [](const std::string &a, const std::string &b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  });
+  for (const std::string &id : loops) {
+    decide(id, record);
+    settle();
+  }
+  std::unordered_set<std::string> copies;
+  for (const auto &[id, s] : state)
+    if (s == copy) copies.insert(id);
+  return copies;
+}
+
 // One index per slot (base/objset_walk_index.h), with what tells whether
-// they still agree with the store.
+// they still agree with the store. INFO copies are filed under none of them
+// (a copy holds a workbench answer's slots, never a record's), so the index
+// keeps which objects are copies too.
 struct Index {
   bool built = false;
   unsigned long generation = 0;
@@ -52,6 +123,8 @@ struct Index {
   std::vector<sys_objset_walk_index> slots;
   int bracket_depth = 0;
   bool bracket_current = false;  // the index was current when the outer bracket began
+  std::unordered_map<std::string, std::string> info_names;  // holder -> the id its INFO names
+  std::unordered_set<std::string> copies;
 
   Index() {
     slots.reserve(kKinds);
@@ -73,6 +146,7 @@ void rebuild(Index &idx) {
   idx.store = cst_storage();
   idx.generation = cst_storage_generation();
   for (sys_objset_walk_index &s : idx.slots) s.reset(idx.store);
+  idx.info_names.clear();
   std::string value;
   sys_objset_cursor *c = nullptr;
   while (sys_objset_cursor_next(idx.store, &c)) {
@@ -83,7 +157,12 @@ void rebuild(Index &idx) {
       if (id.empty()) id = sys_objset_key_cget(c);
       idx.slots[kind].file(id, value);
     }
+    if (info_of(obj, sys_objset_key_cget(c), &value)) idx.info_names[sys_objset_key_cget(c)] = value;
   }
+  // The copies are few: filed with the rest, then taken out again.
+  idx.copies = copies_among(idx.info_names);
+  for (const std::string &copy : idx.copies)
+    for (sys_objset_walk_index &s : idx.slots) s.unfile(copy);
   idx.built = true;
 }
 
@@ -117,11 +196,41 @@ void note(const char *id, int only_kind) {
   if (!id || !current(idx)) return;  // the next search builds it anyway
   const sys_obj *obj = sys_objset_obj_get(idx.store, id);
   std::string key = id, value;
+  const bool copy = idx.copies.count(key) > 0;
   for (int kind = 0; kind < kKinds; ++kind) {
     if (only_kind >= 0 && kind != only_kind) continue;
     sys_objset_walk_index &s = idx.slots[kind];
     if (!s.follow()) return;  // empty store: nothing filed, nothing to file
-    s.place(key, value_of(obj, kind, &value) ? &value : nullptr);
+    s.place(key, !copy && value_of(obj, kind, &value) ? &value : nullptr);
+  }
+}
+
+// The object under id (absent: removed) names by its INFO what it names now:
+// the objects that became or stopped being copies are filed again, here and
+// in the geometry index, which passes over copies too.
+void note_info(const char *id) {
+  Index &idx = index();
+  if (!id || !current(idx)) return;
+  std::string key = id, named;
+  const sys_obj *obj = sys_objset_obj_get(idx.store, id);
+  const bool names = info_of(obj, key.c_str(), &named);
+  if (!names && idx.info_names.empty()) return;  // the common case: no INFO anywhere
+  auto at = idx.info_names.find(key);
+  if (at == idx.info_names.end() ? !names : names && at->second == named) return;
+  if (names)
+    idx.info_names[key] = named;
+  else
+    idx.info_names.erase(at);
+  std::unordered_set<std::string> copies = copies_among(idx.info_names);
+  std::vector<std::string> changed;
+  for (const std::string &c : copies)
+    if (!idx.copies.count(c)) changed.push_back(c);
+  for (const std::string &c : idx.copies)
+    if (!copies.count(c)) changed.push_back(c);
+  idx.copies = std::move(copies);
+  for (const std::string &c : changed) {
+    note(c.c_str(), -1);
+    cst_docfile_index_note_slot(c.c_str(), "type");
   }
 }
 
@@ -153,12 +262,21 @@ std::vector<std::string> cst_storage_search_all(int kind, const char *text) {
 
 void cst_storage_search_note_slot(const char *id, const char *slot) {
   if (!slot) return;
+  if (std::strcmp(slot, "INFO") == 0) return note_info(id);
   for (int kind = 0; kind < kKinds; ++kind)
     if (std::strcmp(slot, kSlotNames[kind]) == 0) return note(id, kind);
 }
 
 void cst_storage_search_note_obj(const char *id) {
+  note_info(id);
   note(id, -1);
+}
+
+bool cst_storage_search_info_copy(const char *id) {
+  if (!id) return false;
+  Index &idx = index();
+  if (!current(idx)) rebuild(idx);
+  return !idx.copies.empty() && idx.copies.count(id) > 0;
 }
 
 void cst_storage_search_removal_begin() {
@@ -178,6 +296,8 @@ void cst_storage_search_removal_end() {
 void cst_storage_search_index_drop() {
   Index &idx = index();
   for (sys_objset_walk_index &s : idx.slots) s.clear();
+  idx.info_names.clear();
+  idx.copies.clear();
   idx.built = false;
 }
 
@@ -186,6 +306,8 @@ void cst_storage_search_index_drop() {
 void cst_storage_search_state_reset() {
   Index &idx = index();
   for (sys_objset_walk_index &s : idx.slots) s.reset(nullptr);
+  idx.info_names = {};
+  idx.copies = {};
   idx.built = false;
   idx.generation = 0;
   idx.store = nullptr;
@@ -198,5 +320,5 @@ bool cst_storage_search_state_is_initial() {
   for (const sys_objset_walk_index &s : idx.slots)
     if (s.set()) return false;
   return !idx.built && idx.generation == 0 && !idx.store && idx.bracket_depth == 0 &&
-         !idx.bracket_current;
+         !idx.bracket_current && idx.info_names.empty() && idx.copies.empty();
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,22 @@ namespace {
 constexpr int kKinds = 5;
 const char *const kSlots[kKinds] = {"DESCRIPTION", "edesc_id", "ADDED_ID", "JMDLO", "MODEL_INFO"};
 
-// What a walk of the store in its walk order finds: every match, or the
-// first only.
-std::vector<std::string> walk_all(int kind, const std::string &value, bool first_only = false) {
+// The ids that "INFO" slots of the store name. While no copy holds an
+// "INFO" of its own, these are the INFO copies.
+std::set<std::string> named_by_info() {
+  std::set<std::string> named;
+  sys_objset_cursor *c = nullptr;
+  while (sys_objset_cursor_next(cst_storage(), &c)) {
+    const char *info = sys_obj_slotvalue_get(sys_objset_obj_cget(c), "INFO");
+    if (info && *info && std::strcmp(info, sys_objset_key_cget(c)) != 0) named.insert(info);
+  }
+  return named;
+}
+
+// What a walk of the store in its walk order finds, INFO copies passed over:
+// every match, or the first only.
+std::vector<std::string> walk_all(int kind, const std::string &value, bool first_only = false,
+                                  const std::set<std::string> &copies = named_by_info()) {
   std::vector<std::string> keys;
   sys_objset_cursor *c = nullptr;
   while (sys_objset_cursor_next(cst_storage(), &c)) {
@@ -34,7 +48,7 @@ std::vector<std::string> walk_all(int kind, const std::string &value, bool first
       const char *text = sys_obj_slotvalue_get(obj, kSlots[kind]);
       hit = !value.empty() && text && value == text;
     }
-    if (hit) {
+    if (hit && !copies.count(sys_objset_key_cget(c))) {
       keys.push_back(sys_objset_key_cget(c));
       if (first_only) {
         sys_objset_cursor_rm(&c);
@@ -45,8 +59,9 @@ std::vector<std::string> walk_all(int kind, const std::string &value, bool first
   return keys;
 }
 
-std::string walk_first(int kind, const std::string &value) {
-  std::vector<std::string> first = walk_all(kind, value, true);
+std::string walk_first(int kind, const std::string &value,
+                       const std::set<std::string> &copies = named_by_info()) {
+  std::vector<std::string> first = walk_all(kind, value, true, copies);
   return first.empty() ? "" : first.front();
 }
 
@@ -100,14 +115,24 @@ TEST_F(SearchIndex, FollowsSettersRemovalsAndWholeStoreChanges) {
   cst_storage_reset();  // b is back
   EXPECT_STREQ(cst_storage_search_first(CST_SEARCH_DESCRIPTION, "T"), b.c_str());
 
-  // A copy stored with slots already set is read whole.
+  // An object stored with slots already set is read whole; an INFO copy
+  // holding the same slots is no hit, nor is the object whose INFO
+  // stops naming it any more.
   sys_obj *attrs = sys_obj_create();
   sys_obj_slot_set(attrs, "DESCRIPTION", "V");
+  sys_objset_obj_ins(cst_storage(), "WHOLE", sys_obj_copy(attrs));
+  cst_storage_search_note_obj("WHOLE");
+  EXPECT_STREQ(cst_storage_search_first(CST_SEARCH_DESCRIPTION, "V"), "WHOLE");
   cst_storage_info_set(a.c_str(), attrs);
-  sys_obj_rm(&attrs);
   char info[CST_ID_BUFLEN];
   ASSERT_EQ(cst_storage_info(a.c_str(), info), 1);
-  EXPECT_STREQ(cst_storage_search_first(CST_SEARCH_DESCRIPTION, "V"), info);
+  EXPECT_EQ(cst_storage_search_all(CST_SEARCH_DESCRIPTION, "V"), std::vector<std::string>{"WHOLE"});
+  cst_document_set(a.c_str(), "INFO", "");
+  EXPECT_EQ(cst_storage_search_all(CST_SEARCH_DESCRIPTION, "V"), walk_all(CST_SEARCH_DESCRIPTION, "V"));
+  EXPECT_EQ(cst_storage_search_all(CST_SEARCH_DESCRIPTION, "V").size(), 2u);
+  cst_document_set(a.c_str(), "INFO", info);
+  EXPECT_EQ(cst_storage_search_all(CST_SEARCH_DESCRIPTION, "V"), std::vector<std::string>{"WHOLE"});
+  sys_obj_rm(&attrs);
 
   // A change behind the index's back that a hit exposes rebuilds it.
   sys_obj_slot_set(sys_objset_obj_get(cst_storage(), b.c_str()), "DESCRIPTION", "W");
@@ -154,19 +179,22 @@ TEST_F(SearchIndex, AnswersAreTheWalksOnRandomStores) {
         sys_objset_cursor *c = nullptr;
         while (sys_objset_cursor_next(cst_storage(), &c)) ids.push_back(sys_objset_key_cget(c));
       } else if (op < 93) {
+        // INFO asked for a record (a copy describes nothing of its own).
+        const std::string &id = ids[static_cast<size_t>(pick(static_cast<int>(ids.size())))];
+        if (named_by_info().count(id)) continue;
         sys_obj *attrs = sys_obj_create();
         for (int kind = 0; kind < kKinds; ++kind)
           if (pick(2)) sys_obj_slot_set(attrs, kSlots[kind], value(kind).c_str());
-        cst_storage_info_set(ids[static_cast<size_t>(pick(static_cast<int>(ids.size())))].c_str(),
-                             attrs);
+        cst_storage_info_set(id.c_str(), attrs);
         sys_obj_rm(&attrs);
       }
       if (step % 3 == 0) {
+        const std::set<std::string> copies = named_by_info();
         for (int kind = 0; kind < kKinds; ++kind) {
           std::string v = value(kind);
-          ASSERT_EQ(indexed_first(kind, v), walk_first(kind, v))
+          ASSERT_EQ(indexed_first(kind, v), walk_first(kind, v, copies))
               << "seed " << seed << " step " << step << " kind " << kind << " value " << v;
-          ASSERT_EQ(cst_storage_search_all(kind, v.c_str()), walk_all(kind, v))
+          ASSERT_EQ(cst_storage_search_all(kind, v.c_str()), walk_all(kind, v, false, copies))
               << "seed " << seed << " step " << step << " kind " << kind << " value " << v;
           ++checks;
         }

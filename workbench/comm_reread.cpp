@@ -22,6 +22,7 @@
 #include "store/document.h"
 #include "store/storage.h"
 #include "store/storage_added_id.h"
+#include "store/storage_info.h"
 #include "workbench/docdesc_comobj.h"
 #include "workbench/docdesc_free_models_list.h"
 #include "workbench/docdesc_internal.h"
@@ -129,6 +130,7 @@ class GeoMatrices {
       const sys_obj *o = sys_objset_obj_cget(c);
       const char *type = sys_obj_slotvalue_get(o, "type");
       if (!type || std::strcmp(type, "DocComponent") != 0) continue;
+      if (cst_storage_info_is_copy(sys_objset_key_cget(c))) continue;
       auto [it, fresh] = first_.try_emplace(Key{view(sys_obj_slotvalue_get(o, "ID")),
                                                 view(sys_obj_slotvalue_get(o, "DOCREL_ID"))},
                                             nullptr);
@@ -388,7 +390,8 @@ void commAssForReadPrepareNormpart() {
   sys_objset_cursor *c = nullptr;
   while (sys_objset_cursor_next(cst_storage(), &c)) {
     const sys_obj *o = sys_objset_obj_cget(c);
-    if (wire(o, "type") == "DocComponent" && sys_obj_slot_exists(o, "ADDED_ID"))
+    if (wire(o, "type") == "DocComponent" && sys_obj_slot_exists(o, "ADDED_ID") &&
+        !cst_storage_info_is_copy(sys_objset_key_cget(c)))
       added.push_back(sys_objset_key_cget(c));
   }
   for (const std::string &id : added) {
@@ -413,6 +416,7 @@ void commAssForUpdateIdsApply(sys_objset *map) {
   sys_objset_cursor *c = nullptr;
   while (sys_objset_cursor_next(cst_storage(), &c)) {
     const sys_obj *o = sys_objset_obj_cget(c);
+    if (cst_storage_info_is_copy(sys_objset_key_cget(c))) continue;
     for (int k = 0; k < 3; ++k)
       if (const char *v = sys_obj_slotvalue_get(o, slot_of[k]))
         by[k][v].push_back(sys_objset_key_cget(c));
@@ -488,6 +492,7 @@ void commAssForUpdateNormpart(sys_objset *reply) {
   sys_objset_cursor *c = nullptr;
   while (sys_objset_cursor_next(cst_storage(), &c)) {
     const sys_obj *o = sys_objset_obj_cget(c);
+    if (cst_storage_info_is_copy(sys_objset_key_cget(c))) continue;
     if (const char *nha = sys_obj_slotvalue_get(o, "nha_id"))
       by_nha[nha].push_back(sys_objset_key_cget(c));
     if (wire(o, "type") == "RelDescriptor" && sys_obj_slot_exists(o, "ADDED_ID"))

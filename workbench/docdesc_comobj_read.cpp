@@ -159,12 +159,14 @@ class Scratch {
     std::string_view value;
   };
   // The reply object's slots but those that tie store objects together.
+  // "INFO" names an INFO copy of this store: one the workbench hands back
+  // (an object it was sent) would make whatever now has that id a copy.
   Scratch(const sys_obj *wire, std::initializer_list<std::string_view> own) {
     slots_.reserve(static_cast<size_t>(sys_obj_slot_count(wire)) + 8);
     sys_obj_cursor *c = nullptr;
     while (sys_obj_slot_cursor_next(wire, &c)) {
       std::string_view name = sys_obj_slotname_cget(c);
-      bool skip = name == "type";
+      bool skip = name == "type" || name == "INFO";
       for (std::string_view o : own) skip = skip || name == o;
       if (!skip) slots_.push_back({name, sys_obj_slotvalue_cget(c)});
     }

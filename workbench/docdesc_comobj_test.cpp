@@ -328,6 +328,7 @@ TEST_F(Wire, ComponentReaderTable) {
        {{"UPDPOS", "1"}}},
       {"link slots stay the reader's", {{"father", "999"}, {"type", "Document"}}, "",
        {{"type", "DocComponent"}}},
+      {"an INFO copy is this store's", {{"INFO", "1"}}, "", {{"INFO", "<null>"}}},
   };
   kxtest::ScopedEnv name("KX_WIRE_NAME", "part7"), up("KX_WIRE_UP", "../../etc/x"),
       dots("KX_WIRE_DOTS", "..");
@@ -405,7 +406,7 @@ TEST_F(Wire, RelationReaderAndBadKeys) {
   obj("D", {{"EDESC_ID", "ED"}});
   obj("D2", {{"EDESC_ID", "ED2"}});
   obj("REL", {{"NHA_ID", "N"}, {"UPDASS", "0"}, {"S_QEL_CHANGED_POS", "1"}, {"ADDED_ID", "4"},
-              {"SUBASSRELATIONS", "{NOPE} {D} {D2}"}, {"lower", "77"}});
+              {"SUBASSRELATIONS", "{NOPE} {D} {D2}"}, {"lower", "77"}, {"INFO", "2"}});
   sys_obj *root = obj("ROOT", {{"DOCCOMS", "{MISSING}"}, {"SUBASSRELATIONS", "{GONE} {REL}"}});
   char id[CST_ID_BUFLEN];
   docdesc_create_from_comobj(set_, root, nullptr, id);
@@ -416,6 +417,7 @@ TEST_F(Wire, RelationReaderAndBadKeys) {
   EXPECT_EQ("1", st(r, "updass"));
   EXPECT_EQ("<null>", st(r, "S_QEL_CHANGED_POS"));
   EXPECT_EQ("<null>", st(r, "ADDED_ID"));
+  EXPECT_EQ("<null>", st(r, "INFO"));
   EXPECT_EQ(id, st(r, "upper"));
   // The first child is built; the second only reported.
   cst_docrel_document_son_get(r, child);

@@ -21,6 +21,7 @@
 #include "store/jobj.h"
 #include "store/storage.h"
 #include "store/storage_added_id.h"
+#include "store/storage_info.h"
 #include "workbench/docdesc_internal.h"
 #include "workbench/session_models.h"
 
@@ -229,7 +230,9 @@ void docdesc_mark_valid_models_in_list() {
     const sys_obj *obj = sys_objset_obj_cget(cursor);
     const char *type = sys_obj_slotvalue_get(obj, "type");
     const char *id = sys_obj_slotvalue_get(obj, "ADDED_ID");
-    if (id && type && sys_string_compare(type, "DocComponent")) added.insert(id);
+    if (id && type && sys_string_compare(type, "DocComponent") &&
+        !cst_storage_info_is_copy(sys_objset_key_cget(cursor)))
+      added.insert(id);
   }
   each_entry([&](Entry &e) {
     if (debug()) print_entry(e);

@@ -18,6 +18,7 @@
 #include "store/docfile.h"
 #include "store/docrel.h"
 #include "store/storage.h"
+#include "store/storage_info.h"
 #include "workbench/docdesc_internal.h"
 
 using namespace docdesc_internal;
@@ -305,7 +306,7 @@ void docdesc_all_unit_set() {
     const sys_obj *obj = sys_objset_obj_cget(cursor);
     bool relation = sys_obj_slot_exists(obj, "matrix") == 1;
     bool component = sys_obj_slot_exists(obj, "MATRIX") == 1;
-    if (relation || component)
+    if ((relation || component) && !cst_storage_info_is_copy(sys_objset_key_cget(cursor)))
       holders.push_back({sys_objset_key_cget(cursor), relation, component});
   }
 

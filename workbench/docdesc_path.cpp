@@ -15,6 +15,7 @@
 #include "store/dialog_field.h"
 #include "store/docrel.h"
 #include "store/storage.h"
+#include "store/storage_info.h"
 #include "store/storage_search.h"
 #include "workbench/docdesc.h"
 #include "workbench/docdesc_internal.h"
@@ -107,7 +108,7 @@ const std::vector<SonsIndex::Son> *sons_filed(const char *nha_id) {
       const sys_obj *obj = sys_objset_obj_cget(c);
       count_objects();
       const char *nha = sys_obj_slotvalue_get(obj, "nha_id");
-      if (!nha) continue;
+      if (!nha || cst_storage_info_is_copy(sys_objset_key_cget(c))) continue;
       idx.by_nha[nha].push_back({text_of(sys_obj_slotvalue_get(obj, "MATRIX_INDEX")),
                                  cut(sys_obj_slotvalue_get(obj, "lower"))});
     }
@@ -159,6 +160,7 @@ char *docdesc_internal::sons_by_nha(const char *nha_id, const char *matrix_index
       count_objects();
       const char *nha = sys_obj_slotvalue_get(obj, "nha_id");
       if (!nha || std::strcmp(nha, nha_id) != 0) continue;
+      if (cst_storage_info_is_copy(sys_objset_key_cget(c))) continue;
       if (!index.empty() && index != text_of(sys_obj_slotvalue_get(obj, "MATRIX_INDEX"))) continue;
       std::string child = cut(sys_obj_slotvalue_get(obj, "lower"));
       if (!child.empty()) out.append(child);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/obj.h"
 #include "base/strlist.h"
 #include "base/tmpstr.h"
 #include "base/vlist.h"
@@ -15,6 +16,7 @@
 #include "store/document.h"
 #include "store/jobj.h"
 #include "store/storage.h"
+#include "store/storage_info.h"
 #include "workbench/docdesc_state.h"
 #include "workbench/docdesc_test_util.h"
 #include "workbench/reldesc.h"
@@ -171,6 +173,27 @@ TEST_F(FixtureTree, SearchesAcrossTheStore) {
   cst_document_set(A.c_str(), "edesc_id", "");
   EXPECT_EQ(or_null(docdesc_partlist_cr_by_edesc(A.c_str())), "<null>");
   EXPECT_EQ(or_null(docdesc_partlist_cr_by_edesc(r1.c_str())), "<null>");  // not a Document
+}
+
+// An INFO copy holding a relation's or a Document's slots (the workbench's
+// answer had them) is neither: the searches across the store give what
+// they gave before, with the relation index and without.
+TEST_F(FixtureTree, SearchesPassOverInfoCopies) {
+  sys_obj *answer = sys_obj_create();
+  for (const auto &[name, value] :
+       {std::pair<const char *, std::string>{"type", "RelDescriptor"}, {"nha_id", "N3"},
+        {"MATRIX_INDEX", "1"}, {"lower", A}, {"edesc_id", "EP"}})
+    sys_obj_slot_set(answer, name, value.c_str());
+  cst_storage_info_set(c.c_str(), answer);
+  sys_obj_rm(&answer);
+  for (int indexed = 0; indexed < 2; ++indexed) {
+    SCOPED_TRACE(indexed);
+    if (indexed) docdesc_sons_index_begin();
+    EXPECT_EQ(sorted_items(docdesc_sons_by_nha_get("N3", "")), sorted({C, D, F}));
+    EXPECT_EQ(sorted_items(docdesc_sons_by_nha_get("N3", "1")), sorted({C, F}));
+    EXPECT_EQ(sorted_items(docdesc_partlist_cr_by_edesc(D.c_str())), sorted({C, D, F}));
+    if (indexed) docdesc_sons_index_end();
+  }
 }
 
 TEST_F(FixtureTree, SearchesByRelationIdFromOneWalk) {

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "base/obj.h"
+#include "base/objset.h"
 #include "base/vlist.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/module_image.h"
@@ -18,6 +20,7 @@
 #include "standins/catia/catstand_dialog.h"
 #include "standins/catia/catstand_engine.h"
 #include "store/conf.h"
+#include "store/dialog_field.h"
 #include "store/docfile.h"
 #include "store/dyn.h"
 #include "store/storage.h"
@@ -184,6 +187,31 @@ TEST_F(ModelInfo, WithoutAListener) {
   pick(12);
   EXPECT_TRUE(catstand_shown().empty());
   EXPECT_EQ((Lines{stars, " The model is symetrized", stars}), listed());
+}
+
+// An answer that holds a component's own slots: every answer replaces the
+// copy before, the panel lists all its slots, and the next pick of the
+// model still finds the model's component, not the copy.
+TEST_F(ModelInfo, AnAnswerLikeAComponent) {
+  answer({{"type", "DocComponent"}, {"JMDLO", "11"}, {"ID", "W-A"}, {"DESCRIPTION", "a copy"}});
+  pick(11);
+  const int objects = sys_objset_obj_count(cst_storage());
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    pick(11);
+    EXPECT_TRUE(catstand_shown().empty());
+    EXPECT_EQ(objects, sys_objset_obj_count(cst_storage()));
+    Lines lines = listed();
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ((Lines{"    11", "    DocComponent", "    W-A", "    a copy", "[DESCRIPTION]",
+                     "[ID]", "[JMDLO]", "[type]"}),
+              lines);
+    EXPECT_EQ(1, catstand_model_highlighted(11));
+    EXPECT_EQ(field30(a), std::string(edbinf.infoCompId, 30));
+  }
+  char found[CST_ID_BUFLEN];
+  ASSERT_EQ(1, cst_storage_descid_search_by_jmdlo(11, found));
+  EXPECT_EQ(a, found);
 }
 
 // A model the store holds no component for: 20940, nothing asked.
