@@ -7,6 +7,7 @@
 #include "base/env.h"
 #include "base/message.h"
 #include "catbind/catia_dialog.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "extlink/cxt_connect.h"
 #include "extlink/version.h"
@@ -43,17 +44,6 @@ void trace(const char *text) {
   std::fflush(unit);
 }
 
-// CATIA's error display off around one call, the mode before put back.
-template <typename Call>
-void quietly(Call call) {
-  const int off = 0;
-  int before = 1;
-  gueact(&off, &before);
-  call();
-  int ignored = 0;
-  gueact(&before, &ignored);
-}
-
 // One area: checked, an old one found by the guarded read deleted, then
 // written. false when CATIA took an error exit (IER shown).
 bool store_area(const char *name, int length, const void *data, const char *trace_text, int *ier) {
@@ -63,8 +53,8 @@ bool store_area(const char *name, int length, const void *data, const char *trac
   }
   char scratch[8];
   const int most = sizeof scratch, from = 0;
-  quietly([&] { giarea(name, &most, &from, scratch, ier); });
-  if (*ier == 0) quietly([&] { giadel(name, ier); });
+  catia_quietly([&] { giarea(name, &most, &from, scratch, ier); });
+  if (*ier == 0) catia_quietly([&] { giadel(name, ier); });
   *ier = 0;
   trace(trace_text);
   if (giawri(name, &length, data, ier) != 0) {

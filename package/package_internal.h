@@ -23,17 +23,6 @@ inline void trace(int level, const char *routine, const std::string &text) {
   std::fflush(unit);
 }
 
-// Runs the call with CATIA's error display off, then puts CATIA's mode back
-// (when switching off did not answer, nothing is put back).
-template <typename Call>
-void quietly(Call call) {
-  const int off = 0;
-  int saved = INT_MIN, ignored = 0;
-  gueact(&off, &saved);
-  call();
-  if (saved != INT_MIN) gueact(&saved, &ignored);
-}
-
 // The text cut to the width and blank-padded: a field for CATIA.
 inline std::string padded(const std::string &text, int width) {
   std::string f = text.substr(0, static_cast<size_t>(width));

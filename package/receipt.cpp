@@ -7,6 +7,7 @@
 #include "base/message.h"
 #include "base/obj.h"
 #include "base/objset_file.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/module_messages.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-using package_internal::quietly;
 using package_internal::show;
 using package_internal::trace;
 
@@ -135,7 +135,7 @@ int commgt(int *port, char *host, int *error) {
     if (read) std::memcpy(host, field, kHostWidth);
   }
   if (read) {
-    quietly([] {
+    catia_quietly([] {
       int ignored = 0;
       giadel("EDMHOST ", &ignored);
       giadel("EDMPORT ", &ignored);

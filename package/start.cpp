@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/message.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/field_widths.h"
@@ -22,7 +23,6 @@ namespace {
 
 using package_internal::kAlways;
 using package_internal::padded;
-using package_internal::quietly;
 using package_internal::show;
 using package_internal::trace;
 
@@ -70,7 +70,7 @@ int pakexi() {
     trace(kAlways, "PAKEXI", "info file for QZV could not be written");
   const int one = 1;
   int error = 0;
-  quietly([&] { giccax(&one, &tracom.sessionAxis, &error); });
+  catia_quietly([&] { giccax(&one, &tracom.sessionAxis, &error); });
   trace(45, "PAKEXI", "GICCAX IER=" + std::to_string(error));
   dyn_vlist_all_rm();
   edbglo.sameRelCount = 0;
@@ -100,7 +100,7 @@ int xt0warn() {
       cst_conf_message_f(&kExitMessage, &kMessageWidth, field.data());
       const int zero = 0;
       int work = 0, shown = 0;
-      quietly([&] { giistp(field.data(), &one, &zero, &zero, &work, &shown); });
+      catia_quietly([&] { giistp(field.data(), &one, &zero, &zero, &work, &shown); });
     }
   }
   trace(45, "XT0WARN", "END, IER=" + std::to_string(error));

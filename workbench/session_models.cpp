@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "store/dialog_field.h"
 #include "store/docfile.h"

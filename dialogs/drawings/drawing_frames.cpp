@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/drawings/cleanbox.h"
 #include "dialogs/drawings/frame_texts.h"
@@ -26,7 +27,6 @@ namespace {
 
 using dialog_internal::field_text;
 using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::Timing;
 using dialog_internal::trace;
@@ -62,7 +62,7 @@ void view_message(bool found) {
       padded(found ? "DRAWING SHEET(S) DETECTED" : "NO DRAWING SHEET(S) DETECTED", kMessageWidth);
   cst_conf_message_f(&number, &kMessageWidth, field.data());
   int a = 1, b = 0, c = 0, work = 0, error = 0;
-  quietly([&] { giistp(field.data(), &a, &b, &c, &work, &error); });
+  catia_quietly([&] { giistp(field.data(), &a, &b, &c, &work, &error); });
 }
 
 // Pops one element of a selection stack with CATIA's error display off;
@@ -70,12 +70,12 @@ void view_message(bool found) {
 bool pop(int stack, int *element, int *end) {
   int error = 0, failed = 0;
   *end = 0;
-  quietly([&] { failed = guspop(&stack, element, end, &error); });
+  catia_quietly([&] { failed = guspop(&stack, element, end, &error); });
   return !failed && error == 0;
 }
 
 void free_stack(int stack) {
-  quietly([&] {
+  catia_quietly([&] {
     int unused = 0;
     gusend(&stack, &unused);
   });
@@ -85,7 +85,7 @@ void free_stack(int stack) {
 int select(const char *mask, int a) {
   const int len = static_cast<int>(std::strlen(mask)), one = 1, zero = 0;
   int stack = 0, error = 0, failed = 0;
-  quietly([&] { failed = gumsel(&kOne, &len, mask, &a, &one, &one, &zero, &stack, &error); });
+  catia_quietly([&] { failed = gumsel(&kOne, &len, mask, &a, &one, &one, &zero, &stack, &error); });
   return failed || error != 0 ? 0 : stack;
 }
 
@@ -202,18 +202,18 @@ int strfpnt(const char *string, const double *xpos, const double *ypos, const in
   int j = justification ? *justification : 0;
   if (j < 1 || j > 9) j = 2;
   {
-    const int on = 1, two = 2;
-    int previous = 0, unused = 0, error = 0;
-    gueact(&on, &previous);
+    // CATIA shows a failure of gymtap itself: its result is not checked.
+    CatiaErrorMode shown(1);
+    const int two = 2;
+    int error = 0;
     gymtap(&kOne, &element, &two, &j, &error);
-    gueact(&previous, &unused);
   }
   // Everything gymaxd is not told keeps what CATIA gave the text.
   int group[4] = {}, a = 0, b = 0, height_mode = 0, c = 0, type = 0, colours[3] = {};
   double reals[4] = {}, thick[3] = {};
   std::string table = padded("CHR_DSFT", kFontWidth), name(kFontWidth, ' ');
   int error = 0;
-  quietly([&] {
+  catia_quietly([&] {
     gyraxd(&kOne, &element, group, &a, &b, table.data(), reals, &height_mode, &c, name.data(),
            &type, thick, colours, &error);
   });
@@ -236,7 +236,7 @@ int strfpnt(const char *string, const double *xpos, const double *ypos, const in
     colours[2] = *color;
   }
   const std::string blank(kFontWidth, ' ');
-  quietly([&] {
+  catia_quietly([&] {
     gymaxd(&kOne, &element, set_group, &kOne, &minus_one, font_field.data(), reals, &height_mode,
            &kOne, blank.data(), linetype, thick, colours, &error);
   });

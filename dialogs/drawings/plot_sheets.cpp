@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
@@ -21,7 +22,6 @@ namespace {
 
 using dialog_internal::field_text;
 using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::trace;
 
@@ -42,7 +42,7 @@ void message(int number, const char *builtin, const std::string &tail, int a, in
   std::string line = field_text(field.data(), kMessageWidth) + tail;
   line = padded(line, kMessageWidth);
   int work = 0, error = 0;
-  quietly([&] { giistp(line.data(), &a, &b, &c, &work, &error); });
+  catia_quietly([&] { giistp(line.data(), &a, &b, &c, &work, &error); });
 }
 
 // Width and height of the frame's sheet; 0 when found, else the error.
@@ -180,7 +180,7 @@ int ysheet(const int *model, const int *len, const char *frame, const double *po
   if (gimnam(model, ddname, title80, ier)) return reporting_end();
   trace(45, me,
         "DD name " + field_text(ddname, kDdWidth) + ", title " + field_text(title80, kTitleWidth));
-  quietly([&] {
+  catia_quietly([&] {
     int unused = 0, zero = 0;
     gifres(ddname, &unused);
     gifall(padded("SHEET", kDdWidth).data(), plotmap, "SHR", &zero, &unused);
@@ -201,7 +201,7 @@ int ysheet(const int *model, const int *len, const char *frame, const double *po
   std::string field(kTitleWidth, ' ');
   if (giswad(model, field.data(), size, &scale, &eleven, corner, origin, &kOne, &result, ier))
     return failure_end();
-  quietly([&] {
+  catia_quietly([&] {
     int unused = 0;
     gifres(plotmap, &unused);
   });

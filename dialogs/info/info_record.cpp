@@ -19,6 +19,7 @@
 #include "base/objset.h"
 #include "base/strlist.h"
 #include "base/strutil.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/info/bbox.h"
 #include "dialogs/module/diagnostics.h"
@@ -65,19 +66,6 @@ std::vector<std::string> split(const char *list) {
   sys_strlist_split_free(argc, argv);
   return items;
 }
-
-// CATIA's error display off for the lifetime of the guard.
-struct Quiet {
-  int previous = 0;
-  Quiet() {
-    int off = 0;
-    gueact(&off, &previous);
-  }
-  ~Quiet() {
-    int scratch = 0;
-    gueact(&previous, &scratch);
-  }
-};
 
 // Characters a list slot could not carry plainly become blanks; true when
 // the word had any.
@@ -156,7 +144,7 @@ bool descriptor_into(sys_obj *record, const std::string &element_name, const std
   const char *name = element_name.c_str(), *application = app.c_str();
   cst_model_info_xmat_set(record, name, application, number, n, matrix, count);
   {
-    Quiet quiet;
+    CatiaErrorsQuiet quiet;
     char text[80];
     int length = 0, a = 0, b = 0, c = 0;
     std::memset(text, ' ', sizeof text);
@@ -204,7 +192,7 @@ void descriptors_into(const std::string &record_id) {
     std::string mask = "*" + lower(elements[i]);
     int len = static_cast<int>(mask.size()), stack = 0, error = 0, count = 0;
     {
-      Quiet quiet;
+      CatiaErrorsQuiet quiet;
       gumsel(&one, &len, mask.c_str(), &three, &zero, &one, &zero, &stack, &error);
     }
     if (error == kNoneSelected) error = 0;
@@ -285,7 +273,7 @@ std::string id_of(const int *len, const char *field) {
 void show_message(char *message) {
   int number = edbglo.nextMsgNo, width = 35, zero = 0, work = 0, error = 0;
   cst_conf_message_f(&number, &width, message);
-  Quiet quiet;
+  CatiaErrorsQuiet quiet;
   giistp(message, &zero, &zero, &zero, &work, &error);
 }
 
@@ -338,7 +326,7 @@ void describe(const std::string &id, bool dash_blank_cog) {
     std::memset(message, ' ', sizeof message);
     int selector = 1;
     {
-      Quiet quiet;
+      CatiaErrorsQuiet quiet;
       rgewa(&selector, weight, thick, code, name, x, y, z, message, &result);
     }
     trace(45, "INFO", "RETURN of RGEWA " + std::to_string(result));

@@ -12,6 +12,7 @@
 #include "base/form.h"
 #include "base/message.h"
 #include "base/strlist.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/info/number_fields.h"
 #include "dialogs/module/dialog_internal.h"
@@ -95,13 +96,11 @@ double mass_of(const char *names, const char *values, const char *name) {
 }  // namespace
 
 int srcele(const int *selector, const char *mask, int *stack, int *count, int *error) {
-  int off = 0, previous = 0, len = 70, two = 2, zero = 0, one = 1;
+  int len = 70, two = 2, zero = 0, one = 1;
   *stack = 0;
   *count = 0;
   *error = 0;
-  gueact(&off, &previous);
-  gumsel(selector, &len, mask, &two, &zero, &one, &zero, stack, error);
-  gueact(&previous, &off);
+  catia_quietly([&] { gumsel(selector, &len, mask, &two, &zero, &one, &zero, stack, error); });
   if (*error == kNoneSelected) *error = 0;
   if (*error != 0) {
     *stack = 0;
@@ -269,10 +268,9 @@ void info_modelweight_create(const char *component_id) {
     if (!(by_volume ? volume_counts : surface_counts)) continue;
     double mass = by_volume ? volume : surface;
     std::string mask = std::string("*") + type;
-    int len = 4, two = 2, zero = 0, stack = 0, off = 0, previous = 0;
-    gueact(&off, &previous);
-    gumsel(&one, &len, mask.c_str(), &two, &zero, &one, &one, &stack, &error);
-    gueact(&previous, &off);
+    int len = 4, two = 2, zero = 0, stack = 0;
+    catia_quietly(
+        [&] { gumsel(&one, &len, mask.c_str(), &two, &zero, &one, &one, &stack, &error); });
     if (stack == 0) continue;
     double total = 0, centre[3] = {0, 0, 0};
     for (;;) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
@@ -184,7 +185,7 @@ int infocn() {
     char text[dialog_fields::kChoiceWidth];
     std::memset(text, ' ', sizeof text);
     int result = 0;
-    dialog_internal::quietly([&] { result = gmikch(&choice, &one, &value, text, &c.error); });
+    catia_quietly([&] { result = gmikch(&choice, &one, &value, text, &c.error); });
     if (result != 0) {
       if (c.error == 0) c.error = 1;
       return;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/diagnostics.h"
 #include "dialogs/module/dialog_internal.h"
@@ -18,7 +19,6 @@
 namespace {
 
 using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::trace;
 
@@ -151,8 +151,9 @@ int vrumap(char *dataset, char *dataset_out, char *ddname, const char *type, int
           std::memcmp(entry, name, static_cast<size_t>(name_blank - 1)) != 0)
         continue;
       int rc = 0;
-      quietly([&] { rc = gifddn(type, entry, ddname, work, &err); });
-      if (rc == 0 && err == 0) quietly([&] { rc = gifdsn(type, ddname, dataset_out, work, &err); });
+      catia_quietly([&] { rc = gifddn(type, entry, ddname, work, &err); });
+      if (rc == 0 && err == 0)
+        catia_quietly([&] { rc = gifdsn(type, ddname, dataset_out, work, &err); });
       if (rc != 0 || err != 0) *error = err != 0 ? err : 1;
       break;
     }

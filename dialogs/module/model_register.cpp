@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/declarations.h"
 #include "dialogs/module/diagnostics.h"
@@ -38,7 +39,6 @@ namespace {
 
 using dialog_internal::field_text;
 using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::trace;
 
@@ -167,7 +167,7 @@ int register_model(Registered &m, bool *quiet, int *list) {
   if (g7mcjn(&one, &zero, &handle, &overlay, &error) != 0) return error != 0 ? error : 1;
 
   int unused = 0, err = 0;
-  quietly([&] { gionam(&one, &overlay, m.ddname, m.title, &unused, &err); });
+  catia_quietly([&] { gionam(&one, &overlay, m.ddname, m.title, &unused, &err); });
   *quiet = true;
   if (err != 0) return 0;  // a model without a name is not registered
   trace(45, me,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/message.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/declarations.h"
@@ -27,7 +28,6 @@ namespace {
 
 using dialog_internal::field_text;
 using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::trace;
 
@@ -96,7 +96,7 @@ void take_dataset(Map &map, const char *dataset, int *error) {
 int declare(const char *declaration, Map &map, int *error) {
   const std::string decl = padded(declaration, kDeclWidth);
   const int one = 1;
-  quietly([&] { g7adec(&one, decl.data(), map.dir, map.dlname, &one, map.ddname, error); });
+  catia_quietly([&] { g7adec(&one, decl.data(), map.dir, map.dlname, &one, map.ddname, error); });
   if (*error == 0) return 0;
   trace_error(*error, "G7ADEC");
   if (blank(map.ddname, kDdWidth)) return *error;
@@ -124,7 +124,7 @@ int map_setup(Map &map, int *error) {
     char dataset[kDirWidth], field[6];
     std::memset(dataset, ' ', sizeof dataset);
     int err = 0;
-    quietly([&] { gifdsn(map.type, map.ddname, dataset, field, &err); });
+    catia_quietly([&] { gifdsn(map.type, map.ddname, dataset, field, &err); });
     if (err != 0) {
       std::memset(map.ddname, ' ', kDdWidth);
       trace_error(err, "GIFDSN");
@@ -196,7 +196,7 @@ int sheet_map_setup(Map exchange, int *error) {
   if (!blank(ddname, kDdWidth)) {
     char dataset[kDirWidth], field[6];
     int err = 0;
-    quietly([&] { gifdsn(type, ddname, dataset, field, &err); });
+    catia_quietly([&] { gifdsn(type, ddname, dataset, field, &err); });
     if (err != 0) {
       std::memset(ddname, ' ', kDdWidth);
       trace_error(err, "GIFDSN");
@@ -260,7 +260,7 @@ int first_start(int *error) {
   if (ctest.trace_level >= 45) {
     // Only to be traced: whatever it answers, an error the maps left stands.
     int creation = 0, axis = 0, environment = 0, err = 0;
-    quietly([&] { girenv(&creation, &axis, &environment, &err); });
+    catia_quietly([&] { girenv(&creation, &axis, &environment, &err); });
     trace(45, "INIMOD",
           "Temporary Creation Mode (no=0, next is act=1, yes=2) =" + std::to_string(creation));
     trace(45, "INIMOD", "Axis Mode (current=1, absolute=0) =" + std::to_string(axis));
@@ -295,7 +295,7 @@ int catia_integer(const char *name) {
                     type = padded("INTEGER", kDeclWidth);
   const int length = kValueWidth, zero = 0;
   int value = 0, err = 0;
-  quietly([&] {
+  catia_quietly([&] {
     g7aquv(owner.data(), decl.data(), type.data(), &length, reinterpret_cast<char *>(&value),
            &zero, &err);
   });
@@ -355,7 +355,7 @@ int inimod_with_banner(int *error, void (*banner)()) {
   stlock(&ignored);
 
   int err = 0;
-  quietly([&] { gircsa(&one, &tracom.sessionAxis, &err); });
+  catia_quietly([&] { gircsa(&one, &tracom.sessionAxis, &err); });
   if (err != 0) trace(45, "GIRCSA", "IER=" + std::to_string(err));
 
   int stop = 0;
@@ -394,7 +394,7 @@ int funexi() {
   hlpper("MAIN__HELP", &key_length);
   const int one = 1;
   int err = 0;
-  quietly([&] { giccax(&one, &tracom.sessionAxis, &err); });
+  catia_quietly([&] { giccax(&one, &tracom.sessionAxis, &err); });
   trace(45, "GICCAX", "IER=" + std::to_string(err));
   dyn_vlist_all_rm();
   edbglo.sameRelCount = 0;
@@ -456,7 +456,7 @@ int catenv() {
     const int length = kValueWidth, zero = 0;
     unsigned char initial = 0;
     int err = 0;
-    quietly([&] {
+    catia_quietly([&] {
       g7aquv(owner.data(), read.data(), logical.data(), &length,
              reinterpret_cast<char *>(&initial), &zero, &err);
     });

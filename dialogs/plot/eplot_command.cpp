@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/drawings/drawing_frames.h"
 #include "dialogs/module/appdata_store.h"
@@ -24,7 +25,6 @@ namespace {
 
 using dialog_internal::field_text;
 using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::trace;
 
 using dialog_fields::kIdWidth;
@@ -235,7 +235,8 @@ int eplotf(const int *view, const int *count, const char *names, const char *com
     const char *mask = "*DITD";
     const int len = static_cast<int>(std::strlen(mask)), a = 1, zero = 0;
     int error = 0, failed = 0;
-    quietly([&] { failed = gumsel(&kOne, &len, mask, &a, &kOne, &kOne, &zero, &stack, &error); });
+    catia_quietly(
+        [&] { failed = gumsel(&kOne, &len, mask, &a, &kOne, &kOne, &zero, &stack, &error); });
     if (failed || error != 0 || stack == 0) {
       *ier = 0;
       trace(kDetail, me, " KEIN ZEICHNUNGSRAHMEN ERKANNT");
@@ -244,7 +245,7 @@ int eplotf(const int *view, const int *count, const char *names, const char *com
   }
   // The stack is let go on every way out.
   auto release = [&] {
-    quietly([&] {
+    catia_quietly([&] {
       int unused = 0;
       gusend(&stack, &unused);
     });

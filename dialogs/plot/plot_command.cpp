@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
@@ -24,7 +25,6 @@ namespace {
 
 using dialog_internal::field_text;
 using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::Timing;
 using dialog_internal::trace;
 
@@ -43,7 +43,7 @@ void message_line(const char *text, int first) {
   std::string field = padded(text, kMessageWidth);
   const int zero = 0;
   int work = 0, error = 0;
-  quietly([&] { giistp(field.data(), &first, &zero, &zero, &work, &error); });
+  catia_quietly([&] { giistp(field.data(), &first, &zero, &zero, &work, &error); });
 }
 
 // Option "project", when one is set, becomes the component's project.
@@ -67,7 +67,7 @@ int write_model(const char *comid) {
   std::memset(ddname, ' ', sizeof ddname);
   std::memset(name, ' ', sizeof name);
   int error = 0, failed = 0;
-  quietly([&] { failed = gimnam(&one, ddname, name, &error); });
+  catia_quietly([&] { failed = gimnam(&one, ddname, name, &error); });
   if (failed || error != 0) return error != 0 ? error : failed;
 
   char title[kTitleWidth];
@@ -78,7 +78,7 @@ int write_model(const char *comid) {
   modren2(ddname, title, comid, &renamed);
   const int current = 0;
   int index_size = 0, data_size = 0, written = 0;
-  quietly([&] { modwri(ddname, title, &current, &index_size, &data_size, &written); });
+  catia_quietly([&] { modwri(ddname, title, &current, &index_size, &data_size, &written); });
   if (written == 0) cst_docfile_info_size_set_f(&kIdWidth, comid, &index_size, &data_size);
   // Back to its own name, also when the write failed.
   int back = 0;

@@ -7,6 +7,7 @@
 
 #include "base/obj.h"
 #include "base/objset.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
@@ -159,7 +160,7 @@ void quiet_delete(int *element) {
   if (*element == 0) return;
   const int one = 1;
   int ignored = 0;
-  dialog_internal::quietly([&] { gidelt(&one, element, &ignored); });
+  catia_quietly([&] { gidelt(&one, element, &ignored); });
   *element = 0;
 }
 

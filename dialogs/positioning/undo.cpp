@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-using dialog_internal::quietly;
 using positioning::always;
 using positioning::code_of;
 using positioning::kId;
@@ -172,7 +172,7 @@ int undo(int swap) {
 
 void stacked_shown() {
   if (edbglo.stackId == 0) return;
-  quietly([] {
+  catia_quietly([] {
     for (;;) {
       int element = 0, end = 0, error = 0;
       if (guspop(&edbglo.stackId, &element, &end, &error) != 0 || end != 0) break;
@@ -211,7 +211,8 @@ int run() {
   if (cst_storage_swap_model_f(&swap) == 0) {
     const int len = 4, a = 5, b = 2;
     int ignored = 0;
-    quietly([&] { gumsel(&one, &len, "*AXS", &a, &b, &zero, &zero, &edbglo.stackId, &ignored); });
+    catia_quietly(
+        [&] { gumsel(&one, &len, "*AXS", &a, &b, &zero, &zero, &edbglo.stackId, &ignored); });
     if (g7mswa(&one, &swap, &one, &zero, &error) != 0) return code_of(error);
   } else {
     always(kMe, "WARNING: No swap model found");

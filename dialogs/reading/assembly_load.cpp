@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/field_widths.h"
@@ -34,8 +35,6 @@ namespace {
 
 using dialog_internal::field_text;
 using dialog_internal::padded;
-using dialog_internal::QuietErrors;
-using dialog_internal::quietly;
 using dialog_internal::Timing;
 using dialog_internal::trace;
 
@@ -415,15 +414,15 @@ bool Load::every_model() {
       if (handle == 0) continue;
       const int one = 1, zero = 0;
       int swapped = 1;
-      quietly([&] { g7mswa(&one, &handle, &zero, &zero, &swapped); });
+      catia_quietly([&] { g7mswa(&one, &handle, &zero, &zero, &swapped); });
       if (swapped == 0) redraw(field_text(comid.data(), kIdWidth).c_str());
     }
   }
   int ignored = 0;
-  quietly([&] { gusend(&objects, &ignored); });
+  catia_quietly([&] { gusend(&objects, &ignored); });
   cst_storage_active_model_set_f(&active);
   const int one = 1, zero = 0;
-  quietly([&] { g7mswa(&one, &active, &zero, &zero, &ignored); });
+  catia_quietly([&] { g7mswa(&one, &active, &zero, &zero, &ignored); });
   error_ = 0;
   return true;
 }
@@ -432,7 +431,7 @@ void Load::active_model_only() {
   int active = 0, swapped = 1;
   cst_storage_active_model_f(&active);
   const int one = 1, zero = 0;
-  quietly([&] { g7mswa(&one, &active, &zero, &zero, &swapped); });
+  catia_quietly([&] { g7mswa(&one, &active, &zero, &zero, &swapped); });
   if (swapped == 0) {
     char descid[kIdWidth], comid[kIdWidth];
     std::memset(descid, ' ', sizeof descid);
@@ -465,7 +464,7 @@ void Load::titles() {
     // The refresh's own word: a write-back that failed stays the result.
     const int one = 1, zero = 0;
     int ignored = 0;
-    quietly([&] { gicwwf(&one, &zero, &ignored); });
+    catia_quietly([&] { gicwwf(&one, &zero, &ignored); });
   }
   if (error_ == 0) error_ = MODMSG_ASSEMBLY_LOADED;
 }
@@ -479,7 +478,7 @@ void Load::end() {
   dialog_internal::show(error_);
   if (stack_made_) {
     int ignored = 0;
-    quietly([&] { gusend(&failed_stack_, &ignored); });
+    catia_quietly([&] { gusend(&failed_stack_, &ignored); });
   }
   trace(45, kMe, "END IER= " + std::to_string(error_));
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/declarations.h"
 #include "dialogs/module/dialog_internal.h"
@@ -19,7 +20,6 @@ namespace {
 
 using dialog_internal::field_text;
 using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::Timing;
 using dialog_internal::trace;
 
@@ -64,7 +64,7 @@ bool configured_ddname(char *ddname, int *error) {
   if (!blank(ddname, kDdWidth)) {
     char field[6];
     int err = 0;
-    quietly([&] { gifdsn(type.data(), ddname, dataset, field, &err); });
+    catia_quietly([&] { gifdsn(type.data(), ddname, dataset, field, &err); });
     if (err != 0) {
       trace(kAlways, kMe, "ERROR " + std::to_string(err) + " IN GIFDSN");
       std::memset(ddname, ' ', kDdWidth);
@@ -91,7 +91,7 @@ bool configured_ddname(char *ddname, int *error) {
   }
   *error = 0;
   const int one = 1, flag = 0;
-  quietly([&] { g7adec(&one, declaration.data(), dataset, dlname, &flag, ddname, error); });
+  catia_quietly([&] { g7adec(&one, declaration.data(), dataset, dlname, &flag, ddname, error); });
   if (*error != 0) {
     trace(kAlways, kMe, "ERROR " + std::to_string(*error) + " IN G7ADEC");
     if (blank(ddname, kDdWidth)) return false;
@@ -141,7 +141,7 @@ bool load_axis_model(int *error_out) {
     catu_filename_to_title_f(&kTitleWidth, title);
     trace(45, kMe, "TMPAXIS Model:" + field_text(title, kTitleWidth));
     int sizes[3] = {2, 0, 0};
-    quietly([&] { gimsiz(ddname, title, &sizes[1], &sizes[2], &error); });
+    catia_quietly([&] { gimsiz(ddname, title, &sizes[1], &sizes[2], &error); });
     if (error != 0) {
       char dataset[kDirWidth];
       cst_conf_edbtmpax_dsn_opt_f(&kDirWidth, dataset);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/diagnostics.h"
@@ -33,7 +34,6 @@ namespace {
 
 using dialog_internal::field_text;
 using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::Timing;
 using dialog_internal::trace;
 
@@ -98,7 +98,7 @@ std::string numbers(const double *m, int count) {
 void drop_quietly(int handle, bool known, int element) {
   const int one = 1;
   int dropped = 1;
-  if (known && element != 0) quietly([&] { giodrp(&one, &element, &dropped); });
+  if (known && element != 0) catia_quietly([&] { giodrp(&one, &element, &dropped); });
   if (dropped != 0 && cst_storage_model_to_drop() == 0) cst_storage_model_to_drop_set(handle);
 }
 
@@ -191,7 +191,7 @@ int read_component(const char *comid, int *read_mode, const int *image, const do
 
   int ignored = 0;
   const int zero = 0;
-  quietly([&] { giistp(description, &zero, &zero, &zero, &ignored, &ignored); });
+  catia_quietly([&] { giistp(description, &zero, &zero, &zero, &ignored, &ignored); });
 
   const int one = 1;
   int handle = 0, unused = 0, error = 0;
@@ -208,7 +208,7 @@ int read_component(const char *comid, int *read_mode, const int *image, const do
   }
   Timing reading("G7MREA ");
   reading.mark();
-  quietly([&] {
+  catia_quietly([&] {
     g7mrea(&one, storage.data(), &length, reference.data(), &one, sizes, placed, &draw, read_mode,
            image, &handle, &unused, returned, &error);
   });
@@ -230,9 +230,8 @@ int read_component(const char *comid, int *read_mode, const int *image, const do
     std::memset(version, ' ', sizeof version);
     std::memset(release, ' ', sizeof release);
     int header_error = 0;
-    quietly([&] {
-      giover(&one, &element, user, date, time, version, release, &header_error);
-    });
+    catia_quietly(
+        [&] { giover(&one, &element, user, date, time, version, release, &header_error); });
     if (header_error == 0) {
       trace(45, me,
             " VERSION = " + field_text(version, kVersionWidth) +

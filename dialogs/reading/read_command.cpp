@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
@@ -22,7 +23,6 @@ using dialog_internal::field_text;
 using dialog_internal::message_field;
 using dialog_internal::message_line;
 using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::trace;
 
 using dialog_fields::kIdWidth;
@@ -51,7 +51,7 @@ int request() {
     if (cst_storage_swap_model_f(&swap) == 0) {
       const int one = 1, zero = 0;
       int ignored = 0;
-      quietly([&] { g7mswa(&one, &swap, &one, &zero, &ignored); });
+      catia_quietly([&] { g7mswa(&one, &swap, &one, &zero, &ignored); });
       trace(45, me, " swap to JMDLOR= " + std::to_string(swap));
     } else {
       trace(45, me, " WARNING: No swap model found");
@@ -101,7 +101,8 @@ std::string dialog_internal::message_field(int number, const char *builtin, int 
 void dialog_internal::message_line(const std::string &field, int *error) {
   const int zero = 0;
   int work = 0, ignored = 0;
-  quietly([&] { giistp(field.data(), &zero, &zero, &zero, &work, error ? error : &ignored); });
+  catia_quietly(
+      [&] { giistp(field.data(), &zero, &zero, &zero, &work, error ? error : &ignored); });
 }
 
 void show_look_upon_workbench() {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-using dialog_internal::quietly;
 using dialog_internal::trace;
 
 constexpr const char *kMe = "DBSASS";
@@ -75,7 +75,7 @@ void reread_swap_model_activate(const char *routine) {
   trace(45, routine, "swap to JMDLOR= " + std::to_string(swap));
   const int one = 1, zero = 0;
   int ignored = 0;
-  quietly([&] { g7mswa(&one, &swap, &one, &zero, &ignored); });
+  catia_quietly([&] { g7mswa(&one, &swap, &one, &zero, &ignored); });
 }
 
 int rraini() {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
@@ -23,7 +24,6 @@ namespace list_panel {
 namespace {
 
 using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::trace;
 
 constexpr int kId = dialog_fields::kIdWidth;
@@ -204,7 +204,7 @@ bool Calls::release(const char *name) {
   int index = 0, result = 0;
   char choice[dialog_fields::kChoiceWidth];
   std::memset(choice, ' ', sizeof choice);
-  quietly([&] { result = gmikch(&object, &one, &index, choice, &error); });
+  catia_quietly([&] { result = gmikch(&object, &one, &index, choice, &error); });
   if (!ok(result)) return false;
   if (std::memcmp(choice, "YES", 3) != 0) return true;
   return ok(gmoraz(&object, &error)) && ok(gmomdr(&object, &error));

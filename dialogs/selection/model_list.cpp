@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/lookup/model_show.h"
 #include "dialogs/module/dialog_internal.h"
@@ -25,7 +26,6 @@
 namespace {
 
 using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::trace;
 using list_panel::Calls;
 using list_panel::kTrace;
@@ -202,7 +202,7 @@ int choose_parts() {
     int index = 0, result = 0;
     char docid[dialog_fields::kChoiceWidth];
     blank(docid, sizeof docid);
-    quietly([&] { result = gmikch(&list, &one, &index, docid, &error); });
+    catia_quietly([&] { result = gmikch(&list, &one, &index, docid, &error); });
     if (result != 0) return error;
     docdesc_spart_reg_sel_part_f(&kId, docid, &edbovm.lstHandle, &edbovm.lstFlagsHandle);
     int group = -1;
@@ -236,7 +236,7 @@ void choose_model() {
   if (gmiqid("SELECTED", &list, &error) == 0) {
     const int one = 1;
     int index = 0;
-    quietly([&] { result = gmikch(&list, &one, &index, edbovm.lstSelLine, &error); });
+    catia_quietly([&] { result = gmikch(&list, &one, &index, edbovm.lstSelLine, &error); });
   }
   if (result != 0) {
     blank(edbovm.lstSelLine, kLine);
@@ -380,7 +380,7 @@ int ovmpsr() {
     int values = 0, length = 0, work = 0, result = 0;
     char filter[kText];
     blank(filter, kText);
-    quietly([&] {
+    catia_quietly([&] {
       result = gmikey(&search, &one, &kind, &values, &length, &work, filter, &c.error, &one);
     });
     if (result != 0) return;

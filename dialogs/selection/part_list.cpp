@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
@@ -25,7 +26,6 @@
 namespace {
 
 using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::trace;
 using list_panel::Calls;
 using list_panel::kTrace;
@@ -182,7 +182,7 @@ int ovmwsr() {
     int values = 0, length = 0, work = 0, result = 0;
     char filter[kText];
     blank(filter, kText);
-    quietly([&] {
+    catia_quietly([&] {
       result = gmikey(&search, &one, &kind, &values, &length, &work, filter, &c.error, &one);
     });
     if (result != 0) return;
@@ -207,7 +207,7 @@ int ovmwls() {
   if (gmiqid("SELECTED", &list, &error) == 0) {
     const int one = 1;
     int index = 0;
-    quietly([&] { result = gmikch(&list, &one, &index, key, &error); });
+    catia_quietly([&] { result = gmikch(&list, &one, &index, key, &error); });
   }
   if (result != 0) {
     blank(edbovm.lstSelLine, kLine);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-using dialog_internal::quietly;
 using dialog_internal::trace;
 using workplane::kTrace;
 
@@ -101,7 +101,7 @@ Message message(const char *docid) {
 void show(const std::string &text, int first) {
   const int zero = 0;
   int work = 0, error = 0;
-  quietly([&] { giistp(text.data(), &first, &zero, &zero, &work, &error); });
+  catia_quietly([&] { giistp(text.data(), &first, &zero, &zero, &work, &error); });
 }
 
 void assembly_mode() {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/drawings/drawing_frames.h"
 #include "dialogs/info/info_record.h"
@@ -38,7 +39,6 @@ using dialog_internal::field_text;
 using dialog_internal::message_field;
 using dialog_internal::message_line;
 using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::Timing;
 using dialog_internal::trace;
@@ -146,7 +146,7 @@ bool prepare(Run &r, bool &shown) {
   int stack = 0, models = 0;
   r.error = 0;
   int failed = 0;
-  quietly([&] { failed = g7mlso(&stack, &models, &r.error); });
+  catia_quietly([&] { failed = g7mlso(&stack, &models, &r.error); });
   if (failed == 1 || r.error != 0) return false;
   if (gusend(&stack, &r.error) == 1) return false;
   if (models < 1) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/info/bbox.h"
 #include "dialogs/info/info_record.h"
@@ -30,7 +31,6 @@ namespace {
 
 using dialog_internal::field_text;
 using dialog_internal::padded;
-using dialog_internal::QuietErrors;
 using dialog_internal::show;
 
 constexpr const char *kMe = "MODWRT";
@@ -170,7 +170,7 @@ void weight_message(int result, char *message) {
   cst_conf_message_f(&edbglo.nextMsgNo, &kMessageWidth, message);
   const int zero = 0;
   int unset = 0, err = 0;
-  QuietErrors quiet;
+  CatiaErrorsQuiet quiet;
   giistp(message, &zero, &zero, &zero, &unset, &err);
 }
 
@@ -188,7 +188,7 @@ void weight_into(const char *comid) {
   const int selector = 1;
   int result = 0;
   {
-    QuietErrors quiet;
+    CatiaErrorsQuiet quiet;
     rgewa(&selector, weight, thick, cstoff, lstoff, x, y, z, message, &result);
   }
   trace("RETURN of RGEWA " + std::to_string(result));
@@ -312,7 +312,7 @@ int modwrt(const char *component, unsigned char *updated, int *error) {
     axis_systems_keep();
     int swapped = 0;
     {
-      QuietErrors quiet;
+      CatiaErrorsQuiet quiet;
       const int zero = 0;
       err = 0;
       swapped = g7mswa(&one, &handle, &one, &zero, &err) == 0 && err == 0;

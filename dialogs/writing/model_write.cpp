@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/declarations.h"
 #include "dialogs/module/diagnostics.h"
@@ -25,7 +26,6 @@ namespace {
 
 using dialog_internal::field_text;
 using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::Timing;
 using dialog_internal::trace;
@@ -254,7 +254,7 @@ int ddnset(const char *comid, int *error) {
     if (blank(ddname, kDdWidth)) {
       const int flag = 0;
       err = 0;
-      quietly([&] { g7adec(&kOne, declaration.data(), path, dlname, &flag, ddname, &err); });
+      catia_quietly([&] { g7adec(&kOne, declaration.data(), path, dlname, &flag, ddname, &err); });
       if (err != 0) {
         trace(kAlways, me, "ERROR " + std::to_string(err) + " IN G7ADEC");
         if (blank(ddname, kDdWidth)) {

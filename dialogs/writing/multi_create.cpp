@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/info/info_record.h"
 #include "dialogs/module/appdata_store.h"
@@ -44,7 +45,6 @@ using dialog_internal::field_text;
 using dialog_internal::message_field;
 using dialog_internal::message_line;
 using dialog_internal::padded;
-using dialog_internal::QuietErrors;
 using dialog_internal::show;
 using dialog_internal::trace;
 
@@ -231,7 +231,7 @@ class Creation {
       int object = 0, unread = 0;
       bool read = false;
       {
-        QuietErrors quiet;
+        CatiaErrorsQuiet quiet;
         read = key_at(lists_.stoidlst, &object, &unread) && unread == 0;
       }
       // A row whose object CATIA cannot give is no row to create.
@@ -264,7 +264,7 @@ class Creation {
     int object = 0, unread = 0;
     bool read = false;
     {
-      QuietErrors quiet;
+      CatiaErrorsQuiet quiet;
       read = key_at(lists_.selected, &object, &unread) && unread == 0;
     }
     if (!read) {
@@ -358,7 +358,7 @@ class Creation {
 
   // The first model of the object made current; false with CATIA's code.
   static bool current(int object, int *err) {
-    QuietErrors quiet;
+    CatiaErrorsQuiet quiet;
     int stack = 0, count = 0;
     g7mlom(&object, &stack, &count, err);
     if (*err != 0 || count < 1) return false;
@@ -532,7 +532,7 @@ int mulcre() {
       int work = 0, err = 0;
       bool named = false;
       {
-        QuietErrors quiet;
+        CatiaErrorsQuiet quiet;
         named = gionam(&kOne, &i, ddname, title, &work, &err) == 0 && err == 0;
       }
       if (!named) continue;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
@@ -26,7 +27,6 @@
 namespace {
 
 using dialog_internal::field_text;
-using dialog_internal::QuietErrors;
 using dialog_internal::show;
 
 constexpr const char *kMe = "DBUPDT";
@@ -74,7 +74,7 @@ int update_active() {
   // Only the number of models counts: the walk's stack goes back at once.
   int stack = 0, models = 0, walk = 0;
   {
-    QuietErrors quiet;
+    CatiaErrorsQuiet quiet;
     g7mlso(&stack, &models, &walk);
   }
   int released = 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
@@ -29,7 +30,6 @@ namespace {
 using dialog_internal::field_text;
 using dialog_internal::module_name_is;
 using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::sqel1_mode;
 using dialog_internal::trace;
@@ -207,7 +207,7 @@ void examine(Examination kind, const char *docid, unsigned char *title_flag, int
 
     if (changed && changeable == 0) {
       int object = 0, failed = 0;
-      quietly([&] { g7mcjo(&jmdlo, &object, &failed); });
+      catia_quietly([&] { g7mcjo(&jmdlo, &object, &failed); });
       if (failed == 0 && seen.objects.count(object) == 0) {
         int count = 0;
         if (guspus(&edbupd.upd_work_stack, &kObjectLength, &object, &count, error) != 0) {

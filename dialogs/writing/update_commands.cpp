@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
@@ -60,7 +61,7 @@ bool new_panel_stacks(const char *me) {
     // The stack the previous command made here is not used again: freed,
     // quietly, since CATIA may no longer know it.
     if (*s.stack != 0) {
-      dialog_internal::quietly([&] {
+      catia_quietly([&] {
         int ignored = 0;
         gusend(s.stack, &ignored);
       });

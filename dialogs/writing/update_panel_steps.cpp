@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
@@ -32,7 +33,6 @@ namespace {
 using dialog_internal::field_text;
 using dialog_internal::module_name_is;
 using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::sqel1_mode;
 using dialog_internal::trace;
@@ -123,7 +123,7 @@ bool group_of(const char *me, const char *comid, int *group, int *error) {
     return false;
   }
   int failed = 0;
-  quietly([&] { g7mcjo(&handle, group, &failed); });
+  catia_quietly([&] { g7mcjo(&handle, group, &failed); });
   *error = failed;
   return failed == 0;
 }
@@ -410,7 +410,7 @@ int updlist() {
       int index = 0;
       char text[kTitleWidth];
       std::memset(text, ' ', sizeof text);
-      quietly([&] { gmikch(&list, &one, &index, text, &ier); });
+      catia_quietly([&] { gmikch(&list, &one, &index, text, &ier); });
       if (ier != 0) return;
       int count = 0;
       if (guspus(&edbupd.upd_select_stack, &kIdWidth, text, &count, &ier) != 0) return;
