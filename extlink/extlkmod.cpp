@@ -38,10 +38,7 @@ constexpr int kTraceLevel = 45;
 constexpr size_t kPackageMax = EXTLINK_FUNCTION_FIELD - 7;
 
 void trace(const char *text) {
-  if (ctest.trace_level < kTraceLevel) return;
-  FILE *unit = ctest.trace_unit == 0 ? stderr : stdout;
-  std::fprintf(unit, "%-7s%s\n", "COMMST ", text);
-  std::fflush(unit);
+  ctest_trace(kTraceLevel, "COMMST", text);
 }
 
 // One area: checked, an old one found by the guarded read deleted, then

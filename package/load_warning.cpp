@@ -9,11 +9,11 @@
 #include "package/package_internal.h"
 #include "store/conf.h"
 #include "store/fieldutil.h"
+#include "workbench/ctest.h"
 
 namespace {
 
 using package_internal::padded;
-using package_internal::trace;
 
 constexpr int kTextWidth = 80;
 
@@ -73,8 +73,9 @@ class Calls {
     char choice[kTextWidth];
     std::memset(choice, ' ', sizeof choice);
     if (!ok("GMIKCH", gmikch(&object, &one, &index, choice, &error_))) return false;
-    trace(45, routine_, "INDEX=" + std::to_string(index) + " CHOICE=" +
-                            std::string(choice, static_cast<size_t>(lastcr(choice, kTextWidth))));
+    ctest_trace(45, routine_,
+                "INDEX=" + std::to_string(index) + " CHOICE=" +
+                    std::string(choice, static_cast<size_t>(lastcr(choice, kTextWidth))));
     if (std::memcmp(choice, "YES", 3) != 0) return true;
     return ok("GMORAZ", gmoraz(&object, &error_)) && ok("GMOMDR", gmomdr(&object, &error_));
   }
@@ -82,7 +83,7 @@ class Calls {
  private:
   bool ok(const char *call, int result) {
     if (result == 0) return true;
-    trace(45, routine_, "ERROR IN " + std::string(call) + ", IER=" + std::to_string(error_));
+    ctest_trace(45, routine_, "ERROR IN " + std::string(call) + ", IER=" + std::to_string(error_));
     return false;
   }
 
@@ -110,11 +111,11 @@ void answer(const char *routine, const char *choice) {
 }  // namespace
 
 int loadli() {
-  trace(45, "LOADLI", "START");
+  ctest_trace(45, "LOADLI", "START");
   Calls c("LOADLI");
   if (!c.post_key("ILDASK")) return 0;
   if (!warning_due(cst_conf_load_panel_opt())) {
-    trace(45, "LOADLI", "Do not show warning Panel");
+    ctest_trace(45, "LOADLI", "Do not show warning Panel");
     return 0;
   }
   if (edbovm.dropPanelBuilt != 0) {

@@ -18,13 +18,13 @@
 #include "store/conf.h"
 #include "workbench/comm.h"
 #include "workbench/connect.h"
+#include "workbench/ctest.h"
 #include "workbench/docdesc_comobj.h"
 #include "workbench/version.h"
 
 namespace {
 
 using package_internal::show;
-using package_internal::trace;
 
 constexpr int kHostWidth = 80;
 constexpr char kAnswerMessage[] = "CATIA: Unknown communication Message";
@@ -121,15 +121,15 @@ int xhlmin() { return init("XHLMIN"); }
 int xhlsin() { return init("XHLSIN"); }
 
 int commgt(int *port, char *host, int *error) {
-  trace(45, "COMMGT", "START");
+  ctest_trace(45, "COMMGT", "START");
   *error = 0;
-  trace(45, "COMMGT", "before GIAREA port");
+  ctest_trace(45, "COMMGT", "before GIAREA port");
   const int port_length = 4, host_length = kHostWidth, zero = 0;
   int value = 0;
   bool read = giarea("EDMPORT ", &port_length, &zero, &value, error) == 0;
   if (read) {
     *port = value;
-    trace(45, "COMMGT", "before GIAREA host");
+    ctest_trace(45, "COMMGT", "before GIAREA host");
     char field[kHostWidth];
     read = giarea("EDMHOST ", &host_length, &zero, field, error) == 0;
     if (read) std::memcpy(host, field, kHostWidth);
@@ -144,7 +144,7 @@ int commgt(int *port, char *host, int *error) {
   } else {
     show(*error);
   }
-  trace(45, "COMMGT", "END");
+  ctest_trace(45, "COMMGT", "END");
   return 0;
 }
 

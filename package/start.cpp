@@ -1,11 +1,9 @@
 // Module start and exit, the banner and the closing step.
 #include "package/start.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "base/message.h"
 #include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_state.h"
@@ -17,6 +15,7 @@
 #include "store/conf.h"
 #include "store/dyn.h"
 #include "store/storage_root_info.h"
+#include "workbench/ctest.h"
 #include "workbench/version.h"
 
 namespace {
@@ -24,7 +23,6 @@ namespace {
 using package_internal::kAlways;
 using package_internal::padded;
 using package_internal::show;
-using package_internal::trace;
 
 constexpr char kModuleName[] = "EXTLKMOD";
 constexpr int kMessageWidth = 35;
@@ -34,21 +32,11 @@ constexpr int kExitMessage = 58;
 // workbench module's block; the architecture and date are the build's.
 const char block_module[] = "@(#) RHVModule:       WBDRIVE QEL";
 const char block_version[] = "@(#) RHVVersion:      4.6.0";
-const char rhv_line[] = "RHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHV";
 
 }  // namespace
 
 void wbdrive::modulver() {
-  FILE *before = sys_err_logfile();
-  sys_err_logfile_set(stdout);
-  sys_err_message(SYS_ERR_INFO, rhv_line);
-  sys_err_message(SYS_ERR_INFO, "RHV %s", block_module);
-  sys_err_message(SYS_ERR_INFO, "RHV %s", block_version);
-  sys_err_message(SYS_ERR_INFO, "RHV %s", version_block_architecture());
-  sys_err_message(SYS_ERR_INFO, "RHV %s", version_block_date());
-  sys_err_message(SYS_ERR_INFO, rhv_line);
-  std::fflush(stdout);
-  sys_err_logfile_set(before);
+  version_banner(block_module, block_version, version_block_architecture(), version_block_date());
 }
 
 int pakini() {
@@ -60,29 +48,29 @@ int pakini() {
   inimod_with_banner(&error, wbdrive::modulver);
   if (error != 0 && error != MODMSG_MODULE_STARTED) gii_comm_answer_send_f();
   if (error != 0) show(error);
-  trace(45, "PAKINI", "END");
+  ctest_trace(45, "PAKINI", "END");
   return 0;
 }
 
 int pakexi() {
-  trace(45, "PAKEXI", "START");
+  ctest_trace(45, "PAKEXI", "START");
   if (cst_storage_root_info_write_f() != 0)
-    trace(kAlways, "PAKEXI", "info file for QZV could not be written");
+    ctest_trace(kAlways, "PAKEXI", "info file for QZV could not be written");
   const int one = 1;
   int error = 0;
   catia_quietly([&] { giccax(&one, &tracom.sessionAxis, &error); });
-  trace(45, "PAKEXI", "GICCAX IER=" + std::to_string(error));
+  ctest_trace(45, "PAKEXI", "GICCAX IER=" + std::to_string(error));
   dyn_vlist_all_rm();
   edbglo.sameRelCount = 0;
   edbglo.sameGeoCount = 0;
   edbglo.sameRelList = -1;
   edbglo.sameGeoList = -1;
-  trace(45, "PAKEXI", "END");
+  ctest_trace(45, "PAKEXI", "END");
   return 0;
 }
 
 int xt0warn() {
-  trace(45, "XT0WARN", "START");
+  ctest_trace(45, "XT0WARN", "START");
   int error = 0;
   const int width = dialog_fields::kModuleNameWidth;
   char name[dialog_fields::kModuleNameWidth];
@@ -103,6 +91,6 @@ int xt0warn() {
       catia_quietly([&] { giistp(field.data(), &one, &zero, &zero, &work, &shown); });
     }
   }
-  trace(45, "XT0WARN", "END, IER=" + std::to_string(error));
+  ctest_trace(45, "XT0WARN", "END, IER=" + std::to_string(error));
   return 0;
 }

@@ -1,6 +1,5 @@
 #include "workbench/session_models.h"
 
-#include <cstdio>
 #include <string>
 
 #include "catbind/catia_errors.h"
@@ -27,12 +26,8 @@ void blank(char *field) {
   cst_field_put(&kIdLen, field, nullptr);
 }
 
-// One trace line: the routine's name padded to 7, then the text.
 void trace(const char *routine, const std::string &text) {
-  if (ctest.trace_level < 45) return;
-  FILE *unit = ctest.trace_unit == 0 ? stderr : stdout;
-  std::fprintf(unit, "%-7s%s\n", routine, text.c_str());
-  std::fflush(unit);
+  ctest_trace(45, routine, text);
 }
 
 void trace(const char *routine, const char *label, int value) {

@@ -15,9 +15,11 @@ void timediff_clock_reset();
 // No move to take back (the positioning undo level). In
 // positioning/positioning_internal.cpp.
 void undo_level_reset();
-// A trace line on the trace unit when the trace level is at least `level`:
-// the routine's name padded to 7, then the text.
-void trace(int level, const char *routine, const std::string &text);
+// The trace line of workbench/ctest.h, under the short name the dialog
+// routines write it by.
+inline void trace(int level, const char *routine, const std::string &text) {
+  ctest_trace(level, routine, text);
+}
 
 // The elapsed-time lines of trace level 87: each mark starts or ends a
 // measure under the name.
