@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/field.h"
 #include "base/message.h"
 #include "base/obj.h"
 #include "base/objset.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-using package_internal::padded;
 using package_internal::show;
 
 std::string text(const char *t) {
@@ -69,7 +69,7 @@ int gii_highlight_model(sys_obj *object, int flag) {
     for (const std::string &comid : comids) {
       if (text(cst_docfile_get(comid.c_str(), "ID")) != id) continue;
       found = 1;
-      const std::string field = padded(comid, dialog_fields::kIdWidth);
+      const std::string field = sys_field_padded(dialog_fields::kIdWidth, comid);
       int handle = 0, number = 0, error = 0;
       comovl(field.c_str(), &handle, &number, &error);
       hltjmd(&handle, &flag, &error);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/field.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_state.h"
 #include "package/package_internal.h"
@@ -12,8 +13,6 @@
 #include "workbench/ctest.h"
 
 namespace {
-
-using package_internal::padded;
 
 constexpr int kTextWidth = 80;
 
@@ -33,25 +32,26 @@ class Calls {
   explicit Calls(const char *routine) : routine_(routine) {}
 
   bool create(const char *parent, const char *type, const char *name) {
-    return ok("HMKCRE", hmkcre(padded(parent, 8).c_str(), padded(type, 8).c_str(),
-                               padded(name, 8).c_str(), &error_));
+    return ok("HMKCRE",
+              hmkcre(sys_field_padded(8, parent).c_str(), sys_field_padded(8, type).c_str(),
+                     sys_field_padded(8, name).c_str(), &error_));
   }
   bool attribute(const char *name, int value) {
-    return ok("HMKATI", hmkati(padded(name, 8).c_str(), &value, &error_));
+    return ok("HMKATI", hmkati(sys_field_padded(8, name).c_str(), &value, &error_));
   }
   bool visible(const char *name, int on) {
-    return ok("HMKOBV", hmkobv(padded(name, 8).c_str(), &on, &error_));
+    return ok("HMKOBV", hmkobv(sys_field_padded(8, name).c_str(), &on, &error_));
   }
   bool highlight(const char *name) {
-    return ok("HMKHLT", hmkhlt(padded(name, 8).c_str(), &error_));
+    return ok("HMKHLT", hmkhlt(sys_field_padded(8, name).c_str(), &error_));
   }
   bool id(const char *name, int *id) {
-    return ok("GMIQID", gmiqid(padded(name, 8).c_str(), id, &error_));
+    return ok("GMIQID", gmiqid(sys_field_padded(8, name).c_str(), id, &error_));
   }
   // The object's text: the message file's text of the number, else the
   // built-in one, up to its last non-blank.
   bool text(const char *name, int message, const char *builtin) {
-    std::string field = padded(builtin, kTextWidth);
+    std::string field = sys_field_padded(kTextWidth, builtin);
     edbglo.nextMsgNo = message;
     cst_conf_message_f(&edbglo.nextMsgNo, &kTextWidth, field.data());
     const int length = lastcr(field.data(), kTextWidth);

@@ -13,13 +13,6 @@ namespace package_internal {
 // Below every trace level: a line written whatever the level.
 constexpr int kAlways = INT_MIN;
 
-// The text cut to the width and blank-padded: a field for CATIA.
-inline std::string padded(const std::string &text, int width) {
-  std::string f = text.substr(0, static_cast<size_t>(width));
-  f.resize(static_cast<size_t>(width), ' ');
-  return f;
-}
-
 // Shows a module error number, or CATIA's code, to the user.
 inline void show(int number) {
   gueror(&number);

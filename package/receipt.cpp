@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/field.h"
 #include "base/message.h"
 #include "base/obj.h"
 #include "base/objset_file.h"
@@ -85,14 +86,6 @@ sys_objset *handshake() {
   return set;
 }
 
-// The host field's text without its trailing blanks (an unterminated field
-// of 80).
-std::string host_text(const char *field) {
-  int n = kHostWidth;
-  while (n > 0 && (field[n - 1] == ' ' || field[n - 1] == '\0')) --n;
-  return std::string(field, static_cast<size_t>(n));
-}
-
 // An init routine: the function code, the request fetched, its result
 // shown.
 int init(const char *code) {
@@ -157,7 +150,7 @@ int gii_comm_objset_receive_f() {
     sys_err_message(SYS_ERR_ERROR, "failed to get host and port from CATIA");
     return 1;
   }
-  const std::string host = host_text(field);
+  const std::string host = sys_field_trimmed(kHostWidth, field, SYS_FIELD_ZERO_BLANK);
   sys_objset *received = nullptr;
   if (gii_comm_objset_receive(host.c_str(), port, &received) == 0) {
     sys_err_message(SYS_ERR_ERROR, "Communication via %s and %d failed", host.c_str(), port);
@@ -221,7 +214,7 @@ int gii_comm_answer_send_f() {
     sys_err_message(SYS_ERR_ERROR, "failed to get host and port from CATIA");
     return 1;
   }
-  const std::string host = host_text(field);
+  const std::string host = sys_field_trimmed(kHostWidth, field, SYS_FIELD_ZERO_BLANK);
   if (gii_comm_answer_send(host.c_str(), port, kAnswerMessage, kAnswerCode) == 0) {
     sys_err_message(SYS_ERR_ERROR, "Communication via %s and %d failed", host.c_str(), port);
     return 1;

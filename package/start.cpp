@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/field.h"
 #include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_state.h"
@@ -21,7 +22,6 @@
 namespace {
 
 using package_internal::kAlways;
-using package_internal::padded;
 using package_internal::show;
 
 constexpr char kModuleName[] = "EXTLKMOD";
@@ -43,7 +43,7 @@ int pakini() {
   ctest.trace_unit = 6;
   int error = 0;
   const int width = dialog_fields::kModuleNameWidth;
-  const std::string name = padded(kModuleName, width);
+  const std::string name = sys_field_padded(width, kModuleName);
   cst_conf_module_name_opt_set_f(&width, name.data());
   inimod_with_banner(&error, wbdrive::modulver);
   if (error != 0 && error != MODMSG_MODULE_STARTED) gii_comm_answer_send_f();
@@ -84,7 +84,7 @@ int xt0warn() {
     if (girscr(&one, &count, &value, second, first, reals, arrays, &error) != 0) {
       show(error);
     } else if (count == 1 && first[0] == 4) {
-      std::string field = padded("Press the EXIT button to continue!", kMessageWidth);
+      std::string field = sys_field_padded(kMessageWidth, "Press the EXIT button to continue!");
       cst_conf_message_f(&kExitMessage, &kMessageWidth, field.data());
       const int zero = 0;
       int work = 0, shown = 0;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/field.h"
 #include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "store/dialog_field.h"
@@ -20,10 +21,6 @@ const int kZero = 0;
 
 std::string id_text(const char *field) {
   return cst_field_text(&kIdLen, field);
-}
-
-void blank(char *field) {
-  cst_field_put(&kIdLen, field, nullptr);
 }
 
 void trace(const char *routine, const std::string &text) {
@@ -140,8 +137,8 @@ int wasact(const char *comid, int *swap, int *numovl, int *jmdlo, int *jobj, int
 
 int aktmod(char *descid, char *comid, int *jmdlo, int *ier) {
   const char *me = "AKTMOD";
-  blank(descid);
-  blank(comid);
+  sys_field_clear(kIdLen, descid);
+  sys_field_clear(kIdLen, comid);
   put(ier, 0);
   put(jmdlo, 0);
   trace(me, "START");

@@ -41,12 +41,6 @@ constexpr int kNoneSelected = 188;
 constexpr int kCommentWidth = 70;
 constexpr int kMatrixRoom = 14;
 
-std::string trimmed(const char *field, size_t width) {
-  std::string t(field, width);
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.pop_back();
-  return t;
-}
-
 std::string upper(std::string t) {
   for (char &c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return t;
@@ -95,7 +89,7 @@ std::vector<std::string> kept_applications() {
     char field[8];
     int eight = 8;
     if (gusrea(&stack, &i, &eight, field, &error) != 0 || error != 0) break;
-    std::string name = upper(trimmed(field, 8));
+    std::string name = upper(sys_field_trimmed(8, field, SYS_FIELD_ZERO_BLANK));
     if (std::find(wanted.begin(), wanted.end(), name) != wanted.end()) kept.push_back(name);
   }
   return kept;
@@ -221,7 +215,7 @@ std::string model_title() {
   char ddname[8], title[80];
   std::memset(title, ' ', sizeof title);
   if (gionam(&one, &element, ddname, title, &value, &error) != 0 || error != 0) return {};
-  return trimmed(title, sizeof title);
+  return sys_field_trimmed(sizeof title, title, SYS_FIELD_ZERO_BLANK);
 }
 
 // The comment export. `name` names the file (mapped) and the Info; a
@@ -332,13 +326,14 @@ void describe(const std::string &id, bool dash_blank_cog) {
     trace(45, "INFO", "RETURN of RGEWA " + std::to_string(result));
     if (result >= 0) {
       auto text = [](const char *field, size_t width) {
-        std::string t = trimmed(field, width);
+        std::string t = sys_field_trimmed(width, field, SYS_FIELD_ZERO_BLANK);
         return t.empty() ? std::string("-") : t;
       };
       cst_model_info_smd_weight_set(id.c_str(), text(weight, 8).c_str(), text(thick, 8).c_str(),
                                     text(code, 16).c_str(), text(name, 72).c_str());
       auto coordinate = [&](const char *field) {
-        return dash_blank_cog ? text(field, 23) : trimmed(field, 23);
+        return dash_blank_cog ? text(field, 23)
+                              : sys_field_trimmed(23, field, SYS_FIELD_ZERO_BLANK);
       };
       std::string sx = coordinate(x), sy = coordinate(y), sz = coordinate(z);
       cst_model_info_smd_cog_set(id.c_str(), sx.c_str(), sy.c_str(), sz.c_str());

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/field.h"
 #include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-using dialog_internal::padded;
 using dialog_internal::trace;
 using list_panel::Calls;
 
@@ -85,7 +85,7 @@ bool list(Calls &c, bool mirror, int handle, int *ier) {
   int column = 0;
   if (!c.id("INFOCOL", &column) || !c.clear(column)) return false;
   if (mirror) {
-    const std::string stars = padded(std::string(37, '*'), kLine);
+    const std::string stars = sys_field_padded(kLine, std::string(37, '*'));
     const std::string notice =
         dialog_internal::message_field(106, " The model is symetrized ", kLine);
     if (!c.add(column, stars.data(), kLine) || !c.add(column, notice.data(), kLine) ||

@@ -37,18 +37,6 @@ class Timing {
   int word_ = 0;
 };
 
-// A field's text up to its last non-blank.
-inline std::string field_text(const char *field, int width) {
-  return std::string(field, static_cast<size_t>(lastcr(field, width)));
-}
-
-// The text cut to the width and blank-padded: a field for CATIA.
-inline std::string padded(const std::string &text, int width) {
-  std::string f = text.substr(0, static_cast<size_t>(width));
-  f.resize(static_cast<size_t>(width), ' ');
-  return f;
-}
-
 // Shows a module error number, or CATIA's code, to the user; 0 shows nothing.
 inline void show(int number) {
   gueror(&number);

@@ -23,8 +23,6 @@
 
 namespace {
 
-using dialog_internal::field_text;
-using dialog_internal::padded;
 using dialog_internal::Timing;
 using dialog_internal::trace;
 
@@ -40,7 +38,7 @@ const char *const kMe = "PLOTUT ";
 // A text in CATIA's message line with the first number given, CATIA's own
 // error display off.
 void message_line(const char *text, int first) {
-  std::string field = padded(text, kMessageWidth);
+  std::string field = sys_field_padded(kMessageWidth, text);
   const int zero = 0;
   int work = 0, error = 0;
   catia_quietly([&] { giistp(field.data(), &first, &zero, &zero, &work, &error); });
@@ -51,7 +49,7 @@ void take_project(const char *comid) {
   char project[kProjectWidth];
   std::memset(project, ' ', sizeof project);
   cst_conf_project_opt_f(&kProjectWidth, project);
-  const std::string p = field_text(project, kProjectWidth);
+  const std::string p = sys_field_trimmed(kProjectWidth, project);
   if (p.empty() || p == "UNKNOWN") return;
   cst_docfile_project_set_f(&kIdWidth, comid, &kProjectWidth, project);
   cst_docfile_info_project_set_f(&kIdWidth, comid, &kProjectWidth, project);
@@ -73,7 +71,7 @@ int write_model(const char *comid) {
   char title[kTitleWidth];
   std::memset(title, ' ', sizeof title);
   cst_docfile_exloc_no_path_ext_f(&kIdWidth, comid, &kTitleWidth, title);
-  trace(kDetail, kMe, "TITLE = " + field_text(title, kTitleWidth));
+  trace(kDetail, kMe, "TITLE = " + sys_field_trimmed(kTitleWidth, title));
   int renamed = 0;
   modren2(ddname, title, comid, &renamed);
   const int current = 0;

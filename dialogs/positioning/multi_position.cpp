@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/field.h"
 #include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
@@ -30,7 +31,7 @@ bool list_exists() {
 }
 
 std::string text(const std::string &field) {
-  return dialog_internal::field_text(field.data(), kId);
+  return sys_field_trimmed(kId, field.data());
 }
 
 // The walk of the listed models, lit (1) or unlit (0); its last error code.
@@ -49,8 +50,8 @@ int walk(const char *me, int on, const char *count_label) {
     docdesc_all_id_index_f(&list.handle, &i, &kId, relid.data());
     trace(me, "MODRELID =" + text(relid));
     std::string child = positioning::son(relid);
-    if (!positioning::blank(child)) std::memcpy(edbglo.curDocId, child.data(), kId);
-    trace(me, "SDOCID =" + dialog_internal::field_text(edbglo.curDocId, kId));
+    if (!sys_field_is_blank(child)) std::memcpy(edbglo.curDocId, child.data(), kId);
+    trace(me, "SDOCID =" + sys_field_trimmed(kId, edbglo.curDocId));
     OwnedList documents;
     const int k = docdesc_all_ass_get_f(&kId, edbglo.curDocId, &documents.handle);
     trace(me, count_label + std::to_string(k));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/field.h"
 #include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
@@ -63,7 +64,7 @@ void relation_back(const std::string &docid, bool temporary_marked = false) {
   docdesc_matrix_recover_f(&kId, docid.data());
   if (!temporary_marked && cst_document_tmpflag_f(&kId, docid.data()) == 1) return;
   const std::string rel = positioning::higher(docid);
-  if (!positioning::blank(rel)) cst_docrel_updass_reset_f(&kId, rel.data());
+  if (!sys_field_is_blank(rel)) cst_docrel_updass_reset_f(&kId, rel.data());
 }
 
 // One updated document of a relation move: its relation back, the

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/field.h"
 #include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
@@ -114,7 +115,7 @@ int dbsass() {
   const int mapped = request_error_number(result, 0);
   if (mapped == 0) {
     std::memcpy(edbglo.rootDocId, root, sizeof edbglo.rootDocId);
-    trace(45, kMe, " DDESC = " + dialog_internal::field_text(root, kIdWidth));
+    trace(45, kMe, " DDESC = " + sys_field_trimmed(kIdWidth, root));
     // This command's request went through: the load is not one after a
     // failed READ.
     edbglo.read_failed = 0;

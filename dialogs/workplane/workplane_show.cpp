@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/field.h"
 #include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
@@ -90,9 +91,8 @@ Message message(const char *docid) {
   if (m.from < 1) m.from = 1;
   const int last = lastcr(m.title.data(), kText);
   if (m.from <= last)
-    m.text = dialog_internal::padded(m.title.substr(static_cast<size_t>(m.from - 1),
-                                                    static_cast<size_t>(last - m.from + 1)),
-                                     kMessage);
+    m.text = sys_field_padded(kMessage, m.title.substr(static_cast<size_t>(m.from - 1),
+                                                       static_cast<size_t>(last - m.from + 1)));
   else
     m.text = m.title.substr(0, kMessage);
   return m;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/field.h"
 #include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-using dialog_internal::field_text;
 using dialog_internal::show;
 
 constexpr const char *kMe = "DBUPDT";
@@ -68,7 +68,7 @@ int update_active() {
   std::memset(comid, ' ', sizeof comid);
   int handle = 0, err = 0;
   aktmod(descid, comid, &handle, &err);
-  trace(45, "COMID=" + field_text(comid, kIdWidth));
+  trace(45, "COMID=" + sys_field_trimmed(kIdWidth, comid));
   if (lastcr(comid, kIdWidth) == 0) return MODMSG_DOCUMENT_NOT_UPDATED;
 
   // Only the number of models counts: the walk's stack goes back at once.

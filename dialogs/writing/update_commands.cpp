@@ -32,7 +32,6 @@ namespace {
 
 using dialog_fields::kIdWidth;
 using dialog_fields::kPanelLineWidth;
-using dialog_internal::field_text;
 using dialog_internal::show;
 using dialog_internal::trace;
 
@@ -169,7 +168,7 @@ class PanelRun : update_internal::UpdateRun {
           gmokch(&partlist, &one, &kPanelLineWidth, line, &ier) != 0 ||
           gusrea(&edbupd.upd_comp_stack, &i, &kIdWidth, comid, &ier) != 0)
         return false;
-      trace(45, "DBUASS", " COMID = " + field_text(comid, kIdWidth));
+      trace(45, "DBUASS", " COMID = " + sys_field_trimmed(kIdWidth, comid));
       if (gmokch(&stoidlst, &one, &kIdWidth, comid, &ier) != 0 ||
           gmokch(&selected, &one, &kIdWidth, comid, &ier) != 0)
         return false;
