@@ -33,6 +33,51 @@ void sys_field_put(const int *len, char *field, const char *text) {
   if (len) sys_field_put_n(*len, field, text);
 }
 
+void sys_field_clear(int len, char *field) {
+  if (field && len > 0) std::memset(field, ' ', static_cast<size_t>(len));
+}
+
+namespace {
+
+// The field up to its last byte that is not a blank.
+std::string_view without_trailing_blanks(std::string_view field, sys_field_zero zero) {
+  if (zero == SYS_FIELD_ZERO_END) field = field.substr(0, field.find('\0'));
+  size_t n = field.size();
+  while (n > 0 && (field[n - 1] == ' ' || (zero == SYS_FIELD_ZERO_BLANK && field[n - 1] == '\0')))
+    --n;
+  return field.substr(0, n);
+}
+
+std::string_view view_of(int len, const char *field) {
+  if (!field || len <= 0) return {};
+  return std::string_view(field, static_cast<size_t>(len));
+}
+
+}  // namespace
+
+std::string sys_field_trimmed(std::string_view field, sys_field_zero zero) {
+  return std::string(without_trailing_blanks(field, zero));
+}
+
+std::string sys_field_trimmed(int len, const char *field, sys_field_zero zero) {
+  return sys_field_trimmed(view_of(len, field), zero);
+}
+
+bool sys_field_is_blank(std::string_view field, sys_field_zero zero) {
+  return without_trailing_blanks(field, zero).empty();
+}
+
+bool sys_field_is_blank(int len, const char *field, sys_field_zero zero) {
+  return sys_field_is_blank(view_of(len, field), zero);
+}
+
+std::string sys_field_padded(int len, std::string_view text) {
+  if (len <= 0) return {};
+  std::string f(text.substr(0, static_cast<size_t>(len)));
+  f.resize(static_cast<size_t>(len), ' ');
+  return f;
+}
+
 std::string sys_id_cut(const char *key) {
   if (!key) return {};
   return std::string(key, strnlen(key, SYS_ID_MAXLEN));

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // A store id holds at most 9 characters; a plain operation writes one into a
 // buffer of 10 (the 9 and a terminator).
@@ -37,6 +38,37 @@ void sys_field_put(const int *len, char *field, const char *text);
 // The same with the length by value, for twins that pad further fields to
 // the length of their first text argument.
 void sys_field_put_n(int len, char *field, const char *text);
+
+// --- Fields kept and filled by the code itself ---
+//
+// For a routine that works on its own fields (and CATIA's) rather than
+// through a twin: the length by value, before the field. Only the blank
+// (0x20) is a blank here, never a tab; a zero byte is a byte like any other
+// unless the caller says otherwise, as the fields CATIA and the dialog
+// records hand over are not C strings. A null field or a length of 0 or less
+// is an empty field: blank, its text "", nothing written.
+
+// What a zero byte in a field is to sys_field_is_blank and
+// sys_field_trimmed.
+enum sys_field_zero {
+  SYS_FIELD_ZERO_BYTE,   // a byte like any other
+  SYS_FIELD_ZERO_BLANK,  // a blank: a field that C code may have left zero-filled
+  SYS_FIELD_ZERO_END,    // the end of the text: a field that may hold a terminated text
+};
+
+// Fills the field with blanks.
+void sys_field_clear(int len, char *field);
+// True when the field holds blanks only (or nothing).
+bool sys_field_is_blank(int len, const char *field, sys_field_zero zero = SYS_FIELD_ZERO_BYTE);
+bool sys_field_is_blank(std::string_view field, sys_field_zero zero = SYS_FIELD_ZERO_BYTE);
+// The field's text: its bytes without the trailing blanks; leading blanks
+// stay.
+std::string sys_field_trimmed(int len, const char *field,
+                              sys_field_zero zero = SYS_FIELD_ZERO_BYTE);
+std::string sys_field_trimmed(std::string_view field, sys_field_zero zero = SYS_FIELD_ZERO_BYTE);
+// A field of the length holding the text: cut to the length, blank-padded
+// (every byte of the text is copied, a zero byte too).
+std::string sys_field_padded(int len, std::string_view text);
 
 // A key cut to 9 characters, for operations that hand an id to a dialog
 // routine. Null gives "".

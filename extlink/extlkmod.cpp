@@ -7,6 +7,7 @@
 #include "base/env.h"
 #include "base/message.h"
 #include "catbind/catia_dialog.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "extlink/cxt_connect.h"
 #include "extlink/version.h"
@@ -37,21 +38,7 @@ constexpr int kTraceLevel = 45;
 constexpr size_t kPackageMax = EXTLINK_FUNCTION_FIELD - 7;
 
 void trace(const char *text) {
-  if (ctest.trace_level < kTraceLevel) return;
-  FILE *unit = ctest.trace_unit == 0 ? stderr : stdout;
-  std::fprintf(unit, "%-7s%s\n", "COMMST ", text);
-  std::fflush(unit);
-}
-
-// CATIA's error display off around one call, the mode before put back.
-template <typename Call>
-void quietly(Call call) {
-  const int off = 0;
-  int before = 1;
-  gueact(&off, &before);
-  call();
-  int ignored = 0;
-  gueact(&before, &ignored);
+  ctest_trace(kTraceLevel, "COMMST", text);
 }
 
 // One area: checked, an old one found by the guarded read deleted, then
@@ -63,8 +50,8 @@ bool store_area(const char *name, int length, const void *data, const char *trac
   }
   char scratch[8];
   const int most = sizeof scratch, from = 0;
-  quietly([&] { giarea(name, &most, &from, scratch, ier); });
-  if (*ier == 0) quietly([&] { giadel(name, ier); });
+  catia_quietly([&] { giarea(name, &most, &from, scratch, ier); });
+  if (*ier == 0) catia_quietly([&] { giadel(name, ier); });
   *ier = 0;
   trace(trace_text);
   if (giawri(name, &length, data, ier) != 0) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/field.h"
 #include "base/message.h"
 #include "base/obj.h"
 #include "base/objset.h"
@@ -16,14 +17,13 @@
 #include "store/docfile.h"
 #include "store/document.h"
 #include "store/storage.h"
+#include "workbench/ctest.h"
 #include "workbench/session_models.h"
 #include "workbench/storage_helpers.h"
 
 namespace {
 
-using package_internal::padded;
 using package_internal::show;
-using package_internal::trace;
 
 std::string text(const char *t) {
   return t ? t : "";
@@ -69,7 +69,7 @@ int gii_highlight_model(sys_obj *object, int flag) {
     for (const std::string &comid : comids) {
       if (text(cst_docfile_get(comid.c_str(), "ID")) != id) continue;
       found = 1;
-      const std::string field = padded(comid, dialog_fields::kIdWidth);
+      const std::string field = sys_field_padded(dialog_fields::kIdWidth, comid);
       int handle = 0, number = 0, error = 0;
       comovl(field.c_str(), &handle, &number, &error);
       hltjmd(&handle, &flag, &error);
@@ -101,8 +101,8 @@ int gii_highlight_set_of_models(sys_objset *set) {
 
 int hltjmd(const int *handle, const int *flag, int *ier) {
   const char *me = "HLTJMD";
-  trace(45, me, "START");
-  trace(45, me, "JMDLO= " + std::to_string(*handle));
+  ctest_trace(45, me, "START");
+  ctest_trace(45, me, "JMDLO= " + std::to_string(*handle));
   *ier = 0;
   if (*flag > 0) dehlta(ier);
   if (*ier == 0) {
@@ -111,7 +111,7 @@ int hltjmd(const int *handle, const int *flag, int *ier) {
     if (g7mcjn(&one, &zero, &model, &number, ier) != 0) {
       show(*ier);
     } else {
-      trace(45, me, "NUMOVL = " + std::to_string(number));
+      ctest_trace(45, me, "NUMOVL = " + std::to_string(number));
       *ier = 0;
       // A model outside the session has nothing to highlight.
       if (number >= 1 && giohlt(&one, &number, &one, ier) != 0)
@@ -120,6 +120,6 @@ int hltjmd(const int *handle, const int *flag, int *ier) {
         *ier = 0;
     }
   }
-  trace(45, me, "END IER=" + std::to_string(*ier));
+  ctest_trace(45, me, "END IER=" + std::to_string(*ier));
   return 0;
 }

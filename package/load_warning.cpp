@@ -4,17 +4,16 @@
 #include <cstring>
 #include <string>
 
+#include "base/field.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_state.h"
 #include "package/package_internal.h"
 #include "package/receipt.h"
 #include "store/conf.h"
 #include "store/fieldutil.h"
+#include "workbench/ctest.h"
 
 namespace {
-
-using package_internal::padded;
-using package_internal::trace;
 
 constexpr int kTextWidth = 80;
 
@@ -34,25 +33,26 @@ class Calls {
   explicit Calls(const char *routine) : routine_(routine) {}
 
   bool create(const char *parent, const char *type, const char *name) {
-    return ok("HMKCRE", hmkcre(padded(parent, 8).c_str(), padded(type, 8).c_str(),
-                               padded(name, 8).c_str(), &error_));
+    return ok("HMKCRE",
+              hmkcre(sys_field_padded(8, parent).c_str(), sys_field_padded(8, type).c_str(),
+                     sys_field_padded(8, name).c_str(), &error_));
   }
   bool attribute(const char *name, int value) {
-    return ok("HMKATI", hmkati(padded(name, 8).c_str(), &value, &error_));
+    return ok("HMKATI", hmkati(sys_field_padded(8, name).c_str(), &value, &error_));
   }
   bool visible(const char *name, int on) {
-    return ok("HMKOBV", hmkobv(padded(name, 8).c_str(), &on, &error_));
+    return ok("HMKOBV", hmkobv(sys_field_padded(8, name).c_str(), &on, &error_));
   }
   bool highlight(const char *name) {
-    return ok("HMKHLT", hmkhlt(padded(name, 8).c_str(), &error_));
+    return ok("HMKHLT", hmkhlt(sys_field_padded(8, name).c_str(), &error_));
   }
   bool id(const char *name, int *id) {
-    return ok("GMIQID", gmiqid(padded(name, 8).c_str(), id, &error_));
+    return ok("GMIQID", gmiqid(sys_field_padded(8, name).c_str(), id, &error_));
   }
   // The object's text: the message file's text of the number, else the
   // built-in one, up to its last non-blank.
   bool text(const char *name, int message, const char *builtin) {
-    std::string field = padded(builtin, kTextWidth);
+    std::string field = sys_field_padded(kTextWidth, builtin);
     edbglo.nextMsgNo = message;
     cst_conf_message_f(&edbglo.nextMsgNo, &kTextWidth, field.data());
     const int length = lastcr(field.data(), kTextWidth);
@@ -74,8 +74,9 @@ class Calls {
     char choice[kTextWidth];
     std::memset(choice, ' ', sizeof choice);
     if (!ok("GMIKCH", gmikch(&object, &one, &index, choice, &error_))) return false;
-    trace(45, routine_, "INDEX=" + std::to_string(index) + " CHOICE=" +
-                            std::string(choice, static_cast<size_t>(lastcr(choice, kTextWidth))));
+    ctest_trace(45, routine_,
+                "INDEX=" + std::to_string(index) + " CHOICE=" +
+                    std::string(choice, static_cast<size_t>(lastcr(choice, kTextWidth))));
     if (std::memcmp(choice, "YES", 3) != 0) return true;
     return ok("GMORAZ", gmoraz(&object, &error_)) && ok("GMOMDR", gmomdr(&object, &error_));
   }
@@ -83,7 +84,7 @@ class Calls {
  private:
   bool ok(const char *call, int result) {
     if (result == 0) return true;
-    trace(45, routine_, "ERROR IN " + std::string(call) + ", IER=" + std::to_string(error_));
+    ctest_trace(45, routine_, "ERROR IN " + std::string(call) + ", IER=" + std::to_string(error_));
     return false;
   }
 
@@ -111,11 +112,11 @@ void answer(const char *routine, const char *choice) {
 }  // namespace
 
 int loadli() {
-  trace(45, "LOADLI", "START");
+  ctest_trace(45, "LOADLI", "START");
   Calls c("LOADLI");
   if (!c.post_key("ILDASK")) return 0;
   if (!warning_due(cst_conf_load_panel_opt())) {
-    trace(45, "LOADLI", "Do not show warning Panel");
+    ctest_trace(45, "LOADLI", "Do not show warning Panel");
     return 0;
   }
   if (edbovm.dropPanelBuilt != 0) {

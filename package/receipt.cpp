@@ -4,9 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "base/field.h"
 #include "base/message.h"
 #include "base/obj.h"
 #include "base/objset_file.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/module_messages.h"
@@ -17,14 +19,13 @@
 #include "store/conf.h"
 #include "workbench/comm.h"
 #include "workbench/connect.h"
+#include "workbench/ctest.h"
 #include "workbench/docdesc_comobj.h"
 #include "workbench/version.h"
 
 namespace {
 
-using package_internal::quietly;
 using package_internal::show;
-using package_internal::trace;
 
 constexpr int kHostWidth = 80;
 constexpr char kAnswerMessage[] = "CATIA: Unknown communication Message";
@@ -85,14 +86,6 @@ sys_objset *handshake() {
   return set;
 }
 
-// The host field's text without its trailing blanks (an unterminated field
-// of 80).
-std::string host_text(const char *field) {
-  int n = kHostWidth;
-  while (n > 0 && (field[n - 1] == ' ' || field[n - 1] == '\0')) --n;
-  return std::string(field, static_cast<size_t>(n));
-}
-
 // An init routine: the function code, the request fetched, its result
 // shown.
 int init(const char *code) {
@@ -121,21 +114,21 @@ int xhlmin() { return init("XHLMIN"); }
 int xhlsin() { return init("XHLSIN"); }
 
 int commgt(int *port, char *host, int *error) {
-  trace(45, "COMMGT", "START");
+  ctest_trace(45, "COMMGT", "START");
   *error = 0;
-  trace(45, "COMMGT", "before GIAREA port");
+  ctest_trace(45, "COMMGT", "before GIAREA port");
   const int port_length = 4, host_length = kHostWidth, zero = 0;
   int value = 0;
   bool read = giarea("EDMPORT ", &port_length, &zero, &value, error) == 0;
   if (read) {
     *port = value;
-    trace(45, "COMMGT", "before GIAREA host");
+    ctest_trace(45, "COMMGT", "before GIAREA host");
     char field[kHostWidth];
     read = giarea("EDMHOST ", &host_length, &zero, field, error) == 0;
     if (read) std::memcpy(host, field, kHostWidth);
   }
   if (read) {
-    quietly([] {
+    catia_quietly([] {
       int ignored = 0;
       giadel("EDMHOST ", &ignored);
       giadel("EDMPORT ", &ignored);
@@ -144,7 +137,7 @@ int commgt(int *port, char *host, int *error) {
   } else {
     show(*error);
   }
-  trace(45, "COMMGT", "END");
+  ctest_trace(45, "COMMGT", "END");
   return 0;
 }
 
@@ -160,7 +153,7 @@ int gii_comm_objset_receive_f() {
     sys_err_message(SYS_ERR_ERROR, "failed to get host and port from CATIA");
     return 1;
   }
-  const std::string host = host_text(field);
+  const std::string host = sys_field_trimmed(kHostWidth, field, SYS_FIELD_ZERO_BLANK);
   sys_objset *received = nullptr;
   if (gii_comm_objset_receive(host.c_str(), port, &received) == 0) {
     sys_err_message(SYS_ERR_ERROR, "Communication via %s and %d failed", host.c_str(), port);
@@ -224,7 +217,7 @@ int gii_comm_answer_send_f() {
     sys_err_message(SYS_ERR_ERROR, "failed to get host and port from CATIA");
     return 1;
   }
-  const std::string host = host_text(field);
+  const std::string host = sys_field_trimmed(kHostWidth, field, SYS_FIELD_ZERO_BLANK);
   if (gii_comm_answer_send(host.c_str(), port, kAnswerMessage, kAnswerCode) == 0) {
     sys_err_message(SYS_ERR_ERROR, "Communication via %s and %d failed", host.c_str(), port);
     return 1;

@@ -18,11 +18,11 @@
 #include "package/storage_update.h"
 #include "store/dialog_field.h"
 #include "store/storage.h"
+#include "workbench/ctest.h"
 
 namespace {
 
 using package_internal::kAlways;
-using package_internal::trace;
 
 // The type of the request last dispatched; 0 before the first.
 int request_type = 0;
@@ -88,7 +88,7 @@ int xcomrq() {
 
 int xrrass() {
   const char *me = "XRRASS";
-  trace(45, me, "START ");
+  ctest_trace(45, me, "START ");
   int error = 0;
   stlock(&error);
   if (error == 0) {
@@ -98,15 +98,15 @@ int xrrass() {
     std::memset(edbglo.rootDocId, ' ', sizeof edbglo.rootDocId);
     request_type = 3;
     cst_storage_cmd_status_rm();
-    trace(45, me, "REQTYP  = " + std::to_string(request_type));
+    ctest_trace(45, me, "REQTYP  = " + std::to_string(request_type));
     if (gii_storage_request_f(&request_type) == 0)
       dbrass();
     else
-      trace(kAlways, me, " FEHLER IN gii_storage_request_f");
+      ctest_trace(kAlways, me, " FEHLER IN gii_storage_request_f");
     obj2md();
     error = 0;
   }
-  trace(45, me, "END IER=" + std::to_string(error));
+  ctest_trace(45, me, "END IER=" + std::to_string(error));
   return 0;
 }
 

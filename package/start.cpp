@@ -1,11 +1,11 @@
 // Module start and exit, the banner and the closing step.
 #include "package/start.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "base/message.h"
+#include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/field_widths.h"
@@ -16,15 +16,13 @@
 #include "store/conf.h"
 #include "store/dyn.h"
 #include "store/storage_root_info.h"
+#include "workbench/ctest.h"
 #include "workbench/version.h"
 
 namespace {
 
 using package_internal::kAlways;
-using package_internal::padded;
-using package_internal::quietly;
 using package_internal::show;
-using package_internal::trace;
 
 constexpr char kModuleName[] = "EXTLKMOD";
 constexpr int kMessageWidth = 35;
@@ -34,55 +32,45 @@ constexpr int kExitMessage = 58;
 // workbench module's block; the architecture and date are the build's.
 const char block_module[] = "@(#) RHVModule:       WBDRIVE QEL";
 const char block_version[] = "@(#) RHVVersion:      4.6.0";
-const char rhv_line[] = "RHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHV";
 
 }  // namespace
 
 void wbdrive::modulver() {
-  FILE *before = sys_err_logfile();
-  sys_err_logfile_set(stdout);
-  sys_err_message(SYS_ERR_INFO, rhv_line);
-  sys_err_message(SYS_ERR_INFO, "RHV %s", block_module);
-  sys_err_message(SYS_ERR_INFO, "RHV %s", block_version);
-  sys_err_message(SYS_ERR_INFO, "RHV %s", version_block_architecture());
-  sys_err_message(SYS_ERR_INFO, "RHV %s", version_block_date());
-  sys_err_message(SYS_ERR_INFO, rhv_line);
-  std::fflush(stdout);
-  sys_err_logfile_set(before);
+  version_banner(block_module, block_version, version_block_architecture(), version_block_date());
 }
 
 int pakini() {
   ctest.trace_unit = 6;
   int error = 0;
   const int width = dialog_fields::kModuleNameWidth;
-  const std::string name = padded(kModuleName, width);
+  const std::string name = sys_field_padded(width, kModuleName);
   cst_conf_module_name_opt_set_f(&width, name.data());
   inimod_with_banner(&error, wbdrive::modulver);
   if (error != 0 && error != MODMSG_MODULE_STARTED) gii_comm_answer_send_f();
   if (error != 0) show(error);
-  trace(45, "PAKINI", "END");
+  ctest_trace(45, "PAKINI", "END");
   return 0;
 }
 
 int pakexi() {
-  trace(45, "PAKEXI", "START");
+  ctest_trace(45, "PAKEXI", "START");
   if (cst_storage_root_info_write_f() != 0)
-    trace(kAlways, "PAKEXI", "info file for QZV could not be written");
+    ctest_trace(kAlways, "PAKEXI", "info file for QZV could not be written");
   const int one = 1;
   int error = 0;
-  quietly([&] { giccax(&one, &tracom.sessionAxis, &error); });
-  trace(45, "PAKEXI", "GICCAX IER=" + std::to_string(error));
+  catia_quietly([&] { giccax(&one, &tracom.sessionAxis, &error); });
+  ctest_trace(45, "PAKEXI", "GICCAX IER=" + std::to_string(error));
   dyn_vlist_all_rm();
   edbglo.sameRelCount = 0;
   edbglo.sameGeoCount = 0;
   edbglo.sameRelList = -1;
   edbglo.sameGeoList = -1;
-  trace(45, "PAKEXI", "END");
+  ctest_trace(45, "PAKEXI", "END");
   return 0;
 }
 
 int xt0warn() {
-  trace(45, "XT0WARN", "START");
+  ctest_trace(45, "XT0WARN", "START");
   int error = 0;
   const int width = dialog_fields::kModuleNameWidth;
   char name[dialog_fields::kModuleNameWidth];
@@ -96,13 +84,13 @@ int xt0warn() {
     if (girscr(&one, &count, &value, second, first, reals, arrays, &error) != 0) {
       show(error);
     } else if (count == 1 && first[0] == 4) {
-      std::string field = padded("Press the EXIT button to continue!", kMessageWidth);
+      std::string field = sys_field_padded(kMessageWidth, "Press the EXIT button to continue!");
       cst_conf_message_f(&kExitMessage, &kMessageWidth, field.data());
       const int zero = 0;
       int work = 0, shown = 0;
-      quietly([&] { giistp(field.data(), &one, &zero, &zero, &work, &shown); });
+      catia_quietly([&] { giistp(field.data(), &one, &zero, &zero, &work, &shown); });
     }
   }
-  trace(45, "XT0WARN", "END, IER=" + std::to_string(error));
+  ctest_trace(45, "XT0WARN", "END, IER=" + std::to_string(error));
   return 0;
 }

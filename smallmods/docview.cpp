@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/field.h"
 #include "base/message.h"
 #include "base/obj.h"
 #include "base/objset.h"
@@ -21,12 +22,6 @@ constexpr int kKeyWidth = 10;
 const char kArea[] = "HELP_QEL";
 const char kDefaultKey[] = "MAIN__HELP";
 const char kHelpFile[] = "docview.conf";
-
-std::string without_trailing_blanks(const char *field, int width) {
-  std::string key(field, static_cast<size_t>(width));
-  const size_t end = key.find_last_not_of(' ');
-  return end == std::string::npos ? "" : key.substr(0, end + 1);
-}
 
 }  // namespace
 
@@ -48,7 +43,7 @@ char *storar() {
     sys_err_message(SYS_ERR_ERROR, "failed to get qel help data:  ERROR=%d, \n use default <%s>\n",
                     ier, key.c_str());
   } else {
-    key = without_trailing_blanks(field, kKeyWidth);
+    key = sys_field_trimmed(kKeyWidth, field);
   }
 
   std::string page;

@@ -34,9 +34,10 @@ bool filled(const char *text) {
   return text && *text;
 }
 
-// Blank after trimming; tested in place, as a temporary string taken here
-// would stop the list below from growing in place.
-bool blank(const std::string &text) {
+// White space only (a text, not a field: any white space counts); tested
+// in place, as a temporary string taken here would stop the list below from
+// growing in place.
+bool all_white(const std::string &text) {
   for (unsigned char ch : text)
     if (!std::isspace(ch)) return false;
   return true;
@@ -233,7 +234,7 @@ void cst_storage_cmd_status_add(const char *status) {
   sys_strlist_builder *list = sys_strlist_builder_create(sys_obj_slotvalue_get(root, "cmd_status"));
   bool added = false;
   for (const std::string &item : items) {
-    if (blank(item)) continue;
+    if (all_white(item)) continue;
     sys_strlist_builder_item_append(list, item.c_str());
     added = true;
   }

@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/field.h"
 #include "base/file.h"
 #include "base/message.h"
 #include "base/obj.h"
@@ -387,12 +388,8 @@ int commRequestEPlotSend() {
   std::memset(comid, ' ', sizeof comid);
   int handle = 0, error = 0;
   aktmod(descid, comid, &handle, &error);
-  auto field = [](const char *f) {
-    std::string t(f, 30);
-    t.erase(t.find_last_not_of(' ') + 1);
-    return t.substr(0, 9);
-  };
-  std::string doc = field(descid), com = field(comid);
+  std::string doc = sys_field_trimmed(30, descid).substr(0, 9),
+              com = sys_field_trimmed(30, comid).substr(0, 9);
   sys_obj_slot_set(command, "ID", cst_docfile_id(com.c_str()));
   sys_obj_slot_set(command, "EDESC_ID", cst_document_exdesc_get(doc.c_str()));
   sys_obj_slot_set(command, "NHA_ID_LIST", docdesc_way_to_part_get(doc.c_str(), 1));

@@ -4,7 +4,11 @@
 // load, like the others; the module start makes it unit 6 (standard output)
 // and then takes the level from option "debug". The session-model callbacks
 // (session_models.h) read it and never change it.
+//
+// Every trace line of every module goes through ctest_trace.
 #pragma once
+
+#include <string>
 
 struct ctest_record {
   int trace_unit;   // 6 standard output, 0 standard error
@@ -12,3 +16,8 @@ struct ctest_record {
 };
 
 extern ctest_record ctest;
+
+// A trace line when the trace level is at least `level` (INT_MIN: at any
+// level): the routine's name padded to 7, then the text, flushed at once.
+// Unit 0 is standard error, any other standard output.
+void ctest_trace(int level, const char *routine, const std::string &text);

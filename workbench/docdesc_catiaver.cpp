@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/field.h"
 #include "base/message.h"
 #include "catbind/catia_routines.h"
 #include "store/conf.h"
@@ -31,9 +32,7 @@ void docdesc_catiaver_set(int handle) {
     sys_err_message(SYS_ERR_ERROR, "Not possible to check CATIA version IER = %d", error);
     return;
   }
-  std::string text(field, kVersionWidth);
-  text = text.substr(0, text.find('\0'));
-  text.erase(text.find_last_not_of(' ') + 1);
+  const std::string text = sys_field_trimmed(kVersionWidth, field, SYS_FIELD_ZERO_END);
   size_t n = text.size();
   if (n < 10) return;
   cst_conf_catiaver_opt_set(100 * digit(text[n - 5]) + 10 * digit(text[n - 3]) +

@@ -11,6 +11,7 @@
 
 #include "base/message.h"
 #include "base/obj.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "base/objset.h"
 #include "base/strutil.h"

@@ -9,24 +9,13 @@
 #include "catbind/catia_routines.h"
 #include "store/conf.h"
 
-namespace {
-
-// A text in a blank-padded field of n characters, as CATIA reads it.
-std::string padded(const char *text, size_t n) {
-  std::string f = text;
-  f.resize(n, ' ');
-  return f;
-}
-
-}  // namespace
-
 int get_catv5_envir_f() {
   const char *known = cst_conf_edb_opt_get("v5support");
   if (known && *known) return sys_atoi(known);
 
-  std::string owner = padded("CATIA", 27);
-  std::string name = padded("CATIA.ENVTV5", 64);
-  std::string type = padded("STRING", 64);
+  std::string owner = sys_field_padded(27, "CATIA");
+  std::string name = sys_field_padded(64, "CATIA.ENVTV5");
+  std::string type = sys_field_padded(64, "STRING");
   const int len = 255;
   std::string value(len, ' ');
   const int zero = 0;

@@ -1,8 +1,9 @@
 #include "workbench/session_models.h"
 
-#include <cstdio>
 #include <string>
 
+#include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "store/dialog_field.h"
 #include "store/docfile.h"
@@ -22,16 +23,8 @@ std::string id_text(const char *field) {
   return cst_field_text(&kIdLen, field);
 }
 
-void blank(char *field) {
-  cst_field_put(&kIdLen, field, nullptr);
-}
-
-// One trace line: the routine's name padded to 7, then the text.
 void trace(const char *routine, const std::string &text) {
-  if (ctest.trace_level < 45) return;
-  FILE *unit = ctest.trace_unit == 0 ? stderr : stdout;
-  std::fprintf(unit, "%-7s%s\n", routine, text.c_str());
-  std::fflush(unit);
+  ctest_trace(45, routine, text);
 }
 
 void trace(const char *routine, const char *label, int value) {
@@ -144,8 +137,8 @@ int wasact(const char *comid, int *swap, int *numovl, int *jmdlo, int *jobj, int
 
 int aktmod(char *descid, char *comid, int *jmdlo, int *ier) {
   const char *me = "AKTMOD";
-  blank(descid);
-  blank(comid);
+  sys_field_clear(kIdLen, descid);
+  sys_field_clear(kIdLen, comid);
   put(ier, 0);
   put(jmdlo, 0);
   trace(me, "START");

@@ -11,47 +11,14 @@
 // CATIA's own error display is switched off only around the calls whose
 // failure a routine handles itself (the handle check, the overlay number,
 // the drop) and set back to the mode found right after each, so the display
-// mode is the same after every call, on every path.
+// mode is the same after every call, on every path (catbind/catia_errors.h).
 //
 // Trace: at trace level 45 or more (ctest.h) each writes lines to the trace
 // unit, each starting with its name padded to 7 characters ("COMOVL ").
 #pragma once
 
-#include <climits>
-
 #include "catbind/catia_routines.h"
 #include "workbench/module_messages.h"
-
-// CATIA's own error display off for the object's life, then the mode CATIA
-// reported when it was switched off. When switching off did not answer (the
-// mode is not known), nothing was switched and nothing is set back: setting
-// back a guessed mode would change the display instead. Every bracket of
-// this layer around a check CATIA must not show goes through it.
-class CatiaErrorsQuiet {
- public:
-  CatiaErrorsQuiet() {
-    const int off = 0;
-    gueact(&off, &saved_);
-  }
-  ~CatiaErrorsQuiet() {
-    int ignored = 0;
-    if (saved_ != kUnanswered) gueact(&saved_, &ignored);
-  }
-  CatiaErrorsQuiet(const CatiaErrorsQuiet &) = delete;
-  CatiaErrorsQuiet &operator=(const CatiaErrorsQuiet &) = delete;
-
- private:
-  static constexpr int kUnanswered = INT_MIN;  // no mode CATIA reports
-  int saved_ = kUnanswered;
-};
-
-// Runs one call inside a CatiaErrorsQuiet bracket.
-template <typename Call>
-void catia_quietly(Call call) {
-  CatiaErrorsQuiet quiet;
-  call();
-}
-
 
 // The component's model handle (0 when it has none) and the overlay number
 // CATIA gives for it (0 for the active model). Error always 0.

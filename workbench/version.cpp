@@ -52,17 +52,20 @@ const char *version_block_architecture() { return block_architecture; }
 const char *version_block_date() { return block_date; }
 const char *version_block_depends() { return block_depends; }
 
-void modulver() {
+void version_banner(const char *module, const char *version, const char *architecture,
+                    const char *date) {
   FILE *before = sys_err_logfile();
   sys_err_logfile_set(stdout);
   sys_err_message(SYS_ERR_INFO, rhv_line);
-  sys_err_message(SYS_ERR_INFO, "RHV %s", block_module);
-  sys_err_message(SYS_ERR_INFO, "RHV %s", block_version);
-  sys_err_message(SYS_ERR_INFO, "RHV %s", block_architecture);
-  sys_err_message(SYS_ERR_INFO, "RHV %s", block_date);
+  for (const char *text : {module, version, architecture, date})
+    sys_err_message(SYS_ERR_INFO, "RHV %s", text ? text : "");
   sys_err_message(SYS_ERR_INFO, rhv_line);
   std::fflush(stdout);
   sys_err_logfile_set(before);
+}
+
+void modulver() {
+  version_banner(block_module, block_version, block_architecture, block_date);
 }
 
 char *version_modulver_get() { return sys_tmpstr_create(KX_VERSION); }

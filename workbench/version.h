@@ -15,10 +15,15 @@ const char *version_block_architecture();  // "@(#) RHVArchitecture: ..."
 const char *version_block_date();          // "@(#) RHVDate:         ..."
 const char *version_block_depends();       // "@(#) RHVDepends:      ..."
 
-// The banner on standard output: six Info messages, a line of sixteen
-// "RHV", "RHV %s" with the module, version, architecture and date texts,
+// A module's start banner on standard output: six Info messages, a line of
+// sixteen "RHV", "RHV %s" with each of the four texts in turn (null as ""),
 // and the first line again. The log stream is standard output meanwhile and
-// is set back afterwards, also when there was none.
+// is set back afterwards, also when there was none. Every module prints its
+// banner through it, and so does the connector program.
+void version_banner(const char *module, const char *version, const char *architecture,
+                    const char *date);
+// This module's banner: the module, version, architecture and date texts of
+// the block.
 void modulver();
 
 // Each a new temporary string.

@@ -11,6 +11,7 @@
 #include "base/objset.h"
 #include "base/objset_file.h"
 #include "base/strlist.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "store/conf.h"
@@ -43,22 +44,6 @@ bool inside(const double *box, double x, double y) {
   double y1 = std::min(box[1], box[3]), y2 = std::max(box[1], box[3]);
   return x1 <= x && x <= x2 && y1 <= y && y <= y2;
 }
-
-// CATIA's error display off for one call, the old mode back after it.
-class Quiet {
- public:
-  Quiet() {
-    int off = 0;
-    gueact(&off, &old_);
-  }
-  ~Quiet() {
-    int unused = 0;
-    gueact(&old_, &unused);
-  }
-
- private:
-  int old_ = 1;
-};
 
 void trace(const std::string &text) {
   dialog_internal::trace(45, "txdel0", text);
@@ -106,7 +91,7 @@ int txdel0(const int *model, const int *count, const double *boxes, int *ier, co
   int seventy = 70, first = 0, length = 0;
   strlim(pattern.data(), &first, &length, &seventy);
   {
-    Quiet quiet;
+    CatiaErrorsQuiet quiet;
     int one = 1, zero = 0;
     gumsel(model, &length, pattern.data(), &one, &zero, &zero, &zero, &stack, ier);
   }
@@ -135,7 +120,7 @@ int txdel0(const int *model, const int *count, const double *boxes, int *ier, co
       trace("loesche text: px = " + std::to_string(point[0]) + " " + std::to_string(point[1]));
       *ier = 0;
       {
-        Quiet quiet;
+        CatiaErrorsQuiet quiet;
         gieras(model, &element, ier);
       }
       if (*ier == 0) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/drawings/cleanbox.h"
 #include "dialogs/drawings/frame_texts.h"
@@ -24,9 +26,6 @@
 
 namespace {
 
-using dialog_internal::field_text;
-using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::Timing;
 using dialog_internal::trace;
@@ -58,11 +57,11 @@ bool holds(const std::string &name80, const std::string &indicator) {
 void view_message(bool found) {
   int number = found ? 13 : 18;
   edbglo.nextMsgNo = number;
-  std::string field =
-      padded(found ? "DRAWING SHEET(S) DETECTED" : "NO DRAWING SHEET(S) DETECTED", kMessageWidth);
+  std::string field = sys_field_padded(
+      kMessageWidth, found ? "DRAWING SHEET(S) DETECTED" : "NO DRAWING SHEET(S) DETECTED");
   cst_conf_message_f(&number, &kMessageWidth, field.data());
   int a = 1, b = 0, c = 0, work = 0, error = 0;
-  quietly([&] { giistp(field.data(), &a, &b, &c, &work, &error); });
+  catia_quietly([&] { giistp(field.data(), &a, &b, &c, &work, &error); });
 }
 
 // Pops one element of a selection stack with CATIA's error display off;
@@ -70,12 +69,12 @@ void view_message(bool found) {
 bool pop(int stack, int *element, int *end) {
   int error = 0, failed = 0;
   *end = 0;
-  quietly([&] { failed = guspop(&stack, element, end, &error); });
+  catia_quietly([&] { failed = guspop(&stack, element, end, &error); });
   return !failed && error == 0;
 }
 
 void free_stack(int stack) {
-  quietly([&] {
+  catia_quietly([&] {
     int unused = 0;
     gusend(&stack, &unused);
   });
@@ -85,7 +84,7 @@ void free_stack(int stack) {
 int select(const char *mask, int a) {
   const int len = static_cast<int>(std::strlen(mask)), one = 1, zero = 0;
   int stack = 0, error = 0, failed = 0;
-  quietly([&] { failed = gumsel(&kOne, &len, mask, &a, &one, &one, &zero, &stack, &error); });
+  catia_quietly([&] { failed = gumsel(&kOne, &len, mask, &a, &one, &one, &zero, &stack, &error); });
   return failed || error != 0 ? 0 : stack;
 }
 
@@ -202,18 +201,18 @@ int strfpnt(const char *string, const double *xpos, const double *ypos, const in
   int j = justification ? *justification : 0;
   if (j < 1 || j > 9) j = 2;
   {
-    const int on = 1, two = 2;
-    int previous = 0, unused = 0, error = 0;
-    gueact(&on, &previous);
+    // CATIA shows a failure of gymtap itself: its result is not checked.
+    CatiaErrorMode shown(1);
+    const int two = 2;
+    int error = 0;
     gymtap(&kOne, &element, &two, &j, &error);
-    gueact(&previous, &unused);
   }
   // Everything gymaxd is not told keeps what CATIA gave the text.
   int group[4] = {}, a = 0, b = 0, height_mode = 0, c = 0, type = 0, colours[3] = {};
   double reals[4] = {}, thick[3] = {};
-  std::string table = padded("CHR_DSFT", kFontWidth), name(kFontWidth, ' ');
+  std::string table = sys_field_padded(kFontWidth, "CHR_DSFT"), name(kFontWidth, ' ');
   int error = 0;
-  quietly([&] {
+  catia_quietly([&] {
     gyraxd(&kOne, &element, group, &a, &b, table.data(), reals, &height_mode, &c, name.data(),
            &type, thick, colours, &error);
   });
@@ -236,7 +235,7 @@ int strfpnt(const char *string, const double *xpos, const double *ypos, const in
     colours[2] = *color;
   }
   const std::string blank(kFontWidth, ' ');
-  quietly([&] {
+  catia_quietly([&] {
     gymaxd(&kOne, &element, set_group, &kOne, &minus_one, font_field.data(), reals, &height_mode,
            &kOne, blank.data(), linetype, thick, colours, &error);
   });
@@ -372,7 +371,8 @@ int strfrmf(const int *view, const int *count, const char *names, const char *co
     }
     if (!*found)
       trace(kDetail, me,
-            " DETAIL NICHT ALS Z-RAHMEN ERKANNT " + field_text(detail_name.data(), kNameWidth));
+            " DETAIL NICHT ALS Z-RAHMEN ERKANNT " +
+                sys_field_trimmed(kNameWidth, detail_name.data()));
   }
   *ier = 0;
   if (!mode_off()) return error_end();
@@ -398,7 +398,7 @@ int strfrm(int *ier, unsigned char *detected) {
     return 0;
   };
 
-  const std::string application = padded("KALVEXAP", 8);
+  const std::string application = sys_field_padded(8, "KALVEXAP");
   if (gmappl(application.data(), ier)) return error_end();
   char descid[kIdWidth], comid[kIdWidth];
   int handle = 0;
@@ -421,8 +421,8 @@ int strfrm(int *ier, unsigned char *detected) {
   int frames = 0;
   char draft_field[kNameWidth], view_field[kNameWidth];
   framnum(&frames, &kNameWidth, draft_field, &kNameWidth, view_field);
-  const std::string draft_indicator = field_text(draft_field, kNameWidth);
-  const std::string view_indicator = field_text(view_field, kNameWidth);
+  const std::string draft_indicator = sys_field_trimmed(kNameWidth, draft_field);
+  const std::string view_indicator = sys_field_trimmed(kNameWidth, view_field);
   if (draft_indicator.empty() || view_indicator.empty() || frames <= 0) return normal_end();
   // Every name the option lists: the table grows with it.
   std::vector<char> names(static_cast<size_t>(frames) * kNameWidth, ' ');
@@ -443,8 +443,8 @@ int strfrm(int *ier, unsigned char *detected) {
       if (end) return true;
       std::string name;
       if (!read_name(&cursor, &name, ier)) return false;
-      std::memcpy(edbglo.frame_view_name, padded(name.substr(0, kCutWidth), kNameWidth).data(),
-                  kNameWidth);
+      std::memcpy(edbglo.frame_view_name,
+                  sys_field_padded(kNameWidth, name.substr(0, kCutWidth)).data(), kNameWidth);
       if (!holds(name, view_indicator)) continue;
       unsigned char found = 0;
       strfrmf(&cursor, &frames, names.data(), comid, &found, ier);
@@ -466,8 +466,8 @@ int strfrm(int *ier, unsigned char *detected) {
     ++visited;
     std::string name;
     if (!read_name(&cursor, &name, ier)) return error_end();
-    std::memcpy(edbglo.frame_draw_name, padded(name.substr(0, kCutWidth), kNameWidth).data(),
-                kNameWidth);
+    std::memcpy(edbglo.frame_draw_name,
+                sys_field_padded(kNameWidth, name.substr(0, kCutWidth)).data(), kNameWidth);
     if (!holds(name, draft_indicator)) continue;
     if (!scan_views(cursor)) return error_end();
     sheet_scanned = true;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
@@ -19,9 +21,6 @@
 
 namespace {
 
-using dialog_internal::field_text;
-using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::trace;
 
@@ -37,12 +36,12 @@ constexpr int kOne = 1;
 // file where that has one.
 void message(int number, const char *builtin, const std::string &tail, int a, int b, int c) {
   edbglo.nextMsgNo = number;
-  std::string field = padded(builtin, kMessageWidth);
+  std::string field = sys_field_padded(kMessageWidth, builtin);
   cst_conf_message_f(&number, &kMessageWidth, field.data());
-  std::string line = field_text(field.data(), kMessageWidth) + tail;
-  line = padded(line, kMessageWidth);
+  std::string line = sys_field_trimmed(kMessageWidth, field.data()) + tail;
+  line = sys_field_padded(kMessageWidth, line);
   int work = 0, error = 0;
-  quietly([&] { giistp(line.data(), &a, &b, &c, &work, &error); });
+  catia_quietly([&] { giistp(line.data(), &a, &b, &c, &work, &error); });
 }
 
 // Width and height of the frame's sheet; 0 when found, else the error.
@@ -92,7 +91,7 @@ int plngen(const char *comid, char *name, const char *title, int *ier) {
   else if (f.rfind("TIFF", 0) == 0)
     extension = ".tif.";
   if (!extension) {
-    trace(45, me, "ungueltiger Plottyp: " + field_text(format, kFormatWidth));
+    trace(45, me, "ungueltiger Plottyp: " + sys_field_trimmed(kFormatWidth, format));
     *ier = MODMSG_NO_PLOT_FILE_NAME;
     show(*ier);
     return 0;
@@ -179,19 +178,20 @@ int ysheet(const int *model, const int *len, const char *frame, const double *po
 
   if (gimnam(model, ddname, title80, ier)) return reporting_end();
   trace(45, me,
-        "DD name " + field_text(ddname, kDdWidth) + ", title " + field_text(title80, kTitleWidth));
-  quietly([&] {
+        "DD name " + sys_field_trimmed(kDdWidth, ddname) + ", title " +
+            sys_field_trimmed(kTitleWidth, title80));
+  catia_quietly([&] {
     int unused = 0, zero = 0;
     gifres(ddname, &unused);
-    gifall(padded("SHEET", kDdWidth).data(), plotmap, "SHR", &zero, &unused);
+    gifall(sys_field_padded(kDdWidth, "SHEET").data(), plotmap, "SHR", &zero, &unused);
   });
   int r1 = 0, r2 = 0;
   if (gishet(plotmap, &r1, &r2, ier)) return failure_end();
-  std::string sheet_title = padded(field_text(plotfile, kIdWidth), kTitleWidth);
+  std::string sheet_title = sys_field_padded(kTitleWidth, sys_field_trimmed(kIdWidth, plotfile));
   const double scale = 1.0, origin[2] = {0.0, 0.0};
   const int zero = 0;
   if (giscre(sheet_title.data(), &kOne, &scale, origin, &zero, &kOne, ier)) return failure_end();
-  message(15, "PLOT SHEET WAS CREATED", " " + field_text(plotfile, kIdWidth), 0, 0, 50);
+  message(15, "PLOT SHEET WAS CREATED", " " + sys_field_trimmed(kIdWidth, plotfile), 0, 0, 50);
 
   const double size[2] = {width, height};
   const double vx = position ? position[0] : 0.0, vy = position ? position[1] : 0.0;
@@ -201,7 +201,7 @@ int ysheet(const int *model, const int *len, const char *frame, const double *po
   std::string field(kTitleWidth, ' ');
   if (giswad(model, field.data(), size, &scale, &eleven, corner, origin, &kOne, &result, ier))
     return failure_end();
-  quietly([&] {
+  catia_quietly([&] {
     int unused = 0;
     gifres(plotmap, &unused);
   });

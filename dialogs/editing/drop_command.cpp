@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/field.h"
 #include "dialogs/editing/editing_internal.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
@@ -55,7 +56,8 @@ int refusal(const char *docid) {
   char relation[kId];
   std::memset(relation, ' ', kId);
   cst_document_docrel_higher_get_f(&kId, docid, &kId, relation);
-  if (!list_panel::is_blank(relation, kId) && cst_docrel_updass_f(&kId, relation) != 0)
+  if (!sys_field_is_blank(kId, relation, SYS_FIELD_ZERO_BLANK) &&
+      cst_docrel_updass_f(&kId, relation) != 0)
     return MODMSG_NOT_DROPPABLE;
   const int components = cst_document_docfile_count_get_f(&kId, docid);
   for (int k = 0; k < components; ++k) {

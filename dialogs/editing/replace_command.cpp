@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/editing/drop_command.h"
 #include "dialogs/editing/editing_internal.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::trace;
 using editing::kId;
@@ -42,7 +42,7 @@ void settle_models() {
   }
   const int one = 1, zero = 0;
   int error = 0;
-  quietly([&] { g7mswa(&one, &swap, &one, &zero, &error); });
+  catia_quietly([&] { g7mswa(&one, &swap, &one, &zero, &error); });
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "base/message.h"
 #include "base/strlist.h"
 #include "base/strutil.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "store/conf.h"
 
@@ -85,11 +86,9 @@ struct Walk {
   // The workspace's elements matching the mask, as a stack; 0 when none.
   int select(const char *mask, int flag) {
     int one = 1, three = 3, len = static_cast<int>(std::strlen(mask));
-    int further = selected ? 1 : 0, stack = 0, error = 0, off = 0, previous = 0;
+    int further = selected ? 1 : 0, stack = 0, error = 0;
     selected = true;
-    gueact(&off, &previous);
-    gumsel(&one, &len, mask, &three, &one, &further, &flag, &stack, &error);
-    gueact(&previous, &off);
+    catia_quietly([&] { gumsel(&one, &len, mask, &three, &one, &further, &flag, &stack, &error); });
     if (error != 0 && error != kNoneSelected) return 0;
     return stack;
   }

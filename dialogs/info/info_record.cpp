@@ -19,6 +19,7 @@
 #include "base/objset.h"
 #include "base/strlist.h"
 #include "base/strutil.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/info/bbox.h"
 #include "dialogs/module/diagnostics.h"
@@ -40,12 +41,6 @@ constexpr int kNoneSelected = 188;
 constexpr int kCommentWidth = 70;
 constexpr int kMatrixRoom = 14;
 
-std::string trimmed(const char *field, size_t width) {
-  std::string t(field, width);
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.pop_back();
-  return t;
-}
-
 std::string upper(std::string t) {
   for (char &c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return t;
@@ -65,19 +60,6 @@ std::vector<std::string> split(const char *list) {
   sys_strlist_split_free(argc, argv);
   return items;
 }
-
-// CATIA's error display off for the lifetime of the guard.
-struct Quiet {
-  int previous = 0;
-  Quiet() {
-    int off = 0;
-    gueact(&off, &previous);
-  }
-  ~Quiet() {
-    int scratch = 0;
-    gueact(&previous, &scratch);
-  }
-};
 
 // Characters a list slot could not carry plainly become blanks; true when
 // the word had any.
@@ -107,7 +89,7 @@ std::vector<std::string> kept_applications() {
     char field[8];
     int eight = 8;
     if (gusrea(&stack, &i, &eight, field, &error) != 0 || error != 0) break;
-    std::string name = upper(trimmed(field, 8));
+    std::string name = upper(sys_field_trimmed(8, field, SYS_FIELD_ZERO_BLANK));
     if (std::find(wanted.begin(), wanted.end(), name) != wanted.end()) kept.push_back(name);
   }
   return kept;
@@ -156,7 +138,7 @@ bool descriptor_into(sys_obj *record, const std::string &element_name, const std
   const char *name = element_name.c_str(), *application = app.c_str();
   cst_model_info_xmat_set(record, name, application, number, n, matrix, count);
   {
-    Quiet quiet;
+    CatiaErrorsQuiet quiet;
     char text[80];
     int length = 0, a = 0, b = 0, c = 0;
     std::memset(text, ' ', sizeof text);
@@ -204,7 +186,7 @@ void descriptors_into(const std::string &record_id) {
     std::string mask = "*" + lower(elements[i]);
     int len = static_cast<int>(mask.size()), stack = 0, error = 0, count = 0;
     {
-      Quiet quiet;
+      CatiaErrorsQuiet quiet;
       gumsel(&one, &len, mask.c_str(), &three, &zero, &one, &zero, &stack, &error);
     }
     if (error == kNoneSelected) error = 0;
@@ -233,7 +215,7 @@ std::string model_title() {
   char ddname[8], title[80];
   std::memset(title, ' ', sizeof title);
   if (gionam(&one, &element, ddname, title, &value, &error) != 0 || error != 0) return {};
-  return trimmed(title, sizeof title);
+  return sys_field_trimmed(sizeof title, title, SYS_FIELD_ZERO_BLANK);
 }
 
 // The comment export. `name` names the file (mapped) and the Info; a
@@ -285,7 +267,7 @@ std::string id_of(const int *len, const char *field) {
 void show_message(char *message) {
   int number = edbglo.nextMsgNo, width = 35, zero = 0, work = 0, error = 0;
   cst_conf_message_f(&number, &width, message);
-  Quiet quiet;
+  CatiaErrorsQuiet quiet;
   giistp(message, &zero, &zero, &zero, &work, &error);
 }
 
@@ -338,19 +320,20 @@ void describe(const std::string &id, bool dash_blank_cog) {
     std::memset(message, ' ', sizeof message);
     int selector = 1;
     {
-      Quiet quiet;
+      CatiaErrorsQuiet quiet;
       rgewa(&selector, weight, thick, code, name, x, y, z, message, &result);
     }
     trace(45, "INFO", "RETURN of RGEWA " + std::to_string(result));
     if (result >= 0) {
       auto text = [](const char *field, size_t width) {
-        std::string t = trimmed(field, width);
+        std::string t = sys_field_trimmed(width, field, SYS_FIELD_ZERO_BLANK);
         return t.empty() ? std::string("-") : t;
       };
       cst_model_info_smd_weight_set(id.c_str(), text(weight, 8).c_str(), text(thick, 8).c_str(),
                                     text(code, 16).c_str(), text(name, 72).c_str());
       auto coordinate = [&](const char *field) {
-        return dash_blank_cog ? text(field, 23) : trimmed(field, 23);
+        return dash_blank_cog ? text(field, 23)
+                              : sys_field_trimmed(23, field, SYS_FIELD_ZERO_BLANK);
       };
       std::string sx = coordinate(x), sy = coordinate(y), sz = coordinate(z);
       cst_model_info_smd_cog_set(id.c_str(), sx.c_str(), sy.c_str(), sz.c_str());

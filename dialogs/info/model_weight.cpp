@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "base/field.h"
 #include "base/form.h"
 #include "base/message.h"
 #include "base/strlist.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/info/number_fields.h"
 #include "dialogs/module/dialog_internal.h"
@@ -29,16 +31,6 @@ constexpr int kMaterialDescriptor = 700;
 constexpr int kMaterialWords = 9;
 // The element types weighed, in this order.
 constexpr char kTypes[][4] = {"SUR", "FAC", "VOL", "SKI", "POL", "SOL"};
-
-void blank(char *field, int width) {
-  if (field) std::memset(field, ' ', static_cast<size_t>(width));
-}
-
-void put(char *field, int width, const std::string &text) {
-  if (!field) return;
-  blank(field, width);
-  std::memcpy(field, text.data(), std::min(text.size(), static_cast<size_t>(width)));
-}
 
 // The room the reading keeps for one weight descriptor and a point.
 struct Values {
@@ -73,9 +65,9 @@ int read_point(const int *selector, int element, Values &v, char *x, char *y, ch
   int count = 12;
   std::fill(std::begin(v.coords), std::end(v.coords), 0.0);
   if (girmat(selector, &element, &count, v.coords, error) != 0 || *error != 0) return 1;
-  put(x, 23, number_field_e23_16(v.coords[0]));
-  put(y, 23, number_field_e23_16(v.coords[1]));
-  put(z, 23, number_field_e23_16(v.coords[2]));
+  sys_field_put_n(23, x, number_field_e23_16(v.coords[0]).c_str());
+  sys_field_put_n(23, y, number_field_e23_16(v.coords[1]).c_str());
+  sys_field_put_n(23, z, number_field_e23_16(v.coords[2]).c_str());
   dialog_internal::trace(45, "RGEWA punkt vom summengewicht", "");
   dialog_internal::trace(45, "", number_field_e23_16(v.coords[0]) + number_field_e23_16(v.coords[1]) +
                                      number_field_e23_16(v.coords[2]));
@@ -95,13 +87,11 @@ double mass_of(const char *names, const char *values, const char *name) {
 }  // namespace
 
 int srcele(const int *selector, const char *mask, int *stack, int *count, int *error) {
-  int off = 0, previous = 0, len = 70, two = 2, zero = 0, one = 1;
+  int len = 70, two = 2, zero = 0, one = 1;
   *stack = 0;
   *count = 0;
   *error = 0;
-  gueact(&off, &previous);
-  gumsel(selector, &len, mask, &two, &zero, &one, &zero, stack, error);
-  gueact(&previous, &off);
+  catia_quietly([&] { gumsel(selector, &len, mask, &two, &zero, &one, &zero, stack, error); });
   if (*error == kNoneSelected) *error = 0;
   if (*error != 0) {
     *stack = 0;
@@ -116,7 +106,7 @@ int srcele(const int *selector, const char *mask, int *stack, int *count, int *e
 }
 
 int reamat(const int *selector, const int *element, char *name, int *error) {
-  blank(name, 72);
+  sys_field_clear(72, name);
   *error = 0;
   int number = kMaterialDescriptor, present = 0, ni = 0, nf = 0, nd = 0, nw = 0;
   if (gmdrdl(selector, element, &number, &present, &ni, &nf, &nd, &nw, error) != 0 || *error != 0)
@@ -148,18 +138,19 @@ int reamat(const int *selector, const int *element, char *name, int *error) {
 int rgewa(const int *selector, char *weight, char *thick, char *code, char *name, char *x,
           char *y, char *z, char *message, int *result) {
   *result = RGEWA_PART;
-  blank(weight, 8);
-  blank(thick, 8);
-  blank(code, 16);
-  blank(name, 72);
-  blank(x, 23);
-  blank(y, 23);
-  blank(z, 23);
+  // The weight texts blank, and the coordinates with them when asked.
+  const std::pair<char *, int> texts[] = {{weight, 8}, {thick, 8}, {code, 16}, {name, 72}};
+  auto clear = [&](bool coordinates) {
+    for (auto [field, width] : texts) sys_field_clear(width, field);
+    if (coordinates)
+      for (char *field : {x, y, z}) sys_field_clear(23, field);
+  };
+  clear(true);
   Values v;
   v.clear();
 
   char mask[70];
-  put(mask, 70, "*pt");
+  sys_field_put_n(70, mask, "*pt");
   int stack = 0, count = 0, error = 0;
   if (srcele(selector, mask, &stack, &count, &error) != 0) {
     *result = RGEWA_FAILED;
@@ -174,7 +165,7 @@ int rgewa(const int *selector, char *weight, char *thick, char *code, char *name
     return 1;
   };
   char application[8];
-  put(application, 8, "QWTAP001");
+  sys_field_put_n(8, application, "QWTAP001");
   if (gmappl(application, &error) != 0 || error != 0) return failed();
 
   int four = 4, sums = 0;
@@ -186,7 +177,7 @@ int rgewa(const int *selector, char *weight, char *thick, char *code, char *name
       return failed();
     if (present != 1) continue;
     ++sums;
-    put(weight, 8, number_field_f8_3(v.doubles[0] / 1000.0));
+    sys_field_put_n(8, weight, number_field_f8_3(v.doubles[0] / 1000.0).c_str());
     thick[0] = code[0] = name[0] = '-';
     if (read_point(selector, element, v, x, y, z, &error) != 0) return failed();
   }
@@ -195,14 +186,8 @@ int rgewa(const int *selector, char *weight, char *thick, char *code, char *name
     return 0;
   }
   if (sums > 1) {
-    put(message, 35, "MULTIPLE SUM NOT ALLOWED");
-    blank(weight, 8);
-    blank(thick, 8);
-    blank(code, 16);
-    blank(name, 72);
-    blank(x, 23);
-    blank(y, 23);
-    blank(z, 23);
+    sys_field_put_n(35, message, "MULTIPLE SUM NOT ALLOWED");
+    clear(true);
     *result = RGEWA_MULTIPLE_SUM;
     return 0;
   }
@@ -216,11 +201,11 @@ int rgewa(const int *selector, char *weight, char *thick, char *code, char *name
       return failed();
     if (present != 1) continue;
     ++parts;
-    put(weight, 8, number_field_f8_3(v.doubles[2] / 1000.0));
+    sys_field_put_n(8, weight, number_field_f8_3(v.doubles[2] / 1000.0).c_str());
     if (v.doubles[0] > 0.0001)
-      put(thick, 8, number_field_f8_3(v.doubles[0]));
+      sys_field_put_n(8, thick, number_field_f8_3(v.doubles[0]).c_str());
     else
-      put(thick, 8, "-");
+      sys_field_put_n(8, thick, "-");
     std::memcpy(code, v.words + 8, 16);
     if (read_point(selector, element, v, x, y, z, &error) != 0) return failed();
     int material_error = 0;
@@ -229,11 +214,8 @@ int rgewa(const int *selector, char *weight, char *thick, char *code, char *name
   if (parts == 1) {
     *result = RGEWA_PART;
   } else if (parts > 1) {
-    put(message, 35, "#QWTAP/SUM REQUESTED");
-    blank(weight, 8);
-    blank(thick, 8);
-    blank(code, 16);
-    blank(name, 72);
+    sys_field_put_n(35, message, "#QWTAP/SUM REQUESTED");
+    clear(false);
     *result = RGEWA_SUM_WANTED;
   } else {
     *result = RGEWA_NONE;
@@ -269,10 +251,9 @@ void info_modelweight_create(const char *component_id) {
     if (!(by_volume ? volume_counts : surface_counts)) continue;
     double mass = by_volume ? volume : surface;
     std::string mask = std::string("*") + type;
-    int len = 4, two = 2, zero = 0, stack = 0, off = 0, previous = 0;
-    gueact(&off, &previous);
-    gumsel(&one, &len, mask.c_str(), &two, &zero, &one, &one, &stack, &error);
-    gueact(&previous, &off);
+    int len = 4, two = 2, zero = 0, stack = 0;
+    catia_quietly(
+        [&] { gumsel(&one, &len, mask.c_str(), &two, &zero, &one, &one, &stack, &error); });
     if (stack == 0) continue;
     double total = 0, centre[3] = {0, 0, 0};
     for (;;) {

@@ -3,9 +3,12 @@
 // type from the component's specific masses.
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "catbind/catia_routines.h"
+#include "dialogs/info/bbox.h"
 #include "dialogs/info/info_record.h"
 #include "dialogs/info/model_weight.h"
 #include "dialogs/info/number_fields.h"
@@ -403,6 +406,41 @@ TEST_F(WeightEdges, MalformedCustomAttributes) {
   info_modelweight_create_f(&len, field.c_str());
   len = -5;
   info_modelweight_create_f(&len, field.c_str());
+}
+
+// CATIA refuses to switch its error display off around a selection: the
+// display stays as it was, on or off, as nothing was switched.
+TEST_F(WeightEdges, ARefusedSwitchOfTheErrorDisplayLeavesItAsItWas) {
+  struct Call {
+    const char *name;
+    std::function<void()> run;
+  };
+  const Call calls[] = {
+      {"srcele",
+       [] {
+         int selector = 1, stack = 0, count = 0, error = 0;
+         srcele(&selector, std::string(70, '*').c_str(), &stack, &count, &error);
+       }},
+      {"info_modelweight_create",
+       [] { info_modelweight_create(component("VolumeMass", "2").c_str()); }},
+      {"bbox_f",
+       [] {
+         double lower[3], upper[3];
+         bbox_f(lower, upper);
+       }},
+  };
+  for (const Call &call : calls) {
+    for (int display : {0, 1}) {
+      SCOPED_TRACE(std::string(call.name) + ", display " + std::to_string(display));
+      reset();
+      catstand_element_mass_set(catstand_element_add(0, "SOL"), 1, 1, 1, 1);
+      int previous = 0;
+      gueact(&display, &previous);
+      catstand_fail("GUEACT", 4711, 1);
+      call.run();
+      EXPECT_EQ(display, catstand_error_mode());
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
@@ -20,7 +22,6 @@
 
 namespace {
 
-using dialog_internal::padded;
 using dialog_internal::trace;
 using list_panel::Calls;
 
@@ -84,7 +85,7 @@ bool list(Calls &c, bool mirror, int handle, int *ier) {
   int column = 0;
   if (!c.id("INFOCOL", &column) || !c.clear(column)) return false;
   if (mirror) {
-    const std::string stars = padded(std::string(37, '*'), kLine);
+    const std::string stars = sys_field_padded(kLine, std::string(37, '*'));
     const std::string notice =
         dialog_internal::message_field(106, " The model is symetrized ", kLine);
     if (!c.add(column, stars.data(), kLine) || !c.add(column, notice.data(), kLine) ||
@@ -184,7 +185,7 @@ int infocn() {
     char text[dialog_fields::kChoiceWidth];
     std::memset(text, ' ', sizeof text);
     int result = 0;
-    dialog_internal::quietly([&] { result = gmikch(&choice, &one, &value, text, &c.error); });
+    catia_quietly([&] { result = gmikch(&choice, &one, &value, text, &c.error); });
     if (result != 0) {
       if (c.error == 0) c.error = 1;
       return;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/field.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
@@ -23,10 +24,6 @@ using dialog_internal::trace;
 
 constexpr int kId = dialog_fields::kIdWidth;
 constexpr int kTrace = 45;
-
-void blank(char *field, int width) {
-  std::memset(field, ' ', static_cast<size_t>(width));
-}
 
 void unlight_listed() {
   if (edbovm.lstHlModel >= 1) list_panel::light(edbovm.lstHlModel, 0);
@@ -90,9 +87,9 @@ int hwbini() {
   std::memcpy(edbglo.funcCode, "HWBINI", sizeof edbglo.funcCode);
   int error = 0;
   stlock(&error);
-  blank(edbovm.lstSelLine, sizeof edbovm.lstSelLine);
-  blank(edbovm.lstSelDocId, kId);
-  blank(edbovm.lstSelComId, kId);
+  sys_field_clear(sizeof edbovm.lstSelLine, edbovm.lstSelLine);
+  sys_field_clear(kId, edbovm.lstSelDocId);
+  sys_field_clear(kId, edbovm.lstSelComId);
   edbovm.lstPanelBuilt = 0;
   edbovm.lstState = 0;
   edbovm.lstHandle = -1;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/diagnostics.h"
 #include "dialogs/module/dialog_internal.h"
@@ -24,8 +25,6 @@ const char kLength[] = "STORDLEN";
 const char kImage[] = "EDMSTORA";
 const char kCustomerExit[] = "CUSTOLIB";
 
-using Quiet = dialog_internal::QuietErrors;
-
 void trace(const char *routine, const std::string &text) {
   dialog_internal::trace(45, routine, text);
 }
@@ -39,7 +38,7 @@ int report(int *error, int code) {
 
 // Deletes the area quietly; its outcome does not matter to the caller.
 int remove_quietly(const char *area) {
-  Quiet quiet;
+  CatiaErrorsQuiet quiet;
   int ier = 0;
   giadel(area, &ier);
   return ier;
@@ -48,7 +47,7 @@ int remove_quietly(const char *area) {
 // Whether the area exists, quietly: its first byte can be read, or, for
 // an area of no bytes, a read of none at its start succeeds.
 bool area_exists(const char *area) {
-  Quiet quiet;
+  CatiaErrorsQuiet quiet;
   const int position = 0;
   char byte = 0;
   for (const int length : {1, 0}) {
@@ -62,7 +61,7 @@ bool area_exists(const char *area) {
 // Puts the name of the module that held the store back into "MODULEID",
 // quietly: a claim that failed half-way is then repeated in full.
 void give_back(const char *held) {
-  Quiet quiet;
+  CatiaErrorsQuiet quiet;
   int ier = 0;
   const int name_length = kModuleNameWidth;
   giadel(kModuleId, &ier);
@@ -82,7 +81,7 @@ int stlock(int *error) {
   char held[kModuleNameWidth];
   std::memset(held, ' ', sizeof held);
   {
-    Quiet quiet;
+    CatiaErrorsQuiet quiet;
     const int position = 0;
     giarea(kModuleId, &name_length, &position, held, &ier);
   }
@@ -129,7 +128,7 @@ int storgt(int *error) {
   if (giaper(kLength, &ier) != 0) return report(error, ier);
   int length = 0;
   {
-    Quiet quiet;
+    CatiaErrorsQuiet quiet;
     const int four = kLengthBytes, position = 0;
     char bytes[kLengthBytes];
     giarea(kLength, &four, &position, bytes, &ier);
@@ -152,7 +151,7 @@ int storgt(int *error) {
   // lacks the rest.
   bool readable = length > 0;
   if (readable) {
-    Quiet quiet;
+    CatiaErrorsQuiet quiet;
     const int one = 1, last = length - 1;
     char byte = 0;
     giarea(kImage, &one, &last, &byte, &ier);
@@ -170,7 +169,7 @@ int storgt(int *error) {
     intptr_t offset = 0;
     cst_storage_datbl_alloc_f(&anchor, &length, &offset);
     char *block = cst_storage_datbl(nullptr);
-    Quiet quiet;
+    CatiaErrorsQuiet quiet;
     const int position = 0;
     giarea(kImage, &length, &position, block, &ier);
     readable = ier == 0;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/diagnostics.h"
 #include "dialogs/module/dialog_internal.h"
@@ -17,8 +19,6 @@
 
 namespace {
 
-using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::trace;
 
@@ -31,10 +31,6 @@ using dialog_fields::kValueWidth;
 constexpr int kEntryWidth = 68;
 // The value tables hold this many values; a declaration with more is cut.
 constexpr int kMaxValues = 9999;
-
-bool blank(const char *field, int width) {
-  return lastcr(field, width) == 0;
-}
 
 // The 1-based position of the first blank in the field; one past its end
 // when there is none.
@@ -61,7 +57,7 @@ int dlncds(char *directory, char *dlname, const char *declaration, int *error) {
     timediff(&time_word, "DLNCDS", &len);
   }
   *error = 0;
-  if (blank(directory, kDirWidth) && blank(dlname, kDlWidth)) {
+  if (sys_field_is_blank(kDirWidth, directory) && sys_field_is_blank(kDlWidth, dlname)) {
     trace(45, "DLNCDS", "no input");
     *error = MODMSG_NO_DECLARATION_INPUT;
     show(*error);
@@ -69,7 +65,8 @@ int dlncds(char *directory, char *dlname, const char *declaration, int *error) {
     return 0;
   }
 
-  const std::string owner = padded("CATIA", kOwnerWidth), type = padded("STRING", kDeclWidth);
+  const std::string owner = sys_field_padded(kOwnerWidth, "CATIA"),
+                    type = sys_field_padded(kDeclWidth, "STRING");
   // Asking for the number only: CATIA still gets fields to write to.
   char no_name[kDeclWidth], no_value[kValueWidth];
   int no_length = 0, count = 0, err = 0;
@@ -104,9 +101,9 @@ int dlncds(char *directory, char *dlname, const char *declaration, int *error) {
       int len = std::clamp(lengths[static_cast<size_t>(i)], 0, kValueWidth);
       trace(70, "DLNCDS", "VALUE = " + std::string(value, static_cast<size_t>(len)));
       // An empty value would match anything without filling anything.
-      if (blank(value, len)) continue;
+      if (sys_field_is_blank(len, value)) continue;
       if (find_mapnames_f(&len, value, &kDirWidth, directory, &kDlWidth, dlname) != 0) continue;
-      if (blank(directory, kDirWidth) && blank(dlname, kDlWidth)) {
+      if (sys_field_is_blank(kDirWidth, directory) && sys_field_is_blank(kDlWidth, dlname)) {
         *error = MODMSG_NO_DECLARATION_INPUT;
         show(*error);
       }
@@ -151,8 +148,9 @@ int vrumap(char *dataset, char *dataset_out, char *ddname, const char *type, int
           std::memcmp(entry, name, static_cast<size_t>(name_blank - 1)) != 0)
         continue;
       int rc = 0;
-      quietly([&] { rc = gifddn(type, entry, ddname, work, &err); });
-      if (rc == 0 && err == 0) quietly([&] { rc = gifdsn(type, ddname, dataset_out, work, &err); });
+      catia_quietly([&] { rc = gifddn(type, entry, ddname, work, &err); });
+      if (rc == 0 && err == 0)
+        catia_quietly([&] { rc = gifdsn(type, ddname, dataset_out, work, &err); });
       if (rc != 0 || err != 0) *error = err != 0 ? err : 1;
       break;
     }

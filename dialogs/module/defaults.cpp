@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
@@ -127,7 +128,7 @@ int defsel() {
   std::memset(value, ' ', sizeof value);
   int length = 0, result = 1, ier = 0;
   {
-    dialog_internal::QuietErrors quiet;
+    CatiaErrorsQuiet quiet;
     int id = 0;
     if (gmiqid("WPTYPE  ", &id, &ier) == 0) {
       const int one = 1, kind = 1;

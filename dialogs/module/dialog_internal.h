@@ -1,7 +1,6 @@
 // Inside the dialogs layer.
 #pragma once
 
-#include <climits>
 #include <string>
 
 #include "catbind/catia_routines.h"
@@ -16,36 +15,10 @@ void timediff_clock_reset();
 // No move to take back (the positioning undo level). In
 // positioning/positioning_internal.cpp.
 void undo_level_reset();
-// A trace line on the trace unit when the trace level is at least `level`:
-// the routine's name padded to 7, then the text.
-void trace(int level, const char *routine, const std::string &text);
-
-// CATIA's own error display off for the object's life, then the mode CATIA
-// had: around calls whose failure the routine handles itself. When switching
-// off did not answer, nothing was switched and nothing is set back.
-class QuietErrors {
- public:
-  QuietErrors() {
-    const int off = 0;
-    gueact(&off, &saved_);
-  }
-  ~QuietErrors() {
-    int ignored = 0;
-    if (saved_ != kUnanswered) gueact(&saved_, &ignored);
-  }
-  QuietErrors(const QuietErrors &) = delete;
-  QuietErrors &operator=(const QuietErrors &) = delete;
-
- private:
-  static constexpr int kUnanswered = INT_MIN;
-  int saved_ = kUnanswered;
-};
-
-// Runs one call quietly (QuietErrors).
-template <typename Call>
-void quietly(Call call) {
-  QuietErrors quiet;
-  call();
+// The trace line of workbench/ctest.h, under the short name the dialog
+// routines write it by.
+inline void trace(int level, const char *routine, const std::string &text) {
+  ctest_trace(level, routine, text);
 }
 
 // The elapsed-time lines of trace level 87: each mark starts or ends a
@@ -63,18 +36,6 @@ class Timing {
   std::string name_;
   int word_ = 0;
 };
-
-// A field's text up to its last non-blank.
-inline std::string field_text(const char *field, int width) {
-  return std::string(field, static_cast<size_t>(lastcr(field, width)));
-}
-
-// The text cut to the width and blank-padded: a field for CATIA.
-inline std::string padded(const std::string &text, int width) {
-  std::string f = text.substr(0, static_cast<size_t>(width));
-  f.resize(static_cast<size_t>(width), ' ');
-  return f;
-}
 
 // Shows a module error number, or CATIA's code, to the user; 0 shows nothing.
 inline void show(int number) {

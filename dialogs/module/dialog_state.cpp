@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/field.h"
 #include "dialogs/module/dialog_internal.h"
 
 namespace {
@@ -82,6 +83,6 @@ void dialog_state_reset() {
 }
 
 bool dialog_internal::module_name_is(const char *name) {
-  const std::string field = dialog_internal::padded(name, dialog_fields::kModuleNameWidth);
+  const std::string field = sys_field_padded(dialog_fields::kModuleNameWidth, name);
   return std::memcmp(edbglo.module_name, field.data(), sizeof edbglo.module_name) == 0;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
@@ -20,8 +21,6 @@ using dialog_fields::kKeyWidth;
 using dialog_fields::kMessageWidth;
 
 const char kHelpArea[] = "HELP_QEL";
-
-using Quiet = dialog_internal::QuietErrors;
 
 void record(const char *key) {
   const int length = kKeyWidth;
@@ -46,7 +45,7 @@ int hlpper(const char *key, const int *length) {
   {
     // Deleted whether or not it reads as a key: an area too short to read
     // would otherwise stay, and every later write would find it there.
-    Quiet quiet;
+    CatiaErrorsQuiet quiet;
     giadel(kHelpArea, &ier);
   }
   ier = 0;
@@ -69,7 +68,7 @@ int addini() {
 int helper() {
   dialog_internal::trace(45, "HELPER", "START");
   {
-    Quiet quiet;
+    CatiaErrorsQuiet quiet;
     char text[kMessageWidth];
     std::string builtin = "Try to connect to helper";
     std::memset(text, ' ', sizeof text);

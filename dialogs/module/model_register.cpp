@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/declarations.h"
 #include "dialogs/module/diagnostics.h"
@@ -36,9 +38,6 @@
 
 namespace {
 
-using dialog_internal::field_text;
-using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::trace;
 
@@ -109,7 +108,8 @@ int walk(int normpart, int merge, int swap, bool *swap_met) {
         docdesc_free_models_list_find_f(&handle, &listed);
         if (!listed) regmdl(&object, &handle, &ignored);
       } else if (found && active && merge > 0) {
-        const std::string id = padded(comid, kIdWidth), dd = padded("", kDdWidth);
+        const std::string id = sys_field_padded(kIdWidth, comid),
+                          dd = sys_field_padded(kDdWidth, "");
         char description[kTitleWidth];
         cst_docfile_desc_f(&kIdWidth, id.data(), &kTitleWidth, description);
         modren2(dd.data(), description, id.data(), &ignored);
@@ -132,16 +132,16 @@ struct Registered {
 };
 
 std::string id_of(const char *field) {
-  return field_text(field, kIdWidth);
+  return sys_field_trimmed(kIdWidth, field);
 }
 
 // The names every occurrence's component carries.
 void name_component(const std::string &com, const Registered &m) {
   cst_docfile_changeable_set(com.c_str(), 1);
   cst_docfile_exlocation_set(com.c_str(), m.location.c_str());
-  cst_docfile_desc_set(com.c_str(), field_text(m.title, kTitleWidth).c_str());
-  cst_docfile_ddname_set(com.c_str(), field_text(m.ddname, kDdWidth).c_str());
-  cst_docfile_dlname_set(com.c_str(), field_text(m.dlname, kDlWidth).c_str());
+  cst_docfile_desc_set(com.c_str(), sys_field_trimmed(kTitleWidth, m.title).c_str());
+  cst_docfile_ddname_set(com.c_str(), sys_field_trimmed(kDdWidth, m.ddname).c_str());
+  cst_docfile_dlname_set(com.c_str(), sys_field_trimmed(kDlWidth, m.dlname).c_str());
 }
 
 struct Entries {
@@ -167,12 +167,12 @@ int register_model(Registered &m, bool *quiet, int *list) {
   if (g7mcjn(&one, &zero, &handle, &overlay, &error) != 0) return error != 0 ? error : 1;
 
   int unused = 0, err = 0;
-  quietly([&] { gionam(&one, &overlay, m.ddname, m.title, &unused, &err); });
+  catia_quietly([&] { gionam(&one, &overlay, m.ddname, m.title, &unused, &err); });
   *quiet = true;
   if (err != 0) return 0;  // a model without a name is not registered
   trace(45, me,
-        "TITLE      =" + field_text(m.title, kTitleWidth) +
-            " LASTAXMOD  =" + field_text(edbglo.tmp_axis_name, kTitleWidth));
+        "TITLE      =" + sys_field_trimmed(kTitleWidth, m.title) +
+            " LASTAXMOD  =" + sys_field_trimmed(kTitleWidth, edbglo.tmp_axis_name));
   if (std::memcmp(m.title, edbglo.tmp_axis_name, kTitleWidth) == 0) return 0;
   *quiet = false;
 
@@ -182,17 +182,19 @@ int register_model(Registered &m, bool *quiet, int *list) {
     // The DL name only: the data set stays as CATIA gave it.
     char directory[kDirWidth];
     std::memcpy(directory, m.dataset, kDirWidth);
-    const std::string decl = padded("CATIA.MODEL", kDeclWidth);
+    const std::string decl = sys_field_padded(kDeclWidth, "CATIA.MODEL");
     dlncds(directory, m.dlname, decl.data(), &err);
   }
-  std::string file = padded(field_text(m.title, kTitleWidth), kTitleWidth);
+  std::string file = sys_field_padded(kTitleWidth, sys_field_trimmed(kTitleWidth, m.title));
   catu_title_to_filename_f(&kTitleWidth, file.data());
-  m.location = field_text(m.dataset, kDirWidth) + "/" + field_text(file.data(), kTitleWidth) +
-               ".model";
-  m.location = field_text(padded(m.location, kLocationWidth).data(), kLocationWidth);
+  m.location = sys_field_trimmed(kDirWidth, m.dataset) + "/" +
+               sys_field_trimmed(kTitleWidth, file.data()) + ".model";
+  m.location =
+      sys_field_trimmed(kLocationWidth, sys_field_padded(kLocationWidth, m.location).data());
   trace(45, me,
-        "DDNAME=" + field_text(m.ddname, kDdWidth) + " DSNAME=" +
-            field_text(m.dataset, kDirWidth) + " DLNAME=" + field_text(m.dlname, kDlWidth));
+        "DDNAME=" + sys_field_trimmed(kDdWidth, m.ddname) +
+            " DSNAME=" + sys_field_trimmed(kDirWidth, m.dataset) +
+            " DLNAME=" + sys_field_trimmed(kDlWidth, m.dlname));
 
   double placement[12];
   if (g7mmat(&handle, placement, &error) != 0) return error != 0 ? error : 1;
@@ -212,7 +214,7 @@ int register_model(Registered &m, bool *quiet, int *list) {
     *quiet = true;
     return 1;
   }
-  const std::string wp = padded(workplane, kIdWidth);
+  const std::string wp = sys_field_padded(kIdWidth, workplane);
   Entries first;
   if (!insert_below(wp.data(), &first)) return MODMSG_NO_MODEL_ENTRY;
   cst_storage_added_id_set(first.relation.c_str());
@@ -222,8 +224,8 @@ int register_model(Registered &m, bool *quiet, int *list) {
   cst_document_set(first.document.c_str(), "edesc_id", first.document.c_str());
   cst_docfile_id_set(first.component.c_str(), first.component.c_str());
   // The absolute placement goes on the relation above the document.
-  const std::string doc_field = padded(first.document, kIdWidth);
-  const std::string rel_field = padded(first.relation, kIdWidth);
+  const std::string doc_field = sys_field_padded(kIdWidth, first.document);
+  const std::string rel_field = sys_field_padded(kIdWidth, first.relation);
   docdesc_abs_matrix_set_f(&kIdWidth, doc_field.data(), placement);
   docdesc_matrix_calc_by_abs_f(&kIdWidth, rel_field.data());
   cst_docfile_jmdlo_set(first.component.c_str(), m.handle);
@@ -235,7 +237,7 @@ int register_model(Registered &m, bool *quiet, int *list) {
   trace(45, me, "DOCCOU=" + std::to_string(documents));
   if (documents <= 0) return 0;
 
-  const std::string com_field = padded(first.component, kIdWidth);
+  const std::string com_field = sys_field_padded(kIdWidth, first.component);
   int swap = 0, numovl = 0, jmdlo = 0, jobj = 0;
   wasact(com_field.data(), &swap, &numovl, &jmdlo, &jobj, &err);
   const unsigned char swap_mode = swap != -1 ? 1 : 0;
@@ -258,12 +260,12 @@ int register_model(Registered &m, bool *quiet, int *list) {
     cst_document_set(more.document.c_str(), "edesc_id", first.document.c_str());
     cst_docfile_id_set(more.component.c_str(), first.component.c_str());
     cst_docrel_D12matrix_set(more.relation.c_str(), relative);
-    const std::string more_rel = padded(more.relation, kIdWidth);
+    const std::string more_rel = sys_field_padded(kIdWidth, more.relation);
     docdesc_abs_matrix_calc_f(&kIdWidth, more_rel.data());
     name_component(more.component, m);
     double absolute[12];
     cst_docrel_D12abs_matrix_get(more.relation.c_str(), absolute);
-    const std::string more_com = padded(more.component, kIdWidth);
+    const std::string more_com = sys_field_padded(kIdWidth, more.component);
     comrea(more_com.data(), &read_mode, &image, absolute, &swap_mode, &size_flag, &error);
     if (error != 0) return error;
   }
@@ -313,7 +315,8 @@ int regmdl(const int *object, const int *handle, int *error) {
     if (*error == MODMSG_MODEL_NOT_READABLE) {
       char texts[2][kTitleWidth];
       std::memcpy(texts[0], m.title, kTitleWidth);
-      const std::string dataset = padded(field_text(m.dataset, kDirWidth), kTitleWidth);
+      const std::string dataset =
+          sys_field_padded(kTitleWidth, sys_field_trimmed(kDirWidth, m.dataset));
       std::memcpy(texts[1], dataset.data(), kTitleWidth);
       const int zero = 0, two = 2;
       vgiler(error, &zero, nullptr, &zero, nullptr, &two, &texts[0][0], &kTitleWidth);

@@ -5,7 +5,9 @@
 #include <initializer_list>
 #include <string>
 
+#include "base/field.h"
 #include "base/message.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/declarations.h"
@@ -25,9 +27,6 @@
 
 namespace {
 
-using dialog_internal::field_text;
-using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::trace;
 
@@ -40,18 +39,6 @@ using dialog_fields::kOwnerWidth;
 using dialog_fields::kTitleWidth;
 using dialog_fields::kValueWidth;
 constexpr int kPlotTypeWidth = 6;
-
-bool blank(const char *field, int width) {
-  return lastcr(field, width) == 0;
-}
-
-bool blank(const std::string &field) {
-  return blank(field.data(), static_cast<int>(field.size()));
-}
-
-std::string blanks(int width) {
-  return std::string(static_cast<size_t>(width), ' ');
-}
 
 // The option's text whole, or "" when it has none.
 std::string option_text(const char *value) {
@@ -84,8 +71,8 @@ void take_dataset(Map &map, const char *dataset, int *error) {
     std::memcpy(map.dir, dataset, kDirWidth);
   else
     std::memcpy(map.dlname, dataset, kDlWidth);
-  if (blank(map.dir, kDirWidth)) {
-    const std::string decl = padded(map.declaration, kDeclWidth);
+  if (sys_field_is_blank(kDirWidth, map.dir)) {
+    const std::string decl = sys_field_padded(kDeclWidth, map.declaration);
     dlncds(map.dir, map.dlname, decl.data(), error);
   }
 }
@@ -94,12 +81,12 @@ void take_dataset(Map &map, const char *dataset, int *error) {
 // has a DD name afterwards, else CATIA's code. A failure that still gave a
 // DD name counts as success.
 int declare(const char *declaration, Map &map, int *error) {
-  const std::string decl = padded(declaration, kDeclWidth);
+  const std::string decl = sys_field_padded(kDeclWidth, declaration);
   const int one = 1;
-  quietly([&] { g7adec(&one, decl.data(), map.dir, map.dlname, &one, map.ddname, error); });
+  catia_quietly([&] { g7adec(&one, decl.data(), map.dir, map.dlname, &one, map.ddname, error); });
   if (*error == 0) return 0;
   trace_error(*error, "G7ADEC");
-  if (blank(map.ddname, kDdWidth)) return *error;
+  if (sys_field_is_blank(kDdWidth, map.ddname)) return *error;
   *error = 0;
   return 0;
 }
@@ -117,14 +104,14 @@ int map_setup(Map &map, int *error) {
   }
   // The directory is CATIA's field only at CATIA's calls: the option keeps
   // its whole text unless CATIA's answer changes it.
-  const std::string given = padded(map.directory, kDirWidth);
+  const std::string given = sys_field_padded(kDirWidth, map.directory);
   std::memcpy(map.dir, given.data(), kDirWidth);
 
-  if (!blank(map.ddname, kDdWidth)) {
+  if (!sys_field_is_blank(kDdWidth, map.ddname)) {
     char dataset[kDirWidth], field[6];
     std::memset(dataset, ' ', sizeof dataset);
     int err = 0;
-    quietly([&] { gifdsn(map.type, map.ddname, dataset, field, &err); });
+    catia_quietly([&] { gifdsn(map.type, map.ddname, dataset, field, &err); });
     if (err != 0) {
       std::memset(map.ddname, ' ', kDdWidth);
       trace_error(err, "GIFDSN");
@@ -132,11 +119,12 @@ int map_setup(Map &map, int *error) {
       take_dataset(map, dataset, error);
     }
   }
-  if (blank(map.dir, kDirWidth) && blank(map.dlname, kDlWidth)) return MODMSG_MAP_WITHOUT_LOCATION;
+  if (sys_field_is_blank(kDirWidth, map.dir) && sys_field_is_blank(kDlWidth, map.dlname))
+    return MODMSG_MAP_WITHOUT_LOCATION;
 
-  if (blank(map.ddname, kDdWidth)) {
+  if (sys_field_is_blank(kDdWidth, map.ddname)) {
     char dataset[kDirWidth], result[kDirWidth];
-    if (!blank(map.dlname, kDlWidth)) {
+    if (!sys_field_is_blank(kDlWidth, map.dlname)) {
       std::memset(dataset, ' ', sizeof dataset);
       std::memcpy(dataset, map.dlname, kDlWidth);
     } else {
@@ -145,19 +133,21 @@ int map_setup(Map &map, int *error) {
     vrumap(dataset, result, map.ddname, map.type, error);
     if (*error != 0) {
       trace_error(*error, "VRUMAP");
-    } else if (!blank(result, kDirWidth)) {
+    } else if (!sys_field_is_blank(kDirWidth, result)) {
       take_dataset(map, result, error);
     }
     trace(45, "INIMOD",
-          "RESULT OF VRUMAP :" + field_text(map.ddname, kDdWidth) + " " +
-              field_text(map.dlname, kDlWidth) + " " + field_text(map.dir, kDirWidth));
-    if (blank(map.ddname, kDdWidth)) {
+          "RESULT OF VRUMAP :" + sys_field_trimmed(kDdWidth, map.ddname) + " " +
+              sys_field_trimmed(kDlWidth, map.dlname) + " " +
+              sys_field_trimmed(kDirWidth, map.dir));
+    if (sys_field_is_blank(kDdWidth, map.ddname)) {
       trace(45, "INIMOD", std::string("erzeuge ") + map.name);
       if (int stop = declare(map.declaration, map, error)) return stop;
     }
   }
 
-  if (std::memcmp(map.dir, given.data(), kDirWidth) != 0) map.directory = field_text(map.dir, kDirWidth);
+  if (std::memcmp(map.dir, given.data(), kDirWidth) != 0)
+    map.directory = sys_field_trimmed(kDirWidth, map.dir);
   return 0;
 }
 
@@ -193,23 +183,23 @@ int sheet_map_setup(Map exchange, int *error) {
   char ddname[kDdWidth];
   cst_conf_plotmap_ddname_f(&kDdWidth, ddname);
   const char *type = "SHEET   ";
-  if (!blank(ddname, kDdWidth)) {
+  if (!sys_field_is_blank(kDdWidth, ddname)) {
     char dataset[kDirWidth], field[6];
     int err = 0;
-    quietly([&] { gifdsn(type, ddname, dataset, field, &err); });
+    catia_quietly([&] { gifdsn(type, ddname, dataset, field, &err); });
     if (err != 0) {
       std::memset(ddname, ' ', kDdWidth);
       trace_error(err, "GIFDSN");
     }
   }
-  if (blank(ddname, kDdWidth)) {
+  if (sys_field_is_blank(kDdWidth, ddname)) {
     *error = 0;
-    if (blank(exchange.dlname, kDlWidth)) {
-      const std::string decl = padded("CATIA.SHEET", kDeclWidth);
+    if (sys_field_is_blank(kDlWidth, exchange.dlname)) {
+      const std::string decl = sys_field_padded(kDeclWidth, "CATIA.SHEET");
       dlncds(exchange.dir, exchange.dlname, decl.data(), error);
     }
     char dataset[kDirWidth], result[kDirWidth];
-    if (!blank(exchange.dlname, kDlWidth)) {
+    if (!sys_field_is_blank(kDlWidth, exchange.dlname)) {
       std::memset(dataset, ' ', sizeof dataset);
       std::memcpy(dataset, exchange.dlname, kDlWidth);
     } else {
@@ -217,7 +207,7 @@ int sheet_map_setup(Map exchange, int *error) {
     }
     vrumap(dataset, result, ddname, type, error);
     if (*error != 0) trace_error(*error, "VRUMAP");
-    if (blank(ddname, kDdWidth)) {
+    if (sys_field_is_blank(kDdWidth, ddname)) {
       std::memcpy(exchange.ddname, ddname, kDdWidth);
       if (int stop = declare("CATIA.SHEET", exchange, error)) return stop;
       std::memcpy(ddname, exchange.ddname, kDdWidth);
@@ -260,7 +250,7 @@ int first_start(int *error) {
   if (ctest.trace_level >= 45) {
     // Only to be traced: whatever it answers, an error the maps left stands.
     int creation = 0, axis = 0, environment = 0, err = 0;
-    quietly([&] { girenv(&creation, &axis, &environment, &err); });
+    catia_quietly([&] { girenv(&creation, &axis, &environment, &err); });
     trace(45, "INIMOD",
           "Temporary Creation Mode (no=0, next is act=1, yes=2) =" + std::to_string(creation));
     trace(45, "INIMOD", "Axis Mode (current=1, absolute=0) =" + std::to_string(axis));
@@ -291,11 +281,12 @@ void set_init_done(int value) {
 
 // An integer value of CATIA's, 0 when CATIA has none.
 int catia_integer(const char *name) {
-  const std::string owner = padded("CATIA", kOwnerWidth), decl = padded(name, kDeclWidth),
-                    type = padded("INTEGER", kDeclWidth);
+  const std::string owner = sys_field_padded(kOwnerWidth, "CATIA"),
+                    decl = sys_field_padded(kDeclWidth, name),
+                    type = sys_field_padded(kDeclWidth, "INTEGER");
   const int length = kValueWidth, zero = 0;
   int value = 0, err = 0;
-  quietly([&] {
+  catia_quietly([&] {
     g7aquv(owner.data(), decl.data(), type.data(), &length, reinterpret_cast<char *>(&value),
            &zero, &err);
   });
@@ -308,7 +299,7 @@ int dbinit() {
   ctest.trace_unit = 6;
   ctest.trace_level = 0;
   // A later start reads no option file: the name a start settled stands.
-  if (!blank(edbglo.module_name, kModuleNameWidth) && edbglo.module_name[0] != '\0')
+  if (!sys_field_is_blank(kModuleNameWidth, edbglo.module_name) && edbglo.module_name[0] != '\0')
     cst_conf_module_name_opt_set_f(&kModuleNameWidth, edbglo.module_name);
   else
     cst_conf_module_name_opt_set("GIIMOD01");
@@ -348,14 +339,14 @@ int inimod_with_banner(int *error, void (*banner)()) {
   cst_conf_module_name_opt_f(&kModuleNameWidth, edbglo.module_name);
 
   cst_conf_debug_opt_f(&ctest.trace_level);
-  const std::string tmpaxis = padded("TMPAXIS", kTitleWidth);
+  const std::string tmpaxis = sys_field_padded(kTitleWidth, "TMPAXIS");
   std::memcpy(edbglo.tmp_axis_name, tmpaxis.data(), kTitleWidth);
 
   int ignored = 0;
   stlock(&ignored);
 
   int err = 0;
-  quietly([&] { gircsa(&one, &tracom.sessionAxis, &err); });
+  catia_quietly([&] { gircsa(&one, &tracom.sessionAxis, &err); });
   if (err != 0) trace(45, "GIRCSA", "IER=" + std::to_string(err));
 
   int stop = 0;
@@ -394,7 +385,7 @@ int funexi() {
   hlpper("MAIN__HELP", &key_length);
   const int one = 1;
   int err = 0;
-  quietly([&] { giccax(&one, &tracom.sessionAxis, &err); });
+  catia_quietly([&] { giccax(&one, &tracom.sessionAxis, &err); });
   trace(45, "GICCAX", "IER=" + std::to_string(err));
   dyn_vlist_all_rm();
   edbglo.sameRelCount = 0;
@@ -447,27 +438,30 @@ int catenv() {
   cst_conf_edbtmpax_dsn_opt_f(&kValueWidth, dsname);
   cst_conf_edbtmpax_dln_opt_f(&kValueWidth, dlname);
   cst_conf_edbtmpax_name_opt_f(&kValueWidth, name);
-  const bool unplaced = blank(ddname, kValueWidth) && blank(dsname, kValueWidth) &&
-                        blank(dlname, kValueWidth);
-  if (unplaced || blank(name, kValueWidth)) {
-    const std::string owner = padded("CATIA", kOwnerWidth);
-    const std::string logical = padded("LOGICAL", kDeclWidth), text = padded("STRING", kDeclWidth);
-    const std::string read = padded("CATIA.INITIAL_MODEL.READ", kDeclWidth);
+  const bool unplaced = sys_field_is_blank(kValueWidth, ddname) &&
+                        sys_field_is_blank(kValueWidth, dsname) &&
+                        sys_field_is_blank(kValueWidth, dlname);
+  if (unplaced || sys_field_is_blank(kValueWidth, name)) {
+    const std::string owner = sys_field_padded(kOwnerWidth, "CATIA");
+    const std::string logical = sys_field_padded(kDeclWidth, "LOGICAL"),
+                      text = sys_field_padded(kDeclWidth, "STRING");
+    const std::string read = sys_field_padded(kDeclWidth, "CATIA.INITIAL_MODEL.READ");
     const int length = kValueWidth, zero = 0;
     unsigned char initial = 0;
     int err = 0;
-    quietly([&] {
+    catia_quietly([&] {
       g7aquv(owner.data(), read.data(), logical.data(), &length,
              reinterpret_cast<char *>(&initial), &zero, &err);
     });
     if (err == 0 && initial != 0) {
-      const std::string dl_decl = padded("CATIA.INITIAL_MODEL.READ.DLNAME", kDeclWidth);
-      const std::string name_decl = padded("CATIA.INITIAL_MODEL.READ.NAME.SPACE", kDeclWidth);
-      std::string dl = blanks(kValueWidth), title = blanks(kValueWidth);
+      const std::string dl_decl = sys_field_padded(kDeclWidth, "CATIA.INITIAL_MODEL.READ.DLNAME");
+      const std::string name_decl =
+          sys_field_padded(kDeclWidth, "CATIA.INITIAL_MODEL.READ.NAME.SPACE");
+      std::string dl = sys_field_padded(kValueWidth, ""), title = sys_field_padded(kValueWidth, "");
       g7aquv(owner.data(), dl_decl.data(), text.data(), &length, dl.data(), &zero, &err);
       g7aquv(owner.data(), name_decl.data(), text.data(), &length, title.data(), &zero, &err);
       catu_title_to_filename_f(&length, title.data());
-      if (!blank(dl) && !blank(title)) {
+      if (!sys_field_is_blank(dl) && !sys_field_is_blank(title)) {
         cst_conf_edbtmpax_dln_opt_set_f(&length, dl.data());
         cst_conf_edbtmpax_name_opt_set_f(&length, title.data());
       }

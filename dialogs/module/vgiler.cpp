@@ -1,6 +1,5 @@
 // Error message parameters for CATIA.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -20,17 +19,6 @@ int count_of(const int *count) {
 }
 
 }  // namespace
-
-namespace dialog_internal {
-
-void trace(int level, const char *routine, const std::string &text) {
-  if (ctest.trace_level < level) return;
-  FILE *unit = ctest.trace_unit == 0 ? stderr : stdout;
-  std::fprintf(unit, "%-7s%s\n", routine, text.c_str());
-  std::fflush(unit);
-}
-
-}  // namespace dialog_internal
 
 int vgiler(const int *number, const int *int_count, const int *ints, const int *real_count,
            const double *reals, const int *text_count, const char *texts, const int *text_width) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/drawings/drawing_frames.h"
 #include "dialogs/module/appdata_store.h"
@@ -22,9 +24,6 @@
 
 namespace {
 
-using dialog_internal::field_text;
-using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::trace;
 
 using dialog_fields::kIdWidth;
@@ -44,7 +43,8 @@ bool read_name(const int *element, std::string *name, int *ier) {
 
 // The name's first 30 characters, blank-padded to a frame field of 80.
 std::string cut(const std::string &name) {
-  return padded(field_text(name.data(), std::min<int>(kCutWidth, name.size())), kNameWidth);
+  return sys_field_padded(kNameWidth,
+                          sys_field_trimmed(std::min<int>(kCutWidth, name.size()), name.data()));
 }
 
 bool holds(const std::string &field, const std::string &word) {
@@ -161,7 +161,7 @@ int eplot() {
     return 0;
   };
 
-  const std::string application = padded("KALVEXAP", 8);
+  const std::string application = sys_field_padded(8, "KALVEXAP");
   if (gmappl(application.data(), &ier)) return error_path();
   char descid[kIdWidth], comid[kIdWidth];
   int handle = 0;
@@ -178,8 +178,8 @@ int eplot() {
   int frames = 0;
   char draft_field[kNameWidth], view_field[kNameWidth];
   framnum(&frames, &kNameWidth, draft_field, &kNameWidth, view_field);
-  const std::string draft_word = field_text(draft_field, kNameWidth);
-  const std::string view_word = field_text(view_field, kNameWidth);
+  const std::string draft_word = sys_field_trimmed(kNameWidth, draft_field);
+  const std::string view_word = sys_field_trimmed(kNameWidth, view_field);
   if (draft_word.empty() || view_word.empty() || frames <= 0) {
     no_sheet_message();
     return end();
@@ -235,7 +235,8 @@ int eplotf(const int *view, const int *count, const char *names, const char *com
     const char *mask = "*DITD";
     const int len = static_cast<int>(std::strlen(mask)), a = 1, zero = 0;
     int error = 0, failed = 0;
-    quietly([&] { failed = gumsel(&kOne, &len, mask, &a, &kOne, &kOne, &zero, &stack, &error); });
+    catia_quietly(
+        [&] { failed = gumsel(&kOne, &len, mask, &a, &kOne, &kOne, &zero, &stack, &error); });
     if (failed || error != 0 || stack == 0) {
       *ier = 0;
       trace(kDetail, me, " KEIN ZEICHNUNGSRAHMEN ERKANNT");
@@ -244,15 +245,15 @@ int eplotf(const int *view, const int *count, const char *names, const char *com
   }
   // The stack is let go on every way out.
   auto release = [&] {
-    quietly([&] {
+    catia_quietly([&] {
       int unused = 0;
       gusend(&stack, &unused);
     });
   };
 
   const int frames = count ? std::max(*count, 0) : 0;
-  const std::string view_name = field_text(edbglo.frame_view_name, kNameWidth);
-  const std::string draft_name = field_text(edbglo.frame_draw_name, kNameWidth);
+  const std::string view_name = sys_field_trimmed(kNameWidth, edbglo.frame_view_name);
+  const std::string draft_name = sys_field_trimmed(kNameWidth, edbglo.frame_draw_name);
   for (;;) {
     int ditto = 0, done = 0;
     if (guspop(&stack, &ditto, &done, ier)) {
@@ -264,9 +265,10 @@ int eplotf(const int *view, const int *count, const char *names, const char *com
     std::string detail_name;
     if (girddi(&kOne, &ditto, &detail, &error) || !read_name(&detail, &detail_name, &error))
       continue;
-    const std::string detail_text = field_text(detail_name.data(), kNameWidth);
+    const std::string detail_text = sys_field_trimmed(kNameWidth, detail_name.data());
     for (int k = 0; k < frames; ++k) {
-      const std::string frame = field_text(names + static_cast<size_t>(k) * kNameWidth, kNameWidth);
+      const std::string frame =
+          sys_field_trimmed(kNameWidth, names + static_cast<size_t>(k) * kNameWidth);
       // A blank frame name would match every detail.
       if (frame.empty() || !holds(detail_text, frame)) continue;
       const int vlen = static_cast<int>(view_name.size()),

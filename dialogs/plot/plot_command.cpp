@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
@@ -22,9 +23,6 @@
 
 namespace {
 
-using dialog_internal::field_text;
-using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::Timing;
 using dialog_internal::trace;
 
@@ -40,10 +38,10 @@ const char *const kMe = "PLOTUT ";
 // A text in CATIA's message line with the first number given, CATIA's own
 // error display off.
 void message_line(const char *text, int first) {
-  std::string field = padded(text, kMessageWidth);
+  std::string field = sys_field_padded(kMessageWidth, text);
   const int zero = 0;
   int work = 0, error = 0;
-  quietly([&] { giistp(field.data(), &first, &zero, &zero, &work, &error); });
+  catia_quietly([&] { giistp(field.data(), &first, &zero, &zero, &work, &error); });
 }
 
 // Option "project", when one is set, becomes the component's project.
@@ -51,7 +49,7 @@ void take_project(const char *comid) {
   char project[kProjectWidth];
   std::memset(project, ' ', sizeof project);
   cst_conf_project_opt_f(&kProjectWidth, project);
-  const std::string p = field_text(project, kProjectWidth);
+  const std::string p = sys_field_trimmed(kProjectWidth, project);
   if (p.empty() || p == "UNKNOWN") return;
   cst_docfile_project_set_f(&kIdWidth, comid, &kProjectWidth, project);
   cst_docfile_info_project_set_f(&kIdWidth, comid, &kProjectWidth, project);
@@ -67,18 +65,18 @@ int write_model(const char *comid) {
   std::memset(ddname, ' ', sizeof ddname);
   std::memset(name, ' ', sizeof name);
   int error = 0, failed = 0;
-  quietly([&] { failed = gimnam(&one, ddname, name, &error); });
+  catia_quietly([&] { failed = gimnam(&one, ddname, name, &error); });
   if (failed || error != 0) return error != 0 ? error : failed;
 
   char title[kTitleWidth];
   std::memset(title, ' ', sizeof title);
   cst_docfile_exloc_no_path_ext_f(&kIdWidth, comid, &kTitleWidth, title);
-  trace(kDetail, kMe, "TITLE = " + field_text(title, kTitleWidth));
+  trace(kDetail, kMe, "TITLE = " + sys_field_trimmed(kTitleWidth, title));
   int renamed = 0;
   modren2(ddname, title, comid, &renamed);
   const int current = 0;
   int index_size = 0, data_size = 0, written = 0;
-  quietly([&] { modwri(ddname, title, &current, &index_size, &data_size, &written); });
+  catia_quietly([&] { modwri(ddname, title, &current, &index_size, &data_size, &written); });
   if (written == 0) cst_docfile_info_size_set_f(&kIdWidth, comid, &index_size, &data_size);
   // Back to its own name, also when the write failed.
   int back = 0;

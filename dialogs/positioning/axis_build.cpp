@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
@@ -124,7 +125,7 @@ const char *selected(int pick, int type) {
 
 void scale(const int *pick, double *length) {
   int ier = 0, window = 0, a = 0, b = 0;
-  dialog_internal::quietly([&] { gmisew(pick, &window, &a, &b, &ier); });
+  catia_quietly([&] { gmisew(pick, &window, &a, &b, &ier); });
   // CATIA gives these steps windows 1 to 4 only; anything else is taken
   // as the first rather than read past the four scales.
   if (ier != 0 || window < 1 || window > 4) window = 1;

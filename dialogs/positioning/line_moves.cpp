@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
@@ -279,7 +280,7 @@ int vslmov() {
   assmov(tracom.line1, tracom.line2, &ier);
   if (ier > 0) return 0;  // assmov has shown it
   // Every temporary of the command; the fields keep their ids.
-  dialog_internal::quietly([] {
+  catia_quietly([] {
     int ignored = 0;
     gidelt(&kOne, &kZero, &ignored);
   });

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
@@ -18,7 +20,6 @@
 
 namespace {
 
-using dialog_internal::quietly;
 using positioning::kId;
 using positioning::OwnedList;
 using positioning::trace;
@@ -30,7 +31,7 @@ bool list_exists() {
 }
 
 std::string text(const std::string &field) {
-  return dialog_internal::field_text(field.data(), kId);
+  return sys_field_trimmed(kId, field.data());
 }
 
 // The walk of the listed models, lit (1) or unlit (0); its last error code.
@@ -49,8 +50,8 @@ int walk(const char *me, int on, const char *count_label) {
     docdesc_all_id_index_f(&list.handle, &i, &kId, relid.data());
     trace(me, "MODRELID =" + text(relid));
     std::string child = positioning::son(relid);
-    if (!positioning::blank(child)) std::memcpy(edbglo.curDocId, child.data(), kId);
-    trace(me, "SDOCID =" + dialog_internal::field_text(edbglo.curDocId, kId));
+    if (!sys_field_is_blank(child)) std::memcpy(edbglo.curDocId, child.data(), kId);
+    trace(me, "SDOCID =" + sys_field_trimmed(kId, edbglo.curDocId));
     OwnedList documents;
     const int k = docdesc_all_ass_get_f(&kId, edbglo.curDocId, &documents.handle);
     trace(me, count_label + std::to_string(k));
@@ -76,14 +77,14 @@ void active_back() {
   if (cst_storage_active_model_f(&active) != 0 || active == 0) return;
   const int one = 1, zero = 0;
   int error = 0;
-  quietly([&] { g7mswa(&one, &active, &one, &zero, &error); });
+  catia_quietly([&] { g7mswa(&one, &active, &one, &zero, &error); });
 }
 
 // The stacked axis systems shown again, those numbered above 100: the lower
 // numbers are not the user's geometry.
 void stack_shown() {
   if (edbglo.stackId == 0) return;
-  quietly([&] {
+  catia_quietly([&] {
     for (;;) {
       int element = 0, end = 0, error = 0;
       if (guspop(&edbglo.stackId, &element, &end, &error) != 0 || end != 0) break;
@@ -138,9 +139,8 @@ int uselst() {
       // The active model's own axis systems, hidden while its models move.
       const int model = 1, len = 4, a = 5, b = 2, zero = 0;
       int ignored = 0;
-      quietly([&] {
-        gumsel(&model, &len, "*AXS", &a, &b, &zero, &zero, &edbglo.stackId, &ignored);
-      });
+      catia_quietly(
+          [&] { gumsel(&model, &len, "*AXS", &a, &b, &zero, &zero, &edbglo.stackId, &ignored); });
       if (ctest.trace_level >= positioning::kTrace) {
         int count = 0;
         if (edbglo.stackId != 0) gusinf(&edbglo.stackId, &count, &ignored);
@@ -149,7 +149,7 @@ int uselst() {
       }
       trace(me, "swap to JMDLOR=" + std::to_string(swap));
       const int one = 1;
-      quietly([&] { g7mswa(&one, &swap, &one, &zero, &error); });
+      catia_quietly([&] { g7mswa(&one, &swap, &one, &zero, &error); });
       trace(me, "G7MSWA IER = " + std::to_string(error));
     }
   }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/field.h"
 #include "base/obj.h"
 #include "base/objset.h"
 #include "catbind/catia_routines.h"
@@ -99,7 +100,7 @@ struct Plan {
   std::vector<std::pair<int, Placement>> moved_by;
 
   Placement absolute_above(const std::string &docid) const {
-    const auto it = absolutes.find(positioning::trimmed(positioning::higher(docid)));
+    const auto it = absolutes.find(sys_field_trimmed(positioning::higher(docid)));
     return it != absolutes.end() ? it->second : positioning::abs_above(docid);
   }
 };
@@ -161,14 +162,14 @@ int plan_relation(const double *trafo, Plan *plan) {
     planned.doc = doc;
     planned.rel = positioning::higher(doc);
     const std::string parent = positioning::father(planned.rel),
-                      rel = positioning::trimmed(planned.rel);
+                      rel = sys_field_trimmed(planned.rel);
     planned.relative = relative;
     planned.absolute = parent == root ? relative : then(relative, plan->absolute_above(parent));
     if (!positioning::finite(planned.absolute)) return kOverflow;
     plan->relatives[rel] = relative;
     plan->absolutes[rel] = planned.absolute;
-    planned.below = docdesc_abs_matrix_plan(positioning::trimmed(doc).c_str(),
-                                            planned.absolute.data(), &plan->relatives);
+    planned.below = docdesc_abs_matrix_plan(sys_field_trimmed(doc).c_str(), planned.absolute.data(),
+                                            &plan->relatives);
     for (const DocdescAbsAt &at : planned.below) {
       if (!positioning::finite(at.abs)) return kOverflow;
       plan->absolutes[at.relation] = at.abs;
@@ -259,7 +260,7 @@ std::vector<bool> carried_by_others(int handle, int count, WorkplaneKept *workpl
     std::string rel;
     if (!positioning::list_entry(handle, k, &rel)) continue;  // reported by the loop
     children[k] = positioning::son(rel);
-    if (positioning::blank(children[k])) continue;
+    if (sys_field_is_blank(children[k])) continue;
     // The same-relation list as the loop builds it: the workplane on the
     // relation's father, mode 0.
     workplane->move_to(positioning::father(rel));
@@ -279,7 +280,7 @@ std::vector<bool> carried_by_others(int handle, int count, WorkplaneKept *workpl
   std::vector<bool> carried(count, false);
   for (int k = 0; k < count; ++k)
     for (int j = 0; j < count && !carried[k]; ++j)
-      carried[k] = j != k && !positioning::blank(children[k]) && carries[j].count(children[k]) &&
+      carried[k] = j != k && !sys_field_is_blank(children[k]) && carries[j].count(children[k]) &&
                    (j < k || carries[k].count(children[j]) == 0);
   return carried;
 }
@@ -309,7 +310,7 @@ int plan_listed(const double *trafo, Plan *plan, bool *quiet_end) {
     const std::string parent = positioning::father(rel), child = positioning::son(rel);
     std::memcpy(edbglo.curDocId, child.data(), kId);
     if (carried[k]) {
-      trace(me, "moved with another entry: " + dialog_internal::field_text(rel.data(), kId));
+      trace(me, "moved with another entry: " + sys_field_trimmed(kId, rel.data()));
       continue;
     }
     workplane.move_to(parent);
@@ -450,7 +451,7 @@ int move_parts(const double *trafo, Plan *plan) {
         if (!positioning::finite(relative) || !positioning::finite(absolute)) return kOverflow;
         occurrence.relative = relative;
         occurrence.absolute = absolute;
-        plan->absolutes[positioning::trimmed(occurrence.rel)] = absolute;
+        plan->absolutes[sys_field_trimmed(occurrence.rel)] = absolute;
         occurrences.push_back(std::move(occurrence));
       }
     }

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/field.h"
 #include "base/obj.h"
 #include "base/objset.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
@@ -55,16 +57,7 @@ bool finite(const Placement &placement) {
 }
 
 std::string id_field(const std::string &text) {
-  return dialog_internal::padded(text, kId);
-}
-
-bool blank(const std::string &field) {
-  return field.find_first_not_of(' ') == std::string::npos;
-}
-
-std::string trimmed(const std::string &field) {
-  const size_t end = field.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : field.substr(0, end + 1);
+  return sys_field_padded(kId, text);
 }
 
 std::string higher(const std::string &docid) {
@@ -94,7 +87,7 @@ std::string root_field() {
 Placement abs_above(const std::string &docid) {
   Placement out = kIdentity;
   const std::string rel = higher(docid);
-  if (blank(rel) || cst_docrel_abs_matrix_get_f(&kId, rel.data(), out.data()) != 0)
+  if (sys_field_is_blank(rel) || cst_docrel_abs_matrix_get_f(&kId, rel.data(), out.data()) != 0)
     return kIdentity;
   return out;
 }
@@ -112,7 +105,7 @@ std::vector<std::string> components(const std::string &docid) {
 bool list_entry(int handle, int index, std::string *field) {
   *field = id_field();
   if (docdesc_all_id_index_f(&handle, &index, &kId, field->data()) != 0) return false;
-  return !blank(*field);
+  return !sys_field_is_blank(*field);
 }
 
 OwnedList::~OwnedList() {
@@ -159,7 +152,7 @@ void quiet_delete(int *element) {
   if (*element == 0) return;
   const int one = 1;
   int ignored = 0;
-  dialog_internal::quietly([&] { gidelt(&one, element, &ignored); });
+  catia_quietly([&] { gidelt(&one, element, &ignored); });
   *element = 0;
 }
 
@@ -206,7 +199,7 @@ void SlotKept::restore() const {
 }
 
 sys_obj *store_object(const std::string &id) {
-  const std::string key = dialog_internal::field_text(id.data(), kId);
+  const std::string key = sys_field_trimmed(kId, id.data());
   return key.empty() ? nullptr : sys_objset_obj_get(cst_storage(), key.c_str());
 }
 

@@ -40,9 +40,6 @@ int move_model(int model, int active, const Placement &placement, int mode);
 
 // An id field of 30, blank-padded (the store's ids are at most 9 long).
 std::string id_field(const std::string &text = "");
-bool blank(const std::string &field);
-// The id of a field without its padding (the store's own form).
-std::string trimmed(const std::string &field);
 // The relation above a document; blank for the root.
 std::string higher(const std::string &docid);
 std::string father(const std::string &relid);

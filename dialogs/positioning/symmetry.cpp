@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
@@ -197,7 +198,7 @@ int asssym() {
   trafo_apply(m, &ier);
   if (ier != 0) return 0;  // the update has shown it
   if (two_lines) {
-    dialog_internal::quietly([] {
+    catia_quietly([] {
       int ignored = 0;
       gieras(&kOne, &tracom.elemSymPlane, &ignored);
     });

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
@@ -22,7 +24,6 @@
 
 namespace {
 
-using dialog_internal::quietly;
 using positioning::always;
 using positioning::code_of;
 using positioning::kId;
@@ -63,7 +64,7 @@ void relation_back(const std::string &docid, bool temporary_marked = false) {
   docdesc_matrix_recover_f(&kId, docid.data());
   if (!temporary_marked && cst_document_tmpflag_f(&kId, docid.data()) == 1) return;
   const std::string rel = positioning::higher(docid);
-  if (!positioning::blank(rel)) cst_docrel_updass_reset_f(&kId, rel.data());
+  if (!sys_field_is_blank(rel)) cst_docrel_updass_reset_f(&kId, rel.data());
 }
 
 // One updated document of a relation move: its relation back, the
@@ -172,7 +173,7 @@ int undo(int swap) {
 
 void stacked_shown() {
   if (edbglo.stackId == 0) return;
-  quietly([] {
+  catia_quietly([] {
     for (;;) {
       int element = 0, end = 0, error = 0;
       if (guspop(&edbglo.stackId, &element, &end, &error) != 0 || end != 0) break;
@@ -231,7 +232,8 @@ int run() {
   if (cst_storage_swap_model_f(&swap) == 0) {
     const int len = 4, a = 5, b = 2;
     int ignored = 0;
-    quietly([&] { gumsel(&one, &len, "*AXS", &a, &b, &zero, &zero, &edbglo.stackId, &ignored); });
+    catia_quietly(
+        [&] { gumsel(&one, &len, "*AXS", &a, &b, &zero, &zero, &edbglo.stackId, &ignored); });
     if (g7mswa(&one, &swap, &one, &zero, &error) != 0) return code_of(error);
   } else {
     always(kMe, "WARNING: No swap model found");

@@ -6,6 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/field_widths.h"
@@ -32,10 +34,6 @@
 
 namespace {
 
-using dialog_internal::field_text;
-using dialog_internal::padded;
-using dialog_internal::QuietErrors;
-using dialog_internal::quietly;
 using dialog_internal::Timing;
 using dialog_internal::trace;
 
@@ -55,7 +53,7 @@ constexpr double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 
 // A store id as the dialog fields carry it.
 std::string field(const std::string &id) {
-  return padded(id, kIdWidth);
+  return sys_field_padded(kIdWidth, id);
 }
 
 // The components of a document in list order, read in one pass.
@@ -130,7 +128,7 @@ bool Load::prepare() {
     error_ = MODMSG_NO_ROOT_DOCUMENT;
     return false;
   }
-  root_ = field_text(edbglo.rootDocId, kIdWidth);
+  root_ = sys_field_trimmed(kIdWidth, edbglo.rootDocId);
   cst_storage_read_modus_f(&read_mode_);
   int tmpaxis = 0;
   cst_conf_tmp_axis_opt_f(&tmpaxis);
@@ -144,7 +142,7 @@ bool Load::prepare() {
     char doc[kIdWidth];
     if (docdesc_all_id_index_f(&handle, &k, &kIdWidth, doc) != 0 || lastcr(doc, kIdWidth) == 0)
       break;
-    documents_.push_back(field_text(doc, kIdWidth));
+    documents_.push_back(sys_field_trimmed(kIdWidth, doc));
   }
   if (handle >= 0) dyn_ele_free_f(&handle);
   if (static_cast<int>(documents_.size()) < count) documents_.push_back("");
@@ -198,11 +196,11 @@ bool Load::document(const std::string &doc) {
     char higher[kIdWidth];
     const std::string id = field(doc);
     cst_document_docrel_higher_get_f(&kIdWidth, id.data(), &kIdWidth, higher);
-    trace(45, kMe, " RELID = " + field_text(higher, kIdWidth));
+    trace(45, kMe, " RELID = " + sys_field_trimmed(kIdWidth, higher));
     // A relation without a readable matrix has no absolute one either: its
     // document is not placed where the one walked before it was.
     std::memcpy(relation_, kIdentity, sizeof relation_);
-    const std::string rel = field_text(higher, kIdWidth);
+    const std::string rel = sys_field_trimmed(kIdWidth, higher);
     const char *given = cst_docrel_matrix(rel.c_str());
     if (cst_docrel_abs_matrix_get_f(&kIdWidth, higher, relation_) != 0 && given && *given) {
       // A matrix the workbench sent that cannot be used: its models then
@@ -210,8 +208,8 @@ bool Load::document(const std::string &doc) {
       // without one is placed at the origin by design.
       std::memcpy(relation_, kIdentity, sizeof relation_);
       const std::string line =
-          padded(field_text(id.data(), kIdWidth) + ": no placement, loaded at the origin",
-                 kStatusWidth);
+          sys_field_padded(kStatusWidth, sys_field_trimmed(kIdWidth, id.data()) +
+                                             ": no placement, loaded at the origin");
       cst_storage_cmd_status_append_f(&kStatusWidth, line.data());
     }
     cst_storage_mulpos_opt_set_f(&kIdWidth, higher);
@@ -415,15 +413,15 @@ bool Load::every_model() {
       if (handle == 0) continue;
       const int one = 1, zero = 0;
       int swapped = 1;
-      quietly([&] { g7mswa(&one, &handle, &zero, &zero, &swapped); });
-      if (swapped == 0) redraw(field_text(comid.data(), kIdWidth).c_str());
+      catia_quietly([&] { g7mswa(&one, &handle, &zero, &zero, &swapped); });
+      if (swapped == 0) redraw(sys_field_trimmed(kIdWidth, comid.data()).c_str());
     }
   }
   int ignored = 0;
-  quietly([&] { gusend(&objects, &ignored); });
+  catia_quietly([&] { gusend(&objects, &ignored); });
   cst_storage_active_model_set_f(&active);
   const int one = 1, zero = 0;
-  quietly([&] { g7mswa(&one, &active, &zero, &zero, &ignored); });
+  catia_quietly([&] { g7mswa(&one, &active, &zero, &zero, &ignored); });
   error_ = 0;
   return true;
 }
@@ -432,7 +430,7 @@ void Load::active_model_only() {
   int active = 0, swapped = 1;
   cst_storage_active_model_f(&active);
   const int one = 1, zero = 0;
-  quietly([&] { g7mswa(&one, &active, &zero, &zero, &swapped); });
+  catia_quietly([&] { g7mswa(&one, &active, &zero, &zero, &swapped); });
   if (swapped == 0) {
     char descid[kIdWidth], comid[kIdWidth];
     std::memset(descid, ' ', sizeof descid);
@@ -451,8 +449,8 @@ void Load::titles() {
       char ddname[kDdWidth], title[kTitleWidth];
       cst_docfile_ddname_f(&kIdWidth, comid.data(), &kDdWidth, ddname);
       cst_docfile_desc_f(&kIdWidth, comid.data(), &kTitleWidth, title);
-      trace(45, kMe, " DDNAME= " + field_text(ddname, kDdWidth));
-      trace(45, kMe, " TITLE = " + field_text(title, kTitleWidth));
+      trace(45, kMe, " DDNAME= " + sys_field_trimmed(kDdWidth, ddname));
+      trace(45, kMe, " TITLE = " + sys_field_trimmed(kTitleWidth, title));
       int error = 0;
       modren2(ddname, title, comid.data(), &error);
     }
@@ -465,7 +463,7 @@ void Load::titles() {
     // The refresh's own word: a write-back that failed stays the result.
     const int one = 1, zero = 0;
     int ignored = 0;
-    quietly([&] { gicwwf(&one, &zero, &ignored); });
+    catia_quietly([&] { gicwwf(&one, &zero, &ignored); });
   }
   if (error_ == 0) error_ = MODMSG_ASSEMBLY_LOADED;
 }
@@ -479,7 +477,7 @@ void Load::end() {
   dialog_internal::show(error_);
   if (stack_made_) {
     int ignored = 0;
-    quietly([&] { gusend(&failed_stack_, &ignored); });
+    catia_quietly([&] { gusend(&failed_stack_, &ignored); });
   }
   trace(45, kMe, "END IER= " + std::to_string(error_));
 }

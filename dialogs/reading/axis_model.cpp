@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/declarations.h"
 #include "dialogs/module/dialog_internal.h"
@@ -17,9 +19,6 @@
 
 namespace {
 
-using dialog_internal::field_text;
-using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::Timing;
 using dialog_internal::trace;
 
@@ -33,10 +32,6 @@ constexpr int kInitLength = 20;
 // Lines written whatever the trace level.
 constexpr int kAlways = -2147483647 - 1;
 constexpr char kMe[] = "CREAXI";
-
-bool blank(const char *field, int width) {
-  return lastcr(field, width) == 0;
-}
 
 // Blanks the field when the option's value is longer than it.
 void unusable(const char *name, const char *value, char *field, int width) {
@@ -57,44 +52,44 @@ bool configured_ddname(char *ddname, int *error) {
   unusable("tmpaxis-ddname", cst_conf_tmpax_ddn(), ddname, kDdWidth);
   unusable("tmpaxis-dlname", cst_conf_edbtmpax_dln_opt(), dlname, kDlWidth);
   unusable("tmpaxis-dsname", cst_conf_edbtmpax_dsn_opt(), dataset, kDirWidth);
-  trace(45, kMe, " DDNAME = " + field_text(ddname, kDdWidth));
-  trace(45, kMe, " DLNAME = " + field_text(dlname, kDlWidth));
-  trace(45, kMe, " DSNAME = " + field_text(dataset, kDirWidth));
-  const std::string type = padded("MODEL", kDdWidth);
-  if (!blank(ddname, kDdWidth)) {
+  trace(45, kMe, " DDNAME = " + sys_field_trimmed(kDdWidth, ddname));
+  trace(45, kMe, " DLNAME = " + sys_field_trimmed(kDlWidth, dlname));
+  trace(45, kMe, " DSNAME = " + sys_field_trimmed(kDirWidth, dataset));
+  const std::string type = sys_field_padded(kDdWidth, "MODEL");
+  if (!sys_field_is_blank(kDdWidth, ddname)) {
     char field[6];
     int err = 0;
-    quietly([&] { gifdsn(type.data(), ddname, dataset, field, &err); });
+    catia_quietly([&] { gifdsn(type.data(), ddname, dataset, field, &err); });
     if (err != 0) {
       trace(kAlways, kMe, "ERROR " + std::to_string(err) + " IN GIFDSN");
       std::memset(ddname, ' ', kDdWidth);
     }
   }
-  if (!blank(ddname, kDdWidth)) return true;
-  if (blank(dlname, kDlWidth) && blank(dataset, kDirWidth)) return true;
+  if (!sys_field_is_blank(kDdWidth, ddname)) return true;
+  if (sys_field_is_blank(kDlWidth, dlname) && sys_field_is_blank(kDirWidth, dataset)) return true;
 
-  const std::string declaration = padded("CATIA.MODEL", kDeclWidth);
-  if (blank(dlname, kDlWidth)) dlncds(dataset, dlname, declaration.data(), error);
+  const std::string declaration = sys_field_padded(kDeclWidth, "CATIA.MODEL");
+  if (sys_field_is_blank(kDlWidth, dlname)) dlncds(dataset, dlname, declaration.data(), error);
   // vrumap upper-cases what it searches for: it gets a copy.
   char search[kDirWidth], found[kDirWidth];
   std::memset(search, ' ', sizeof search);
-  if (!blank(dlname, kDlWidth))
+  if (!sys_field_is_blank(kDlWidth, dlname))
     std::memcpy(search, dlname, kDlWidth);
   else
     std::memcpy(search, dataset, kDirWidth);
   vrumap(search, found, ddname, type.data(), error);
   if (*error != 0) trace(kAlways, kMe, "ERROR " + std::to_string(*error) + " IN VRUMAP");
-  trace(45, kMe, "RESULT OF VRUMAP :" + field_text(ddname, kDdWidth));
-  if (!blank(ddname, kDdWidth)) {
+  trace(45, kMe, "RESULT OF VRUMAP :" + sys_field_trimmed(kDdWidth, ddname));
+  if (!sys_field_is_blank(kDdWidth, ddname)) {
     std::memcpy(dataset, found, kDirWidth);
     return true;
   }
   *error = 0;
   const int one = 1, flag = 0;
-  quietly([&] { g7adec(&one, declaration.data(), dataset, dlname, &flag, ddname, error); });
+  catia_quietly([&] { g7adec(&one, declaration.data(), dataset, dlname, &flag, ddname, error); });
   if (*error != 0) {
     trace(kAlways, kMe, "ERROR " + std::to_string(*error) + " IN G7ADEC");
-    if (blank(ddname, kDdWidth)) return false;
+    if (sys_field_is_blank(kDdWidth, ddname)) return false;
   }
   cst_conf_edbtmpax_dln_opt_set_f(&kDlWidth, dlname);
   cst_conf_edbtmpax_dsn_opt_set_f(&kDirWidth, dataset);
@@ -130,23 +125,24 @@ bool load_axis_model(int *error_out) {
   if (!named) return true;
 
   int handle = 0;
-  if (blank(ddname, kDdWidth)) {
+  if (sys_field_is_blank(kDdWidth, ddname)) {
     if (!create_model(&handle, &error)) return false;
   } else {
     cst_conf_tmpax_ddn_set_f(&kDdWidth, ddname);
     char title[kTitleWidth];
     cst_conf_edbtmpax_name_opt_f(&kTitleWidth, title);
     unusable("tmpaxis-name", cst_conf_edbtmpax_name_opt(), title, kTitleWidth);
-    if (blank(title, kTitleWidth)) std::memcpy(title, edbglo.tmp_axis_name, kTitleWidth);
+    if (sys_field_is_blank(kTitleWidth, title))
+      std::memcpy(title, edbglo.tmp_axis_name, kTitleWidth);
     catu_filename_to_title_f(&kTitleWidth, title);
-    trace(45, kMe, "TMPAXIS Model:" + field_text(title, kTitleWidth));
+    trace(45, kMe, "TMPAXIS Model:" + sys_field_trimmed(kTitleWidth, title));
     int sizes[3] = {2, 0, 0};
-    quietly([&] { gimsiz(ddname, title, &sizes[1], &sizes[2], &error); });
+    catia_quietly([&] { gimsiz(ddname, title, &sizes[1], &sizes[2], &error); });
     if (error != 0) {
       char dataset[kDirWidth];
       cst_conf_edbtmpax_dsn_opt_f(&kDirWidth, dataset);
-      trace(kAlways, kMe, "unable to read tmp axis model " + field_text(title, kTitleWidth));
-      trace(kAlways, "", "in " + field_text(dataset, kDirWidth));
+      trace(kAlways, kMe, "unable to read tmp axis model " + sys_field_trimmed(kTitleWidth, title));
+      trace(kAlways, "", "in " + sys_field_trimmed(kDirWidth, dataset));
       if (!create_model(&handle, &error)) return false;
     } else {
       const std::string reference = std::string(ddname, kDdWidth) + std::string(title, kTitleWidth);
@@ -166,15 +162,15 @@ bool load_axis_model(int *error_out) {
   char exchange[kDdWidth];
   std::memset(exchange, ' ', sizeof exchange);
   cst_conf_exmap_ddname_f(&kDdWidth, exchange);
-  if (blank(exchange, kDdWidth)) {
+  if (sys_field_is_blank(kDdWidth, exchange)) {
     trace(kAlways, kMe, "DDNAME not found");
     return false;
   }
-  trace(45, kMe, "DDNAME= " + field_text(exchange, kDdWidth));
-  trace(45, kMe, "ORIGIN=" + field_text(edbglo.tmp_axis_name, kTitleWidth));
+  trace(45, kMe, "DDNAME= " + sys_field_trimmed(kDdWidth, exchange));
+  trace(45, kMe, "ORIGIN=" + sys_field_trimmed(kTitleWidth, edbglo.tmp_axis_name));
   const std::string name =
       std::string(exchange, kDdWidth) + std::string(edbglo.tmp_axis_name, kTitleWidth);
-  const std::string file = padded("FILE", 4);
+  const std::string file = sys_field_padded(4, "FILE");
   Timing rename("G7MREN ");
   rename.mark();
   const int length = kModelNameWidth;
@@ -197,7 +193,7 @@ int creaxi() {
   Timing whole("CREAXI ");
   whole.mark();
   trace(45, kMe, " START ");
-  const std::string name = padded("TMPAXIS", kTitleWidth);
+  const std::string name = sys_field_padded(kTitleWidth, "TMPAXIS");
   std::memcpy(edbglo.tmp_axis_name, name.data(), kTitleWidth);
   int error = 0;
   if (load_axis_model(&error)) gueror(&error);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/diagnostics.h"
@@ -31,9 +33,6 @@
 
 namespace {
 
-using dialog_internal::field_text;
-using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::Timing;
 using dialog_internal::trace;
 
@@ -53,10 +52,6 @@ constexpr int kFailedToLoad = 61;
 // Lines written whatever the trace level.
 constexpr int kAlways = -2147483647 - 1;
 constexpr double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-
-bool blank(const char *field, int width) {
-  return lastcr(field, width) == 0;
-}
 
 // comrea takes the module name from the option anew.
 bool sqel_mode() {
@@ -98,7 +93,7 @@ std::string numbers(const double *m, int count) {
 void drop_quietly(int handle, bool known, int element) {
   const int one = 1;
   int dropped = 1;
-  if (known && element != 0) quietly([&] { giodrp(&one, &element, &dropped); });
+  if (known && element != 0) catia_quietly([&] { giodrp(&one, &element, &dropped); });
   if (dropped != 0 && cst_storage_model_to_drop() == 0) cst_storage_model_to_drop_set(handle);
 }
 
@@ -111,7 +106,7 @@ int read_component(const char *comid, int *read_mode, const int *image, const do
   char ddname[kDdWidth];
   std::memset(ddname, ' ', sizeof ddname);
   ddname_of(comid, sqel, ddname);
-  trace(45, me, " DDNAME   = " + field_text(ddname, kDdWidth));
+  trace(45, me, " DDNAME   = " + sys_field_trimmed(kDdWidth, ddname));
 
   int draw_value = 0;
   cst_docfile_draw_f(&kIdWidth, comid, &draw_value);
@@ -141,7 +136,7 @@ int read_component(const char *comid, int *read_mode, const int *image, const do
     cst_docfile_desc_set_f(&kIdWidth, comid, &kTitleWidth, name);
     if (version < kFirstCatv5 || get_catv5_envir_f() == 0) return MODMSG_MODEL_NOT_READABLE;
     // A path cut to its field would name another file.
-    const std::string id = field_text(comid, kIdWidth);
+    const std::string id = sys_field_trimmed(kIdWidth, comid);
     const char *location = cst_docfile_exlocation(id.c_str());
     if (location && std::strlen(location) > static_cast<size_t>(kPathWidth))
       return MODMSG_MODEL_NOT_READABLE;
@@ -151,12 +146,12 @@ int read_component(const char *comid, int *read_mode, const int *image, const do
     else
       cst_docfile_exloc_no_path_ext_f(&kIdWidth, comid, &kTitleWidth, title);
     // A file name cut to the title's field would name another model.
-    const std::string id = field_text(comid, kIdWidth);
+    const std::string id = sys_field_trimmed(kIdWidth, comid);
     const char *name = sqel ? nullptr : cst_docfile_exlocation_without_path_ext(id.c_str());
     if (name && std::strlen(name) > static_cast<size_t>(kTitleWidth))
       return MODMSG_MODEL_NOT_READABLE;
     catu_filename_to_title_f(&kTitleWidth, title);
-    trace(45, me, " TITLE    = " + field_text(title, kTitleWidth));
+    trace(45, me, " TITLE    = " + sys_field_trimmed(kTitleWidth, title));
   }
   cst_docfile_desc_f(&kIdWidth, comid, &kTitleWidth, description);
 
@@ -191,7 +186,7 @@ int read_component(const char *comid, int *read_mode, const int *image, const do
 
   int ignored = 0;
   const int zero = 0;
-  quietly([&] { giistp(description, &zero, &zero, &zero, &ignored, &ignored); });
+  catia_quietly([&] { giistp(description, &zero, &zero, &zero, &ignored, &ignored); });
 
   const int one = 1;
   int handle = 0, unused = 0, error = 0;
@@ -208,7 +203,7 @@ int read_component(const char *comid, int *read_mode, const int *image, const do
   }
   Timing reading("G7MREA ");
   reading.mark();
-  quietly([&] {
+  catia_quietly([&] {
     g7mrea(&one, storage.data(), &length, reference.data(), &one, sizes, placed, &draw, read_mode,
            image, &handle, &unused, returned, &error);
   });
@@ -230,13 +225,12 @@ int read_component(const char *comid, int *read_mode, const int *image, const do
     std::memset(version, ' ', sizeof version);
     std::memset(release, ' ', sizeof release);
     int header_error = 0;
-    quietly([&] {
-      giover(&one, &element, user, date, time, version, release, &header_error);
-    });
+    catia_quietly(
+        [&] { giover(&one, &element, user, date, time, version, release, &header_error); });
     if (header_error == 0) {
       trace(45, me,
-            " VERSION = " + field_text(version, kVersionWidth) +
-                " RELEASE = " + field_text(release, kVersionWidth));
+            " VERSION = " + sys_field_trimmed(kVersionWidth, version) +
+                " RELEASE = " + sys_field_trimmed(kVersionWidth, release));
       cst_docfile_screate_set_f(&kIdWidth, comid, &kVersionWidth, version, &kVersionWidth,
                                 release);
     }
@@ -273,9 +267,9 @@ std::string dialog_internal::failed_model_line(int error, const char *descriptio
   std::memcpy(message, builtin, sizeof builtin - 1);
   edbglo.nextMsgNo = kFailedToLoad;
   cst_conf_message_f(&edbglo.nextMsgNo, &kStatusWidth, message);
-  std::string line = std::to_string(error) + ": " + field_text(message, kStatusWidth) + " " +
-                     field_text(description, kTitleWidth);
-  return padded(line, kStatusWidth);
+  std::string line = std::to_string(error) + ": " + sys_field_trimmed(kStatusWidth, message) + " " +
+                     sys_field_trimmed(kTitleWidth, description);
+  return sys_field_padded(kStatusWidth, line);
 }
 
 int comrea(const char *comid, int *read_mode, const int *image, const double *placement,
@@ -284,7 +278,7 @@ int comrea(const char *comid, int *read_mode, const int *image, const double *pl
   Timing whole("COMREA ");
   whole.mark();
   trace(45, me, " START ");
-  trace(45, me, " COMID    = " + field_text(comid, kIdWidth));
+  trace(45, me, " COMID    = " + sys_field_trimmed(kIdWidth, comid));
   trace(45, me, " IMODE    = " + std::to_string(*read_mode));
   trace(45, me, " IMAGE    = " + std::to_string(*image));
   trace(45, me, std::string(" SWAPMODE = ") + (*swap_mode ? "T" : "F"));
@@ -312,7 +306,8 @@ int assadd(const char *docid, int *error) {
   const int image = 0;
   for (int i = 0; i < documents; ++i) {
     char doc[kIdWidth];
-    if (docdesc_all_id_index_f(&handle, &i, &kIdWidth, doc) != 0 || blank(doc, kIdWidth)) {
+    if (docdesc_all_id_index_f(&handle, &i, &kIdWidth, doc) != 0 ||
+        sys_field_is_blank(kIdWidth, doc)) {
       trace(kAlways, me, "no DescId found");
       *error = MODMSG_UNREADABLE_ENTRY;
       listed = false;
@@ -323,10 +318,12 @@ int assadd(const char *docid, int *error) {
     cst_document_docrel_higher_get_f(&kIdWidth, doc, &kIdWidth, relation);
     double placement[12];
     std::memcpy(placement, kIdentity, sizeof placement);
-    if (!blank(relation, kIdWidth)) cst_docrel_abs_matrix_get_f(&kIdWidth, relation, placement);
+    if (!sys_field_is_blank(kIdWidth, relation))
+      cst_docrel_abs_matrix_get_f(&kIdWidth, relation, placement);
     const int components = cst_document_docfile_count_get_f(&kIdWidth, doc);
     trace(45, me,
-          " DOCID = " + field_text(doc, kIdWidth) + " RELID = " + field_text(relation, kIdWidth) +
+          " DOCID = " + sys_field_trimmed(kIdWidth, doc) +
+              " RELID = " + sys_field_trimmed(kIdWidth, relation) +
               " COMPONENTS = " + std::to_string(components));
     std::vector<std::string> ids;
     for (int k = 0; k < components; ++k) {
@@ -353,7 +350,7 @@ int assadd(const char *docid, int *error) {
     }
     // Removed only now, so that the document's list is walked whole.
     for (const std::string &comid : failed) {
-      const std::string id = field_text(comid.data(), kIdWidth);
+      const std::string id = sys_field_trimmed(kIdWidth, comid.data());
       cst_docfile_remove(id.c_str());
     }
   }

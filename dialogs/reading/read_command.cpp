@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
@@ -18,20 +20,13 @@
 
 namespace {
 
-using dialog_internal::field_text;
 using dialog_internal::message_field;
 using dialog_internal::message_line;
-using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::trace;
 
 using dialog_fields::kIdWidth;
 using dialog_fields::kMessageWidth;
 constexpr int kReadMode = 4;
-
-void blank(char *field, int width) {
-  std::memset(field, ' ', static_cast<size_t>(width));
-}
 
 // The request and what comes around it; the step's error or 0.
 int request() {
@@ -41,8 +36,8 @@ int request() {
   if (error != 0) return error;
 
   char descid[kIdWidth], comid[kIdWidth];
-  blank(descid, kIdWidth);
-  blank(comid, kIdWidth);
+  sys_field_clear(kIdWidth, descid);
+  sys_field_clear(kIdWidth, comid);
   int active = 0, ier = 0;
   aktmod(descid, comid, &active, &ier);
   if (ier == 0) {
@@ -51,7 +46,7 @@ int request() {
     if (cst_storage_swap_model_f(&swap) == 0) {
       const int one = 1, zero = 0;
       int ignored = 0;
-      quietly([&] { g7mswa(&one, &swap, &one, &zero, &ignored); });
+      catia_quietly([&] { g7mswa(&one, &swap, &one, &zero, &ignored); });
       trace(45, me, " swap to JMDLOR= " + std::to_string(swap));
     } else {
       trace(45, me, " WARNING: No swap model found");
@@ -59,9 +54,9 @@ int request() {
   }
 
   char root[kIdWidth];
-  blank(root, kIdWidth);
+  sys_field_clear(kIdWidth, root);
   edbglo.sameRelCount = 0;
-  blank(edbglo.rootDocId, kIdWidth);
+  sys_field_clear(kIdWidth, edbglo.rootDocId);
 
   int remove_models = 0;
   cst_conf_models_rm_opt_f(&remove_models);
@@ -77,14 +72,14 @@ int request() {
 
   if (result == 0) {
     std::memcpy(edbglo.rootDocId, root, kIdWidth);
-    trace(45, me, "DDESC   = " + field_text(root, kIdWidth));
+    trace(45, me, "DDESC   = " + sys_field_trimmed(kIdWidth, root));
     edbglo.read_failed = 0;
     return 0;
   }
   trace(45, me, " FEHLER IN edb_rrd_ass_f, IER   = " + std::to_string(result));
   error = request_error_number(result, restored);
   if (result > 3) show_look_upon_workbench();
-  blank(edbglo.rootDocId, kIdWidth);
+  sys_field_clear(kIdWidth, edbglo.rootDocId);
   dialog_internal::show(error);
   return error;
 }
@@ -92,7 +87,7 @@ int request() {
 }  // namespace
 
 std::string dialog_internal::message_field(int number, const char *builtin, int width) {
-  std::string field = padded(builtin, width);
+  std::string field = sys_field_padded(width, builtin);
   edbglo.nextMsgNo = number;
   cst_conf_message_f(&edbglo.nextMsgNo, &width, field.data());
   return field;
@@ -101,7 +96,8 @@ std::string dialog_internal::message_field(int number, const char *builtin, int 
 void dialog_internal::message_line(const std::string &field, int *error) {
   const int zero = 0;
   int work = 0, ignored = 0;
-  quietly([&] { giistp(field.data(), &zero, &zero, &zero, &work, error ? error : &ignored); });
+  catia_quietly(
+      [&] { giistp(field.data(), &zero, &zero, &zero, &work, error ? error : &ignored); });
 }
 
 void show_look_upon_workbench() {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
@@ -21,7 +23,6 @@
 
 namespace {
 
-using dialog_internal::quietly;
 using dialog_internal::trace;
 
 constexpr const char *kMe = "DBSASS";
@@ -75,7 +76,7 @@ void reread_swap_model_activate(const char *routine) {
   trace(45, routine, "swap to JMDLOR= " + std::to_string(swap));
   const int one = 1, zero = 0;
   int ignored = 0;
-  quietly([&] { g7mswa(&one, &swap, &one, &zero, &ignored); });
+  catia_quietly([&] { g7mswa(&one, &swap, &one, &zero, &ignored); });
 }
 
 int rraini() {
@@ -114,7 +115,7 @@ int dbsass() {
   const int mapped = request_error_number(result, 0);
   if (mapped == 0) {
     std::memcpy(edbglo.rootDocId, root, sizeof edbglo.rootDocId);
-    trace(45, kMe, " DDESC = " + dialog_internal::field_text(root, kIdWidth));
+    trace(45, kMe, " DDESC = " + sys_field_trimmed(kIdWidth, root));
     // This command's request went through: the load is not one after a
     // failed READ.
     edbglo.read_failed = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/field.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
@@ -63,11 +64,6 @@ const Title &title_of_command() {
   return kOtherTitle;
 }
 
-int trimmed_length(const char *field, int width) {
-  while (width > 0 && (field[width - 1] == ' ' || field[width - 1] == '\0')) --width;
-  return width;
-}
-
 // Another panel of the command already provides the session object: the
 // package module's DROP panel for its READ, the update panel for the
 // commands that show it.
@@ -117,7 +113,9 @@ bool put_title() {
   edbglo.nextMsgNo = t.message;
   const int width = kPanelTitleWidth;
   cst_conf_message_f(&edbglo.nextMsgNo, &width, field);
-  int id = 0, error = 0, length = trimmed_length(field, kPanelTitleWidth);
+  int id = 0, error = 0,
+      length =
+          static_cast<int>(sys_field_trimmed(kPanelTitleWidth, field, SYS_FIELD_ZERO_BLANK).size());
   return id_of(kPanel, &id) && gmopro(&id, field, &length, &error) == 0;
 }
 
@@ -156,7 +154,7 @@ bool fill() {
       report_unreadable_line();
       return false;
     }
-    trace(45, "STATLI", " " + std::string(line, static_cast<size_t>(trimmed_length(line, width))));
+    trace(45, "STATLI", " " + sys_field_trimmed(width, line, SYS_FIELD_ZERO_BLANK));
     if (gmokch(&id, &one, &width, line, &error) != 0) return false;
   }
   return hmkhlt(kColumn, &error) == 0;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
@@ -22,15 +24,13 @@ namespace list_panel {
 
 namespace {
 
-using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::trace;
 
 constexpr int kId = dialog_fields::kIdWidth;
 constexpr int kName = 8;
 
 std::string name8(const char *name) {
-  return padded(name, kName);
+  return sys_field_padded(kName, name);
 }
 
 // The models of one document's components lit or unlit.
@@ -71,12 +71,6 @@ void report(int number) {
   char text[1] = {' '};
   guepar(&number, &six, ints, &none, reals, &one, lengths, text, &width);
   gueror(&number);
-}
-
-bool is_blank(const char *field, int width) {
-  for (int i = 0; i < width; ++i)
-    if (field[i] != ' ' && field[i] != '\0') return false;
-  return true;
 }
 
 bool code_is(const char *code) {
@@ -189,7 +183,7 @@ bool Calls::add(int id, const char *text, int length) {
 
 bool Calls::title(const char *name, int message, const char *builtin) {
   constexpr int width = dialog_fields::kTitleWidth;
-  std::string field = padded(builtin, width);
+  std::string field = sys_field_padded(width, builtin);
   edbglo.nextMsgNo = message;
   cst_conf_message_f(&edbglo.nextMsgNo, &width, field.data());
   int object = 0;
@@ -204,7 +198,7 @@ bool Calls::release(const char *name) {
   int index = 0, result = 0;
   char choice[dialog_fields::kChoiceWidth];
   std::memset(choice, ' ', sizeof choice);
-  quietly([&] { result = gmikch(&object, &one, &index, choice, &error); });
+  catia_quietly([&] { result = gmikch(&object, &one, &index, choice, &error); });
   if (!ok(result)) return false;
   if (std::memcmp(choice, "YES", 3) != 0) return true;
   return ok(gmoraz(&object, &error)) && ok(gmomdr(&object, &error));

@@ -18,10 +18,6 @@ int list_size(int count);
 // gueror.
 void report(int number);
 
-// Whether a field holds nothing: blanks, or the zeros of records not
-// written yet.
-bool is_blank(const char *field, int width);
-
 // Whether edbglo's function code is the 6 characters.
 bool code_is(const char *code);
 // The workplane mode (option "wpmodus").

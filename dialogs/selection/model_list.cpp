@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/lookup/model_show.h"
 #include "dialogs/module/dialog_internal.h"
@@ -24,8 +26,6 @@
 
 namespace {
 
-using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::trace;
 using list_panel::Calls;
 using list_panel::kTrace;
@@ -41,10 +41,6 @@ constexpr int kLine = dialog_fields::kPanelLineWidth;
 void free_handle(int *handle) {
   if (*handle >= 0) dyn_ele_free_f(handle);
   *handle = -1;
-}
-
-void blank(char *field, int width) {
-  std::memset(field, ' ', static_cast<size_t>(width));
 }
 
 // The list's own highlight off.
@@ -69,8 +65,8 @@ bool build_panel(Calls &c, bool multi) {
       c.attribute("LSTSIZE", list_panel::list_size(edbovm.lstCount)) &&
       c.attribute("LSTWIDTH", 50) &&
       (list_panel::wp_mode() == 3 || list_panel::code_is("HWBINI") ||
-       c.text_attribute("FRSTLINE", padded("FRSTLINE", kLine))) &&
-      c.text_attribute("INDEX", padded("STOIDLST", dialog_fields::kListIndexWidth)) &&
+       c.text_attribute("FRSTLINE", sys_field_padded(kLine, "FRSTLINE"))) &&
+      c.text_attribute("INDEX", sys_field_padded(dialog_fields::kListIndexWidth, "STOIDLST")) &&
       c.create(list, "COLUMN", "MODELLST") && c.attribute("NOTITLE", 1) &&
       c.create("PANEL", "COMMAND", "COMMAND") && c.attribute("CENTER", 1) &&
       c.create("COMMAND", "CHOICE", "OK") && c.create("COMMAND", "CHOICE", "CANCEL");
@@ -83,7 +79,7 @@ bool build_panel(Calls &c, bool multi) {
 // 0, or the error to report.
 int take_entries(bool multi) {
   char root[kId];
-  blank(root, kId);
+  sys_field_clear(kId, root);
   if (multi) {
     cst_storage_rootdocdesc_f(&kId, root);
     edbovm.lstCount = docdesc_spart_list_f(&kId, root, &edbovm.lstHandle);
@@ -115,7 +111,7 @@ bool fill_part(Calls &c, int i, const int *stoidlst, const int *modellst, int mu
     return false;
   }
   char text[kLine];
-  blank(text, kLine);
+  sys_field_clear(kLine, text);
   if (cst_custom_partnumber_opt_f(&kId, docid, &kText, text) == 0)
     cst_document_desc_f(&kId, docid, &kText, text);
   const int filter_length = kText;
@@ -139,8 +135,8 @@ bool fill_model(Calls &c, int i, const int *stoidlst, const int *modellst, const
     return false;
   }
   char desc[kText], rel[kText];
-  blank(desc, kText);
-  blank(rel, kText);
+  sys_field_clear(kText, desc);
+  sys_field_clear(kText, rel);
   cst_docfile_desc_f(&kId, comid, &kText, desc);
   cst_docfile_georel_desc_f(&kId, comid, &kText, rel);
   std::string line = model_list_line(rel, desc);
@@ -190,8 +186,8 @@ int choose_parts() {
   int ier = 0;
   dehlta(&ier);
   free_handle(&edbovm.lstFlagsHandle);
-  blank(edbovm.lstSelDocId, kId);
-  blank(edbovm.lstSelComId, kId);
+  sys_field_clear(kId, edbovm.lstSelDocId);
+  sys_field_clear(kId, edbovm.lstSelComId);
   bool first = true, any = false;
   for (int n = 1; n <= lines; ++n) {
     int value = 0;
@@ -201,8 +197,8 @@ int choose_parts() {
     const int one = 1;
     int index = 0, result = 0;
     char docid[dialog_fields::kChoiceWidth];
-    blank(docid, sizeof docid);
-    quietly([&] { result = gmikch(&list, &one, &index, docid, &error); });
+    sys_field_clear(sizeof docid, docid);
+    catia_quietly([&] { result = gmikch(&list, &one, &index, docid, &error); });
     if (result != 0) return error;
     docdesc_spart_reg_sel_part_f(&kId, docid, &edbovm.lstHandle, &edbovm.lstFlagsHandle);
     int group = -1;
@@ -232,20 +228,20 @@ int choose_parts() {
 // The chosen line of the single selection.
 void choose_model() {
   int list = 0, error = 0, result = 1;
-  blank(edbovm.lstSelLine, kLine);
+  sys_field_clear(kLine, edbovm.lstSelLine);
   if (gmiqid("SELECTED", &list, &error) == 0) {
     const int one = 1;
     int index = 0;
-    quietly([&] { result = gmikch(&list, &one, &index, edbovm.lstSelLine, &error); });
+    catia_quietly([&] { result = gmikch(&list, &one, &index, edbovm.lstSelLine, &error); });
   }
   if (result != 0) {
-    blank(edbovm.lstSelLine, kLine);
-    blank(edbovm.lstSelDocId, kId);
-    blank(edbovm.lstSelComId, kId);
+    sys_field_clear(kLine, edbovm.lstSelLine);
+    sys_field_clear(kId, edbovm.lstSelDocId);
+    sys_field_clear(kId, edbovm.lstSelComId);
     return;
   }
-  blank(edbovm.lstSelDocId, kId);
-  blank(edbovm.lstSelComId, kId);
+  sys_field_clear(kId, edbovm.lstSelDocId);
+  sys_field_clear(kId, edbovm.lstSelComId);
   int handle = 0, ier = 0;
   // A key that is no number names no model: as a handle the store lacks.
   if (model_list_key_handle(edbovm.lstSelLine, &handle))
@@ -260,7 +256,7 @@ void choose_model() {
   edbovm.lstSelJmdlo = handle;
   unlight_chosen();
   char comid[kId];
-  blank(comid, kId);
+  sys_field_clear(kId, comid);
   if (cst_storage_descid_by_jmdlo_f(&handle, &kId, comid) != 0) return;
   edbovm.lstHlModel = model_number(comid);
   trace(kTrace, "OVMPLS", "NUMOVL = " + std::to_string(edbovm.lstHlModel));
@@ -309,7 +305,7 @@ std::string model_list_line(const char *docrel_desc, const char *description) {
   std::string line;
   if (rel > 0) line.append(docrel_desc, static_cast<size_t>(rel)).push_back(' ');
   line.append(description, static_cast<size_t>(desc));
-  return padded(line, kLine);
+  return sys_field_padded(kLine, line);
 }
 
 int vmsel() {
@@ -336,8 +332,8 @@ int ovmpli() {
   Calls c;
   [&] {
     unlight_chosen();
-    blank(edbovm.lstSelDocId, kId);
-    blank(edbovm.lstSelComId, kId);
+    sys_field_clear(kId, edbovm.lstSelDocId);
+    sys_field_clear(kId, edbovm.lstSelComId);
     // Lists left by an earlier opening in this command go, so that opening
     // the panel again and again takes nothing more.
     free_handle(&edbovm.lstHandle);
@@ -379,16 +375,16 @@ int ovmpsr() {
     const int one = 1, kind = 1;
     int values = 0, length = 0, work = 0, result = 0;
     char filter[kText];
-    blank(filter, kText);
-    quietly([&] {
+    sys_field_clear(kText, filter);
+    catia_quietly([&] {
       result = gmikey(&search, &one, &kind, &values, &length, &work, filter, &c.error, &one);
     });
     if (result != 0) return;
     if (length <= 0) {
-      blank(filter, kText);
+      sys_field_clear(kText, filter);
       filter[0] = '*';
     } else if (length < kText) {
-      blank(filter + length, kText - length);
+      sys_field_clear(kText - length, filter + length);
     }
     trace(kTrace, "OVMPSR", "FILTER = " + std::string(filter, kText));
     if (!c.id("STOIDLST", &stoidlst)) return;
@@ -415,7 +411,7 @@ int ovmpok() {
   int ier = 0;
   [&] {
     if (!c.release("OK")) return;
-    if (list_panel::is_blank(edbovm.lstSelComId, kId)) {
+    if (sys_field_is_blank(kId, edbovm.lstSelComId, SYS_FIELD_ZERO_BLANK)) {
       ier = multiselection() ? MODMSG_NO_PART_CHOSEN : MODMSG_NOTHING_CHOSEN;
       report(ier);
       return;
@@ -442,8 +438,8 @@ int ovmpcn() {
     free_handle(&edbovm.lstHandle);
     free_handle(&edbovm.lstFlagsHandle);
     edbovm.lstState = 0;
-    blank(edbovm.lstSelLine, kLine);
-    blank(edbovm.lstSelDocId, kId);
+    sys_field_clear(kLine, edbovm.lstSelLine);
+    sys_field_clear(kId, edbovm.lstSelDocId);
   }();
   c.end("OVMPCN", 0);
   return 0;
@@ -462,9 +458,9 @@ int ovmpno() {
   if (c.visible("PANEL", 0)) {
     free_handle(&edbovm.lstHandle);
     edbovm.lstState = 0;
-    blank(edbovm.lstSelLine, kLine);
-    blank(edbovm.lstSelComId, kId);
-    blank(edbovm.lstSelDocId, kId);
+    sys_field_clear(kLine, edbovm.lstSelLine);
+    sys_field_clear(kId, edbovm.lstSelComId);
+    sys_field_clear(kId, edbovm.lstSelDocId);
   }
   c.end("OVMPNO", 0);
   return 0;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
@@ -24,8 +26,6 @@
 
 namespace {
 
-using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::trace;
 using list_panel::Calls;
 using list_panel::kTrace;
@@ -34,10 +34,6 @@ using list_panel::report;
 constexpr int kId = dialog_fields::kIdWidth;
 constexpr int kText = dialog_fields::kTitleWidth;
 constexpr int kLine = dialog_fields::kPanelLineWidth;
-
-void blank(char *field, int width) {
-  std::memset(field, ' ', static_cast<size_t>(width));
-}
 
 struct Title {
   int message;
@@ -61,8 +57,8 @@ bool build_panel(Calls &c) {
       c.title("SELECTED", 37, "List of Parts") && c.create("PANEL", "LIST", "SELECTED") &&
       c.attribute("SELPOL", 1) && c.attribute("LSTSIZE", list_panel::list_size(edbovm.lstCount)) &&
       c.attribute("LSTWIDTH", 50) && c.attribute("BOXTYPE", 1) &&
-      c.text_attribute("FRSTLINE", padded("FRSTLINE", kLine)) &&
-      c.text_attribute("INDEX", padded("STOIDLST", dialog_fields::kListIndexWidth)) &&
+      c.text_attribute("FRSTLINE", sys_field_padded(kLine, "FRSTLINE")) &&
+      c.text_attribute("INDEX", sys_field_padded(dialog_fields::kListIndexWidth, "STOIDLST")) &&
       c.create("SELECTED", "COLUMN", "PARTLIST") && c.attribute("NOTITLE", 1) &&
       c.attribute("BOXTYPE", 1) && c.create("PANEL", "COMMAND", "COMMAND") &&
       c.attribute("CENTER", 1) && c.create("COMMAND", "CHOICE", "OK") &&
@@ -87,7 +83,7 @@ bool fill(Calls &c, const int *stoidlst, const int *partlist, const char *filter
       return true;
     }
     char text[kText];
-    blank(text, kText);
+    sys_field_clear(kText, text);
     if (cst_custom_partnumber_opt_f(&kId, docid, &kText, text) == 0)
       cst_document_desc_f(&kId, docid, &kText, text);
     if (namcmp(&kText, filter, &kText, text) <= 0) continue;
@@ -136,7 +132,7 @@ int ovmwli() {
     edbovm.lstHlModel = 0;
     edbovm.lstCount = 0;
     char main_part[kId];
-    blank(main_part, kId);
+    sys_field_clear(kId, main_part);
     int status = 0;
     docdesc_main_part_f(&kId, main_part, &status);
     if (status != 0) {
@@ -181,16 +177,16 @@ int ovmwsr() {
     const int one = 1, kind = 1;
     int values = 0, length = 0, work = 0, result = 0;
     char filter[kText];
-    blank(filter, kText);
-    quietly([&] {
+    sys_field_clear(kText, filter);
+    catia_quietly([&] {
       result = gmikey(&search, &one, &kind, &values, &length, &work, filter, &c.error, &one);
     });
     if (result != 0) return;
     if (length <= 0) {
-      blank(filter, kText);
+      sys_field_clear(kText, filter);
       filter[0] = '*';
     } else if (length < kText) {
-      blank(filter + length, kText - length);
+      sys_field_clear(kText - length, filter + length);
     }
     if (!c.id("STOIDLST", &stoidlst)) return;
     fill(c, &stoidlst, &partlist, filter, &ier);
@@ -203,21 +199,21 @@ int ovmwls() {
   trace(kTrace, "OVMWLS", "START");
   int list = 0, error = 0, result = 1;
   char key[dialog_fields::kChoiceWidth];
-  blank(key, sizeof key);
+  sys_field_clear(sizeof key, key);
   if (gmiqid("SELECTED", &list, &error) == 0) {
     const int one = 1;
     int index = 0;
-    quietly([&] { result = gmikch(&list, &one, &index, key, &error); });
+    catia_quietly([&] { result = gmikch(&list, &one, &index, key, &error); });
   }
   if (result != 0) {
-    blank(edbovm.lstSelLine, kLine);
-    blank(edbovm.lstSelDocId, kId);
-    blank(edbovm.lstSelComId, kId);
+    sys_field_clear(kLine, edbovm.lstSelLine);
+    sys_field_clear(kId, edbovm.lstSelDocId);
+    sys_field_clear(kId, edbovm.lstSelComId);
     trace(kTrace, "OVMWLS", "END WITH ERROR IN CATGEO, IER=" + std::to_string(error));
     return 0;
   }
   std::memcpy(edbovm.lstSelDocId, key, kId);
-  blank(edbovm.lstSelComId, kId);
+  sys_field_clear(kId, edbovm.lstSelComId);
   trace(kTrace, "OVMWLS", "Selected Descr=" + std::string(key, kId));
   wpshow(edbovm.lstSelDocId);
   return 0;
@@ -231,7 +227,7 @@ int ovmwok() {
   int ier = 0;
   [&] {
     if (!c.release("OK")) return;
-    if (list_panel::is_blank(edbovm.lstSelDocId, kId)) {
+    if (sys_field_is_blank(kId, edbovm.lstSelDocId, SYS_FIELD_ZERO_BLANK)) {
       ier = MODMSG_NOTHING_CHOSEN;
       report(ier);
       return;

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::trace;
 
@@ -175,7 +175,8 @@ int select_step() {
   {
     const int one = 1, len = 4, a = 5, b = 2, zero = 0;
     int error = 0;
-    quietly([&] { gumsel(&one, &len, "*AXS", &a, &b, &zero, &zero, &edbglo.stackId, &error); });
+    catia_quietly(
+        [&] { gumsel(&one, &len, "*AXS", &a, &b, &zero, &zero, &edbglo.stackId, &error); });
     if (ctest.trace_level >= kTrace && edbglo.stackId != 0) {
       int count = 0;
       gusinf(&edbglo.stackId, &count, &error);
@@ -289,7 +290,7 @@ int ovhln() {
 
 void dialog_internal::held_axes_show() {
   if (edbglo.stackId == 0) return;
-  quietly([&] {
+  catia_quietly([&] {
     for (;;) {
       int element = 0, end = 0, error = 0;
       if (guspop(&edbglo.stackId, &element, &end, &error) != 0 || end != 0) break;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/field.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
@@ -30,9 +31,6 @@ using workplane::kTrace;
 
 constexpr int kId = dialog_fields::kIdWidth;
 
-void blank(char *field, int width) {
-  std::memset(field, ' ', static_cast<size_t>(width));
-}
 bool same(const char *a, const char *b) {
   return std::memcmp(a, b, kId) == 0;
 }
@@ -82,9 +80,9 @@ int wpmovi() {
   edbovm.lstCount = 0;
   edbovm.lstHlModel = 0;
   edbovm.lstHandle = -1;
-  blank(edbovm.lstSelLine, sizeof edbovm.lstSelLine);
-  blank(edbovm.lstSelDocId, kId);
-  blank(edbovm.lstSelComId, kId);
+  sys_field_clear(sizeof edbovm.lstSelLine, edbovm.lstSelLine);
+  sys_field_clear(kId, edbovm.lstSelDocId);
+  sys_field_clear(kId, edbovm.lstSelComId);
   int ier = 0;
   stlock(&ier);
   if (ier != 0) return 0;
@@ -154,12 +152,12 @@ int wpmovu() {
   // The parent: the father of the relation above. The root has none, and
   // stays the workplane as the main part does.
   char relation[kId], parent[kId];
-  blank(relation, kId);
-  blank(parent, kId);
+  sys_field_clear(kId, relation);
+  sys_field_clear(kId, parent);
   cst_document_docrel_higher_get_f(&kId, wp, &kId, relation);
-  if (!list_panel::is_blank(relation, kId))
+  if (!sys_field_is_blank(kId, relation, SYS_FIELD_ZERO_BLANK))
     cst_docrel_document_father_get_f(&kId, relation, &kId, parent);
-  if (same(wp, main_part) || list_panel::is_blank(parent, kId)) {
+  if (same(wp, main_part) || sys_field_is_blank(kId, parent, SYS_FIELD_ZERO_BLANK)) {
     trace(kTrace, "WPMOVU", "nach oben ende");
     return end("WPMOVU", MODMSG_WORKPLANE_AT_END);
   }

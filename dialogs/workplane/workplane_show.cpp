@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
@@ -24,7 +26,6 @@
 
 namespace {
 
-using dialog_internal::quietly;
 using dialog_internal::trace;
 using workplane::kTrace;
 
@@ -90,9 +91,8 @@ Message message(const char *docid) {
   if (m.from < 1) m.from = 1;
   const int last = lastcr(m.title.data(), kText);
   if (m.from <= last)
-    m.text = dialog_internal::padded(m.title.substr(static_cast<size_t>(m.from - 1),
-                                                    static_cast<size_t>(last - m.from + 1)),
-                                     kMessage);
+    m.text = sys_field_padded(kMessage, m.title.substr(static_cast<size_t>(m.from - 1),
+                                                       static_cast<size_t>(last - m.from + 1)));
   else
     m.text = m.title.substr(0, kMessage);
   return m;
@@ -101,7 +101,7 @@ Message message(const char *docid) {
 void show(const std::string &text, int first) {
   const int zero = 0;
   int work = 0, error = 0;
-  quietly([&] { giistp(text.data(), &first, &zero, &zero, &work, &error); });
+  catia_quietly([&] { giistp(text.data(), &first, &zero, &zero, &work, &error); });
 }
 
 void assembly_mode() {

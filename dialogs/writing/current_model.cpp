@@ -1,6 +1,7 @@
 // Making a model current for a while and the previous one current again.
 #include "dialogs/writing/current_model.h"
 
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
@@ -13,14 +14,14 @@ constexpr int kAxisShown = 100;  // axis systems numbered above this get show mo
 
 void axis_systems_keep() {
   edbglo.stackId = 0;
-  dialog_internal::QuietErrors quiet;
+  CatiaErrorsQuiet quiet;
   const int one = 1, len = 4, a = 5, b = 2, zero = 0;
   int count = 0;
   gumsel(&one, &len, "*AXS", &a, &b, &zero, &zero, &edbglo.stackId, &count);
 }
 
 void current_model_back(int handle, int last) {
-  dialog_internal::QuietErrors quiet;
+  CatiaErrorsQuiet quiet;
   const int one = 1;
   int err = 0;
   g7mswa(&one, &handle, &one, &last, &err);
@@ -39,7 +40,7 @@ void current_model_back(int handle, int last) {
 }
 
 void axis_systems_drop() {
-  dialog_internal::QuietErrors quiet;
+  CatiaErrorsQuiet quiet;
   while (edbglo.stackId != 0) {
     int element = 0, end = 0, err = 0;
     if (guspop(&edbglo.stackId, &element, &end, &err) != 0 || err != 0 || end != 0) break;

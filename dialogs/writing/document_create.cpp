@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/drawings/drawing_frames.h"
 #include "dialogs/info/info_record.h"
@@ -34,11 +36,8 @@
 
 namespace {
 
-using dialog_internal::field_text;
 using dialog_internal::message_field;
 using dialog_internal::message_line;
-using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::Timing;
 using dialog_internal::trace;
@@ -61,10 +60,6 @@ void init(const char *key, const char *code) {
   hlpper(key, &length);
   std::memcpy(edbglo.funcCode, code, sizeof edbglo.funcCode);
   status_record_reset();
-}
-
-bool blank(const char *field, int width) {
-  return lastcr(field, width) == 0;
 }
 
 // The entry point's result as the number the user sees.
@@ -107,7 +102,8 @@ void instance_placement(const char *comid, double *placement) {
   char relation[kIdWidth];
   std::memset(relation, ' ', sizeof relation);
   cst_document_docrel_higher_get_f(&kIdWidth, doc, &kIdWidth, relation);
-  if (!blank(relation, kIdWidth)) cst_docrel_abs_matrix_get_f(&kIdWidth, relation, placement);
+  if (!sys_field_is_blank(kIdWidth, relation))
+    cst_docrel_abs_matrix_get_f(&kIdWidth, relation, placement);
 }
 
 // Step state of one run of dbwrit; nothing is carried to the next run.
@@ -137,16 +133,16 @@ bool prepare(Run &r, bool &shown) {
   stlock(&r.error);
   std::memset(edbglo.rootDocId, ' ', kIdWidth);
   if (cst_storage_rootdocdesc_f(&kIdWidth, edbglo.rootDocId) != 0 ||
-      blank(edbglo.rootDocId, kIdWidth)) {
+      sys_field_is_blank(kIdWidth, edbglo.rootDocId)) {
     r.error = MODMSG_NO_ROOT_DOCUMENT;
     return false;
   }
-  trace(45, "DBWRIT", " ROOT = " + field_text(edbglo.rootDocId, kIdWidth));
+  trace(45, "DBWRIT", " ROOT = " + sys_field_trimmed(kIdWidth, edbglo.rootDocId));
 
   int stack = 0, models = 0;
   r.error = 0;
   int failed = 0;
-  quietly([&] { failed = g7mlso(&stack, &models, &r.error); });
+  catia_quietly([&] { failed = g7mlso(&stack, &models, &r.error); });
   if (failed == 1 || r.error != 0) return false;
   if (gusend(&stack, &r.error) == 1) return false;
   if (models < 1) {
@@ -160,12 +156,12 @@ bool prepare(Run &r, bool &shown) {
     shown = true;  // aktmod has shown it
     return false;
   }
-  std::memcpy(r.title, padded(kTemporaryTitle, kTitleWidth).data(), kTitleWidth);
+  std::memcpy(r.title, sys_field_padded(kTitleWidth, kTemporaryTitle).data(), kTitleWidth);
   int replace = 0;
   cst_conf_replace_model_f(&replace);
-  if (blank(r.comid, kIdWidth) && replace == 1) r.reread = 0;
+  if (sys_field_is_blank(kIdWidth, r.comid) && replace == 1) r.reread = 0;
   trace(45, "DBWRIT",
-        " COMID = " + field_text(r.comid, kIdWidth) + " JMDLO = " + std::to_string(r.jmdlo) +
+        " COMID = " + sys_field_trimmed(kIdWidth, r.comid) + " JMDLO = " + std::to_string(r.jmdlo) +
             " REREAD = " + std::to_string(r.reread));
 
   const int one = 1;
@@ -181,7 +177,7 @@ bool prepare(Run &r, bool &shown) {
     std::memcpy(r.file_name, r.title, kTitleWidth);
     r.error = 0;
   }
-  trace(45, "DBWRIT", " TITLE = " + field_text(r.catia_title, kTitleWidth));
+  trace(45, "DBWRIT", " TITLE = " + sys_field_trimmed(kTitleWidth, r.catia_title));
 
   // Made before the exit, so that an exit finds it under CUSTOM_INFO_ID.
   cst_model_info_create_f(&kIdWidth, r.info_id);
@@ -267,7 +263,7 @@ bool replace_instances(Run &r) {
     // A model CATIA would not drop (the active one) stays as it is: reading
     // the file again would load the same model twice.
     if (dropped != 0) {
-      trace(45, "DBWRIT", " NOT DROPPED " + field_text(item, kIdWidth));
+      trace(45, "DBWRIT", " NOT DROPPED " + sys_field_trimmed(kIdWidth, item));
       continue;
     }
     int mode = 2;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/info/bbox.h"
 #include "dialogs/info/info_record.h"
@@ -28,9 +30,6 @@
 
 namespace {
 
-using dialog_internal::field_text;
-using dialog_internal::padded;
-using dialog_internal::QuietErrors;
 using dialog_internal::show;
 
 constexpr const char *kMe = "MODWRT";
@@ -45,10 +44,6 @@ constexpr int kRefusedMessage = 101, kWeightMessage = 84;
 
 void trace(const std::string &text) {
   dialog_internal::trace(45, kMe, text);
-}
-
-bool blank(const char *field, int width) {
-  return lastcr(field, width) == 0;
 }
 
 // The options that decide what is collected and whether the exit is asked.
@@ -106,13 +101,13 @@ void names_for(const char *comid, char *ddname, char *title) {
       cst_conf_exmap_ddname_f(&kDdWidth, ddname);
   } else if (dialog_internal::module_name_is("VYX_GII")) {
     cst_docfile_ddname_f(&kIdWidth, comid, &kDdWidth, ddname);
-    if (blank(ddname, kDdWidth)) {
+    if (sys_field_is_blank(kDdWidth, ddname)) {
       // The look-up's failure is not ours to judge: the write names the
       // file with whatever it left.
       char dataset[kDirWidth], dataset_out[kDirWidth];
       cst_docfile_dlname_f(&kIdWidth, comid, &kDirWidth, dataset);
       std::memcpy(dataset_out, dataset, kDirWidth);
-      const std::string type = padded("MODEL", kDdWidth);
+      const std::string type = sys_field_padded(kDdWidth, "MODEL");
       int err = 0;
       vrumap(dataset, dataset_out, ddname, type.data(), &err);
       cst_docfile_ddname_set_f(&kIdWidth, comid, &kDdWidth, ddname);
@@ -123,8 +118,8 @@ void names_for(const char *comid, char *ddname, char *title) {
     cst_conf_exmap_ddname_f(&kDdWidth, ddname);
     cst_docfile_exloc_no_path_ext_f(&kIdWidth, comid, &kTitleWidth, title);
   }
-  trace("DDNAME = " + field_text(ddname, kDdWidth));
-  trace("TITLE = " + field_text(title, kTitleWidth));
+  trace("DDNAME = " + sys_field_trimmed(kDdWidth, ddname));
+  trace("TITLE = " + sys_field_trimmed(kTitleWidth, title));
 }
 
 // The model information is built anew: the old record goes, the project
@@ -134,7 +129,8 @@ void information_restart(const char *comid) {
   char project[kTitleWidth];
   std::memset(project, ' ', sizeof project);
   cst_conf_project_opt_f(&kTitleWidth, project);
-  if (!blank(project, kTitleWidth) && field_text(project, kTitleWidth) != "UNKNOWN") {
+  if (!sys_field_is_blank(kTitleWidth, project) &&
+      sys_field_trimmed(kTitleWidth, project) != "UNKNOWN") {
     cst_docfile_project_set_f(&kIdWidth, comid, &kTitleWidth, project);
     cst_docfile_info_project_set_f(&kIdWidth, comid, &kTitleWidth, project);
   }
@@ -153,11 +149,12 @@ bool exit_clears(const char *description, int *error) {
   trace("qel_custom_update refused: " + std::to_string(*error));
   edbglo.nextMsgNo = kRefusedMessage;
   char line[kRefusalWidth];
-  const std::string text = padded("ERROR in qel_custom_update. Not Updated ", kRefusalWidth);
+  const std::string text =
+      sys_field_padded(kRefusalWidth, "ERROR in qel_custom_update. Not Updated ");
   std::memcpy(line, text.data(), kRefusalWidth);
   cst_conf_message_f(&edbglo.nextMsgNo, &kRefusalWidth, line);
   int overflow = 0;
-  const std::string tail = " :" + field_text(description, kTitleWidth);
+  const std::string tail = " :" + sys_field_trimmed(kTitleWidth, description);
   strapp(line, tail.data(), &overflow, kRefusalWidth, static_cast<int>(tail.size()));
   cst_storage_cmd_status_append_f(&kRefusalWidth, line);
   *error = 0;
@@ -170,7 +167,7 @@ void weight_message(int result, char *message) {
   cst_conf_message_f(&edbglo.nextMsgNo, &kMessageWidth, message);
   const int zero = 0;
   int unset = 0, err = 0;
-  QuietErrors quiet;
+  CatiaErrorsQuiet quiet;
   giistp(message, &zero, &zero, &zero, &unset, &err);
 }
 
@@ -188,7 +185,7 @@ void weight_into(const char *comid) {
   const int selector = 1;
   int result = 0;
   {
-    QuietErrors quiet;
+    CatiaErrorsQuiet quiet;
     rgewa(&selector, weight, thick, cstoff, lstoff, x, y, z, message, &result);
   }
   trace("RETURN of RGEWA " + std::to_string(result));
@@ -197,7 +194,7 @@ void weight_into(const char *comid) {
     // An empty weight text would read as no value: "-" says there is none.
     for (auto [field, width] : {std::pair<char *, int>{weight, l1}, {thick, l2}, {cstoff, l3},
                                 {lstoff, l4}})
-      if (blank(field, width)) field[0] = '-';
+      if (sys_field_is_blank(width, field)) field[0] = '-';
     cst_docfile_info_smdweight_set_f(&kIdWidth, comid, &l1, weight, &l2, thick, &l3, cstoff, &l4,
                                      lstoff);
     const int l = sizeof x;
@@ -312,7 +309,7 @@ int modwrt(const char *component, unsigned char *updated, int *error) {
     axis_systems_keep();
     int swapped = 0;
     {
-      QuietErrors quiet;
+      CatiaErrorsQuiet quiet;
       const int zero = 0;
       err = 0;
       swapped = g7mswa(&one, &handle, &one, &zero, &err) == 0 && err == 0;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/declarations.h"
 #include "dialogs/module/diagnostics.h"
@@ -23,9 +24,6 @@
 
 namespace {
 
-using dialog_internal::field_text;
-using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::Timing;
 using dialog_internal::trace;
@@ -43,15 +41,11 @@ constexpr int kNoFile = 1994;
 // Lines written whatever the trace level.
 constexpr int kAlways = -2147483647 - 1;
 
-bool blank(const char *field, int width) {
-  return lastcr(field, width) == 0;
-}
-
 // The component's directory (its 44-character field given) is the exchange
 // directory. A directory longer than the field agrees with the exchange map
 // on the first 44 characters only: then the whole texts must agree too.
 bool in_exchange_directory(const char *comid, const char *path, const char *exmap) {
-  if (blank(path, kDirWidth) || std::memcmp(path, exmap, kDirWidth) != 0) return false;
+  if (sys_field_is_blank(kDirWidth, path) || std::memcmp(path, exmap, kDirWidth) != 0) return false;
   const std::string id = sys_field_id(&kIdWidth, comid);
   const char *directory = cst_docfile_exloc_path(id.c_str());
   const char *map = cst_conf_edbexmap_opt();
@@ -74,7 +68,7 @@ std::string model_name(const char *ddname, const char *title) {
 void rename_tree(const char *me, void (*title_of)(const int *, const char *, const int *, char *)) {
   trace(45, me, " START ");
   char root[kIdWidth];
-  if (cst_storage_rootdocdesc_f(&kIdWidth, root) != 0 || blank(root, kIdWidth)) {
+  if (cst_storage_rootdocdesc_f(&kIdWidth, root) != 0 || sys_field_is_blank(kIdWidth, root)) {
     trace(45, me, "no Root found");
     return;
   }
@@ -86,7 +80,8 @@ void rename_tree(const char *me, void (*title_of)(const int *, const char *, con
     bool read = true;
     for (int i = 0; i < count; ++i) {
       char docid[kIdWidth];
-      if (docdesc_all_id_index_f(&handle, &i, &kIdWidth, docid) != 0 || blank(docid, kIdWidth)) {
+      if (docdesc_all_id_index_f(&handle, &i, &kIdWidth, docid) != 0 ||
+          sys_field_is_blank(kIdWidth, docid)) {
         trace(kAlways, me, "no DescId found");
         error = MODMSG_UNREADABLE_ENTRY;
         show(error);
@@ -117,13 +112,13 @@ int modwri(const char *ddname, const char *title, const int *object, int *index_
   Timing whole(me);
   whole.mark();
   trace(45, me, " START ");
-  trace(45, me, " DDNAME = " + field_text(ddname, kDdWidth));
-  trace(45, me, " TITLE = " + field_text(title, kTitleWidth));
+  trace(45, me, " DDNAME = " + sys_field_trimmed(kDdWidth, ddname));
+  trace(45, me, " TITLE = " + sys_field_trimmed(kTitleWidth, title));
   *error = 0;
   unlink_model_soft_link_f(&kTitleWidth, title);
 
   const std::string name = model_name(ddname, title);
-  const std::string file = padded("FILE", 4);
+  const std::string file = sys_field_padded(4, "FILE");
   int err = 0;
   Timing write("G7MWRI ");
   write.mark();
@@ -157,7 +152,7 @@ int modren2(const char *ddname, const char *title, const char *comid, int *error
     return 0;
   }
   *error = 0;
-  const bool current = blank(comid, kIdWidth);
+  const bool current = sys_field_is_blank(kIdWidth, comid);
   int handle = 0, number = 0, object = 0, err = 0;
   int failed = 0;
   if (current) {
@@ -187,7 +182,7 @@ int modren2(const char *ddname, const char *title, const char *comid, int *error
       return 0;
     }
     const std::string name = model_name(current ? ddname : present_dd, title);
-    const std::string file = padded("FILE", 4);
+    const std::string file = sys_field_padded(4, "FILE");
     failed = g7mren(&object, file.data(), &kModelNameWidth, name.data(), &err);
   }
   if (failed) {
@@ -218,7 +213,7 @@ int ddnset(const char *comid, int *error) {
   cst_docfile_exloc_path_f(&kIdWidth, comid, &kDirWidth, path);
   cst_docfile_dlname_f(&kIdWidth, comid, &kDlWidth, dlname);
   cst_docfile_ddname_f(&kIdWidth, comid, &kDdWidth, ddname);
-  if (!blank(ddname, kDdWidth)) {
+  if (!sys_field_is_blank(kDdWidth, ddname)) {
     trace(45, me, "DDNAME  exists");
     whole.mark();
     return 0;
@@ -230,34 +225,34 @@ int ddnset(const char *comid, int *error) {
   if (in_exchange_directory(comid, path, exmap)) {
     std::memcpy(dlname, exmap_dl, kDlWidth);
     cst_conf_exmap_ddname_f(&kDdWidth, ddname);
-  } else if (blank(path, kDirWidth) && !blank(dlname, kDlWidth) &&
+  } else if (sys_field_is_blank(kDirWidth, path) && !sys_field_is_blank(kDlWidth, dlname) &&
              std::memcmp(dlname, exmap_dl, kDlWidth) == 0) {
     std::memcpy(path, exmap, kDirWidth);
     cst_conf_exmap_ddname_f(&kDdWidth, ddname);
   }
 
-  if (blank(ddname, kDdWidth)) {
-    const std::string declaration = padded("CATIA.MODEL", kDeclWidth);
+  if (sys_field_is_blank(kDdWidth, ddname)) {
+    const std::string declaration = sys_field_padded(kDeclWidth, "CATIA.MODEL");
     int err = 0;
-    if (blank(dlname, kDlWidth)) dlncds(path, dlname, declaration.data(), &err);
+    if (sys_field_is_blank(kDlWidth, dlname)) dlncds(path, dlname, declaration.data(), &err);
     // vrumap upper-cases its argument: it gets a copy.
     char dataset[kDirWidth], dataset_out[kDirWidth];
     std::memset(dataset, ' ', sizeof dataset);
-    if (!blank(dlname, kDlWidth))
+    if (!sys_field_is_blank(kDlWidth, dlname))
       std::memcpy(dataset, dlname, kDlWidth);
     else
       std::memcpy(dataset, path, kDirWidth);
-    const std::string type = padded("MODEL", 8);
+    const std::string type = sys_field_padded(8, "MODEL");
     err = 0;
     vrumap(dataset, dataset_out, ddname, type.data(), &err);
     if (err != 0) trace(kAlways, me, "ERROR " + std::to_string(err) + " IN VRUMAP");
-    if (blank(ddname, kDdWidth)) {
+    if (sys_field_is_blank(kDdWidth, ddname)) {
       const int flag = 0;
       err = 0;
-      quietly([&] { g7adec(&kOne, declaration.data(), path, dlname, &flag, ddname, &err); });
+      catia_quietly([&] { g7adec(&kOne, declaration.data(), path, dlname, &flag, ddname, &err); });
       if (err != 0) {
         trace(kAlways, me, "ERROR " + std::to_string(err) + " IN G7ADEC");
-        if (blank(ddname, kDdWidth)) {
+        if (sys_field_is_blank(kDdWidth, ddname)) {
           *error = err;
           show(*error);
           trace(45, me, "END IER= " + std::to_string(*error));
@@ -268,7 +263,7 @@ int ddnset(const char *comid, int *error) {
     }
   }
   cst_docfile_ddname_set_f(&kIdWidth, comid, &kDdWidth, ddname);
-  trace(45, me, " DDNAME = " + field_text(ddname, kDdWidth));
+  trace(45, me, " DDNAME = " + sys_field_trimmed(kDdWidth, ddname));
   trace(45, me, "END IER= " + std::to_string(*error));
   whole.mark();
   return 0;

@@ -11,6 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/info/info_record.h"
 #include "dialogs/module/appdata_store.h"
@@ -40,11 +42,8 @@
 
 namespace {
 
-using dialog_internal::field_text;
 using dialog_internal::message_field;
 using dialog_internal::message_line;
-using dialog_internal::padded;
-using dialog_internal::QuietErrors;
 using dialog_internal::show;
 using dialog_internal::trace;
 
@@ -77,7 +76,7 @@ bool ids_of(Lists *l, int *error) {
 // An integer into a list's value (kind 2).
 bool put_key(int id, int value, int *error) {
   int work1 = 0, work2 = 0;
-  const std::string text = padded("", kTitleWidth);
+  const std::string text = sys_field_padded(kTitleWidth, "");
   return gmokey(&id, &kOne, &kTwo, &value, &work1, &work2, text.data(), error, &kOne) == 0;
 }
 
@@ -231,7 +230,7 @@ class Creation {
       int object = 0, unread = 0;
       bool read = false;
       {
-        QuietErrors quiet;
+        CatiaErrorsQuiet quiet;
         read = key_at(lists_.stoidlst, &object, &unread) && unread == 0;
       }
       // A row whose object CATIA cannot give is no row to create.
@@ -264,7 +263,7 @@ class Creation {
     int object = 0, unread = 0;
     bool read = false;
     {
-      QuietErrors quiet;
+      CatiaErrorsQuiet quiet;
       read = key_at(lists_.selected, &object, &unread) && unread == 0;
     }
     if (!read) {
@@ -279,18 +278,18 @@ class Creation {
     if (gmoptr(&lists_.partlist, &j, &error_) != 0 ||
         gmikch(&lists_.partlist, &kOne, &index, title, &error_) != 0)
       return false;
-    trace_line("TITLE = " + field_text(title, kTitleWidth));
+    trace_line("TITLE = " + sys_field_trimmed(kTitleWidth, title));
     trace_line("JOBJ = " + std::to_string(object));
 
     char file[kTitleWidth];
     std::memcpy(file, title, sizeof file);
     catu_title_to_filename_f(&kTitleWidth, file);
-    const std::string name = field_text(file, kTitleWidth);
+    const std::string name = sys_field_trimmed(kTitleWidth, file);
     if (files_.count(name) != 0) {
       // Its write would replace the file of the model before, which the
       // other component names as well.
-      status_line(padded("Same file name as a model before.", kLineWidth), " Not Created",
-                  " :" + field_text(title, kTitleWidth));
+      status_line(sys_field_padded(kLineWidth, "Same file name as a model before."), " Not Created",
+                  " :" + sys_field_trimmed(kTitleWidth, title));
       return true;
     }
     if (file_taken(name)) {
@@ -298,8 +297,8 @@ class Creation {
       // component's model ("W-COVER.model"), which the move after the
       // request would then overwrite again. A link is no file: the write
       // removes it first.
-      status_line(padded("Model file exists already.", kLineWidth), " Not Created",
-                  " :" + field_text(title, kTitleWidth));
+      status_line(sys_field_padded(kLineWidth, "Model file exists already."), " Not Created",
+                  " :" + sys_field_trimmed(kTitleWidth, title));
       return true;
     }
 
@@ -319,7 +318,7 @@ class Creation {
   // Whether the exchange directory holds an entry of the model file's name
   // other than a symbolic link.
   bool file_taken(const std::string &name) const {
-    const std::string path = field_text(exchange_, kExchangeWidth) + "/" + name + ".model";
+    const std::string path = sys_field_trimmed(kExchangeWidth, exchange_) + "/" + name + ".model";
     struct stat st {};
     return lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
   }
@@ -358,7 +357,7 @@ class Creation {
 
   // The first model of the object made current; false with CATIA's code.
   static bool current(int object, int *err) {
-    QuietErrors quiet;
+    CatiaErrorsQuiet quiet;
     int stack = 0, count = 0;
     g7mlom(&object, &stack, &count, err);
     if (*err != 0 || count < 1) return false;
@@ -387,7 +386,8 @@ class Creation {
         message_field(kRefusedMessage, "ERROR in qel_custom_update.", kLineWidth);
     message_line(shown);
     const std::string piece = message_field(kNotUpdatedMessage, "Not Updated", kLineWidth);
-    status_line(shown, field_text(piece.data(), kLineWidth), " :" + field_text(title, kTitleWidth));
+    status_line(shown, sys_field_trimmed(kLineWidth, piece.data()),
+                " :" + sys_field_trimmed(kTitleWidth, title));
     return false;
   }
 
@@ -400,14 +400,13 @@ class Creation {
       taken_ = before;
       return true;
     }
-    files_.insert(field_text(file, kTitleWidth));
-    std::string path = padded("", kLocationWidth);
+    files_.insert(sys_field_trimmed(kTitleWidth, file));
+    std::string path = sys_field_padded(kLocationWidth, "");
     int overflow = 0;
-    for (const std::string &piece :
-         {field_text(exchange_, kExchangeWidth), std::string("/"), field_text(file, kTitleWidth),
-          std::string(".model")})
+    for (const std::string &piece : {sys_field_trimmed(kExchangeWidth, exchange_), std::string("/"),
+                                     sys_field_trimmed(kTitleWidth, file), std::string(".model")})
       strapp(path.data(), piece.data(), &overflow, kLocationWidth, static_cast<int>(piece.size()));
-    paths_.push_back(field_text(path.data(), kLocationWidth));
+    paths_.push_back(sys_field_trimmed(kLocationWidth, path.data()));
     cst_storage_mulcre_f(&kTitleWidth, title, &kLocationWidth, path.data(), &object, &kIdWidth,
                          info);
     cst_model_info_size_set_f(&kIdWidth, info, &index_size, &data_size);
@@ -427,7 +426,7 @@ class Creation {
     drop_leftovers();
     if (result_ != 0) trace(0, "MUCROK", "FEHLER IN edb_upd_ass_f " + std::to_string(result_));
     if (ctest.trace_level >= 45) {
-      const std::string none = padded("", kIdWidth), name = "storage8.dump";
+      const std::string none = sys_field_padded(kIdWidth, ""), name = "storage8.dump";
       const int length = static_cast<int>(name.size());
       cst_storage_debug_f(&kIdWidth, none.data(), &length, name.data());
     }
@@ -442,7 +441,7 @@ class Creation {
     char field[kIdWidth];
     std::memset(field, ' ', sizeof field);
     const std::string root =
-        cst_storage_rootdocdesc_f(&kIdWidth, field) == 0 ? field_text(field, kIdWidth) : "";
+        cst_storage_rootdocdesc_f(&kIdWidth, field) == 0 ? sys_field_trimmed(kIdWidth, field) : "";
     if (!root.empty())
       for (const std::string &id : cst_member_list_split(cst_document_get(root.c_str(), "doccoms"))) {
         const char *location = cst_docfile_exlocation(id.c_str());
@@ -524,7 +523,7 @@ int mulcre() {
     // Beside the stack, so that each model is tested once, not against
     // every row offered before it.
     std::unordered_set<int> offered;
-    const std::string axis_model = padded("TMPAXIS", kTitleWidth);
+    const std::string axis_model = sys_field_padded(kTitleWidth, "TMPAXIS");
     for (int i = 0; i <= models; ++i) {
       char ddname[kDdWidth], title[kTitleWidth];
       std::memset(ddname, ' ', sizeof ddname);
@@ -532,7 +531,7 @@ int mulcre() {
       int work = 0, err = 0;
       bool named = false;
       {
-        QuietErrors quiet;
+        CatiaErrorsQuiet quiet;
         named = gionam(&kOne, &i, ddname, title, &work, &err) == 0 && err == 0;
       }
       if (!named) continue;
@@ -544,7 +543,7 @@ int mulcre() {
       int object = 0;
       if (g7mcjo(&handle, &object, &ier) != 0) return false;
       if (!offered.insert(object).second) continue;
-      trace(45, "MULCRE", "TITLE = " + field_text(title, kTitleWidth));
+      trace(45, "MULCRE", "TITLE = " + sys_field_trimmed(kTitleWidth, title));
       trace(45, "MULCRE", "JOBJ = " + std::to_string(object));
       if (guspus(&edbupd.upd_select_stack, &kEntryLength, &object, &edbupd.upd_selected_count,
                  &ier) != 0 ||

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
@@ -25,8 +27,6 @@
 
 namespace {
 
-using dialog_internal::field_text;
-using dialog_internal::QuietErrors;
 using dialog_internal::show;
 
 constexpr const char *kMe = "DBUPDT";
@@ -68,13 +68,13 @@ int update_active() {
   std::memset(comid, ' ', sizeof comid);
   int handle = 0, err = 0;
   aktmod(descid, comid, &handle, &err);
-  trace(45, "COMID=" + field_text(comid, kIdWidth));
+  trace(45, "COMID=" + sys_field_trimmed(kIdWidth, comid));
   if (lastcr(comid, kIdWidth) == 0) return MODMSG_DOCUMENT_NOT_UPDATED;
 
   // Only the number of models counts: the walk's stack goes back at once.
   int stack = 0, models = 0, walk = 0;
   {
-    QuietErrors quiet;
+    CatiaErrorsQuiet quiet;
     g7mlso(&stack, &models, &walk);
   }
   int released = 0;

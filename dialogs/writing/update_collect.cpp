@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
@@ -26,10 +27,7 @@ namespace update_internal {
 
 namespace {
 
-using dialog_internal::field_text;
 using dialog_internal::module_name_is;
-using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::sqel1_mode;
 using dialog_internal::trace;
@@ -48,10 +46,6 @@ bool is(const char *field, size_t width, const char *text) {
 bool function_is(const char *code) {
   return is(edbglo.funcCode, sizeof edbglo.funcCode, code);
 }
-bool blank(const std::string &field) {
-  return field.find_first_not_of(' ') == std::string::npos;
-}
-
 void flag_group(void (*set)(const int *, const int *), int jobj, bool on) {
   const int flag = on ? 1 : 0;
   set(&jobj, &flag);
@@ -72,9 +66,9 @@ void report_not_allowed(const std::string &description) {
   std::memcpy(line, builtin, std::strlen(builtin));
   edbglo.nextMsgNo = kNotAllowedMessage;
   cst_conf_message_f(&edbglo.nextMsgNo, &kNotAllowedWidth, line);
-  std::string text = field_text(line, kNotAllowedWidth) + " :" +
-                     field_text(description.data(), static_cast<int>(description.size()));
-  const std::string field = padded(text, kNotAllowedWidth);
+  std::string text = sys_field_trimmed(kNotAllowedWidth, line) + " :" +
+                     sys_field_trimmed(static_cast<int>(description.size()), description.data());
+  const std::string field = sys_field_padded(kNotAllowedWidth, text);
   cst_storage_cmd_status_append_f(&kNotAllowedWidth, field.data());
 }
 
@@ -121,7 +115,7 @@ int update_type(const char *function_code, int previous) {
 std::vector<std::string> components(const char *docid) {
   const std::string key = sys_field_id(&kIdWidth, docid);
   std::vector<std::string> out = cst_member_list_split(cst_document_get(key.c_str(), "doccoms"));
-  for (std::string &id : out) id = padded(id, kIdWidth);
+  for (std::string &id : out) id = sys_field_padded(kIdWidth, id);
   return out;
 }
 
@@ -140,7 +134,7 @@ void examine(Examination kind, const char *docid, unsigned char *title_flag, int
   trace(45, me, "NBCOM = " + std::to_string(comps.size()));
   for (const std::string &id : comps) {
     const char *comid = id.data();
-    trace(45, me, "COMID = " + field_text(comid, kIdWidth));
+    trace(45, me, "COMID = " + sys_field_trimmed(kIdWidth, comid));
     int swap = 0, numovl = 0, jmdlo = 0, jobj = 0;
     wasact(comid, &swap, &numovl, &jmdlo, &jobj, error);
     if (*error != 0) {
@@ -183,9 +177,9 @@ void examine(Examination kind, const char *docid, unsigned char *title_flag, int
         break;
       }
     }
-    if (blank(title)) title = padded("CATIAMODELNAME", kTitleWidth);
-    trace(45, me, "TITLE=" + field_text(title.data(), kTitleWidth));
-    trace(45, me, "TITOLD=" + field_text(description, kTitleWidth));
+    if (sys_field_is_blank(title)) title = sys_field_padded(kTitleWidth, "CATIAMODELNAME");
+    trace(45, me, "TITLE=" + sys_field_trimmed(kTitleWidth, title.data()));
+    trace(45, me, "TITOLD=" + sys_field_trimmed(kTitleWidth, description));
     trace(45, me, "LCHG= " + std::to_string(changed ? 1 : 0) + " " + std::to_string(changeable));
 
     bool taken = false, refused = false;
@@ -198,7 +192,7 @@ void examine(Examination kind, const char *docid, unsigned char *title_flag, int
       if (!collect) {
         judged = changed || ddname != reference;
       } else if (!by_change_only) {
-        judged = changed || (has_ddname && !blank(reference) && ddname != reference);
+        judged = changed || (has_ddname && !sys_field_is_blank(reference) && ddname != reference);
       }
       if (judged) (changeable == 1 ? taken : refused) = true;
     }
@@ -207,7 +201,7 @@ void examine(Examination kind, const char *docid, unsigned char *title_flag, int
 
     if (changed && changeable == 0) {
       int object = 0, failed = 0;
-      quietly([&] { g7mcjo(&jmdlo, &object, &failed); });
+      catia_quietly([&] { g7mcjo(&jmdlo, &object, &failed); });
       if (failed == 0 && seen.objects.count(object) == 0) {
         int count = 0;
         if (guspus(&edbupd.upd_work_stack, &kObjectLength, &object, &count, error) != 0) {

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
@@ -31,7 +32,6 @@ namespace {
 
 using dialog_fields::kIdWidth;
 using dialog_fields::kPanelLineWidth;
-using dialog_internal::field_text;
 using dialog_internal::show;
 using dialog_internal::trace;
 
@@ -60,7 +60,7 @@ bool new_panel_stacks(const char *me) {
     // The stack the previous command made here is not used again: freed,
     // quietly, since CATIA may no longer know it.
     if (*s.stack != 0) {
-      dialog_internal::quietly([&] {
+      catia_quietly([&] {
         int ignored = 0;
         gusend(s.stack, &ignored);
       });
@@ -168,7 +168,7 @@ class PanelRun : update_internal::UpdateRun {
           gmokch(&partlist, &one, &kPanelLineWidth, line, &ier) != 0 ||
           gusrea(&edbupd.upd_comp_stack, &i, &kIdWidth, comid, &ier) != 0)
         return false;
-      trace(45, "DBUASS", " COMID = " + field_text(comid, kIdWidth));
+      trace(45, "DBUASS", " COMID = " + sys_field_trimmed(kIdWidth, comid));
       if (gmokch(&stoidlst, &one, &kIdWidth, comid, &ier) != 0 ||
           gmokch(&selected, &one, &kIdWidth, comid, &ier) != 0)
         return false;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/field.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-using dialog_internal::padded;
 using dialog_internal::trace;
 
 using dialog_fields::kPanelLineWidth;
@@ -69,8 +69,8 @@ struct Steps {
     if (!title("SELECTED", multi ? Text{99, "List of Models"} : Text{37, "List of Parts"}) ||
         !create("PANEL   ", "LIST    ", "SELECTED") || !attribute("SELPOL  ", 1) ||
         !attribute("LSTSIZE ", lines) || !attribute("LSTWIDTH", 50) || !attribute("BOXTYPE ", 1) ||
-        !text_attribute("FRSTLINE", padded("FRSTLINE", kPanelLineWidth)) ||
-        !text_attribute("INDEX   ", padded("STOIDLST", kIndexWidth)) ||
+        !text_attribute("FRSTLINE", sys_field_padded(kPanelLineWidth, "FRSTLINE")) ||
+        !text_attribute("INDEX   ", sys_field_padded(kIndexWidth, "STOIDLST")) ||
         !create("SELECTED", "COLUMN  ", "PARTLIST") || !attribute("NOTITLE ", 1) ||
         !attribute("BOXTYPE ", 1))
       return false;

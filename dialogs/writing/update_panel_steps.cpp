@@ -5,6 +5,8 @@
 #include <string>
 #include <unordered_set>
 
+#include "base/field.h"
+#include "catbind/catia_errors.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_internal.h"
@@ -29,10 +31,7 @@
 
 namespace {
 
-using dialog_internal::field_text;
 using dialog_internal::module_name_is;
-using dialog_internal::padded;
-using dialog_internal::quietly;
 using dialog_internal::show;
 using dialog_internal::sqel1_mode;
 using dialog_internal::trace;
@@ -118,12 +117,12 @@ bool close_panel(const char *choice, int *error) {
 bool group_of(const char *me, const char *comid, int *group, int *error) {
   int handle = 0;
   if (cst_docfile_jmdlo_f(&kIdWidth, comid, &handle) != 0) {
-    trace(kTrace, me, "JMDLO zu COMID=" + field_text(comid, kIdWidth) + " existiert nicht");
+    trace(kTrace, me, "JMDLO zu COMID=" + sys_field_trimmed(kIdWidth, comid) + " existiert nicht");
     *error = MODMSG_NO_MODEL_HANDLE;
     return false;
   }
   int failed = 0;
-  quietly([&] { g7mcjo(&handle, group, &failed); });
+  catia_quietly([&] { g7mcjo(&handle, group, &failed); });
   *error = failed;
   return failed == 0;
 }
@@ -269,7 +268,7 @@ class OkStep {
       std::memset(exchange_dd, ' ', sizeof exchange_dd);
       cst_conf_exmap_ddname_f(&kDdWidth, exchange_dd);
       if (gusrea(&edbupd.upd_select_stack, &i, &kIdWidth, comid, &ier) != 0) return false;
-      trace(kTrace, kMe, "COMID  =" + field_text(comid, kIdWidth));
+      trace(kTrace, kMe, "COMID  =" + sys_field_trimmed(kIdWidth, comid));
       int swap = 0, numovl = 0, jmdlo = 0, jobj = -1, error = 0;
       wasact(comid, &swap, &numovl, &jmdlo, &jobj, &error);
       trace(kTrace, kMe, "WASACT IER = " + std::to_string(error) + " JOBJ = " +
@@ -286,7 +285,7 @@ class OkStep {
       std::memset(title, ' ', sizeof title);
       if (gionam(&one, &numovl, ddname, title, &value, &ier) != 0) return false;
       if (lastcr(title, kTitleWidth) == 0) std::memcpy(title, "CATIAMODELNAME", 14);
-      trace(kTrace, kMe, "GIONAM TITLE = " + field_text(title, kTitleWidth));
+      trace(kTrace, kMe, "GIONAM TITLE = " + sys_field_trimmed(kTitleWidth, title));
       char description[kTitleWidth];
       cst_docfile_desc_f(&kIdWidth, comid, &kTitleWidth, description);
       if (!module_name_is("VYX_GII") && (std::memcmp(title, description, kTitleWidth) != 0 ||
@@ -322,9 +321,9 @@ class OkStep {
   static void not_written(int error, const char *comid) {
     char description[kTitleWidth];
     cst_docfile_desc_f(&kIdWidth, comid, &kTitleWidth, description);
-    const std::string line = padded(std::to_string(error) + ": model not written " +
-                                        field_text(description, kTitleWidth),
-                                    kStatusWidth);
+    const std::string line =
+        sys_field_padded(kStatusWidth, std::to_string(error) + ": model not written " +
+                                           sys_field_trimmed(kTitleWidth, description));
     cst_storage_cmd_status_append_f(&kStatusWidth, line.data());
   }
 
@@ -337,7 +336,8 @@ class OkStep {
       if (written_ids_.count(std::string(comid, kIdWidth)) == 0) continue;
       int handle = 0;
       if (cst_docfile_jmdlo_f(&kIdWidth, comid, &handle) != 0) {
-        trace(kTrace, kMe, "JMDLO zu COMID=" + field_text(comid, kIdWidth) + " existiert nicht");
+        trace(kTrace, kMe,
+              "JMDLO zu COMID=" + sys_field_trimmed(kIdWidth, comid) + " existiert nicht");
         ier = MODMSG_NO_MODEL_HANDLE;
         return false;
       }
@@ -410,7 +410,7 @@ int updlist() {
       int index = 0;
       char text[kTitleWidth];
       std::memset(text, ' ', sizeof text);
-      quietly([&] { gmikch(&list, &one, &index, text, &ier); });
+      catia_quietly([&] { gmikch(&list, &one, &index, text, &ier); });
       if (ier != 0) return;
       int count = 0;
       if (guspus(&edbupd.upd_select_stack, &kIdWidth, text, &count, &ier) != 0) return;
