@@ -59,7 +59,7 @@ size_t lines_of(const char *name) {
 }
 
 void listed(benchmark::State &state, const char *column, size_t expected) {
-  if (edbovm.lstState != 1 || !catstand_shown().empty() || lines_of(column) != expected)
+  if (edbovm.lstState != LST_SHOWN || !catstand_shown().empty() || lines_of(column) != expected)
     state.SkipWithError(("the list was not filled whole: state " + std::to_string(edbovm.lstState) +
                          ", " + std::to_string(catstand_shown().size()) + " shown, " +
                          std::to_string(lines_of(column)) + " lines of " +
@@ -70,7 +70,7 @@ void listed(benchmark::State &state, const char *column, size_t expected) {
 void BM_ModelList(benchmark::State &state) {
   prepare(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    edbovm.lstState = 0;
+    edbovm.lstState = LST_NONE;
     ovmpli();
   }
   listed(state, "MODELLST", static_cast<size_t>(g_models));
@@ -79,7 +79,7 @@ void BM_ModelList(benchmark::State &state) {
 void BM_PartList(benchmark::State &state) {
   prepare(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    edbovm.lstState = 0;
+    edbovm.lstState = LST_NONE;
     ovmwli();
   }
   // The root has a component of its own: it is the main part, and every

@@ -55,7 +55,7 @@ void prepare(int docs) {
     list += (listed++ ? " {" : "{") + std::string(rel) + "}";
   }
   sys_obj_slot_set(cst_root_obj(), "MultiPosList", list.c_str());
-  edbglo.multiPosFlag = 1;
+  edbglo.multiPosFlag = MULTI_POS_USED;
   char root[CST_ID_BUFLEN] = "";
   cst_storage_rootdocdesc(root);
   g_root = kxbench::field30(root);

@@ -107,7 +107,7 @@ void prepare(int components) {
   const int len = 30;
   std::memcpy(edbglo.curDocId, field(first_doc.c_str()).data(), 30);
   std::memcpy(edbglo.curComId, field(first_com.c_str()).data(), 30);
-  edbglo.multiPosFlag = -1;
+  edbglo.multiPosFlag = MULTI_POS_NOT_ASKED;
   edbglo.sameRelCount = docdesc_all_docid_by_nha_get_f(&len, edbglo.curDocId, &edbglo.sameRelList);
   g_sub = field(sub);
   g_components = components;

@@ -8,12 +8,16 @@
 // Every trace line of every module goes through ctest_trace.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 struct ctest_record {
   int trace_unit;   // 6 standard output, 0 standard error
   int trace_level;  // trace lines at 45 and above
 };
+static_assert(offsetof(ctest_record, trace_unit) == 0);
+static_assert(offsetof(ctest_record, trace_level) == 4);
+static_assert(sizeof(ctest_record) == 8);
 
 extern ctest_record ctest;
 

@@ -66,7 +66,7 @@ bool each_below(const char *routine, const char *docid,
 void list_state_reset() {
   edbovm.lstPanelBuilt = 0;
   edbovm.dropPanelBuilt = 0;
-  edbovm.lstState = 0;
+  edbovm.lstState = LST_NONE;
   edbovm.lstHandle = -1;
   edbovm.lstFlagsHandle = -1;
   edbovm.lstCount = 0;

@@ -80,7 +80,7 @@ int asrepl() {
   settle_models();
   const int rc = edb_rpl_ass_f(&kId, sub);
   if (rc != 0) {
-    edbovm.lstState = 0;
+    edbovm.lstState = LST_NONE;
     ovhln();
     trace(kTrace, "ASREPL", " FEHLER IN edb_rpl_ass_f, IER = " + std::to_string(rc));
     show(editing::failed_request(rc));

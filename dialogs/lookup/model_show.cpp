@@ -33,7 +33,7 @@ void unlight_listed() {
 // hltwb's work: the number to report, or 0.
 int show_in_workbench() {
   unlight_listed();
-  if (edbovm.lstState == 2) {
+  if (edbovm.lstState == LST_CONFIRMED) {
     std::memcpy(edbglo.curDocId, edbovm.lstSelDocId, kId);
     std::memcpy(edbglo.curComId, edbovm.lstSelComId, kId);
   } else {
@@ -60,16 +60,16 @@ int show_in_workbench() {
       break;  // a failure or a warning is the workbench's to show
   }
   trace(kTrace, "HLTWB", "IOVMSM = " + std::to_string(edbovm.lstState));
-  if (edbovm.lstState >= 1) {
+  if (edbovm.lstState >= LST_SHOWN) {
     // The list rebuilt would switch the shown model off: it is kept aside.
     const int shown = edbovm.lstHlModel;
     edbovm.lstHlModel = 0;
     ovmpli();
     edbovm.lstHlModel = shown;
   } else {
-    edbovm.lstState = 0;
+    edbovm.lstState = LST_NONE;
   }
-  if (edbovm.lstState == 1) {
+  if (edbovm.lstState == LST_SHOWN) {
     const int hide = 0;
     int error = 0;
     if (hmkobv("PANEL   ", &hide, &error) != 0) return error != 0 ? error : 1;
@@ -91,7 +91,7 @@ int hwbini() {
   sys_field_clear(kId, edbovm.lstSelDocId);
   sys_field_clear(kId, edbovm.lstSelComId);
   edbovm.lstPanelBuilt = 0;
-  edbovm.lstState = 0;
+  edbovm.lstState = LST_NONE;
   edbovm.lstHandle = -1;
   edbovm.lstFlagsHandle = -1;
   edbovm.lstCount = 0;
@@ -109,10 +109,10 @@ int hltwb() {
 
 int hltwn() {
   trace(kTrace, "HLTWN", "========== START ");
-  if (edbovm.lstState == 2) {
+  if (edbovm.lstState == LST_CONFIRMED) {
     ovmpli();
   } else {
-    edbovm.lstState = 0;
+    edbovm.lstState = LST_NONE;
     unlight_listed();
   }
   trace(kTrace, "HLTWN", "========== END ");

@@ -44,8 +44,28 @@
 // clang-format on
 #pragma once
 
+#include <cstddef>
+#include <type_traits>
+
 #include "dialogs/module/field_widths.h"
 #include "workbench/ctest.h"
+
+// The values of edbglo.multiPosFlag: the multi-position list in the running
+// positioning command. Only a positioning init routine sets it back to
+// MULTI_POS_NOT_ASKED; no command end touches it.
+enum multi_pos_flag : int {
+  MULTI_POS_NOT_ASKED = -1,  // not offered yet
+  MULTI_POS_DECLINED = 0,    // the user answered NO
+  MULTI_POS_USED = 1,        // the moves apply to the listed models
+};
+
+// The values of edbovm.lstState: how far the list dialogs (model list, part
+// list) have gone. The command's continuation reads it.
+enum lst_state : int {
+  LST_NONE = 0,       // no list in use
+  LST_SHOWN = 1,      // a list panel is shown
+  LST_CONFIRMED = 2,  // a line was confirmed with OK
+};
 
 // Module-wide dialog state. The fields carry the names the selection and
 // assembly dialogs use; the module frame's earlier names, for readers of
@@ -68,7 +88,7 @@ struct edbglo_record {
   int sameRelList;   // dynamic data handle of the sub-assembly list; -1: none
   int sameGeoList;   // dynamic data handle of the geometry list; -1: none
   int nextMsgNo;     // module message whose text is fetched next
-  int multiPosFlag;  // -1 not offered yet, 1 its models move, 0 declined
+  int multiPosFlag;  // multi_pos_flag: -1 not offered yet, 1 its models move, 0 declined
   int trafoDefined;
   int stackId;       // CATIA stack of the axis systems hidden at selection; 0: none
   int read_failed;  // READ's request step failed: its load step loads nothing
@@ -104,7 +124,7 @@ struct edbupd_record {
 struct edbovm_record {
   int lstPanelBuilt;   // 1: "PANEL" and "SESSION" exist; the init routines clear it
   int dropPanelBuilt;  // 1: DROP's "DRPPANEL" exists
-  int lstState;        // 0 no list, 1 a list panel shown, 2 a line confirmed with OK
+  int lstState;        // lst_state: 0 no list, 1 a list panel shown, 2 a line confirmed with OK
   int lstSelJmdlo;     // model handle chosen in the single-selection model list
   int lstHandle;       // dynamic data handle of the list entries; -1: none
   int lstFlagsHandle;  // selection flags of the same-part list; -1: none
@@ -196,6 +216,134 @@ struct trarue_record {
   double undoTrafo[12];
   double spare[24];  // the record has room for 36
 };
+
+// The layout is fixed: every module with dialog routines declares the same
+// named records and reads them by offset, so a field keeps its type and
+// place (the state fields stay int; their enumerations only name values).
+static_assert(std::is_same_v<decltype(edbglo_record::multiPosFlag), int>);
+static_assert(std::is_same_v<decltype(edbovm_record::lstState), int>);
+
+static_assert(offsetof(edbglo_record, curDocId) == 0);
+static_assert(offsetof(edbglo_record, curComId) == 30);
+static_assert(offsetof(edbglo_record, funcCode) == 60);
+static_assert(offsetof(edbglo_record, rootDocId) == 66);
+static_assert(offsetof(edbglo_record, tmp_axis_name) == 96);
+static_assert(offsetof(edbglo_record, frame_draw_name) == 176);
+static_assert(offsetof(edbglo_record, frame_view_name) == 256);
+static_assert(offsetof(edbglo_record, module_name) == 336);
+static_assert(offsetof(edbglo_record, sameRelCount) == 344);
+static_assert(offsetof(edbglo_record, sameGeoCount) == 348);
+static_assert(offsetof(edbglo_record, sameRelList) == 352);
+static_assert(offsetof(edbglo_record, sameGeoList) == 356);
+static_assert(offsetof(edbglo_record, nextMsgNo) == 360);
+static_assert(offsetof(edbglo_record, multiPosFlag) == 364);
+static_assert(offsetof(edbglo_record, trafoDefined) == 368);
+static_assert(offsetof(edbglo_record, stackId) == 372);
+static_assert(offsetof(edbglo_record, read_failed) == 376);
+static_assert(sizeof(edbglo_record) == 380);
+
+static_assert(offsetof(edbsta_record, status_state) == 0);
+static_assert(offsetof(edbsta_record, status_lines_handle) == 4);
+static_assert(offsetof(edbsta_record, status_line_count) == 8);
+static_assert(offsetof(edbsta_record, status_show) == 12);
+static_assert(sizeof(edbsta_record) == 16);
+
+static_assert(offsetof(edbupd_record, upd_comp_stack) == 0);
+static_assert(offsetof(edbupd_record, upd_line_stack) == 4);
+static_assert(offsetof(edbupd_record, upd_row_count) == 8);
+static_assert(offsetof(edbupd_record, upd_work_stack) == 12);
+static_assert(offsetof(edbupd_record, upd_select_stack) == 16);
+static_assert(offsetof(edbupd_record, upd_selected_count) == 20);
+static_assert(offsetof(edbupd_record, upd_panel_built) == 24);
+static_assert(offsetof(edbupd_record, upd_last_rel_flag) == 28);
+static_assert(offsetof(edbupd_record, upd_changed) == 32);
+static_assert(offsetof(edbupd_record, upd_type) == 36);
+static_assert(sizeof(edbupd_record) == 40);
+
+static_assert(offsetof(edbovm_record, lstPanelBuilt) == 0);
+static_assert(offsetof(edbovm_record, dropPanelBuilt) == 4);
+static_assert(offsetof(edbovm_record, lstState) == 8);
+static_assert(offsetof(edbovm_record, lstSelJmdlo) == 12);
+static_assert(offsetof(edbovm_record, lstHandle) == 16);
+static_assert(offsetof(edbovm_record, lstFlagsHandle) == 20);
+static_assert(offsetof(edbovm_record, lstCount) == 24);
+static_assert(offsetof(edbovm_record, lstHlModel) == 28);
+static_assert(offsetof(edbovm_record, savedWpMode) == 32);
+static_assert(offsetof(edbovm_record, lstSelLine) == 36);
+static_assert(offsetof(edbovm_record, lstSelDocId) == 206);
+static_assert(offsetof(edbovm_record, lstSelComId) == 236);
+static_assert(offsetof(edbovm_record, drop_check_passed) == 268);
+static_assert(sizeof(edbovm_record) == 272);
+
+static_assert(offsetof(edbfrm_record, view_saved) == 0);
+static_assert(offsetof(edbfrm_record, view_restored) == 4);
+static_assert(offsetof(edbfrm_record, view_count) == 8);
+static_assert(offsetof(edbfrm_record, screen_parameters) == 16);
+static_assert(offsetof(edbfrm_record, screen_parameters.first) == 20);
+static_assert(offsetof(edbfrm_record, screen_parameters.second) == 36);
+static_assert(offsetof(edbfrm_record, screen_parameters.reals) == 56);
+static_assert(offsetof(edbfrm_record, screen_parameters.arrays) == 88);
+static_assert(sizeof(edbfrm_record) == 472);
+
+static_assert(offsetof(edbinf_record, infoPanelBuilt) == 0);
+static_assert(offsetof(edbinf_record, infoLinesHandle) == 4);
+static_assert(offsetof(edbinf_record, infoLineCount) == 8);
+static_assert(offsetof(edbinf_record, infoModelNum) == 12);
+static_assert(offsetof(edbinf_record, infoPanelShown) == 16);
+static_assert(offsetof(edbinf_record, infoCompId) == 20);
+static_assert(sizeof(edbinf_record) == 52);
+
+static_assert(offsetof(tracom_record, rotAngle) == 0);
+static_assert(offsetof(tracom_record, trLength) == 8);
+static_assert(offsetof(tracom_record, dirFlag) == 16);
+static_assert(offsetof(tracom_record, line1) == 24);
+static_assert(offsetof(tracom_record, lineFlag) == 120);
+static_assert(offsetof(tracom_record, line2) == 128);
+static_assert(offsetof(tracom_record, elemLine1) == 224);
+static_assert(offsetof(tracom_record, elemLine2) == 228);
+static_assert(offsetof(tracom_record, axis1Set) == 232);
+static_assert(offsetof(tracom_record, axis2Set) == 233);
+static_assert(offsetof(tracom_record, axis2) == 240);
+static_assert(offsetof(tracom_record, axis1) == 336);
+static_assert(offsetof(tracom_record, elemAxis1) == 432);
+static_assert(offsetof(tracom_record, elemAxis2) == 436);
+static_assert(offsetof(tracom_record, elemSymPlane) == 440);
+static_assert(offsetof(tracom_record, elemPoint1) == 444);
+static_assert(offsetof(tracom_record, point1) == 448);
+static_assert(offsetof(tracom_record, symPlane) == 544);
+static_assert(offsetof(tracom_record, pointSymFlag) == 640);
+static_assert(offsetof(tracom_record, planeSymFlag) == 641);
+static_assert(offsetof(tracom_record, point2) == 648);
+static_assert(offsetof(tracom_record, tmpPoint1) == 744);
+static_assert(offsetof(tracom_record, tmpPoint2) == 748);
+static_assert(offsetof(tracom_record, tmpVector) == 752);
+static_assert(offsetof(tracom_record, tmpVecC1) == 756);
+static_assert(offsetof(tracom_record, tmpElem3) == 760);
+static_assert(offsetof(tracom_record, tmpArrow) == 764);
+static_assert(offsetof(tracom_record, tmpCircle) == 768);
+static_assert(offsetof(tracom_record, sessionAxis) == 772);
+static_assert(offsetof(tracom_record, tmpPointL) == 776);
+static_assert(offsetof(tracom_record, transDefined) == 780);
+static_assert(sizeof(tracom_record) == 784);
+
+static_assert(offsetof(edbapt_record, buildElem1) == 0);
+static_assert(offsetof(edbapt_record, buildElem2) == 4);
+static_assert(offsetof(edbapt_record, buildElem3) == 8);
+static_assert(offsetof(edbapt_record, savedElem1) == 12);
+static_assert(offsetof(edbapt_record, savedElem2) == 16);
+static_assert(offsetof(edbapt_record, savedElem3) == 20);
+static_assert(offsetof(edbapt_record, buildDir2) == 24);
+static_assert(offsetof(edbapt_record, buildDir3) == 48);
+static_assert(offsetof(edbapt_record, arrowScale) == 72);
+static_assert(sizeof(edbapt_record) == 80);
+
+static_assert(offsetof(edbovr_record, angleElem1) == 0);
+static_assert(offsetof(edbovr_record, angleElem2) == 4);
+static_assert(sizeof(edbovr_record) == 8);
+
+static_assert(offsetof(trarue_record, undoTrafo) == 0);
+static_assert(offsetof(trarue_record, spare) == 96);
+static_assert(sizeof(trarue_record) == 288);
 
 extern edbglo_record edbglo;
 extern edbsta_record edbsta;

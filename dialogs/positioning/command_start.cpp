@@ -48,7 +48,7 @@ int translate_or_rotate(const char *me, const char *key, const char *end) {
     assembly_checked();
     positioning::list_state_reset();
     edbglo.trafoDefined = 0;
-    edbglo.multiPosFlag = -1;
+    edbglo.multiPosFlag = MULTI_POS_NOT_ASKED;
     tracom.elemLine1 = 0;
   }
   trace(me, end == nullptr ? "END, IER = " + std::to_string(error) : std::string(end));
@@ -69,7 +69,7 @@ int move_start() {
     assembly_checked();
     edbapt.buildElem1 = edbapt.buildElem2 = edbapt.buildElem3 = 0;
     positioning::list_state_reset();
-    edbglo.multiPosFlag = -1;
+    edbglo.multiPosFlag = MULTI_POS_NOT_ASKED;
   }
   trace(me, "END IER=" + std::to_string(error));
   return error;
@@ -99,7 +99,7 @@ int symini() {
   int ier = 0;
   ovmoin();
   if (symmetry_allowed()) {
-    edbglo.multiPosFlag = -1;
+    edbglo.multiPosFlag = MULTI_POS_NOT_ASKED;
   } else {
     ier = MODMSG_SYMMETRY_NOT_ALLOWED;
     dialog_internal::show(ier);

@@ -208,7 +208,7 @@ int vsltra() {
   const char *me = "VSLTRA";
   trace(me, "START");
   int ier = 0;
-  edbovm.lstState = 0;
+  edbovm.lstState = LST_NONE;
   displays_deleted(me);
   axis_vector_deleted();
   asstra(&tracom.rotAngle, &tracom.trLength, tracom.line1, &ier);
@@ -275,7 +275,7 @@ int vsno2() {
 int vslmov() {
   const char *me = "VSLMOV";
   trace(me, "START");
-  edbovm.lstState = 0;
+  edbovm.lstState = LST_NONE;
   int ier = 0;
   assmov(tracom.line1, tracom.line2, &ier);
   if (ier > 0) return 0;  // assmov has shown it

@@ -52,7 +52,7 @@ int vsamov() {
   edbapt.buildElem1 = edbapt.buildElem2 = edbapt.buildElem3 = 0;
   edbapt.savedElem1 = edbapt.savedElem2 = edbapt.savedElem3 = 0;
   int ier = 0;
-  edbovm.lstState = 0;
+  edbovm.lstState = LST_NONE;
   gidelt(&kOne, &kZero, &ier);  // every temporary of the command; the result does not matter
   tracom.elemAxis1 = tracom.elemAxis2 = tracom.tmpVector = 0;
   tracom.tmpPoint1 = tracom.tmpPoint2 = 0;

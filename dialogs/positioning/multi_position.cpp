@@ -102,7 +102,7 @@ int lights_off(bool declined) {
   trace(me, "START");
   active_back();
   stack_shown();
-  if (declined) edbglo.multiPosFlag = 0;
+  if (declined) edbglo.multiPosFlag = MULTI_POS_DECLINED;
   const int error = walk(me, 0, "RDOCOU=");
   trace(me, "END IER =" + std::to_string(error));
   return 0;
@@ -111,21 +111,22 @@ int lights_off(bool declined) {
 }  // namespace
 
 int mltpos() {
-  return list_exists() && edbglo.multiPosFlag == -1 ? 0 : 1;
+  return list_exists() && edbglo.multiPosFlag == MULTI_POS_NOT_ASKED ? 0 : 1;
 }
 
 int mltposn() {
-  return edbglo.multiPosFlag == 1 || (list_exists() && edbglo.multiPosFlag == -1) ? 1 : 0;
+  if (edbglo.multiPosFlag == MULTI_POS_USED) return 1;
+  return list_exists() && edbglo.multiPosFlag == MULTI_POS_NOT_ASKED ? 1 : 0;
 }
 
 int lstuse() {
-  return edbglo.multiPosFlag == 1 ? 0 : 1;
+  return edbglo.multiPosFlag == MULTI_POS_USED ? 0 : 1;
 }
 
 int uselst() {
   const char *me = "USELST";
   trace(me, "START");
-  edbglo.multiPosFlag = 1;
+  edbglo.multiPosFlag = MULTI_POS_USED;
   char docid[kId], comid[kId];
   int active = 0, error = 0;
   aktmod(docid, comid, &active, &error);

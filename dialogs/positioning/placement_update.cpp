@@ -498,7 +498,7 @@ void updmat(const double *trafo, int *ier) {
   trace(me, "START");
   *ier = 0;
   const UndoLevel kept = undo_level();
-  if (edbglo.multiPosFlag == 1) {
+  if (edbglo.multiPosFlag == MULTI_POS_USED) {
     positioning::undo_level_begin(UndoPath::kMultiPosition, positioning::id_field());
   } else {
     positioning::undo_level_begin(UndoPath::kRelation, std::string(edbglo.curComId, kId));
@@ -507,7 +507,7 @@ void updmat(const double *trafo, int *ier) {
   Plan plan;
   bool quiet_end = false;
   int code = 0;
-  if (edbglo.multiPosFlag == 1)
+  if (edbglo.multiPosFlag == MULTI_POS_USED)
     code = plan_listed(trafo, &plan, &quiet_end);
   else if (edbglo.sameRelCount < 1)
     quiet_end = true;

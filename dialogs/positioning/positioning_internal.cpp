@@ -172,7 +172,7 @@ void set_wp_mode(int mode) {
 
 void list_state_reset() {
   edbovm.lstPanelBuilt = 0;
-  edbovm.lstState = 0;
+  edbovm.lstState = LST_NONE;
   edbovm.lstCount = 0;
   edbovm.lstHlModel = 0;
   edbovm.lstHandle = -1;
@@ -246,7 +246,7 @@ void WorkplaneKept::keep_mark(const std::string &docid) {
 // --- The moves' shared steps ---------------------------------------------------------------
 
 void selection_back() {
-  if (edbglo.multiPosFlag == 1)
+  if (edbglo.multiPosFlag == MULTI_POS_USED)
     modhln();
   else
     ovhln();

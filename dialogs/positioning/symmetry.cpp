@@ -153,7 +153,7 @@ int asssym() {
     return 0;
   }
   int ier = 0, sym = 0;
-  edbovm.lstState = 0;
+  edbovm.lstState = LST_NONE;
   const int unset = 0;
   const bool two_lines = tracom.dirFlag && tracom.lineFlag;
   int failed = 0;

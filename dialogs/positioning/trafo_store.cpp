@@ -83,7 +83,7 @@ int asruse() {
   const char *me = "ASRUSE";
   trace(me, "START");
   int ier = 0;
-  edbovm.lstState = 0;
+  edbovm.lstState = LST_NONE;
   Placement trafo{};
   int status = 0;
   cst_storage_store_trafo_f(trafo.data(), &status);

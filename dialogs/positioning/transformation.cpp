@@ -139,7 +139,7 @@ void apply(const double *trafo, int *ier, bool multi_position_first) {
     return;
   }
   const int mode = positioning::wp_mode();
-  if ((multi_position_first && edbglo.multiPosFlag == 1) || (mode != 2 && mode != 3))
+  if ((multi_position_first && edbglo.multiPosFlag == MULTI_POS_USED) || (mode != 2 && mode != 3))
     updmat(trafo, ier);
   else if (mode == 2)
     *ier = geomov(trafo);

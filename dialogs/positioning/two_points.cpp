@@ -147,7 +147,7 @@ int vspmov() {
   const char *me = "VSPMOV";
   trace(me, "START");
   int ier = 0;
-  edbovm.lstState = 0;
+  edbovm.lstState = LST_NONE;
   if (gidelt(&kOne, &tracom.tmpVector, &ier) != 0) {
     dialog_internal::show(ier);
     return 0;

@@ -309,10 +309,10 @@ std::string model_list_line(const char *docrel_desc, const char *description) {
 }
 
 int vmsel() {
-  if (edbglo.multiPosFlag == 1) return 1;
+  if (edbglo.multiPosFlag == MULTI_POS_USED) return 1;
   int exists = 0;
   cst_storage_mulpos_exists_f(&exists);
-  if (exists != 0 && edbglo.multiPosFlag == -1) return 1;
+  if (exists != 0 && edbglo.multiPosFlag == MULTI_POS_NOT_ASKED) return 1;
   return multiselection() ? 1 : 0;
 }
 
@@ -349,7 +349,7 @@ int ovmpli() {
     if (!c.id("MODELLST", &modellst) || !c.id("STOIDLST", &stoidlst)) return;
     const std::string filter(kText, ' ');
     if (!fill(c, &stoidlst, &modellst, filter.data(), &ier)) return;
-    if (ier == 0) edbovm.lstState = 1;
+    if (ier == 0) edbovm.lstState = LST_SHOWN;
   }();
   c.end("OVMPLI", ier);
   return 0;
@@ -417,7 +417,7 @@ int ovmpok() {
       return;
     }
     if (!c.visible("PANEL", 0)) return;
-    edbovm.lstState = 2;
+    edbovm.lstState = LST_CONFIRMED;
     continue_command();
   }();
   c.end("OVMPOK", ier);
@@ -437,7 +437,7 @@ int ovmpcn() {
     if (!c.release("CANCEL") || !c.visible("PANEL", 0)) return;
     free_handle(&edbovm.lstHandle);
     free_handle(&edbovm.lstFlagsHandle);
-    edbovm.lstState = 0;
+    edbovm.lstState = LST_NONE;
     sys_field_clear(kLine, edbovm.lstSelLine);
     sys_field_clear(kId, edbovm.lstSelDocId);
   }();
@@ -457,7 +457,7 @@ int ovmpno() {
   Calls c;
   if (c.visible("PANEL", 0)) {
     free_handle(&edbovm.lstHandle);
-    edbovm.lstState = 0;
+    edbovm.lstState = LST_NONE;
     sys_field_clear(kLine, edbovm.lstSelLine);
     sys_field_clear(kId, edbovm.lstSelComId);
     sys_field_clear(kId, edbovm.lstSelDocId);

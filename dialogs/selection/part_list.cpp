@@ -152,7 +152,7 @@ int ovmwli() {
     if (!c.id("PARTLIST", &partlist) || !c.id("STOIDLST", &stoidlst)) return;
     const std::string filter(kText, ' ');
     if (!fill(c, &stoidlst, &partlist, filter.data(), &ier)) return;
-    if (ier == 0) edbovm.lstState = 1;
+    if (ier == 0) edbovm.lstState = LST_SHOWN;
   }();
   c.end("OVMWLI", ier);
   return 0;
@@ -233,7 +233,7 @@ int ovmwok() {
       return;
     }
     if (!c.visible("PANEL", 0)) return;
-    edbovm.lstState = 2;
+    edbovm.lstState = LST_CONFIRMED;
   }();
   c.end("OVMWOK", ier);
   return 0;

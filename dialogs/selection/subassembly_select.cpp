@@ -155,7 +155,7 @@ int activate(int handle) {
 // ovhla's work; the code to report, or 0.
 int select_step() {
   if (!read_root()) return MODMSG_NO_ROOT_DOCUMENT;
-  if (edbovm.lstState == 2) {
+  if (edbovm.lstState == LST_CONFIRMED) {
     std::memcpy(edbglo.curDocId, edbovm.lstSelDocId, kId);
     std::memcpy(edbglo.curComId, edbovm.lstSelComId, kId);
   } else {
@@ -202,7 +202,7 @@ int select_step() {
     if (int error = light_selection(mode, 1, list_marks())) return error;
   } else {
     if (std::memcmp(edbglo.curDocId, edbglo.rootDocId, kId) == 0) return MODMSG_NOT_SELECTABLE;
-    if (edbovm.lstState == 2 && code_is("OVDINI")) set_wp_mode(1);
+    if (edbovm.lstState == LST_CONFIRMED && code_is("OVDINI")) set_wp_mode(1);
     if (edbglo.sameRelList >= 0) dyn_ele_free_f(&edbglo.sameRelList);
     edbglo.sameRelList = -1;
     edbglo.sameRelCount = docdesc_all_docid_by_nha_get_f(&kId, edbglo.curDocId,
@@ -212,7 +212,7 @@ int select_step() {
     if (int error = light_selection(mode, 1, list_marks())) return error;
   }
 
-  if (edbovm.lstState == 1) {
+  if (edbovm.lstState == LST_SHOWN) {
     const int hide = 0;
     int error = 0;
     if (hmkobv("PANEL   ", &hide, &error) != 0) return error != 0 ? error : 1;
@@ -261,7 +261,7 @@ int ovhln() {
   // switch off, and are freed after.
   const Marked marked = list_marks();
   OwnedList entries, flags;
-  if (edbovm.lstState >= 1) {
+  if (edbovm.lstState >= LST_SHOWN) {
     entries.handle = std::exchange(edbovm.lstHandle, -1);
     flags.handle = std::exchange(edbovm.lstFlagsHandle, -1);
     if (drop_or_replace())
@@ -269,7 +269,7 @@ int ovhln() {
     else
       ovmpli();
   } else {
-    edbovm.lstState = 0;
+    edbovm.lstState = LST_NONE;
   }
   const int mode = wp_mode();
   if (int error = light_selection(mode, 0, marked)) {

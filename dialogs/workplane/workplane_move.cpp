@@ -76,7 +76,7 @@ int wpmovi() {
   hlpper("AS_MS_MVWP", &key_length);
   trace(kTrace, "WPMOVI", "START");
   edbovm.lstPanelBuilt = 0;
-  edbovm.lstState = 0;
+  edbovm.lstState = LST_NONE;
   edbovm.lstCount = 0;
   edbovm.lstHlModel = 0;
   edbovm.lstHandle = -1;
@@ -99,7 +99,7 @@ int wpmovi() {
 int wpsel() {
   trace(kTrace, "WPSEL", "START");
   char chosen[kId];
-  if (edbovm.lstState == 2) {
+  if (edbovm.lstState == LST_CONFIRMED) {
     std::memcpy(chosen, edbovm.lstSelDocId, kId);
     trace(kTrace, "WPSEL", "WPNID=" + id_text(chosen));
   } else {
