@@ -12,6 +12,7 @@
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/module_messages.h"
+#include "dialogs/reading/status_panel.h"
 #include "net/connect.h"
 #include "net/idle.h"
 #include "net/objframe.h"
@@ -98,10 +99,7 @@ int init(const char *code) {
 int read_init(const char *code) {
   edbovm.lstPanelBuilt = 0;
   edbovm.dropPanelBuilt = 0;
-  edbsta.status_state = 0;
-  edbsta.status_lines_handle = -1;
-  edbsta.status_line_count = 0;
-  edbsta.status_show = 0;
+  status_record_reset();
   return init(code);
 }
 

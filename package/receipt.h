@@ -24,9 +24,9 @@
 // The init routines of the five functions (dialog routines, result 0): the
 // function code written into edbglo ("XRASIN", "XRRSIN", "XWPSIN",
 // "XHLMIN", "XHLSIN"); READ's and REREAD's also clear lstPanelBuilt and
-// dropPanelBuilt and set edbsta to (0, -1, 0, 0). Then the request is
-// fetched (gii_comm_objset_receive_f) and gueror gets 0, or 20764 when it
-// failed.
+// dropPanelBuilt and empty edbsta as a command of the workbench module does
+// (status_record_reset: 0, -1, 0, 0). Then the request is fetched
+// (gii_comm_objset_receive_f) and gueror gets 0, or 20764 when it failed.
 int xrasin();
 int xrrsin();
 int xwpsin();

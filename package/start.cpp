@@ -61,10 +61,7 @@ int pakexi() {
   catia_quietly([&] { giccax(&one, &tracom.sessionAxis, &error); });
   ctest_trace(45, "PAKEXI", "GICCAX IER=" + std::to_string(error));
   dyn_vlist_all_rm();
-  edbglo.sameRelCount = 0;
-  edbglo.sameGeoCount = 0;
-  edbglo.sameRelList = -1;
-  edbglo.sameGeoList = -1;
+  selection_lists_reset();
   ctest_trace(45, "PAKEXI", "END");
   return 0;
 }

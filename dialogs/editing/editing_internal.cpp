@@ -64,16 +64,8 @@ bool each_below(const char *routine, const char *docid,
 }
 
 void list_state_reset() {
-  edbovm.lstPanelBuilt = 0;
+  ::list_state_reset();
   edbovm.dropPanelBuilt = 0;
-  edbovm.lstState = LST_NONE;
-  edbovm.lstHandle = -1;
-  edbovm.lstFlagsHandle = -1;
-  edbovm.lstCount = 0;
-  std::memset(edbovm.lstSelLine, ' ', sizeof edbovm.lstSelLine);
-  std::memset(edbovm.lstSelDocId, ' ', sizeof edbovm.lstSelDocId);
-  std::memset(edbovm.lstSelComId, ' ', sizeof edbovm.lstSelComId);
-  edbovm.lstHlModel = 0;
   edbovm.drop_check_passed = 0;
 }
 

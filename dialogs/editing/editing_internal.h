@@ -28,8 +28,9 @@ void each_listed(const char *routine, const std::function<bool(const char *)> &e
 bool each_below(const char *routine, const char *docid,
                 const std::function<bool(const char *)> &each, int *error);
 
-// The list and panel state of edbovm as DROP and REPLACE start: no panel
-// built, no list, no choice, no model lit by a list, no check passed.
+// The list and panel state of edbovm as DROP and REPLACE start: the list
+// state as every assembly command starts (::list_state_reset), and neither
+// the drop panel built nor a check passed.
 void list_state_reset();
 
 // The number a failed request shows (result 1 20760, 3 20764, any other

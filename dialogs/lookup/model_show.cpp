@@ -87,15 +87,7 @@ int hwbini() {
   std::memcpy(edbglo.funcCode, "HWBINI", sizeof edbglo.funcCode);
   int error = 0;
   stlock(&error);
-  sys_field_clear(sizeof edbovm.lstSelLine, edbovm.lstSelLine);
-  sys_field_clear(kId, edbovm.lstSelDocId);
-  sys_field_clear(kId, edbovm.lstSelComId);
-  edbovm.lstPanelBuilt = 0;
-  edbovm.lstState = LST_NONE;
-  edbovm.lstHandle = -1;
-  edbovm.lstFlagsHandle = -1;
-  edbovm.lstCount = 0;
-  edbovm.lstHlModel = 0;
+  list_state_reset();
   return 0;
 }
 

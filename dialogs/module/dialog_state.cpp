@@ -82,6 +82,25 @@ void dialog_state_reset() {
   dialog_internal::undo_level_reset();
 }
 
+void list_state_reset() {
+  edbovm.lstPanelBuilt = 0;
+  edbovm.lstState = LST_NONE;
+  edbovm.lstCount = 0;
+  edbovm.lstHlModel = 0;
+  edbovm.lstHandle = -1;
+  edbovm.lstFlagsHandle = -1;
+  sys_field_clear(sizeof edbovm.lstSelLine, edbovm.lstSelLine);
+  sys_field_clear(sizeof edbovm.lstSelDocId, edbovm.lstSelDocId);
+  sys_field_clear(sizeof edbovm.lstSelComId, edbovm.lstSelComId);
+}
+
+void selection_lists_reset() {
+  edbglo.sameRelCount = 0;
+  edbglo.sameGeoCount = 0;
+  edbglo.sameRelList = -1;
+  edbglo.sameGeoList = -1;
+}
+
 bool dialog_internal::module_name_is(const char *name) {
   const std::string field = sys_field_padded(dialog_fields::kModuleNameWidth, name);
   return std::memcmp(edbglo.module_name, field.data(), sizeof edbglo.module_name) == 0;

@@ -3,7 +3,9 @@
 // working state to each other here, not as arguments. Eleven records: the
 // trace record `ctest` (workbench/ctest.h, since the workbench layer's
 // callbacks trace by it too) and the ten below. There are no access
-// functions: each routine reads and writes the fields it needs.
+// functions: each routine reads and writes the fields it needs; a reset that
+// several routines make is one named call (list_state_reset,
+// selection_lists_reset below; status_record_reset of the status panel).
 //
 // Texts are blank-padded fields without terminator, as the dialog calling
 // convention passes them; at load they hold zero bytes, like every field.
@@ -359,3 +361,17 @@ extern trarue_record trarue;
 // Puts the ten records and timediff's clock back as at load. ctest is the
 // workbench layer's to reset (docdesc_state_reset).
 void dialog_state_reset();
+
+// The list state of edbovm as an assembly command starts: no panel built
+// (lstPanelBuilt 0), no list (lstState LST_NONE, lstCount 0, lstHandle and
+// lstFlagsHandle -1), no choice (lstSelLine, lstSelDocId and lstSelComId
+// blank), no model lit by a list (lstHlModel 0). dropPanelBuilt,
+// drop_check_passed, lstSelJmdlo and savedWpMode stay. The lists the
+// handles named are the caller's to free.
+void list_state_reset();
+
+// edbglo's selection lists forgotten once every list was freed
+// (dyn_vlist_all_rm): sameRelCount and sameGeoCount 0, sameRelList and
+// sameGeoList -1. A handle kept would name another list once handles count
+// from 0 again.
+void selection_lists_reset();

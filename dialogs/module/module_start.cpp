@@ -388,21 +388,13 @@ int funexi() {
   catia_quietly([&] { giccax(&one, &tracom.sessionAxis, &err); });
   trace(45, "GICCAX", "IER=" + std::to_string(err));
   dyn_vlist_all_rm();
-  edbglo.sameRelCount = 0;
-  edbglo.sameGeoCount = 0;
-  edbglo.sameRelList = -1;
-  edbglo.sameGeoList = -1;
+  selection_lists_reset();
   return 0;
 }
 
 int comexi() {
   dyn_vlist_all_rm();
-  edbglo.sameRelCount = 0;
-  edbglo.sameRelList = -1;
-  // The geometry list went with the others; a handle kept would name
-  // another list once handles count from 0 again.
-  edbglo.sameGeoCount = 0;
-  edbglo.sameGeoList = -1;
+  selection_lists_reset();
   edbovm.lstHandle = -1;
   edbovm.lstFlagsHandle = -1;
   edbsta.status_line_count = 0;

@@ -46,7 +46,7 @@ int translate_or_rotate(const char *me, const char *key, const char *end) {
   const int error = begin(me, key);
   if (error == 0) {
     assembly_checked();
-    positioning::list_state_reset();
+    list_state_reset();
     edbglo.trafoDefined = 0;
     edbglo.multiPosFlag = MULTI_POS_NOT_ASKED;
     tracom.elemLine1 = 0;
@@ -68,7 +68,7 @@ int move_start() {
     edbapt.savedElem1 = edbapt.savedElem2 = edbapt.savedElem3 = 0;
     assembly_checked();
     edbapt.buildElem1 = edbapt.buildElem2 = edbapt.buildElem3 = 0;
-    positioning::list_state_reset();
+    list_state_reset();
     edbglo.multiPosFlag = MULTI_POS_NOT_ASKED;
   }
   trace(me, "END IER=" + std::to_string(error));

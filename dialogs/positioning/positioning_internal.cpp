@@ -170,18 +170,6 @@ void set_wp_mode(int mode) {
   cst_conf_wp_modus_opt_set_f(&mode);
 }
 
-void list_state_reset() {
-  edbovm.lstPanelBuilt = 0;
-  edbovm.lstState = LST_NONE;
-  edbovm.lstCount = 0;
-  edbovm.lstHlModel = 0;
-  edbovm.lstHandle = -1;
-  edbovm.lstFlagsHandle = -1;
-  std::memset(edbovm.lstSelLine, ' ', sizeof edbovm.lstSelLine);
-  std::memset(edbovm.lstSelDocId, ' ', sizeof edbovm.lstSelDocId);
-  std::memset(edbovm.lstSelComId, ' ', sizeof edbovm.lstSelComId);
-}
-
 // --- The workplane kept ------------------------------------------------------------------
 
 SlotKept::SlotKept(sys_obj *obj, const char *name) : obj_(obj), name_(name) {

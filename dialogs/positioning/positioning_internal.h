@@ -115,11 +115,6 @@ bool origins_shown(const char *routine, double tolerance, int *ier);
 int wp_mode();
 void set_wp_mode(int mode);
 
-// The list state of edbovm as an assembly command starts: no panel built,
-// no list, no choice, no model lit by a list (dropPanelBuilt, lstSelJmdlo
-// and savedWpMode are DROP's and REPLACE's and stay).
-void list_state_reset();
-
 // A slot of a store object as it was, put back as it was: its text, or its
 // absence.
 class SlotKept {

@@ -43,7 +43,7 @@ void start(const char *me, void (*read)(double *, int *), int missing) {
     dialog_internal::show(missing);
     return;
   }
-  positioning::list_state_reset();
+  list_state_reset();
   trace(me, "END, IER = " + std::to_string(ier));
 }
 

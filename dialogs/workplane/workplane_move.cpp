@@ -75,14 +75,11 @@ int wpmovi() {
   const int key_length = dialog_fields::kKeyWidth;
   hlpper("AS_MS_MVWP", &key_length);
   trace(kTrace, "WPMOVI", "START");
-  edbovm.lstPanelBuilt = 0;
-  edbovm.lstState = LST_NONE;
-  edbovm.lstCount = 0;
-  edbovm.lstHlModel = 0;
-  edbovm.lstHandle = -1;
-  sys_field_clear(sizeof edbovm.lstSelLine, edbovm.lstSelLine);
-  sys_field_clear(kId, edbovm.lstSelDocId);
-  sys_field_clear(kId, edbovm.lstSelComId);
+  // MOVE WP SET leaves the selection-flag handle as it found it; its part
+  // list frees one when it fills.
+  const int flags = edbovm.lstFlagsHandle;
+  list_state_reset();
+  edbovm.lstFlagsHandle = flags;
   int ier = 0;
   stlock(&ier);
   if (ier != 0) return 0;

@@ -236,6 +236,37 @@ TEST_F(Workplane, ARefusedHighlightEndsTheMoveUnwritten) {
   EXPECT_TRUE(catstand_message_line_calls().empty());
 }
 
+// The init starts the list state afresh but leaves the selection-flag
+// handle as it found it; DROP's fields and the saved workplane mode are not
+// its own either.
+TEST_F(Workplane, InitResetsTheListStateButTheFlags) {
+  edbovm.lstPanelBuilt = edbovm.dropPanelBuilt = edbovm.drop_check_passed = 1;
+  edbovm.lstState = LST_CONFIRMED;
+  edbovm.lstCount = 4;
+  edbovm.lstHlModel = 3;
+  edbovm.lstHandle = 7;
+  edbovm.lstFlagsHandle = 8;
+  edbovm.lstSelJmdlo = 41;
+  edbovm.savedWpMode = 3;
+  for (char *field : {edbovm.lstSelLine, edbovm.lstSelDocId, edbovm.lstSelComId})
+    std::memset(field, 'x', field == edbovm.lstSelLine ? sizeof edbovm.lstSelLine : 30);
+  run(wpmovi);
+  EXPECT_EQ(0, edbovm.lstPanelBuilt);
+  EXPECT_EQ(LST_NONE, edbovm.lstState);
+  EXPECT_EQ(0, edbovm.lstCount);
+  EXPECT_EQ(0, edbovm.lstHlModel);
+  EXPECT_EQ(-1, edbovm.lstHandle);
+  EXPECT_EQ(std::string(sizeof edbovm.lstSelLine, ' '),
+            std::string(edbovm.lstSelLine, sizeof edbovm.lstSelLine));
+  EXPECT_EQ(std::string(30, ' '), std::string(edbovm.lstSelDocId, 30));
+  EXPECT_EQ(std::string(30, ' '), std::string(edbovm.lstSelComId, 30));
+  EXPECT_EQ(8, edbovm.lstFlagsHandle);
+  EXPECT_EQ(1, edbovm.dropPanelBuilt);
+  EXPECT_EQ(1, edbovm.drop_check_passed);
+  EXPECT_EQ(41, edbovm.lstSelJmdlo);
+  EXPECT_EQ(3, edbovm.savedWpMode);
+}
+
 // The message of the new workplane: its first component's DESCRIPTION from
 // character "modelnametype" on, cut or padded to 35; the first 35 when that
 // lies past its end; a document without components shows blanks.
