@@ -154,7 +154,7 @@ void answer(const char *routine, const char *choice) {
 int ovdini() {
   trace(kTrace, "OVDINI", "START");
   std::memcpy(edbglo.funcCode, "OVDINI", sizeof edbglo.funcCode);
-  editing::list_state_reset();
+  editing::drop_panel_state_reset();
   const int key_length = dialog_fields::kKeyWidth;
   hlpper("AS_MS_DROP", &key_length);
   edbovm.savedWpMode = wp_mode();

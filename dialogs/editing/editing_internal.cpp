@@ -63,7 +63,7 @@ bool each_below(const char *routine, const char *docid,
   return go_on;
 }
 
-void list_state_reset() {
+void drop_panel_state_reset() {
   ::list_state_reset();
   edbovm.dropPanelBuilt = 0;
   edbovm.drop_check_passed = 0;

@@ -31,7 +31,7 @@ bool each_below(const char *routine, const char *docid,
 // The list and panel state of edbovm as DROP and REPLACE start: the list
 // state as every assembly command starts (::list_state_reset), and neither
 // the drop panel built nor a check passed.
-void list_state_reset();
+void drop_panel_state_reset();
 
 // The number a failed request shows (result 1 20760, 3 20764, any other
 // 20765 after message 1 "Look upon your workbench !" in the message line).

@@ -52,7 +52,7 @@ int asrpin() {
   const int key_length = dialog_fields::kKeyWidth;
   hlpper("AS_MS_REPL", &key_length);
   std::memcpy(edbglo.funcCode, "ASRPIN", sizeof edbglo.funcCode);
-  editing::list_state_reset();
+  editing::drop_panel_state_reset();
   cst_conf_wp_modus_opt_f(&edbovm.savedWpMode);
   int error = 0;
   stlock(&error);
