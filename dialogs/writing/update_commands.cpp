@@ -14,7 +14,7 @@
 #include "dialogs/module/help.h"
 #include "dialogs/module/module_messages.h"
 #include "dialogs/module/status_panel.h"
-#include "dialogs/reading/read_command.h"
+#include "dialogs/module/workbench_request.h"
 #include "dialogs/writing/update_collect.h"
 #include "dialogs/writing/update_internal.h"
 #include "dialogs/writing/update_panel.h"
