@@ -12,8 +12,7 @@ namespace dialog_internal {
 
 // timediff reads the system clock again.
 void timediff_clock_reset();
-// No move to take back (the positioning undo level). In
-// positioning/positioning_internal.cpp.
+// No move to take back (the positioning undo level). In undo_level.cpp.
 void undo_level_reset();
 // The trace line of workbench/ctest.h, under the short name the dialog
 // routines write it by.
@@ -58,15 +57,14 @@ inline bool sqel1_mode() {
 std::string failed_model_line(int error, const char *description);
 
 // A numbered message's text in a field of the width: the message file's, or
-// the built-in text where it has none; sets nextMsgNo. In
-// read_command.cpp.
+// the built-in text where it has none; sets nextMsgNo.
 std::string message_field(int number, const char *builtin, int width);
 // The field in CATIA's message line, CATIA's own error display off; giistp's
-// error goes to *error when given.
+// error goes to *error when given. Both in dialog_internal.cpp.
 void message_line(const std::string &field, int *error = nullptr);
 
 // The axis systems the selection step hid on its stack (edbglo.stackId)
-// shown again, and the stack let go. In subassembly_select.cpp.
+// shown again, and the stack let go. In dialog_internal.cpp.
 void held_axes_show();
 
 }  // namespace dialog_internal

@@ -2,7 +2,9 @@
 // them. Each is called without arguments in CATIA's dialog convention and
 // answers 0 (isstat answers its predicate); the routine table of the module
 // image (module_image.h) takes its entries from here and keeps a placeholder
-// for every other name.
+// for every other name. The list stands above every family
+// (dialogs/dialog_routines.cpp), since it names their routines: the image
+// reaches them through this one function, the only call of module/ upward.
 #pragma once
 
 #include "catbind/cathead.h"

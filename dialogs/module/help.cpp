@@ -11,7 +11,7 @@
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/field_widths.h"
 #include "dialogs/module/module_messages.h"
-#include "dialogs/reading/status_panel.h"
+#include "dialogs/module/status_panel.h"
 #include "store/conf.h"
 #include "workbench/help_show.h"
 

@@ -271,21 +271,8 @@ bool vector_reversed(const char *routine, const double *a, const double *b, int 
 
 // --- The undo level ----------------------------------------------------------------------
 
-UndoLevel &undo_level() {
-  static UndoLevel level;
-  return level;
-}
-
 StoreMark store_mark() {
   return {cst_storage_generation(), sys_objset_obj_count(cst_storage())};
-}
-
-bool UndoLevel::empty() const {
-  if (path == UndoPath::kNone) return true;
-  if (!moved.empty() || !components.empty()) return false;
-  for (const Entry &entry : entries)
-    if (!entry.documents.empty()) return false;
-  return true;
 }
 
 UndoLevel &undo_level_begin(UndoPath path, const std::string &picked) {
@@ -317,7 +304,3 @@ int move_model(int model, int active, const Placement &placement, int mode) {
 }
 
 }  // namespace positioning
-
-void dialog_internal::undo_level_reset() {
-  positioning::undo_level() = positioning::UndoLevel{};
-}

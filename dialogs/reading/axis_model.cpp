@@ -11,7 +11,7 @@
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/field_widths.h"
-#include "dialogs/writing/model_write.h"
+#include "dialogs/module/model_write.h"
 #include "store/catu.h"
 #include "store/conf.h"
 #include "store/fieldutil.h"

@@ -11,7 +11,7 @@
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/field_widths.h"
-#include "dialogs/module/module_messages.h"
+#include "dialogs/module/workbench_request.h"
 #include "store/conf.h"
 #include "store/storage.h"
 #include "workbench/edb.h"
@@ -20,12 +20,9 @@
 
 namespace {
 
-using dialog_internal::message_field;
-using dialog_internal::message_line;
 using dialog_internal::trace;
 
 using dialog_fields::kIdWidth;
-using dialog_fields::kMessageWidth;
 constexpr int kReadMode = 4;
 
 // The request and what comes around it; the step's error or 0.
@@ -85,39 +82,6 @@ int request() {
 }
 
 }  // namespace
-
-std::string dialog_internal::message_field(int number, const char *builtin, int width) {
-  std::string field = sys_field_padded(width, builtin);
-  edbglo.nextMsgNo = number;
-  cst_conf_message_f(&edbglo.nextMsgNo, &width, field.data());
-  return field;
-}
-
-void dialog_internal::message_line(const std::string &field, int *error) {
-  const int zero = 0;
-  int work = 0, ignored = 0;
-  catia_quietly(
-      [&] { giistp(field.data(), &zero, &zero, &zero, &work, error ? error : &ignored); });
-}
-
-void show_look_upon_workbench() {
-  message_line(message_field(1, "Look upon your workbench !", kMessageWidth));
-}
-
-int request_error_number(int result, int other) {
-  switch (result) {
-    case 1:
-      return MODMSG_WORKBENCH_CANCELLED;
-    case 2:
-      return MODMSG_WORKBENCH_RESULT_2;
-    case 3:
-      return MODMSG_NO_CONNECTION;
-    case 11:
-      return MODMSG_WORKBENCH_FAILED;
-    default:
-      return other;
-  }
-}
 
 int dbrakt() {
   trace(45, "DBRAKT", "START");

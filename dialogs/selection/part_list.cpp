@@ -15,7 +15,7 @@
 #include "dialogs/module/module_messages.h"
 #include "dialogs/selection/list_panel_internal.h"
 #include "dialogs/selection/model_list.h"
-#include "dialogs/workplane/workplane_internal.h"
+#include "dialogs/selection/workplane_internal.h"
 #include "store/conf.h"
 #include "store/custom.h"
 #include "store/document.h"

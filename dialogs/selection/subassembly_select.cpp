@@ -288,19 +288,6 @@ int ovhln() {
   return 0;
 }
 
-void dialog_internal::held_axes_show() {
-  if (edbglo.stackId == 0) return;
-  catia_quietly([&] {
-    for (;;) {
-      int element = 0, end = 0, error = 0;
-      if (guspop(&edbglo.stackId, &element, &end, &error) != 0 || end != 0) break;
-      const int one = 1, zero = 0;
-      gicsho(&one, &element, &zero, &error);
-    }
-  });
-  edbglo.stackId = 0;
-}
-
 int seldid(const int *handle, char *docid, char *comid, int *ier) {
   trace(kTrace, "SELDID", "START");
   std::memset(docid, ' ', kId);

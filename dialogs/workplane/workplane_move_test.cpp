@@ -17,7 +17,7 @@
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/module_image.h"
-#include "dialogs/workplane/workplane_show.h"
+#include "dialogs/selection/workplane_show.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_areas.h"
 #include "standins/catia/catstand_dialog.h"

@@ -14,7 +14,7 @@
 #include "dialogs/module/field_widths.h"
 #include "dialogs/module/help.h"
 #include "dialogs/module/module_messages.h"
-#include "dialogs/reading/status_panel.h"
+#include "dialogs/module/status_panel.h"
 #include "dialogs/writing/model_update.h"
 #include "store/docfile.h"
 #include "store/fieldutil.h"

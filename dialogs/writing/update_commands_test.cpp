@@ -12,7 +12,7 @@
 
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_state.h"
-#include "dialogs/reading/status_panel.h"
+#include "dialogs/module/status_panel.h"
 #include "dialogs/writing/update_collect.h"
 #include "dialogs/writing/update_fixture.h"
 #include "standins/catia/catstand.h"

@@ -56,7 +56,7 @@ int update_type(const char *function_code, int previous);
 
 // The workbench's result as a module error number (0 for done and any
 // result not known): the request's table with the warning 12 as 20762.
-// Message 1 before it is show_look_upon_workbench (read_command.h).
+// Message 1 before it is show_look_upon_workbench (workbench_request.h).
 int error_number(int result);
 
 // Two 30-character ids are the same.

@@ -13,7 +13,7 @@
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/field_widths.h"
 #include "dialogs/module/module_messages.h"
-#include "dialogs/reading/read_command.h"
+#include "dialogs/module/workbench_request.h"
 #include "dialogs/writing/model_update.h"
 #include "dialogs/writing/update_internal.h"
 #include "store/conf.h"

@@ -18,7 +18,7 @@
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/module_test_util.h"
-#include "dialogs/reading/status_panel.h"
+#include "dialogs/module/status_panel.h"
 #include "dialogs/writing/command_fixture.h"
 #include "dialogs/writing/panel_fixture.h"
 #include "dialogs/writing/update_commands.h"

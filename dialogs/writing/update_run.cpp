@@ -7,7 +7,7 @@
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/module_messages.h"
-#include "dialogs/reading/read_command.h"
+#include "dialogs/module/workbench_request.h"
 #include "dialogs/writing/update_internal.h"
 #include "store/document.h"
 #include "store/dyn.h"

@@ -93,6 +93,55 @@ standins/catia/host_files.cpp:3: \"dialogs/read.h\": standins/catia may not incl
 standins/workbench/peer.cpp:2: \"standins/catia/host_internal.h\": an internal header of standins/catia" \
   "$here/check_layers.sh" "$t" "${layers[@]}"
 
+# --- Family floors -----------------------------------------------------------
+# A layer's families on floors: a family includes its own and those below,
+# the top of the folder any; tests keep the floors too.
+f=$work/families
+put "$f/dialogs/module/state.h" '#pragma once'
+put "$f/dialogs/module/state_internal.h" '#pragma once' '#include "dialogs/module/state.h"'
+put "$f/dialogs/info/weight.h" '#pragma once' '#include "dialogs/module/state.h"'
+put "$f/dialogs/info/weight.cpp" '#include "dialogs/info/weight.h"' \
+    '#include "dialogs/module/state_internal.h"' '#include "base/text.h"' '#include <cstdio>'
+put "$f/dialogs/drawings/frame.h" '#pragma once' '#include "dialogs/module/state.h"'
+put "$f/dialogs/reading/read.h" '#pragma once'
+put "$f/dialogs/reading/read.cpp" '#include "dialogs/reading/read.h"' \
+    '#include "dialogs/drawings/frame.h"' '#include "dialogs/module/state_internal.h"'
+put "$f/dialogs/reading/read_test.cpp" '#include "dialogs/reading/read.h"' \
+    '#include "dialogs/info/weight.h"' '#include "tests/support/files.h"'
+put "$f/dialogs/reading/golden/read.txt" '#include "dialogs/top.h"'
+put "$f/dialogs/routines.cpp" '#include "dialogs/reading/read.h"' '#include "dialogs/info/weight.h"'
+put "$f/dialogs/README.md" 'module, then info and drawings, then reading'
+floors=(module "info drawings" reading)
+expect "families: a tree that keeps the floors" 0 "" \
+  "$here/check_families.sh" "$f" dialogs "${floors[@]}"
+
+put "$f/dialogs/module/state.cpp" '#include "dialogs/module/state.h"' \
+    '#include "dialogs/reading/read.h"'
+put "$f/dialogs/info/weight.cpp" '#include "dialogs/info/weight.h"' \
+    '#include "dialogs/drawings/frame.h"' '#  include <dialogs/reading/read.h>'
+put "$f/dialogs/drawings/frame_test.cpp" '#include "dialogs/drawings/frame.h"' \
+    '#include "dialogs/reading/read.h"'
+put "$f/dialogs/reading/read.cpp" '#include "dialogs/reading/read.h"' '#include "dialogs/top.h"' \
+    '#include "dialogs/lookup/show.h"'
+put "$f/dialogs/lookup/show.h" '#pragma once'
+expect "families: one beside, one above, the top, a folder on no floor" 1 \
+"dialogs/lookup: code in a folder on no floor
+dialogs/drawings/frame_test.cpp:2: \"dialogs/reading/read.h\": drawings may not include reading, a family above it
+dialogs/info/weight.cpp:2: \"dialogs/drawings/frame.h\": info may not include drawings, a family beside it
+dialogs/info/weight.cpp:3: \"dialogs/reading/read.h\": info may not include reading, a family above it
+dialogs/module/state.cpp:2: \"dialogs/reading/read.h\": module may not include reading, a family above it
+dialogs/reading/read.cpp:2: \"dialogs/top.h\": reading may not include the top of dialogs, above every family
+dialogs/reading/read.cpp:3: \"dialogs/lookup/show.h\": reading may not include lookup, a folder on no floor" \
+  "$here/check_families.sh" "$f" dialogs "${floors[@]}"
+
+rm -r "$f/dialogs/lookup"
+rm "$f/dialogs/module/state.cpp" "$f/dialogs/info/weight.cpp" "$f/dialogs/drawings/frame_test.cpp" \
+   "$f/dialogs/reading/read.cpp"
+expect "families: a family on two floors, one without a folder" 1 \
+"dialogs/info: on floor 1 and on floor 2
+dialogs/plot: a family on floor 3 without a folder" \
+  "$here/check_families.sh" "$f" dialogs module "info drawings" "reading info" plot
+
 # --- Names and headers --------------------------------------------------------
 n=$work/names
 put "$n/storage.h" 'int cst_storage_rm();' 'void *cst_root_obj();'

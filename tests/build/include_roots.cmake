@@ -3,7 +3,11 @@
 # not find a later layer's header or another layer's internal one. A layer
 # in a sub-folder of a later one (standins/catia in standins) is a layer like
 # any other: the later one finds its public headers only. Each root is named
-# by its layer's identifier (standins_catia).
+# by its layer's identifier (standins_catia). A family of a layer's folder
+# (KX_FLOORS_<layer id>) finds what its layer finds of the layers before it,
+# and of its layer's folder its own family and the families on the floors
+# below it, internal headers included; not a family beside it or above.
+# Its root is named <layer id>.<family>.
 # cmake -DCXX=compiler -DROOTS=include_roots -DWORK=scratch -P include_roots.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -36,3 +40,14 @@ try_include(nested_own_internal standins_catia standins/catia/catstand_internal.
 try_include(nested_later standins_catia standins/workbench/peer_script.h missing)
 try_include(nested_from_later dialogs standins/catia/catstand.h found)
 try_include(round_nested standins standins/workbench/peer_script.h found)
+try_include(family_below dialogs.reading dialogs/module/dialog_state.h found)
+try_include(family_below_internal dialogs.writing dialogs/module/dialog_internal.h found)
+try_include(family_two_floors_down dialogs.editing dialogs/drawings/drawing_frames.h found)
+try_include(family_own_internal dialogs.writing dialogs/writing/update_internal.h found)
+try_include(family_earlier_layer dialogs.module workbench/ctest.h found)
+try_include(family_beside dialogs.reading dialogs/writing/model_update.h missing)
+try_include(family_above dialogs.module dialogs/reading/read_command.h missing)
+try_include(family_floors_above dialogs.selection dialogs/editing/drop_command.h missing)
+try_include(family_later_layer dialogs.module package/catalog.h missing)
+try_include(family_other_internal dialogs.module workbench/connect_internal.h missing)
+try_include(layer_whole dialogs dialogs/editing/drop_command.h found)

@@ -28,7 +28,7 @@
 #include "dialogs/module/appdata_store.h"
 #include "dialogs/module/help.h"
 #include "dialogs/module/module_start.h"
-#include "dialogs/reading/status_panel.h"
+#include "dialogs/module/status_panel.h"
 #include "standins/catia/catstand_drafting.h"
 #include "standins/catia/catstand_geometry.h"
 #include "standins/workbench/peer_frames.h"

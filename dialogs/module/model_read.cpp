@@ -1,5 +1,5 @@
 // Reading workbench model files into the CATIA session.
-#include "dialogs/reading/model_read.h"
+#include "dialogs/module/model_read.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,15 +16,15 @@
 #include "dialogs/module/dialog_internal.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/field_widths.h"
+#include "dialogs/module/model_write.h"
 #include "dialogs/module/module_messages.h"
-#include "dialogs/writing/model_write.h"
 #include "store/catu.h"
 #include "store/conf.h"
-#include "store/fieldutil.h"
 #include "store/docfile.h"
 #include "store/docrel.h"
 #include "store/document.h"
 #include "store/dyn.h"
+#include "store/fieldutil.h"
 #include "store/jobj.h"
 #include "store/storage.h"
 #include "workbench/docdesc_list.h"

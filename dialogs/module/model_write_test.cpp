@@ -1,6 +1,6 @@
 // Model write, rename and DD names against the stand-in CATIA session and
 // the session store.
-#include "dialogs/writing/model_write.h"
+#include "dialogs/module/model_write.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // Reading model files into the session and the temporary axis model, against
 // the stand-in CATIA session and the session store.
-#include "dialogs/reading/model_read.h"
+#include "dialogs/module/model_read.h"
 
 #include <gtest/gtest.h>
 

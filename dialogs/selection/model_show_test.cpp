@@ -1,7 +1,7 @@
 // HL IN WB against the stand-in CATIA session and the stand-in workbench:
 // which component the request names, what stays lit, what the user sees,
 // and the model list's part in it.
-#include "dialogs/lookup/model_show.h"
+#include "dialogs/selection/model_show.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // HL IN WB.
-#include "dialogs/lookup/model_show.h"
+#include "dialogs/selection/model_show.h"
 
 #include <cstring>
 #include <string>

@@ -1,6 +1,6 @@
 // The status panel against the stand-in CATIA host: what the user sees
 // after a command, built from the store's command status lines.
-#include "dialogs/reading/status_panel.h"
+#include "dialogs/module/status_panel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The status panel: the reply's status lines in a list with an OK button.
-#include "dialogs/reading/status_panel.h"
+#include "dialogs/module/status_panel.h"
 
 #include <cstring>
 #include <string>

@@ -1,5 +1,5 @@
 // Model write, rename and DD names.
-#include "dialogs/writing/model_write.h"
+#include "dialogs/module/model_write.h"
 
 #include <cstring>
 #include <string>

@@ -1,5 +1,5 @@
 // wpset2 and the pieces every MOVE WP routine shares.
-#include "dialogs/workplane/workplane_show.h"
+#include "dialogs/selection/workplane_show.h"
 
 #include <cstring>
 #include <string>
@@ -14,7 +14,7 @@
 #include "dialogs/module/field_widths.h"
 #include "dialogs/module/module_messages.h"
 #include "dialogs/selection/list_panel_internal.h"
-#include "dialogs/workplane/workplane_internal.h"
+#include "dialogs/selection/workplane_internal.h"
 #include "store/conf.h"
 #include "store/docfile.h"
 #include "store/document.h"
