@@ -12,7 +12,7 @@
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/module_messages.h"
-#include "dialogs/reading/status_panel.h"
+#include "dialogs/module/status_panel.h"
 #include "net/connect.h"
 #include "net/idle.h"
 #include "net/objframe.h"
