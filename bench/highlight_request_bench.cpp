@@ -12,10 +12,11 @@
 //              found from the root's relations down and lit (flag 0).
 // Beside them the one dehlta alone, the ratios from interleaved rounds
 // (interleaved.h). Each is checked once before it is timed: it answers
-// success and shows nothing, and prints or logs no error. HL MODEL
-// takes 1,000 ids at 1,000 and 10,000 Documents; at 100,000 a request of
-// 1,000 ids would run some eight minutes, so it takes 50 and the table
-// gives the cost per id. A smoke run takes 20.
+// success and shows nothing, and prints or logs no error. A request of HL
+// MODEL costs ids x tree, and it runs in many rounds: it takes 200 ids at
+// 1,000 Documents, 100 at 10,000 and 10 at 100,000 (where one id costs
+// over half a second), and the table gives the cost per id. A smoke run
+// takes 20.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -44,13 +45,13 @@
 
 namespace {
 
-constexpr int kIds = 1000;
+constexpr int kItems = 1000;  // of HLMODSET's request
 int g_docs = 0;
 int g_ids = 0;  // of this size's HL MODEL request
 
 // The ids of HL MODEL's request at a size (a smoke run takes a few).
 int ids_for(int docs) {
-  return kxbench::smoke() ? 20 : docs >= 100000 ? 50 : kIds;
+  return kxbench::smoke() ? 20 : docs >= 100000 ? 10 : docs >= 10000 ? 100 : 200;
 }
 sys_objset *g_model = nullptr;  // HL MODEL's request
 sys_objset *g_set = nullptr;    // HLMODSET's request
@@ -120,7 +121,8 @@ void prepare(int docs) {
   std::string items;
   int item = 0;
   for (const kxbench::StoredDocument &d : kxbench::stored_documents()) {
-    if (d.id == root || d.edesc.size() < 2 || std::atoi(d.edesc.c_str() + 1) < docs - kIds) continue;
+    if (d.id == root || d.edesc.size() < 2 || std::atoi(d.edesc.c_str() + 1) < docs - kItems)
+      continue;
     std::string comids;
     for (const std::string &com : components(d.id))
       comids += (comids.empty() ? "{" : " {") + text(cst_docfile_get(com.c_str(), "ID")) + "}";
