@@ -5,7 +5,10 @@
 // the sessions of generated assemblies of 1,000, 10,000 and 100,000
 // Documents (asmgen: fan-out 30, three components a leaf, every component's
 // model loaded, as READ leaves them), each in seconds per command and as a
-// rate beside a memcpy of the same image measured in the same run.
+// rate beside a memcpy of the same image, the ratio from interleaved rounds
+// (interleaved.h). Each is checked once before it is timed: the write-back
+// leaves the image in the area, the claim reloads every object, nothing is
+// printed or logged of an error.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_check.h"
 #include "bench/bench_util.h"
+#include "bench/interleaved.h"
 #include "bench/loaded_session.h"
 #include "dialogs/module/appdata_store.h"
 #include "standins/catia/catstand.h"
@@ -29,6 +34,7 @@
 namespace {
 
 int g_docs = 0;
+int g_objects = 0;  // of the store read
 std::map<int, size_t> g_bytes;
 
 // The session store of that size, written into the areas once.
@@ -46,6 +52,7 @@ void prepare(benchmark::State &state, int docs) {
     sys_objset_rm(&reply);
     kxbench::load_every_component("EXCH", 0);
     g_docs = docs;
+    g_objects = sys_objset_obj_count(cst_storage());
     int error = 0;
     storwr(&error);
     if (error != 0) state.SkipWithError("write-back failed");
@@ -59,6 +66,14 @@ void prepare(benchmark::State &state, int docs) {
 void BM_AppDataWrite(benchmark::State &state) {
   const int docs = static_cast<int>(state.range(0));
   prepare(state, docs);
+  if (!kxbench::succeeds_once(state, [&] {
+        int error = 0;
+        storwr(&error);
+        std::string image;
+        catstand_area("EDMSTORA", &image);
+        return error == 0 && image.size() == g_bytes[docs];
+      }))
+    return;
   for (auto _ : state) {
     int error = 0;
     storwr(&error);
@@ -73,6 +88,15 @@ void BM_AppDataWrite(benchmark::State &state) {
 void BM_AppDataClaim(benchmark::State &state) {
   const int docs = static_cast<int>(state.range(0));
   prepare(state, docs);
+  if (!kxbench::succeeds_once(state, [&] {
+        catstand_area_set("MODULEID", "EXTLKMOD");
+        catstand_log_clear();
+        int error = 0;
+        stlock(&error);
+        return error == 0 && catstand_shown().empty() &&
+               sys_objset_obj_count(cst_storage()) == g_objects;
+      }))
+    return;
   for (auto _ : state) {
     state.PauseTiming();  // another module held the store meanwhile
     catstand_area_set("MODULEID", "EXTLKMOD");
@@ -107,7 +131,10 @@ void register_sizes() {
                                                  {"BM_AppDataClaim", BM_AppDataClaim},
                                                  {"BM_Memcpy", BM_Memcpy}};
     for (auto [name, fn] : kRuns)
-      benchmark::RegisterBenchmark(name, fn)->Arg(docs)->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(name, fn)
+          ->Arg(docs)
+          ->MinTime(kxbench::min_time(0.2))
+          ->Unit(benchmark::kMillisecond);
   }
 }
 
@@ -119,28 +146,41 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   kxbench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n");
+  int status = reporter.exit_status();
+  if (status == 0)
+    std::printf(
+        "\n%d interleaved rounds, each figure the median, a ratio's least and greatest in "
+        "brackets\n",
+        kxbench::pair_rounds());
   for (auto &entry : g_bytes) {
+    if (status != 0) break;
     const int n = entry.first;  // a lambda below uses it: not a binding
     const auto &bytes = entry.second;
+    auto key = [&](const char *name) { return std::string(name) + "/" + std::to_string(n); };
+    std::vector<std::string> names;
+    for (const char *name : {"BM_AppDataWrite", "BM_AppDataClaim", "BM_Memcpy"})
+      if (reporter.seconds.count(key(name))) names.push_back(key(name));
+    kxbench::Interleaved rounds;
+    if (!rounds.run(names, kxbench::pair_rounds())) {
+      std::printf("ERROR OCCURRED: %s\n", rounds.failure().c_str());
+      status = 1;
+      break;
+    }
+    auto seconds = [&](const char *name) { return rounds.median_seconds(key(name)); };
     auto rate = [&](const char *name) {
-      return reporter.mb_per_s[std::string(name) + "/" + std::to_string(n)];
+      return seconds(name) > 0 ? bytes / seconds(name) / 1e6 : 0.0;
     };
-    auto seconds = [&](const char *name) {
-      return reporter.seconds[std::string(name) + "/" + std::to_string(n)];
-    };
-    double mem = rate("BM_Memcpy");
     std::printf("%6d Documents, image %.1f MB, memcpy %.6f s\n", n, bytes / 1e6,
                 seconds("BM_Memcpy"));
     for (auto [name, what] :
          {std::pair{"BM_AppDataWrite", "storwr"}, std::pair{"BM_AppDataClaim", "storgt (claim)"}}) {
-      double r = rate(name);
-      std::printf("  %-15s %9.6f s per command %9.1f MB/s   memcpy %9.1f MB/s   ratio 1:%.1f\n",
-                  what, seconds(name), r, mem, r > 0 ? mem / r : 0.0);
+      std::printf("  %-15s %9.6f s per command %9.1f MB/s   memcpy %9.1f MB/s   ratio 1:%s\n", what,
+                  seconds(name), rate(name), rate("BM_Memcpy"),
+                  kxbench::spread_text(rounds.time_ratio(key(name), key("BM_Memcpy")), 1).c_str());
     }
   }
   catstand_reset();
   cst_storage_rm();
   benchmark::Shutdown();
-  return 0;
+  return status;
 }

@@ -4,6 +4,7 @@
 // instance element staying flat while the placements double per level.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_check.h"
 #include "bench/bench_util.h"
 #include "catbind/catbind_state.h"
 #include "dialogs/info/bbox.h"
@@ -35,6 +36,17 @@ void BM_BboxNested(benchmark::State &state) {
   nested_model(depth);
   double lo[3], hi[3];
   long calls = 0;
+  if (!kxbench::succeeds_once(state, [&] {
+        const double span = 2.0 * depth + 1;
+        const int result = bbox_f(lo, hi);
+        if (result != 0) return "bbox_f answered " + std::to_string(result);
+        if (lo[0] != 0 || lo[1] != 0 || lo[2] != 0 || hi[0] != span || hi[1] != 1 || hi[2] != 1)
+          return "the box is (" + std::to_string(lo[0]) + " " + std::to_string(lo[1]) + " " +
+                 std::to_string(lo[2]) + ") - (" + std::to_string(hi[0]) + " " +
+                 std::to_string(hi[1]) + " " + std::to_string(hi[2]) + ")";
+        return std::string();
+      }))
+    return;
   for (auto _ : state) {
     catstand_log_clear();
     bbox_f(lo, hi);
@@ -55,7 +67,8 @@ int main(int argc, char **argv) {
   kxbench::pin_heap();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  kxbench::CountingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  return 0;
+  return reporter.exit_status();
 }

@@ -6,7 +6,6 @@
 #include <malloc.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -88,16 +87,47 @@ inline void pin_heap() {
   mallopt(M_ARENA_MAX, 1);
 }
 
-// Collects the rates so the summary can set them side by side, in MB/s
-// under "name" or "name/argument". With --benchmark_repetitions a figure is
-// the median of the repetitions and its spread the standard deviation;
-// without, the one run's figure and a spread of 0. The aggregate rows other
-// than the median (mean, stddev, cv) never take a figure's place.
-class RateReporter : public benchmark::ConsoleReporter {
+// The console's report, counting the runs a benchmark stopped with an
+// error (a failed check, bench_check.h): a program that had one ends with
+// status 1 (exit_status), so a run of the benchmarks fails instead of
+// passing on without the figure.
+class CountingReporter : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> mb_per_s, mb_per_s_spread;
-  // CPU time of one iteration, as the rates
-  std::map<std::string, double> seconds, seconds_spread;
+  int failed = 0;
+  void ReportRuns(const std::vector<Run> &runs) override {
+    for (const Run &r : runs)
+      if (r.error_occurred) ++failed;
+    ConsoleReporter::ReportRuns(runs);
+  }
+  int exit_status() const { return failed ? 1 : 0; }
+};
+
+// A report that shows only the runs stopped by an error ("ERROR
+// OCCURRED", as the console shows them), and counts them.
+class QuietReporter : public benchmark::BenchmarkReporter {
+ public:
+  int failed = 0;
+  bool ReportContext(const Context &) override { return true; }
+  void ReportRuns(const std::vector<Run> &runs) override {
+    for (const Run &r : runs)
+      if (r.error_occurred) {
+        ++failed;
+        std::printf("%s ERROR OCCURRED: '%s'\n", r.benchmark_name().c_str(),
+                    r.error_message.c_str());
+      }
+  }
+};
+
+// Collects the rates of the console's report, in MB/s under "name" or
+// "name/argument", and the CPU time of one iteration. With
+// --benchmark_repetitions a figure is the median of the repetitions; the
+// other aggregate rows (mean, stddev, cv) never take its place. A ratio
+// of two benchmarks comes from interleaved rounds (interleaved.h), not
+// from these figures of two moments of the run.
+class RateReporter : public CountingReporter {
+ public:
+  std::map<std::string, double> mb_per_s;
+  std::map<std::string, double> seconds;
   void ReportRuns(const std::vector<Run> &runs) override {
     for (const Run &r : runs) {
       std::string name = r.run_name.function_name;
@@ -110,33 +140,15 @@ class RateReporter : public benchmark::ConsoleReporter {
           medians_.insert(name);
           if (secs >= 0) seconds[name] = secs;
           if (rate >= 0) mb_per_s[name] = rate;
-        } else if (r.aggregate_name == "stddev") {
-          if (secs >= 0) seconds_spread[name] = secs;
-          if (rate >= 0) mb_per_s_spread[name] = rate;
         }
         continue;
       }
       if (medians_.count(name)) continue;  // a later run of the same name: the median stays
+      if (r.error_occurred) continue;
       if (secs >= 0) seconds[name] = secs;
       if (rate >= 0) mb_per_s[name] = rate;
     }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  // A ratio of two rates or two times with its spread worked out from the
-  // spreads of both (first order), as "1.52 +- 0.08".
-  static std::string ratio_text(double ratio, double a, double a_spread, double b,
-                                double b_spread) {
-    double rel = 0;
-    if (a > 0) rel += (a_spread / a) * (a_spread / a);
-    if (b > 0) rel += (b_spread / b) * (b_spread / b);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f +- %.2f", ratio, ratio * std::sqrt(rel));
-    return buf;
-  }
-  // speed_ratio of two benchmarks by name, with its spread.
-  std::string speed_text(const std::string &ours, const std::string &reference) {
-    double o = seconds[ours], r = seconds[reference];
-    return ratio_text(speed_ratio(o, r), o, seconds_spread[ours], r, seconds_spread[reference]);
+    CountingReporter::ReportRuns(runs);
   }
 
  private:
@@ -144,45 +156,23 @@ class RateReporter : public benchmark::ConsoleReporter {
 };
 
 // A benchmark at 1,000, 10,000 and 100,000 components (1,000 only in a
-// smoke run), at least half a second a size.
+// smoke run), at least a fifth of a second a run: a ratio comes from many
+// runs in interleaved rounds (interleaved.h), not from one long one.
 inline const int kPairSizes[] = {1000, 10000, 100000};
 inline void register_sized(const char *name, void (*fn)(benchmark::State &), int n) {
-  benchmark::RegisterBenchmark(name, fn)->Arg(n)->Unit(benchmark::kMillisecond)->MinTime(
-      min_time(0.5));
+  benchmark::RegisterBenchmark(name, fn)
+      ->Arg(n)
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(min_time(0.2));
 }
-// A benchmark beside its reference at each size, and the table of both per
-// component with their ratio, `unit` seconds per component (1000: per 1,000
-// components).
+// A benchmark beside its reference at each size; print_pair (interleaved.h)
+// sets them side by side.
 inline void register_pair(const char *measured, void (*fn)(benchmark::State &),
                           const char *reference, void (*ref_fn)(benchmark::State &)) {
   for (int n : kPairSizes) {
     if (smoke() && n > 1000) break;
     register_sized(measured, fn, n);
     register_sized(reference, ref_fn, n);
-  }
-}
-// The table closes with the growth of the measured cost per component from
-// 10,000 to 100,000, which must stay within 1.5 where the work is linear;
-// `count_head` names what the sizes count.
-inline void print_pair(const RateReporter &reporter, const char *measured, const char *reference,
-                       const char *measured_head, const char *reference_head, double unit,
-                       int decimals, const char *count_head = "components") {
-  std::printf("\n%10s %22s %22s %8s\n", count_head, measured_head, reference_head, "ratio");
-  std::map<int, double> per_size;
-  for (int n : kPairSizes) {
-    const std::string arg = "/" + std::to_string(n);
-    auto it = reporter.seconds.find(measured + arg);
-    auto ref = reporter.seconds.find(reference + arg);
-    if (it == reporter.seconds.end() || ref == reporter.seconds.end()) continue;
-    const double per = it->second / n * unit, ref_per = ref->second / n * unit;
-    per_size[n] = per;
-    std::printf("%10d %22.*f %22.*f %8.2f\n", n, decimals, per, decimals, ref_per,
-                ref_per > 0 ? per / ref_per : 0.0);
-  }
-  if (per_size.count(10000) && per_size.count(100000) && per_size[10000] > 0) {
-    const double growth = per_size[100000] / per_size[10000];
-    std::printf("%s per one of %s, 10,000 -> 100,000: x%.2f (%s 1.5)\n", measured, count_head,
-                growth, growth <= 1.5 ? "within" : "OVER");
   }
 }
 

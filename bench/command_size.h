@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "base/objset.h"
+#include "bench/bench_util.h"
 #include "standins/catia/catstand.h"
 #include "store/storage.h"
 #include "tests/support/standin_workbench.h"
@@ -22,41 +23,50 @@ inline void answer_frame_steps() {
   edb_frame_steps_set(&steps);
 }
 
-// `bench` run `rounds` times at `docs`, its time the one it sets itself.
-inline void run_rounds(const char *name, void (*bench)(benchmark::State &), int docs, int rounds,
-                       int *argc, char **argv) {
+// `bench` run `rounds` times at `docs`, its time the one it sets itself;
+// false when it stopped with an error (a failed check). `quiet` shows
+// nothing but such an error.
+inline bool run_rounds(const char *name, void (*bench)(benchmark::State &), int docs, int rounds,
+                       int *argc, char **argv, bool quiet = false) {
   benchmark::RegisterBenchmark(name, bench)
       ->Arg(docs)
       ->Iterations(rounds)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  CountingReporter console;
+  QuietReporter silent;
+  if (quiet)
+    benchmark::RunSpecifiedBenchmarks(&silent);
+  else
+    benchmark::RunSpecifiedBenchmarks(&console);
   benchmark::Shutdown();
+  return console.failed + silent.failed == 0;
 }
 
 // One size of a command's benchmark, in a process of its own
 // (sizes_apart.h): starts the stand-in workbench and hands it over through
 // *wb, runs `bench` `rounds` times at `docs` with the frame's wait steps
 // answered at once, then ends the workbench session and clears the tree
-// (*tree), the store and the stand-in CATIA.
-inline void run_command_size(const char *name, void (*bench)(benchmark::State &), int docs,
+// (*tree), the store and the stand-in CATIA. False when something failed.
+inline bool run_command_size(const char *name, void (*bench)(benchmark::State &), int docs,
                              int rounds, int *argc, char **argv, kxtest::StandinWorkbench **wb,
                              sys_objset **tree) {
   kxtest::StandinWorkbench workbench;
   if (workbench.start() == 0) {
     std::printf("ERROR OCCURRED: the stand-in workbench did not come up\n");
-    return;
+    return false;
   }
   *wb = &workbench;
   answer_frame_steps();
-  run_rounds(name, bench, docs, rounds, argc, argv);
+  const bool ran = run_rounds(name, bench, docs, rounds, argc, argv);
   commEnd();
   sys_objset_rm(tree);
   cst_storage_clear();
   catstand_reset();
   cst_storage_rm();
   *wb = nullptr;
+  return ran;
 }
 
 }  // namespace kxbench

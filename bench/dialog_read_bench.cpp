@@ -19,6 +19,12 @@
 // count that shows the same flatness without a clock; then the growth per
 // Document from 10,000 to 100,000, which must stay within 1.5.
 //
+// Every round checks, once its clock has stopped, that the command did what
+// it names: READ loaded every component's model, READ and RESYNC showed
+// that every model was loaded, and nothing the module printed (it echoes its
+// messages on standard output, kept in a file meanwhile) tells of an error;
+// a failed check ends the run with "ERROR OCCURRED" and status 1.
+//
 // Each size runs in a process of its own (the heap of a smaller size would
 // weigh on the next), as ./run bench does:
 //   dialog_read_bench --sizes                   the sizes, one a line
@@ -42,8 +48,11 @@
 #include "base/message.h"
 #include "base/objset.h"
 #include "base/objset_file.h"
+#include "bench/bench_check.h"
 #include "bench/bench_util.h"
 #include "bench/reread_request.h"
+#include "bench/site_data.h"
+#include "dialogs/module/module_messages.h"
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_engine.h"
 #include "standins/catia/catstand_geometry.h"
@@ -76,18 +85,28 @@ struct Run {
   int copies = 0;
 };
 
-// What the module writes on standard output goes nowhere while fn runs.
+// What the module writes on standard output while fn runs (its messages,
+// echoed there) goes into a file, not to the screen; the lines of it that
+// tell of an error (kxbench::error_lines).
 template <typename Fn>
-void silenced(Fn fn) {
+std::string silenced(Fn fn) {
   std::fflush(stdout);
   int saved = dup(1);
-  FILE *null = std::fopen("/dev/null", "w");
-  if (null) dup2(fileno(null), 1);
+  FILE *out = std::tmpfile();
+  if (out) dup2(fileno(out), 1);
   fn();
   std::fflush(stdout);
   dup2(saved, 1);
   close(saved);
-  if (null) std::fclose(null);
+  std::string text;
+  if (out) {
+    std::rewind(out);
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, out)) > 0) text.append(buf, n);
+    std::fclose(out);
+  }
+  return kxbench::error_lines(text);
 }
 
 bool fail(const std::string &why) {
@@ -126,20 +145,30 @@ bool session(Run &r) {
   catstand_module module;
   std::string message;
   int loaded = 0;
-  silenced([&] {
+  const std::string told = silenced([&] {
     loaded =
         !ec && catstand_load(copy.c_str(), &module, &message) && catstand_engine_start(&message);
   });
   if (!loaded) return fail("the module did not load and start: " + message);
+  if (!told.empty()) return fail("the module's start told of an error: " + told);
   return true;
 }
 
 bool command(const std::vector<std::string> &path, const char *what) {
   std::string failure;
   int ran = 0;
-  silenced([&] { ran = catstand_engine_menu(path, {Yes()}, &failure); });
+  const std::string told = silenced([&] { ran = catstand_engine_menu(path, {Yes()}, &failure); });
   if (!ran) return fail(std::string(what) + " did not run: " + failure);
+  if (!told.empty()) return fail(std::string(what) + " told of an error: " + told);
   return true;
+}
+
+// The command showed last that every model was loaded.
+bool loaded_shown(const char *what) {
+  const std::vector<int> &shown = catstand_shown();
+  if (!shown.empty() && shown.back() == MODMSG_ASSEMBLY_LOADED) return true;
+  return fail(std::string(what) + " did not show that every model was loaded" +
+              (shown.empty() ? std::string() : " (" + std::to_string(shown.back()) + ")"));
 }
 
 // READ loaded every component's model, and nothing else.
@@ -149,7 +178,7 @@ bool all_loaded(const Run &r) {
                 std::to_string(r.components));
   for (int h = kFirstHandle; h < kFirstHandle + r.components; ++h)
     if (!catstand_model_loaded(h)) return fail("model " + std::to_string(h) + " is not loaded");
-  return true;
+  return loaded_shown("READ");
 }
 
 void keep(const char *row, int docs, double value) {
@@ -184,6 +213,7 @@ bool resync_round(Run &r) {
   if (!command({"REREAD", "RESYNC"}, "REREAD RESYNC")) return false;
   double s = kxbench::seconds_since(start);
   if (catstand_routine_calls(nullptr) == 0) return fail("RESYNC made no CATIA call");
+  if (!loaded_shown("RESYNC")) return false;
   keep("RESYNC", r.docs, per_k(s, r.docs));
   keep("calls RESYNC", r.docs, per_k(static_cast<double>(catstand_routine_calls(nullptr)), r.docs));
   return true;
@@ -347,6 +377,10 @@ int main(int argc, char **argv) {
   }
   std::filesystem::create_directory(r.work + "/data");
   std::ofstream(r.work + "/envtv5") << "V5";
+  if (!kxbench::write_site_messages(r.work + "/data")) {
+    std::fprintf(stderr, "ERROR OCCURRED: no message file in %s/data\n", r.work.c_str());
+    return 1;
+  }
   // The module reads its connection and directories from the environment;
   // the reference's receive reads them from this process's options.
   setenv("KALVEX_CONN", "file", 1);
@@ -357,6 +391,8 @@ int main(int argc, char **argv) {
   // holds them as delivered, and the module's start must not clear it.
   setenv("KALVEX_RM_MODELS", "0", 1);
   setenv("KALVEX_SCRIPTDIR", (r.work + "/data").c_str(), 1);
+  // No X server: the module moves no window (site_data.h).
+  setenv("KALVEX_DEBUG", "-1", 1);
   cst_conf_edbconnfile_opt_set(r.wb.path("qellis.inf").c_str());
   cst_conf_edbconnect_opt_set("file");
   cst_conf_edbexmap_opt_set(r.exchange.c_str());

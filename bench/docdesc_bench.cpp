@@ -1,9 +1,10 @@
 // Document tree lists of 1,000, 10,000 and 100,000 Documents (fan-out 30):
 // a list handed to a dialog routine and read back element by element, the
 // level-order list, and the same-part groups, each in Documents per second
-// beside a raw reference measured in the same run: two store lookups per
-// Document (the Document and the relation above it), the least any walk of
-// the tree does.
+// beside a raw reference: two store lookups per Document (the Document and
+// the relation above it), the least any walk of the tree does; the ratios
+// from interleaved rounds (interleaved.h). Each list is checked once before
+// it is timed: as long as the tree says, its last element readable.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,7 +13,9 @@
 #include <vector>
 
 #include "base/objset.h"
+#include "bench/bench_check.h"
 #include "bench/bench_util.h"
+#include "bench/interleaved.h"
 #include "store/dyn.h"
 #include "store/storage.h"
 #include "tests/support/doc_tree.h"
@@ -39,11 +42,25 @@ void read_back(int handle, int count) {
   benchmark::DoNotOptimize(field);
 }
 
-// A list twin: the list handed over, read back, and the handle freed.
+// A list twin: the list handed over, read back, and the handle freed. The
+// list holds an element per Document (each has one component).
 void run_list(benchmark::State &state, int (*twin)(const int *, const char *, int *)) {
   prepare(static_cast<int>(state.range(0)));
+  const int expected = g_docs;
   std::string root = g_tree.docs[0];
   const int len = static_cast<int>(root.size());
+  if (!kxbench::succeeds_once(state, [&] {
+        int handle = -1;
+        const int n = twin(&len, root.c_str(), &handle);
+        const int last = n - 1, width = 10;
+        char field[width];
+        const bool whole = n == expected &&
+                           docdesc_all_id_index_f(&handle, &last, &width, field) == 0 &&
+                           field[0] != ' ';
+        dyn_ele_free_f(&handle);
+        return whole;
+      }))
+    return;
   for (auto _ : state) {
     int handle = -1;
     int n = twin(&len, root.c_str(), &handle);
@@ -69,6 +86,13 @@ void BM_SamePartGroups(benchmark::State &state) {
   prepare(static_cast<int>(state.range(0)));
   std::string root = g_tree.docs[0];
   const int len = static_cast<int>(root.size());
+  if (!kxbench::succeeds_once(state, [&] {
+        int handle = -1;
+        const int groups = docdesc_spart_list_f(&len, root.c_str(), &handle);
+        dyn_ele_free_f(&handle);
+        return groups > 0;
+      }))
+    return;
   for (auto _ : state) {
     int handle = -1;
     benchmark::DoNotOptimize(docdesc_spart_list_f(&len, root.c_str(), &handle));
@@ -80,6 +104,17 @@ void BM_SamePartGroups(benchmark::State &state) {
 void BM_StoreLookups(benchmark::State &state) {
   prepare(static_cast<int>(state.range(0)));
   sys_objset *store = cst_storage();
+  if (!kxbench::succeeds_once(state, [&] {
+        for (const std::string &doc : g_tree.docs) {
+          sys_obj *d = sys_objset_obj_get(store, doc.c_str());
+          if (d == nullptr) return false;
+          const char *higher = sys_obj_slotvalue_get(d, "higher");
+          if (doc != g_tree.docs[0] && (higher == nullptr || !sys_objset_obj_get(store, higher)))
+            return false;
+        }
+        return true;
+      }))
+    return;
   for (auto _ : state) {
     for (const std::string &doc : g_tree.docs) {
       sys_obj *d = sys_objset_obj_get(store, doc.c_str());
@@ -101,28 +136,16 @@ void register_sizes() {
   for (int docs : {1000, 10000, 100000}) {
     if (kxbench::smoke() && docs > 1000) break;
     for (size_t i = 0; i < 4; ++i)
-      benchmark::RegisterBenchmark(kNames[i], fns[i])->Arg(docs)->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(kNames[i], fns[i])
+          ->Arg(docs)
+          ->MinTime(kxbench::min_time(0.2))
+          ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_StoreLookups", BM_StoreLookups)
         ->Arg(docs)
+        ->MinTime(kxbench::min_time(0.2))
         ->Unit(benchmark::kMillisecond);
   }
 }
-
-// Keeps each rate in Documents per second for the closing lines.
-class DocRateReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> per_s;
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &r : runs) {
-      // With repetitions: the median, not the mean, stddev or cv rows.
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      auto it = r.counters.find("items_per_second");
-      if (it == r.counters.end()) continue;
-      per_s[r.run_name.function_name + "/" + r.run_name.args] = it->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 }  // namespace
 
@@ -130,22 +153,42 @@ int main(int argc, char **argv) {
   kxbench::pin_heap();
   register_sizes();
   benchmark::Initialize(&argc, argv);
-  DocRateReporter reporter;
+  kxbench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n");
+  int status = reporter.exit_status();
+  if (status == 0)
+    std::printf(
+        "\n%d interleaved rounds, each figure the median, a ratio's least and greatest in "
+        "brackets\n",
+        kxbench::pair_rounds());
   for (int docs : {1000, 10000, 100000}) {
-    std::string arg = "/" + std::to_string(docs);
-    if (!reporter.per_s.count("BM_StoreLookups" + arg)) continue;
-    double ref = reporter.per_s["BM_StoreLookups" + arg];
-    std::printf("%6d Documents: store lookups %.2f M/s\n", docs, ref / 1e6);
+    if (status != 0) break;
+    const std::string arg = "/" + std::to_string(docs);
+    const std::string ref = "BM_StoreLookups" + arg;
+    if (!reporter.seconds.count(ref)) continue;
+    std::vector<std::string> names;
+    for (const char *name : kNames)
+      if (reporter.seconds.count(name + arg)) names.push_back(name + arg);
+    names.push_back(ref);
+    kxbench::Interleaved rounds;
+    if (!rounds.run(names, kxbench::pair_rounds())) {
+      std::printf("ERROR OCCURRED: %s\n", rounds.failure().c_str());
+      status = 1;
+      break;
+    }
+    auto per_s = [&](const std::string &name) {
+      const double s = rounds.median_seconds(name);
+      return s > 0 ? docs / s : 0.0;
+    };
+    std::printf("%6d Documents: store lookups %.2f M/s\n", docs, per_s(ref) / 1e6);
     for (const char *name : kNames) {
-      double r = reporter.per_s[name + arg];
-      std::printf("  %-18s %8.2f M Documents/s   ratio 1:%.1f\n", name, r / 1e6,
-                  r > 0 ? ref / r : 0.0);
+      if (!rounds.has(name + arg)) continue;
+      std::printf("  %-18s %8.2f M Documents/s   ratio 1:%s\n", name, per_s(name + arg) / 1e6,
+                  kxbench::spread_text(rounds.time_ratio(name + arg, ref), 1).c_str());
     }
   }
   cst_storage_rm();
   dyn_vlist_all_rm();
   benchmark::Shutdown();
-  return 0;
+  return status;
 }

@@ -4,7 +4,9 @@
 // the same number of bytes from the same peer in the same run.
 //
 // The peer writes frames it encoded once beforehand, in large writes, so
-// what is measured is the receiving side.
+// what is measured is the receiving side. The ratios come from interleaved
+// rounds (interleaved.h), after each side has been checked once: the set
+// received whole, the transfer complete, the JSON parsed.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -20,7 +22,9 @@
 #include <vector>
 
 #include "base/objset.h"
+#include "bench/bench_check.h"
 #include "bench/bench_util.h"
+#include "bench/interleaved.h"
 #include "bench/frame_encode.h"
 #include "bench/rapidjson_ref.h"
 #include "net/connect.h"
@@ -117,10 +121,22 @@ int ask(int index) {
   return sock;
 }
 
+// One receive of the set at `index`: whether it came whole.
+bool receive_whole(int index) {
+  int sock = ask(index);
+  sys_objset *set = nullptr;
+  const bool whole =
+      net_preceive_objset(sock, 0, &set) == 1 && sys_objset_obj_count(set) == kCounts[index];
+  sys_objset_rm(&set);
+  clnt_server_disconnect(&sock);
+  return whole;
+}
+
 void BM_FramedReceive(benchmark::State &state) {
   start_peer();
   warm_up();
   int index = static_cast<int>(state.range(0));
+  if (!kxbench::succeeds_once(state, [&] { return receive_whole(index); })) return;
   for (auto _ : state) {
     int sock = ask(index);
     sys_objset *set = nullptr;
@@ -140,6 +156,15 @@ void BM_RawLoopback(benchmark::State &state) {
   warm_up();
   int index = static_cast<int>(state.range(0));
   std::vector<char> buf(64 * 1024);
+  if (!kxbench::succeeds_once(state, [&] {
+        int sock = ask(index);
+        size_t got = 0;
+        ssize_t n;
+        while ((n = read(sock, buf.data(), buf.size())) > 0) got += static_cast<size_t>(n);
+        clnt_server_disconnect(&sock);
+        return got == g_frames[index].size();
+      }))
+    return;
   for (auto _ : state) {
     int sock = ask(index);
     size_t got = 0;
@@ -171,6 +196,22 @@ void BM_BuildOnly(benchmark::State &state) {
       objs.back().emplace_back(sys_obj_slotname_cget(s), sys_obj_slotvalue_cget(s));
   }
   sys_objset_rm(&model);
+  auto build = [&] {
+    sys_objset *set = sys_objset_create();
+    for (size_t i = 0; i < keys.size(); ++i) {
+      sys_obj *obj = sys_obj_create();
+      for (auto &slot : objs[i]) sys_obj_slot_set(obj, slot.first.c_str(), slot.second.c_str());
+      sys_objset_obj_ins(set, keys[i].c_str(), obj);
+    }
+    return set;
+  };
+  if (!kxbench::succeeds_once(state, [&] {
+        sys_objset *set = build();
+        const bool whole = sys_objset_obj_count(set) == kCounts[index];
+        sys_objset_rm(&set);
+        return whole;
+      }))
+    return;
   for (auto _ : state) {
     sys_objset *set = sys_objset_create();
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -191,6 +232,12 @@ void BM_BuildOnly(benchmark::State &state) {
 void BM_RapidJsonParse(benchmark::State &state) {
   start_peer();  // for the JSON texts
   int index = static_cast<int>(state.range(0));
+  if (!kxbench::succeeds_once(state, [&] {
+        rapidjson::Document doc;
+        return kxbench::rapid_parse(g_json[index], doc) &&
+               static_cast<int>(doc.MemberCount()) == kCounts[index];
+      }))
+    return;
   for (auto _ : state) {
     auto *doc = new rapidjson::Document;
     if (!kxbench::rapid_parse(g_json[index], *doc)) state.SkipWithError("JSON did not parse");
@@ -202,7 +249,7 @@ void BM_RapidJsonParse(benchmark::State &state) {
 }
 
 void shape(benchmark::internal::Benchmark *b) {
-  b->DenseRange(0, sizes() - 1)->MinTime(kxbench::min_time(2.0))->Unit(benchmark::kMillisecond);
+  b->DenseRange(0, sizes() - 1)->MinTime(kxbench::min_time(0.3))->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_FramedReceive)->Apply(shape);
 BENCHMARK(BM_RawLoopback)->Apply(shape);
@@ -216,25 +263,45 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   kxbench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n");
-  for (size_t i = 0; i < g_frames.size(); ++i) {
-    std::string arg = "/" + std::to_string(i);
-    double framed = reporter.mb_per_s["BM_FramedReceive" + arg];
-    double raw = reporter.mb_per_s["BM_RawLoopback" + arg];
-    double build = reporter.mb_per_s["BM_BuildOnly" + arg];
+  int status = reporter.exit_status();
+  if (status == 0)
+    std::printf(
+        "\n%d interleaved rounds, each figure the median, a ratio's least and greatest in "
+        "brackets\n",
+        kxbench::pair_rounds());
+  for (size_t i = 0; status == 0 && i < g_frames.size(); ++i) {
+    const std::string arg = "/" + std::to_string(i);
+    const std::string framed = "BM_FramedReceive" + arg, raw = "BM_RawLoopback" + arg,
+                      build = "BM_BuildOnly" + arg, rapid = "BM_RapidJsonParse" + arg;
+    std::vector<std::string> names;
+    for (const std::string &name : {framed, raw, build, rapid})
+      if (reporter.seconds.count(name)) names.push_back(name);
+    kxbench::Interleaved rounds;
+    if (!rounds.run(names, kxbench::pair_rounds())) {
+      std::printf("ERROR OCCURRED: %s\n", rounds.failure().c_str());
+      status = 1;
+      break;
+    }
+    auto rate = [&](const std::string &name, size_t bytes) {
+      const double s = rounds.median_seconds(name);
+      return s > 0 ? bytes / s / 1e6 : 0.0;
+    };
+    const size_t bytes = g_frames[i].size();
     std::printf(
         "%6d objects x %d slots, %5.1f MB: framed receive %7.1f MB/s   raw loopback "
-        "%7.1f MB/s   framed/raw %.2f   (set built in memory %7.1f MB/s)\n"
-        "    framed receive %sx RapidJSON DOM parse of the same content (%.1f MB/s)\n",
-        kCounts[i], kSlots, g_frames[i].size() / 1e6, framed, raw, raw > 0 ? framed / raw : 0.0,
-        build,
-        reporter.speed_text("BM_FramedReceive" + arg, "BM_RapidJsonParse" + arg).c_str(),
-        reporter.mb_per_s["BM_RapidJsonParse" + arg]);
+        "%7.1f MB/s   framed/raw %s   (set built in memory %7.1f MB/s)\n"
+        "    framed receive %s (RapidJSON %.1f MB/s)\n",
+        kCounts[i], kSlots, bytes / 1e6, rate(framed, bytes), rate(raw, bytes),
+        kxbench::spread_text(rounds.speed_ratio(framed, raw)).c_str(), rate(build, bytes),
+        kxbench::spread_text(rounds.speed_ratio(framed, rapid), 2,
+                             "x RapidJSON DOM parse of the same content")
+            .c_str(),
+        rate(rapid, g_json[i].size()));
   }
   if (g_peer > 0) {
     kill(g_peer, SIGKILL);
     waitpid(g_peer, nullptr, 0);
   }
   benchmark::Shutdown();
-  return 0;
+  return status;
 }

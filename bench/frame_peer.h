@@ -63,6 +63,8 @@ class FramePeer {
   }
 
   void stop() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
     if (pid_ <= 0) return;
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);

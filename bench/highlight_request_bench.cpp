@@ -10,10 +10,13 @@
 //   HLMODSET   1,000 items, each the path, edesc id and component ids of
 //              one of the last 1,000 Documents: one dehlta, then each item
 //              found from the root's relations down and lit (flag 0).
-// Beside them the one dehlta alone, measured in the same run. HL MODEL
-// takes 1,000 ids at 1,000 and 10,000 Documents; at 100,000 a request of
-// 1,000 ids would run some eight minutes, so it takes 50 and the table
-// gives the cost per id. A smoke run takes 20.
+// Beside them the one dehlta alone, the ratios from interleaved rounds
+// (interleaved.h). Each is checked once before it is timed: it answers
+// success and shows nothing, and prints or logs no error. A request of HL
+// MODEL costs ids x tree, and it runs in many rounds: it takes 200 ids at
+// 1,000 Documents, 100 at 10,000 and 10 at 100,000 (where one id costs
+// over half a second), and the table gives the cost per id. A smoke run
+// takes 20.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,8 +29,11 @@
 #include "base/message.h"
 #include "base/obj.h"
 #include "base/objset.h"
+#include "bench/bench_check.h"
 #include "bench/bench_util.h"
+#include "bench/interleaved.h"
 #include "bench/read_session.h"
+#include "bench/site_data.h"
 #include "dialogs/selection/subassembly_select.h"
 #include "package/highlight.h"
 #include "standins/catia/catstand.h"
@@ -39,13 +45,13 @@
 
 namespace {
 
-constexpr int kIds = 1000;
+constexpr int kItems = 1000;  // of HLMODSET's request
 int g_docs = 0;
 int g_ids = 0;  // of this size's HL MODEL request
 
 // The ids of HL MODEL's request at a size (a smoke run takes a few).
 int ids_for(int docs) {
-  return kxbench::smoke() ? 20 : docs >= 100000 ? 50 : kIds;
+  return kxbench::smoke() ? 20 : docs >= 100000 ? 10 : docs >= 10000 ? 100 : 200;
 }
 sys_objset *g_model = nullptr;  // HL MODEL's request
 sys_objset *g_set = nullptr;    // HLMODSET's request
@@ -115,7 +121,8 @@ void prepare(int docs) {
   std::string items;
   int item = 0;
   for (const kxbench::StoredDocument &d : kxbench::stored_documents()) {
-    if (d.id == root || d.edesc.size() < 2 || std::atoi(d.edesc.c_str() + 1) < docs - kIds) continue;
+    if (d.id == root || d.edesc.size() < 2 || std::atoi(d.edesc.c_str() + 1) < docs - kItems)
+      continue;
     std::string comids;
     for (const std::string &com : components(d.id))
       comids += (comids.empty() ? "{" : " {") + text(cst_docfile_get(com.c_str(), "ID")) + "}";
@@ -130,8 +137,24 @@ void prepare(int docs) {
   g_docs = docs;
 }
 
+// A highlight request carried out once: "" when it answered 1 and showed
+// nothing.
+template <class Request>
+std::string carried_out(Request request) {
+  catstand_log_clear();
+  const int result = request();
+  if (result != 1) return "the request answered " + std::to_string(result);
+  if (!catstand_shown().empty()) return "it showed " + std::to_string(catstand_shown()[0]);
+  return "";
+}
+
 void BM_HlModel(benchmark::State &state) {
   prepare(static_cast<int>(state.range(0)));
+  if (!kxbench::succeeds_once(state, [] {
+        return carried_out(
+            [] { return gii_highlight_model(sys_objset_obj_get(g_model, "ROOT"), 1); });
+      }))
+    return;
   for (auto _ : state)
     if (gii_highlight_model(sys_objset_obj_get(g_model, "ROOT"), 1) != 1)
       state.SkipWithError("HL MODEL failed");
@@ -140,12 +163,22 @@ void BM_HlModel(benchmark::State &state) {
 
 void BM_HlModSet(benchmark::State &state) {
   prepare(static_cast<int>(state.range(0)));
+  if (!kxbench::succeeds_once(
+          state, [] { return carried_out([] { return gii_highlight_set_of_models(g_set); }); }))
+    return;
   for (auto _ : state)
     if (gii_highlight_set_of_models(g_set) != 1) state.SkipWithError("HLMODSET failed");
 }
 
 void BM_Dehlta(benchmark::State &state) {
   prepare(static_cast<int>(state.range(0)));
+  if (!kxbench::succeeds_once(state, [] {
+        catstand_log_clear();
+        int ier = 0;
+        dehlta(&ier);
+        return ier == 0 && catstand_shown().empty();
+      }))
+    return;
   for (auto _ : state) {
     int ier = 0;
     dehlta(&ier);
@@ -154,32 +187,43 @@ void BM_Dehlta(benchmark::State &state) {
 }
 
 // HL MODEL per id beside one dehlta, in seconds, and per id and 1,000
-// Documents.
-void print_per_id(const kxbench::RateReporter &reporter) {
-  std::printf("\n%10s %6s %16s %16s %8s %22s\n", "documents", "ids", "HL MODEL s/id",
-              "dehlta s", "ratio", "s/id per 1000 docs");
+// Documents, from interleaved rounds. False, the reason printed, when a
+// round failed.
+bool print_per_id(const kxbench::RateReporter &reporter) {
+  std::printf("\n%10s %6s %16s %16s %20s %22s\n", "documents", "ids", "HL MODEL s/id", "dehlta s",
+              "ratio (least-most)", "s/id per 1000 docs");
   std::map<int, double> per_id_doc;
   for (int n : kxbench::kPairSizes) {
     const std::string arg = "/" + std::to_string(n);
-    auto hl = reporter.seconds.find("BM_HlModel" + arg);
-    auto de = reporter.seconds.find("BM_Dehlta" + arg);
-    if (hl == reporter.seconds.end() || de == reporter.seconds.end()) continue;
+    const std::string hl = "BM_HlModel" + arg, de = "BM_Dehlta" + arg;
+    if (!reporter.seconds.count(hl) || !reporter.seconds.count(de)) continue;
+    kxbench::Interleaved rounds;
+    if (!rounds.run({hl, de}, kxbench::pair_rounds(n >= 100000 ? 5 : 7))) {
+      std::printf("ERROR OCCURRED: %s\n", rounds.failure().c_str());
+      return false;
+    }
     const int ids = ids_for(n);
-    const double per_id = hl->second / ids;
+    const double per_id = rounds.median_seconds(hl) / ids;
+    kxbench::Spread ratio = rounds.time_ratio(hl, de);
+    ratio.median /= ids;
+    ratio.min /= ids;
+    ratio.max /= ids;
     per_id_doc[n] = per_id / n * 1000;
-    std::printf("%10d %6d %16.6f %16.6f %8.2f %22.6f\n", n, ids, per_id, de->second,
-                de->second > 0 ? per_id / de->second : 0.0, per_id_doc[n]);
+    std::printf("%10d %6d %16.6f %16.6f %20s %22.6f\n", n, ids, per_id, rounds.median_seconds(de),
+                kxbench::spread_text(ratio).c_str(), per_id_doc[n]);
   }
   if (per_id_doc.count(10000) && per_id_doc.count(100000))
     std::printf("HL MODEL per id and Document, 10,000 -> 100,000: x%.2f; per id: x%.2f\n",
                 per_id_doc[100000] / per_id_doc[10000],
                 per_id_doc[100000] / per_id_doc[10000] * 10);
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
   kxbench::pin_heap();
+  kxbench::site_options();
   sys_err_message_output_set(0);
   sys_err_logfile_set(nullptr);
   for (int n : kxbench::kPairSizes) {
@@ -191,14 +235,17 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   kxbench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  print_per_id(reporter);
-  kxbench::print_pair(reporter, "BM_HlModSet", "BM_Dehlta", "HLMODSET s/1000 docs",
-                      "dehlta s/1000 docs", 1000, 6, "documents");
+  int status = reporter.exit_status();
+  if (status == 0 &&
+      (!print_per_id(reporter) ||
+       !kxbench::print_pair(reporter, "BM_HlModSet", "BM_Dehlta", "HLMODSET s/1000 docs",
+                            "dehlta s/1000 docs", 1000, 6, "documents")))
+    status = 1;
   sys_objset_rm(&g_model);
   sys_objset_rm(&g_set);
   dyn_vlist_all_rm();
   catstand_reset();
   cst_storage_rm();
   benchmark::Shutdown();
-  return 0;
+  return status;
 }

@@ -11,16 +11,21 @@
 //   wpshow       the root chosen in the part list: every model unlit, then
 //                every model from the root down lit, the store written back
 // Each beside the loaded-model list (the store walk every registration
-// starts with: one visit per component) measured in the same run, in
-// seconds per 1,000 Documents; a flat column shows linear cost.
+// starts with: one visit per component), in seconds per 1,000 Documents, the
+// ratios from interleaved rounds (interleaved.h); a flat column shows
+// linear cost. Each is checked once before it is timed: the list filled
+// whole, the tree lit, nothing shown, printed or logged of an error.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "bench/bench_check.h"
 #include "bench/bench_util.h"
+#include "bench/interleaved.h"
 #include "bench/read_session.h"
+#include "bench/site_data.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/selection/model_list.h"
 #include "dialogs/selection/part_list.h"
@@ -28,6 +33,7 @@
 #include "standins/catia/catstand.h"
 #include "standins/catia/catstand_dialog.h"
 #include "standins/workbench/asmgen.h"
+#include "base/vlist.h"
 #include "store/storage.h"
 #include "workbench/docdesc_jmdlo_list.h"
 
@@ -58,37 +64,59 @@ size_t lines_of(const char *name) {
   return o ? o->lines.size() : 0;
 }
 
-void listed(benchmark::State &state, const char *column, size_t expected) {
+// The panel filled once by `fill`: "" when its column holds `expected`
+// lines and nothing was shown.
+std::string listed(void (*fill)(), const char *column, size_t expected) {
+  catstand_log_clear();
+  edbovm.lstState = LST_NONE;
+  fill();
   if (edbovm.lstState != LST_SHOWN || !catstand_shown().empty() || lines_of(column) != expected)
-    state.SkipWithError(("the list was not filled whole: state " + std::to_string(edbovm.lstState) +
-                         ", " + std::to_string(catstand_shown().size()) + " shown, " +
-                         std::to_string(lines_of(column)) + " lines of " +
-                         std::to_string(expected))
-                            .c_str());
+    return "the list was not filled whole: state " + std::to_string(edbovm.lstState) + ", " +
+           std::to_string(catstand_shown().size()) + " shown, " + std::to_string(lines_of(column)) +
+           " lines of " + std::to_string(expected);
+  return "";
+}
+
+void fill_model_list() {
+  ovmpli();
+}
+void fill_part_list() {
+  ovmwli();
 }
 
 void BM_ModelList(benchmark::State &state) {
   prepare(static_cast<int>(state.range(0)));
+  if (!kxbench::succeeds_once(
+          state, [] { return listed(fill_model_list, "MODELLST", static_cast<size_t>(g_models)); }))
+    return;
   for (auto _ : state) {
     edbovm.lstState = LST_NONE;
     ovmpli();
   }
-  listed(state, "MODELLST", static_cast<size_t>(g_models));
 }
 
 void BM_PartList(benchmark::State &state) {
   prepare(static_cast<int>(state.range(0)));
+  // The root has a component of its own: it is the main part, and every
+  // Document is listed.
+  if (!kxbench::succeeds_once(
+          state, [] { return listed(fill_part_list, "PARTLIST", static_cast<size_t>(g_docs)); }))
+    return;
   for (auto _ : state) {
     edbovm.lstState = LST_NONE;
     ovmwli();
   }
-  // The root has a component of its own: it is the main part, and every
-  // Document is listed.
-  listed(state, "PARTLIST", static_cast<size_t>(g_docs));
 }
 
 void BM_Dehlta(benchmark::State &state) {
   prepare(static_cast<int>(state.range(0)));
+  if (!kxbench::succeeds_once(state, [] {
+        catstand_log_clear();
+        int ier = 0;
+        dehlta(&ier);
+        return ier == 0 && catstand_shown().empty() && !catstand_model_highlighted(g_models);
+      }))
+    return;
   for (auto _ : state) {
     int ier = 0;
     dehlta(&ier);
@@ -98,13 +126,25 @@ void BM_Dehlta(benchmark::State &state) {
 
 void BM_Wpshow(benchmark::State &state) {
   prepare(static_cast<int>(state.range(0)));
+  if (!kxbench::succeeds_once(state, [] {
+        catstand_log_clear();
+        wpshow(g_root.data());
+        return catstand_shown().empty() && catstand_model_highlighted(1) &&
+               catstand_model_highlighted(g_models);
+      }))
+    return;
   for (auto _ : state) wpshow(g_root.data());
-  if (!catstand_shown().empty() || !catstand_model_highlighted(g_models))
-    state.SkipWithError("wpshow did not light the tree");
 }
 
 void BM_LoadedModelList(benchmark::State &state) {
   prepare(static_cast<int>(state.range(0)));
+  if (!kxbench::succeeds_once(state, [] {
+        docdesc_jmdlo_list_create();
+        const int entries = sys_vlist_len(docdesc_jmdlo_list());
+        docdesc_jmdlo_list_rm();
+        return entries == g_models;
+      }))
+    return;
   for (auto _ : state) {
     docdesc_jmdlo_list_create();
     docdesc_jmdlo_list_rm();
@@ -124,6 +164,7 @@ struct Measured {
 
 int main(int argc, char **argv) {
   kxbench::pin_heap();
+  kxbench::site_options();
   // One size at a time, so each session is made once.
   for (int n : kxbench::kPairSizes) {
     if (kxbench::smoke() && n > 1000) break;
@@ -133,12 +174,14 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   kxbench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  int status = reporter.exit_status();
   for (const Measured &m : kMeasured)
-    kxbench::print_pair(reporter, m.name, "BM_LoadedModelList", m.head, "walk s/1000 docs", 1000,
-                        6, "documents");
+    if (status == 0 && !kxbench::print_pair(reporter, m.name, "BM_LoadedModelList", m.head,
+                                            "walk s/1000 docs", 1000, 6, "documents"))
+      status = 1;
   dyn_vlist_all_rm();
   catstand_reset();
   cst_storage_rm();
   benchmark::Shutdown();
-  return 0;
+  return status;
 }

@@ -8,7 +8,10 @@
 // The session as READ leaves it (every component's model loaded, each its
 // own model group), and the 2,000 new models, each its own group. Each step in seconds per command
 // and per 1,000 Documents, beside the merge of the same READ reply measured in the same run (the
-// reference: it touches every object of the store once).
+// reference: it touches every object of the store once). Before the timed
+// rounds, one MULT CRE is checked: every new model offered and created
+// below the root, the message of a done creation shown last, nothing
+// printed or logged of an error.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,10 +22,12 @@
 
 #include "base/message.h"
 #include "base/objset.h"
+#include "bench/bench_check.h"
 #include "bench/bench_util.h"
 #include "bench/command_size.h"
 #include "bench/loaded_session.h"
 #include "bench/sizes_apart.h"
+#include "bench/site_data.h"
 #include "catbind/catbind_state.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/module_messages.h"
@@ -75,6 +80,7 @@ double session() {
   catstand_install();
   catstand_call_log_keep(false);  // only the counts
   dialog_state_reset();
+  kxbench::site_options();
   cst_conf_edbconnfile_opt_set(g_wb->path("qellis.inf").c_str());
   cst_conf_edbconnect_opt_set("file");
   const std::string exchange = catstand_directory("exchange");
@@ -108,44 +114,70 @@ size_t root_components() {
   return cst_member_list_split(cst_document_get(root, "doccoms")).size();
 }
 
+// The seconds of one MULT CRE's steps and of the merge that made its
+// session.
+struct Steps {
+  double merge = 0, offer = 0, select = 0, save = 0;
+};
+
+// One MULT CRE on a fresh session, every new model selected; "" when the
+// models were created as the user asked.
+std::string multi_create_once(Steps *t) {
+  t->merge = session();
+  const int documents_before = cst_storage_count_descid();
+  const size_t components_before = root_components();
+  auto start = Clock::now();
+  mucini();
+  mulcre();
+  t->offer = kxbench::seconds_since(start);
+  start = Clock::now();
+  musela();
+  t->select = kxbench::seconds_since(start);
+  start = Clock::now();
+  mucrok();
+  t->save = kxbench::seconds_since(start);
+  const std::vector<int> &shown = catstand_shown();
+  if (edbupd.upd_row_count != kNewModels)
+    return std::to_string(edbupd.upd_row_count) + " models offered of " +
+           std::to_string(kNewModels);
+  if (shown.empty() || shown.back() != MODMSG_MULTI_CREATE_DONE)
+    return "the creation's message was not shown last" +
+           (shown.empty() ? std::string() : " (" + std::to_string(shown.back()) + ")");
+  if (cst_storage_count_descid() != documents_before ||
+      root_components() != components_before + kNewModels)
+    return "the new models are not below the root";
+  g_seconds[kCatia][g_docs] = catstand_routine_calls(nullptr);
+  return "";
+}
+
 void BM_MultiCreate(benchmark::State &state) {
   prepare(static_cast<int>(state.range(0)));
-  double merge = 0, offer = 0, select = 0, save = 0;
+  if (!kxbench::succeeds_once(state, [] {
+        Steps t;
+        return multi_create_once(&t);
+      }))
+    return;
+  Steps sum;
   int rounds = 0;
   for (auto _ : state) {
-    merge += session();
-    const int documents_before = cst_storage_count_descid();
-    const size_t components_before = root_components();
-    auto start = Clock::now();
-    mucini();
-    mulcre();
-    const double offered = kxbench::seconds_since(start);
-    start = Clock::now();
-    musela();
-    const double selected = kxbench::seconds_since(start);
-    start = Clock::now();
-    mucrok();
-    const double saved = kxbench::seconds_since(start);
-    offer += offered;
-    select += selected;
-    save += saved;
-    state.SetIterationTime(offered + selected + saved);
-    ++rounds;
-    const std::vector<int> &shown = catstand_shown();
-    if (edbupd.upd_row_count != kNewModels || shown.empty() ||
-        shown.back() != MODMSG_MULTI_CREATE_DONE ||
-        cst_storage_count_descid() != documents_before ||
-        root_components() != components_before + kNewModels) {
-      state.SkipWithError("the models were not created as the user asked");
+    Steps t;
+    const std::string why = multi_create_once(&t);
+    state.SetIterationTime(t.offer + t.select + t.save);
+    if (!why.empty()) {
+      state.SkipWithError(why.c_str());
       return;
     }
-    g_seconds[kCatia][g_docs] = catstand_routine_calls(nullptr);
+    sum.merge += t.merge;
+    sum.offer += t.offer;
+    sum.select += t.select;
+    sum.save += t.save;
+    ++rounds;
   }
-  g_seconds["READ merge (reference)"][g_docs] = merge / rounds;
-  g_seconds["offer (mulcre)"][g_docs] = offer / rounds;
-  g_seconds["select all (musela)"][g_docs] = select / rounds;
-  g_seconds["SAVE (mucrok)"][g_docs] = save / rounds;
-  g_seconds["MULT CRE"][g_docs] = (offer + select + save) / rounds;
+  g_seconds["READ merge (reference)"][g_docs] = sum.merge / rounds;
+  g_seconds["offer (mulcre)"][g_docs] = sum.offer / rounds;
+  g_seconds["select all (musela)"][g_docs] = sum.select / rounds;
+  g_seconds["SAVE (mucrok)"][g_docs] = sum.save / rounds;
+  g_seconds["MULT CRE"][g_docs] = (sum.offer + sum.select + sum.save) / rounds;
   state.counters["s_per_command"] = g_seconds["MULT CRE"][g_docs];
 }
 
@@ -177,20 +209,23 @@ void print_table() {
 }
 
 // One size, in a process of its own (sizes_apart.h).
-void run_size(int docs, int *argc, char **argv) {
+bool run_size(int docs, int *argc, char **argv) {
   const int rounds = kxbench::smoke() ? 1 : docs >= 100000 ? 1 : 3;
-  kxbench::run_command_size("BM_MultiCreate", BM_MultiCreate, docs, rounds, argc, argv, &g_wb,
-                            &g_tree);
+  return kxbench::run_command_size("BM_MultiCreate", BM_MultiCreate, docs, rounds, argc, argv,
+                                   &g_wb, &g_tree);
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
   kxbench::pin_heap();
+  kxbench::site_options();  // its data directory made here, not in a child
   sys_err_message_output_set(0);
   sys_err_logfile_set(nullptr);
   const std::vector<int> sizes = kxbench::sizes_to_run(kSizes);
-  g_seconds = kxbench::run_sizes_apart(sizes, argc, argv, run_size, g_seconds);
+  kxbench::Figures all;
+  const bool ran = kxbench::run_sizes_apart(sizes, argc, argv, run_size, g_seconds, &all);
+  g_seconds = all;
   print_table();
-  return 0;
+  return ran ? 0 : 1;
 }

@@ -1,7 +1,10 @@
 // Object-set text files: writing and reading a set of 10,000 and 100,000
 // objects with 10 slots each, beside a memcpy of the same bytes and
-// RapidJSON's DOM parse of the same content (rapidjson_ref.h) in the same
-// run, and the heap bytes per slot of the set read and of the DOM.
+// RapidJSON's DOM parse of the same content (rapidjson_ref.h), and the heap
+// bytes per slot of the set read and of the DOM. The ratios come from
+// interleaved rounds of the four (interleaved.h), after each has been
+// checked once: the file written reads back whole, the set read is whole,
+// the JSON parses.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -15,7 +18,9 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "base/objset_file.h"
+#include "bench/bench_check.h"
 #include "bench/bench_util.h"
+#include "bench/interleaved.h"
 #include "bench/rapidjson_ref.h"
 
 namespace {
@@ -50,9 +55,24 @@ Content &prepare(int objects) {
   return c;
 }
 
+// The objects a file holds when read whole; -1 when it does not read.
+int objects_in(const std::string &path) {
+  sys_objset *set = sys_objset_create();
+  const int n = sys_objset_file_read1(set, path.c_str()) ? sys_objset_obj_count(set) : -1;
+  sys_objset_rm(&set);
+  return n;
+}
+
 void BM_ObjsetWrite(benchmark::State &state) {
-  Content &c = prepare(static_cast<int>(state.range(0)));
-  sys_objset *set = kxbench::make_set(static_cast<int>(state.range(0)));
+  const int objects = static_cast<int>(state.range(0));
+  Content &c = prepare(objects);
+  sys_objset *set = kxbench::make_set(objects);
+  if (!kxbench::succeeds_once(state, [&] {
+        return sys_objset_file_write1(set, c.path.c_str()) && objects_in(c.path) == objects;
+      })) {
+    sys_objset_rm(&set);
+    return;
+  }
   for (auto _ : state) {
     if (!sys_objset_file_write1(set, c.path.c_str())) state.SkipWithError("write failed");
   }
@@ -63,6 +83,7 @@ void BM_ObjsetWrite(benchmark::State &state) {
 void BM_ObjsetRead(benchmark::State &state) {
   int objects = static_cast<int>(state.range(0));
   Content &c = prepare(objects);
+  if (!kxbench::succeeds_once(state, [&] { return objects_in(c.path) == objects; })) return;
   for (auto _ : state) {
     sys_objset *set = sys_objset_create();
     if (!sys_objset_file_read1(set, c.path.c_str())) state.SkipWithError("read failed");
@@ -76,7 +97,13 @@ void BM_ObjsetRead(benchmark::State &state) {
 
 // Freeing the DOM is not timed, as freeing the set read is not.
 void BM_RapidJsonParse(benchmark::State &state) {
-  Content &c = prepare(static_cast<int>(state.range(0)));
+  const int objects = static_cast<int>(state.range(0));
+  Content &c = prepare(objects);
+  if (!kxbench::succeeds_once(state, [&] {
+        rapidjson::Document doc;
+        return kxbench::rapid_parse(c.json, doc) && static_cast<int>(doc.MemberCount()) == objects;
+      }))
+    return;
   for (auto _ : state) {
     auto *doc = new rapidjson::Document;
     if (!kxbench::rapid_parse(c.json, *doc)) state.SkipWithError("JSON did not parse");
@@ -90,6 +117,11 @@ void BM_RapidJsonParse(benchmark::State &state) {
 void BM_Memcpy(benchmark::State &state) {
   Content &c = prepare(static_cast<int>(state.range(0)));
   std::vector<char> src(c.bytes, 'x'), dst(c.bytes);
+  if (!kxbench::succeeds_once(state, [&] {
+        std::memcpy(dst.data(), src.data(), c.bytes);
+        return dst == src;
+      }))
+    return;
   for (auto _ : state) {
     std::memcpy(dst.data(), src.data(), c.bytes);
     benchmark::DoNotOptimize(dst.data());
@@ -105,7 +137,7 @@ std::vector<int> sizes() {
 
 void shape(benchmark::internal::Benchmark *b) {
   for (int n : sizes()) b->Arg(n);
-  b->MinTime(kxbench::min_time(1.0))->Unit(benchmark::kMillisecond);
+  b->MinTime(kxbench::min_time(0.25))->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_RapidJsonParse)->Apply(shape);
 BENCHMARK(BM_ObjsetWrite)->Apply(shape);
@@ -119,26 +151,47 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   kxbench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  int status = reporter.exit_status();
+  const char *const kSides[] = {"BM_ObjsetWrite", "BM_ObjsetRead", "BM_RapidJsonParse",
+                                "BM_Memcpy"};
   for (auto &entry : g_content) {
+    if (status != 0) break;
     const int n = entry.first;
     const auto &c = entry.second;  // a lambda below uses it: not a binding
-    std::string arg = "/" + std::to_string(n);
-    double rapid = reporter.seconds["BM_RapidJsonParse" + arg];
-    double mem = reporter.mb_per_s["BM_Memcpy" + arg];
+    const std::string arg = "/" + std::to_string(n);
+    auto key = [&](const char *name) { return name + arg; };
+    std::vector<std::string> names;
+    for (const char *side : kSides)
+      if (reporter.seconds.count(key(side))) names.push_back(key(side));
+    kxbench::Interleaved rounds;
+    if (!rounds.run(names, kxbench::pair_rounds())) {
+      std::printf("ERROR OCCURRED: %s\n", rounds.failure().c_str());
+      status = 1;
+      break;
+    }
+    const std::string rapid = key("BM_RapidJsonParse");
+    auto rate = [&](const std::string &name, size_t bytes) {
+      const double s = rounds.median_seconds(name);
+      return s > 0 ? bytes / s / 1e6 : 0.0;
+    };
     std::printf(
-        "\n%d objects x %d slots: file %.1f MB, JSON %.1f MB; RapidJSON DOM parse %.1f MB/s\n", n,
-        kSlots, c.bytes / 1e6, c.json.size() / 1e6, reporter.mb_per_s["BM_RapidJsonParse" + arg]);
-    double read = reporter.seconds["BM_ObjsetRead" + arg];
+        "\n%d objects x %d slots: file %.1f MB, JSON %.1f MB; %d interleaved rounds, each figure "
+        "the median, a ratio's least and greatest in brackets\n"
+        "  RapidJSON DOM parse %.1f MB/s\n",
+        n, kSlots, c.bytes / 1e6, c.json.size() / 1e6, kxbench::pair_rounds(),
+        rate(rapid, c.json.size()));
     for (const char *name : {"BM_ObjsetWrite", "BM_ObjsetRead"}) {
-      double r = reporter.mb_per_s[name + arg];
-      double t = reporter.seconds[name + arg];
-      (void)t;
-      (void)rapid;
-      (void)read;
-      std::printf("  %-16s %8.1f MB/s  memcpy 1:%-5.0f  %sx RapidJSON  %sx text read\n", name, r,
-                  r > 0 ? mem / r : 0.0,
-                  reporter.speed_text(name + arg, "BM_RapidJsonParse" + arg).c_str(),
-                  reporter.speed_text(name + arg, "BM_ObjsetRead" + arg).c_str());
+      if (!rounds.has(key(name))) continue;
+      std::printf(
+          "  %-16s %8.1f MB/s  memcpy 1:%s  %s", name, rate(key(name), c.bytes),
+          kxbench::spread_text(rounds.time_ratio(key(name), key("BM_Memcpy")), 0).c_str(),
+          kxbench::spread_text(rounds.speed_ratio(key(name), rapid), 2, "x RapidJSON").c_str());
+      if (std::string(name) == "BM_ObjsetWrite")
+        std::printf("  %s",
+                    kxbench::spread_text(rounds.speed_ratio(key(name), key("BM_ObjsetRead")), 2,
+                                         "x text read")
+                        .c_str());
+      std::printf("\n");
     }
     long slots = static_cast<long>(n) * kSlots;
     double ours = kxbench::set_bytes_per_slot(
@@ -154,5 +207,5 @@ int main(int argc, char **argv) {
   for (auto &[n, c] : g_content)
     if (!c.path.empty()) std::remove(c.path.c_str());
   benchmark::Shutdown();
-  return 0;
+  return status;
 }

@@ -15,10 +15,16 @@
 // the handshake and writes the tree's frame, encoded once beforehand
 // (frame_encode.h), so no side pays for making its reply.
 //
-// Each in seconds per 1,000 Documents (the mean of a few rounds), with
-// their parts, the ratio of the two and the growth per Document from
-// 10,000 to 100,000, which must stay within 1.5. Each size of each road
-// runs in a process of its own (sizes_apart.h).
+// Each in seconds per 1,000 Documents, with their parts, the ratio of the
+// two and the growth per Document from 10,000 to 100,000, which must stay
+// within 1.5. Every READ runs in a process of its own (sizes_apart.h: run
+// after another in one process, a READ of 100,000 Documents finds the heap
+// the first one left and runs up to three times as long), the two roads in
+// interleaved rounds (interleaved.h): a figure is the median of the rounds,
+// the ratio the median of the rounds' ratios with the least and the
+// greatest. Before the rounds at a size, each road's READ runs once
+// untimed and checked: the whole tree merged and loaded, the message of a
+// loaded assembly shown last, nothing printed or logged of an error.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -32,12 +38,15 @@
 #include "base/message.h"
 #include "base/objset.h"
 #include "base/objset_file.h"
+#include "bench/bench_check.h"
 #include "bench/bench_util.h"
 #include "bench/command_size.h"
 #include "bench/frame_encode.h"
 #include "bench/frame_peer.h"
+#include "bench/interleaved.h"
 #include "bench/reread_request.h"
 #include "bench/sizes_apart.h"
+#include "bench/site_data.h"
 #include "catbind/catbind_state.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/module_messages.h"
@@ -90,8 +99,7 @@ void options() {
   cst_conf_exmap_ddname_set(kDd);
   cst_conf_tmp_axis_opt_set("0");
   cst_conf_framedefredraw_opt_set(0);
-  // No X server: no window is raised or moved, and no set is dumped.
-  cst_conf_debug_opt_set(-1);
+  kxbench::site_options();  // no X server: no window is raised or moved, and no set is dumped
 }
 
 // The tree of this size: its model files in the exchange directory, its
@@ -143,13 +151,24 @@ void session() {
   catstand_log_clear();
 }
 
-// The READ merged the whole tree and loaded every model.
-bool whole(benchmark::State &state) {
+// "" when the READ merged the whole tree and loaded every model.
+std::string whole() {
   const std::vector<int> &shown = catstand_shown();
-  if (cst_storage_count_descid() == g_docs && catstand_routine_calls("G7MREA") == g_components &&
-      !shown.empty() && shown.back() == MODMSG_ASSEMBLY_LOADED)
-    return true;
-  state.SkipWithError("the READ did not load the whole tree");
+  if (cst_storage_count_descid() != g_docs)
+    return "the store holds " + std::to_string(cst_storage_count_descid()) + " Documents of " +
+           std::to_string(g_docs);
+  if (catstand_routine_calls("G7MREA") != g_components)
+    return std::to_string(catstand_routine_calls("G7MREA")) + " models loaded of " +
+           std::to_string(g_components);
+  if (shown.empty() || shown.back() != MODMSG_ASSEMBLY_LOADED)
+    return "the message of a loaded assembly was not shown last";
+  return "";
+}
+
+bool whole(benchmark::State &state) {
+  const std::string why = whole();
+  if (why.empty()) return true;
+  state.SkipWithError(why.c_str());
   return false;
 }
 
@@ -157,20 +176,27 @@ void record(const char *row, double seconds, int rounds) {
   g_per_k[row][g_docs] = seconds / rounds / (g_docs / 1000.0);
 }
 
+// One READ by the package module on a fresh session: the seconds of its
+// three steps.
+void package_read(double *received, double *merged, double *loaded) {
+  session();
+  auto start = Clock::now();
+  xrasin();
+  *received = kxbench::seconds_since(start);
+  start = Clock::now();
+  xcomrq();
+  *merged = kxbench::seconds_since(start);
+  start = Clock::now();
+  dbrass();
+  *loaded = kxbench::seconds_since(start);
+}
+
 void BM_PackageRead(benchmark::State &state) {
   double receive = 0, merge = 0, load = 0;
   int rounds = 0;
   for (auto _ : state) {
-    session();
-    auto start = Clock::now();
-    xrasin();
-    const double received = kxbench::seconds_since(start);
-    start = Clock::now();
-    xcomrq();
-    const double merged = kxbench::seconds_since(start);
-    start = Clock::now();
-    dbrass();
-    const double loaded = kxbench::seconds_since(start);
+    double received = 0, merged = 0, loaded = 0;
+    package_read(&received, &merged, &loaded);
     state.SetIterationTime(received + merged + loaded);
     receive += received;
     merge += merged;
@@ -184,21 +210,29 @@ void BM_PackageRead(benchmark::State &state) {
   record(kPackage, receive + merge + load, rounds);
 }
 
+// One READ by the workbench module on a fresh session: the request's
+// result and the seconds of its two steps.
+int workbench_read(double *requested, double *loaded) {
+  session();
+  auto start = Clock::now();
+  const int len = 10, mode = 4;
+  char root[len];
+  std::memset(root, ' ', sizeof root);
+  const int result = edb_rrd_ass_f(&len, root, &mode);
+  std::memcpy(edbglo.rootDocId, root, sizeof root);
+  *requested = kxbench::seconds_since(start);
+  start = Clock::now();
+  dbrass();
+  *loaded = kxbench::seconds_since(start);
+  return result;
+}
+
 void BM_WorkbenchRead(benchmark::State &state) {
   double request = 0, load = 0;
   int rounds = 0;
   for (auto _ : state) {
-    session();
-    auto start = Clock::now();
-    const int len = 10, mode = 4;
-    char root[len];
-    std::memset(root, ' ', sizeof root);
-    const int result = edb_rrd_ass_f(&len, root, &mode);
-    std::memcpy(edbglo.rootDocId, root, sizeof root);
-    const double requested = kxbench::seconds_since(start);
-    start = Clock::now();
-    dbrass();
-    const double loaded = kxbench::seconds_since(start);
+    double requested = 0, loaded = 0;
+    const int result = workbench_read(&requested, &loaded);
     state.SetIterationTime(requested + loaded);
     request += requested;
     load += loaded;
@@ -214,42 +248,112 @@ void BM_WorkbenchRead(benchmark::State &state) {
   record(kWorkbench, request + load, rounds);
 }
 
+// One READ of each road, untimed, checked.
+std::string package_read_checked() {
+  double received, merged, loaded;
+  package_read(&received, &merged, &loaded);
+  return whole();
+}
+std::string workbench_read_checked() {
+  double requested, loaded;
+  const int result = workbench_read(&requested, &loaded);
+  if (result != 0) return "the request answered " + std::to_string(result);
+  return whole();
+}
+
 struct Road {
   const char *name;
   void (*fn)(benchmark::State &);
+  std::string (*checked)();
+  const char *row;  // its total in the figures
 };
-const Road kRoads[] = {{"BM_PackageRead", BM_PackageRead}, {"BM_WorkbenchRead", BM_WorkbenchRead}};
+const Road kRoads[] = {{"BM_PackageRead", BM_PackageRead, package_read_checked, kPackage},
+                       {"BM_WorkbenchRead", BM_WorkbenchRead, workbench_read_checked, kWorkbench}};
 
-// One size of one road, in a process of its own (sizes_apart.h): run after
-// the other in one process, a READ of 100,000 Documents finds the heap the
-// first one left and runs up to three times as long.
-void run_size(const Road &road, int docs, int *argc, char **argv) {
-  if (!g_peer.start("package-read-frame", true)) {
-    std::printf("ERROR OCCURRED: the package module's peer did not start\n");
-    return;
-  }
+// What every READ of a size shares, made in this process before the READs
+// (each of which runs in a child of its own): the package module's peer, the
+// stand-in workbench and the exchange directory; the tree's files are
+// written by a child, so that this process's heap stays as small as it was.
+struct Size {
   kxtest::StandinWorkbench workbench;
-  char dir[] = "/tmp/kx_package_read_XXXXXX";
-  if (workbench.start() == 0 || mkdtemp(dir) == nullptr) {
-    std::printf("ERROR OCCURRED: the stand-in workbench did not come up\n");
+  std::string exchange;
+  bool up = false;
+
+  bool start(int docs) {
+    if (!g_peer.start("package-read-frame", true)) {
+      std::printf("ERROR OCCURRED: the package module's peer did not start\n");
+      return false;
+    }
+    char dir[] = "/tmp/kx_package_read_XXXXXX";
+    if (workbench.start() == 0 || mkdtemp(dir) == nullptr) {
+      std::printf("ERROR OCCURRED: the stand-in workbench did not come up\n");
+      return false;
+    }
+    up = true;
+    g_wb = &workbench;
+    g_exchange = dir;
+    kxbench::answer_frame_steps();
+    kxbench::Figures none;
+    if (!kxbench::run_apart(
+            "the tree's files", [docs] { return prepare(docs); }, none, &none))
+      return false;
+    // What prepare set in the child, set here too for the children to come.
+    g_docs = docs;
+    g_components = asmgen_component_count(docs);
+    return true;
+  }
+
+  ~Size() {
+    commEnd();
     g_peer.stop();
-    return;
+    if (up) {
+      std::error_code ec;
+      std::filesystem::remove_all(g_exchange, ec);
+    }
+    g_wb = nullptr;
   }
-  g_wb = &workbench;
-  g_exchange = dir;
-  kxbench::answer_frame_steps();
-  if (prepare(docs)) {
-    const int rounds = kxbench::smoke() || docs >= 100000 ? 1 : docs >= 10000 ? 2 : 5;
-    kxbench::run_rounds(road.name, road.fn, docs, rounds, argc, argv);
+};
+
+// One road's READ at the size, in a child: `rounds` timed, or one checked.
+bool read_apart(const Road &road, int docs, bool check, int *argc, char **argv,
+                kxbench::Figures *figures) {
+  auto body = [&] {
+    g_per_k.clear();
+    if (check) {
+      const std::string why = kxbench::run_checked(road.checked);
+      if (why.empty()) return true;
+      std::printf("ERROR OCCURRED: %s at %d Documents: %s\n", road.name, docs, why.c_str());
+      return false;
+    }
+    return kxbench::run_rounds(road.name, road.fn, docs, 1, argc, argv, true);
+  };
+  const std::string what = std::string(road.name) + " at " + std::to_string(docs) + " Documents";
+  return kxbench::run_apart(what, body, g_per_k, figures);
+}
+
+// Each figure of each round at each size, row by row.
+std::map<std::string, std::map<int, std::vector<double>>> g_rounds;
+
+// The READs of a size: each road checked once, then the two in
+// interleaved rounds, one READ a process.
+bool run_size(int docs, int *argc, char **argv) {
+  Size size;
+  if (!size.start(docs)) return false;
+  for (const Road &road : kRoads) {
+    kxbench::Figures none;
+    if (!read_apart(road, docs, true, argc, argv, &none)) return false;
   }
-  commEnd();
-  g_peer.stop();
-  cst_storage_clear();
-  catstand_reset();
-  cst_storage_rm();
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
-  g_wb = nullptr;
+  const int rounds = kxbench::pair_rounds(docs >= 100000 ? 5 : 7);
+  for (int r = 0; r < rounds; ++r) {
+    for (int k = 0; k < 2; ++k) {
+      const Road &road = kRoads[r % 2 ? 1 - k : k];
+      kxbench::Figures figures;
+      if (!read_apart(road, docs, false, argc, argv, &figures)) return false;
+      for (const auto &[row, sizes] : figures)
+        for (const auto &[n, value] : sizes) g_rounds[row][n].push_back(value);
+    }
+  }
+  return true;
 }
 
 void print_table(const std::vector<int> &sizes) {
@@ -264,20 +368,26 @@ void print_table(const std::vector<int> &sizes) {
                               "  receive, merge (edb_rrd_ass_f)",
                               "  load (dbrass) "};
   for (const char *row : rows) {
+    for (const auto &[docs, values] : g_rounds[row])
+      g_per_k[row][docs] = kxbench::spread_of(values).median;
     std::printf("%-34s", row);
     for (int docs : sizes) kxbench::print_cell(g_per_k[row], docs, "%12.4f");
     std::printf("\n");
   }
-  auto &package = g_per_k[kPackage];
-  auto &workbench = g_per_k[kWorkbench];
-  std::printf("%-34s", "ratio package / workbench");
+  // Round by round: the rounds of the two roads pair up in order.
+  std::printf("ratio package / workbench:");
   for (int docs : sizes) {
-    if (package.count(docs) && workbench.count(docs) && workbench[docs] > 0)
-      std::printf("%12.2f", package[docs] / workbench[docs]);
-    else
-      std::printf("%12s", "-");
+    const std::vector<double> &package = g_rounds[kPackage][docs],
+                              &workbench = g_rounds[kWorkbench][docs];
+    std::vector<double> ratios;
+    for (size_t i = 0; i < package.size() && i < workbench.size(); ++i)
+      if (workbench[i] > 0) ratios.push_back(package[i] / workbench[i]);
+    if (!ratios.empty())
+      std::printf("  %d x%s", docs, kxbench::spread_text(kxbench::spread_of(ratios)).c_str());
   }
-  std::printf("\n");
+  std::printf(
+      "\n(the medians of interleaved rounds, each READ a process of its own; a ratio's "
+      "least-most in brackets)\n");
   for (const char *row : {kPackage, kWorkbench}) {
     auto &m = g_per_k[row];
     if (!m.count(10000) || !m.count(100000) || m[10000] <= 0) continue;
@@ -291,16 +401,16 @@ void print_table(const std::vector<int> &sizes) {
 
 int main(int argc, char **argv) {
   kxbench::pin_heap();
+  kxbench::site_options();  // its data directory made here, not in a child
   sys_err_message_output_set(0);
   sys_err_logfile_set(nullptr);
   const std::vector<int> sizes = kxbench::sizes_to_run(kSizes);
-  kxbench::Figures all;
-  for (const Road &road : kRoads) {
-    auto one = [&road](int docs, int *c, char **v) { run_size(road, docs, c, v); };
-    for (auto &[row, figures] : kxbench::run_sizes_apart(sizes, argc, argv, one, g_per_k))
-      all[row].insert(figures.begin(), figures.end());
-  }
-  g_per_k = all;
+  int status = 0;
+  for (int docs : sizes)
+    if (!run_size(docs, &argc, argv)) {
+      status = 1;
+      break;
+    }
   print_table(sizes);
-  return 0;
+  return status;
 }

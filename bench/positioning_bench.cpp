@@ -8,15 +8,19 @@
 // below one sub-assembly under the root). The closing lines give seconds per
 // 1,000 components at each size, beside the recomputation of the absolute
 // placements below the sub-assembly alone (docdesc_abs_matrix_set_all_f,
-// one pass over the same documents) measured in the same run: a flat column
-// shows linear cost.
+// one pass over the same documents), the ratios from interleaved rounds
+// (interleaved.h): a flat column shows linear cost. The move and its undo
+// are checked once before they are timed: the sub-assembly's placement
+// moved and put back, nothing shown, printed or logged of an error.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "bench/bench_check.h"
 #include "bench/bench_util.h"
+#include "bench/interleaved.h"
 #include "bench/small_move.h"
 #include "catbind/catia_routines.h"
 #include "dialogs/module/dialog_state.h"
@@ -40,6 +44,7 @@ namespace {
 constexpr int kPerDocument = 10;
 int g_components = 0;
 std::string g_sub;  // the moved sub-assembly
+std::string g_sub_rel;  // the relation placing it, which the move changes
 
 std::string field(const char *id) {
   std::string f(id);
@@ -70,6 +75,7 @@ void prepare(int components) {
   cst_document_docrel_add(root, rel);
   cst_docrel_set(rel, "lower", sub);
   cst_document_set(sub, "higher", rel);
+  g_sub_rel = rel;
   std::string first_doc, first_com;
   int handle = 0;
   for (int d = 0; d < components / kPerDocument; ++d) {
@@ -113,16 +119,44 @@ void prepare(int components) {
   g_components = components;
 }
 
+// The sub-assembly's relative placement.
+std::string placement() {
+  const char *text = cst_docrel_get(g_sub_rel.c_str(), "matrix");
+  return text ? text : "";
+}
+
+// One move by `trafo`: "" when it answered 0, showed nothing and moved the
+// sub-assembly.
+std::string moved(const double *trafo) {
+  const std::string before = placement();
+  catstand_log_clear();
+  int ier = 0;
+  updmat(trafo, &ier);
+  if (ier != 0) return "updmat answered " + std::to_string(ier);
+  if (!catstand_shown().empty()) return "updmat showed " + std::to_string(catstand_shown()[0]);
+  if (before.empty() || placement() == before) return "the sub-assembly did not move";
+  return "";
+}
+
 void BM_MoveSubAssembly(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
   prepare(n);
   const kxbench::SmallMove move = kxbench::small_move();
+  if (!kxbench::succeeds_once(state, [&] {
+        std::string why = moved(move.there);
+        return why.empty() ? moved(move.back) : why;
+      }))
+    return;
   bool forth = true;
   for (auto _ : state) {
     int ier = 0;
     updmat(forth ? move.there : move.back, &ier);
     if (ier != 0) state.SkipWithError("updmat failed");
     forth = !forth;
+  }
+  if (!forth) {  // back where the next run starts
+    int ier = 0;
+    updmat(move.back, &ier);
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
@@ -132,6 +166,18 @@ void BM_UndoMove(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
   prepare(n);
   const kxbench::SmallMove move = kxbench::small_move();
+  if (!kxbench::succeeds_once(state, [&] {
+        const std::string before = placement();
+        std::string why = moved(move.there);
+        if (!why.empty()) return why;
+        catstand_log_clear();
+        posmon();
+        if (!catstand_shown().empty())
+          return "posmon showed " + std::to_string(catstand_shown()[0]);
+        if (placement() != before) return std::string("the move was not taken back");
+        return std::string();
+      }))
+    return;
   for (auto _ : state) {
     state.PauseTiming();
     int ier = 0;
@@ -149,6 +195,11 @@ void BM_AbsoluteRecompute(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
   prepare(n);
   const int len = 30;
+  if (!kxbench::succeeds_once(state, [&] {
+        docdesc_abs_matrix_set_all_f(&len, g_sub.data());
+        return true;
+      }))
+    return;
   for (auto _ : state) docdesc_abs_matrix_set_all_f(&len, g_sub.data());
   state.SetItemsProcessed(state.iterations() * n);
 }
@@ -166,13 +217,15 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   kxbench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  kxbench::print_pair(reporter, "BM_MoveSubAssembly", "BM_AbsoluteRecompute", "move s/1000 comp",
-                      "recompute s/1000 comp", 1000, 6);
-  kxbench::print_pair(reporter, "BM_UndoMove", "BM_AbsoluteRecompute", "undo s/1000 comp",
-                      "recompute s/1000 comp", 1000, 6);
+  int status = reporter.exit_status();
+  if (status == 0 && (!kxbench::print_pair(reporter, "BM_MoveSubAssembly", "BM_AbsoluteRecompute",
+                                           "move s/1000 comp", "recompute s/1000 comp", 1000, 6) ||
+                      !kxbench::print_pair(reporter, "BM_UndoMove", "BM_AbsoluteRecompute",
+                                           "undo s/1000 comp", "recompute s/1000 comp", 1000, 6)))
+    status = 1;
   if (edbglo.sameRelList >= 0) dyn_ele_free_f(&edbglo.sameRelList);
   catstand_reset();
   cst_storage_rm();
   benchmark::Shutdown();
-  return 0;
+  return status;
 }

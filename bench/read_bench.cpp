@@ -22,9 +22,14 @@
 // of a RESYNC, so the table shows where a READ spends its time, and that a
 // placement costs what a Document of its own does. The closing lines give the
 // growth per Document from 10,000 to 100,000, which must stay within 1.2,
-// and READ and RESYNC as multiples of the floor. Before any benchmark, the
-// first READ of the process (not timed) gives its fresh pages and its peak
-// (the resident set's high-water mark) per Document.
+// and READ and RESYNC as multiples of the floor. The floor, READ and RESYNC
+// run in interleaved rounds (interleaved.h): their figures are the medians
+// of the rounds, and a multiple of the floor is the median of the rounds'
+// multiples, with the least and the greatest. Before any benchmark, the
+// first READ of the process (not timed, and checked: the request answered
+// 0, the whole tree merged, no error printed or logged) gives its fresh
+// pages and its peak (the resident set's high-water mark) per Document;
+// each of the other benchmarks is checked so before its first timed round.
 // Below the table, the page faults of the timed parts per 1,000 Documents,
 // taken from the first round of each benchmark: the round that meets the
 // heap at this size, where the later rounds find the pages it left free. A
@@ -66,10 +71,13 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "base/objset_file.h"
+#include "bench/bench_check.h"
 #include "bench/bench_util.h"
 #include "bench/frame_encode.h"
 #include "bench/frame_peer.h"
+#include "bench/interleaved.h"
 #include "bench/reread_request.h"
+#include "bench/site_data.h"
 #include "catbind/catbind_state.h"
 #include "standins/catia/catstand.h"
 #include "standins/workbench/asmgen.h"
@@ -117,6 +125,7 @@ void quiet() {
 }
 
 void options() {
+  kxbench::site_options();
   cst_conf_edbconnfile_opt_set(g_wb->path("qellis.inf").c_str());
   cst_conf_edbconnect_opt_set("file");
   cst_conf_edbexmap_opt_set(g_wb->dir().c_str());
@@ -166,7 +175,7 @@ void record(benchmark::State &state, const char *name, double seconds, long faul
   if (faults < 0) return;
   double faults_per_k = static_cast<double>(faults) / (documents / 1000.0);
   state.counters["faults_per_1000_docs"] = faults_per_k;
-  g_faults_per_k[name][g_docs] = faults_per_k;
+  g_faults_per_k[name].emplace(g_docs, faults_per_k);  // the first round's stays
 }
 
 // The session as a READ left it and then worked on in CATIA: every third
@@ -189,8 +198,26 @@ bool whole_tree(benchmark::State &state, long long documents = 0) {
 
 // --- The whole road ---------------------------------------------------------------------
 
+// One request in mode 4 or 3 on the session set up for it; "" when it
+// answered 0 and merged the whole tree.
+std::string request_once(int mode) {
+  const int len = 10;
+  char field[len] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  const int result = edb_rrd_ass_f(&len, field, &mode);
+  if (result != 0) return "the request answered " + std::to_string(result);
+  if (cst_storage_count_descid() != g_docs)
+    return "the merged tree holds " + std::to_string(cst_storage_count_descid()) +
+           " Documents of " + std::to_string(g_docs);
+  return "";
+}
+
 void request(benchmark::State &state, int mode, const char *name) {
   prepare(static_cast<int>(state.range(0)));
+  if (mode == 3 && !kxbench::succeeds_once(state, [&] {
+        worked_session();
+        return request_once(mode);
+      }))
+    return;
   double total = 0;
   long faults = -1;  // the first round's
   for (auto _ : state) {
@@ -409,7 +436,10 @@ void BM_Floor(benchmark::State &state) {
   std::vector<char> buf(64 * 1024);
   FlatTables tables;
   flat_make(tables);
-  insert_all(tables);  // once untimed: the tables' pages are touched before the clock runs
+  // Once untimed: the tables' pages are touched before the clock runs.
+  if (!kxbench::succeeds_once(
+          state, [&] { return raw_transfer(buf) == g_frame_size && insert_all(tables) > 0; }))
+    return;
   double total = 0;
   size_t slots = 0;
   for (auto _ : state) {
@@ -433,8 +463,24 @@ void BM_Floor(benchmark::State &state) {
 // --- Its parts --------------------------------------------------------------------------
 
 // The request as commRequestAssemblySelection sends it, and the reply read.
+// The request sent and the reply read; "" when it came whole.
+std::string receive_once() {
+  sys_objset *set = kxbench::assembly_reread_request(g_wb->dir().c_str());
+  int code = 0;
+  sys_objset *reply = nullptr;
+  const int ok = commInit() && commSend(set) && commReceive(&code, &reply);
+  commEnd();
+  const int objects = sys_objset_obj_count(reply);
+  sys_objset_rm(&reply);
+  sys_objset_rm(&set);
+  if (!ok || code != 100) return "the reply did not come (code " + std::to_string(code) + ")";
+  if (objects != sys_objset_obj_count(g_tree)) return "the reply did not come whole";
+  return "";
+}
+
 void BM_Receive(benchmark::State &state) {
   prepare(static_cast<int>(state.range(0)));
+  if (!kxbench::succeeds_once(state, receive_once)) return;
   double total = 0;
   for (auto _ : state) {
     sys_objset *set = kxbench::assembly_reread_request(g_wb->dir().c_str());
@@ -460,6 +506,14 @@ void BM_Receive(benchmark::State &state) {
 void BM_BuildFromText(benchmark::State &state) {
   prepare(static_cast<int>(state.range(0)));
   std::string path = g_wb->path("tree.set");
+  if (!kxbench::succeeds_once(state, [&] {
+        sys_objset *set = sys_objset_create();
+        const bool whole = sys_objset_file_read1(set, path.c_str()) &&
+                           sys_objset_obj_count(set) == sys_objset_obj_count(g_tree);
+        sys_objset_rm(&set);
+        return whole;
+      }))
+    return;
   double total = 0;
   for (auto _ : state) {
     sys_objset *set = sys_objset_create();
@@ -482,6 +536,20 @@ void merge(benchmark::State &state, int mode, const char *name, bool twice = fal
   prepare(static_cast<int>(state.range(0)));
   const sys_objset *tree = twice ? g_twice : g_tree;
   const long long documents = twice ? g_twice_docs : g_docs;
+  // One check for each of the four merges at each size.
+  const int64_t key = state.range(0) * 8 + mode * 2 + (twice ? 1 : 0);
+  if (!kxbench::succeeds_once(state, key, [&] {
+        if (mode == 4)
+          fresh();
+        else
+          worked_session(tree);
+        sys_objset *reply = sys_objset_copy(tree, 1);
+        char root[10] = "";
+        commRereadAssembly(reply, root, mode);
+        sys_objset_rm(&reply);
+        return cst_storage_count_descid() == documents;
+      }))
+    return;
   double total = 0;
   long faults = -1;  // the first round's
   for (auto _ : state) {
@@ -519,6 +587,18 @@ void BM_MergeResyncTwice(benchmark::State &state) {
 
 const int kSizes[] = {1000, 10000, 100000};
 
+// The benchmarks run in interleaved rounds, and the iterations of one round
+// at a size.
+const char *const kInRounds[] = {"BM_Floor", "BM_Read", "BM_Resync"};
+int round_iterations(int docs) {
+  return kxbench::smoke() || docs >= 10000 ? 1 : 3;
+}
+// The rounds at a size: fewer at the largest, where a READ and a RESYNC
+// take many seconds each.
+int rounds_at(int docs) {
+  return kxbench::pair_rounds(docs >= 100000 ? 5 : 7);
+}
+
 // One size at a time, so each tree is generated once; a few rounds at each
 // size (two at the largest, which takes a minute a round); a smoke run takes
 // the smallest once.
@@ -539,12 +619,15 @@ void register_sizes(int only) {
     if (only != 0 && docs != only) continue;
     if (kxbench::smoke() && docs > 1000) break;
     int rounds = kxbench::smoke() ? 1 : docs >= 100000 ? 2 : docs >= 10000 ? 3 : 10;
-    for (const Bench &b : benches)
+    for (const Bench &b : benches) {
+      bool in_rounds = false;
+      for (const char *name : kInRounds) in_rounds = in_rounds || std::strcmp(name, b.name) == 0;
       benchmark::RegisterBenchmark(b.name, b.fn)
           ->Arg(docs)
-          ->Iterations(rounds)
+          ->Iterations(in_rounds ? round_iterations(docs) : rounds)
           ->UseManualTime()
           ->Unit(benchmark::kMillisecond);
+    }
   }
 }
 
@@ -577,26 +660,58 @@ long status_kb(const char *field) {
 // touches, and its peak as the resident set's high-water mark over what
 // was resident before, per Document (the store, the reply, the merge's
 // scratch and what the allocator keeps around them).
-void first_read_pass(int docs) {
+bool first_read_pass(int docs) {
   prepare(docs);
   fresh();
   std::FILE *clear = std::fopen("/proc/self/clear_refs", "w");
   bool hwm_reset = clear != nullptr && std::fputs("5", clear) >= 0;
   if (clear != nullptr) hwm_reset = std::fclose(clear) == 0 && hwm_reset;
   const long rss_before = status_kb("VmRSS");
-  const long faults_before = minor_faults();
-  const int len = 10;
-  int mode = 4;
-  char field[len] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  int result = edb_rrd_ass_f(&len, field, &mode);
-  const long faults = minor_faults() - faults_before;
+  long faults = 0;
+  const std::string why = kxbench::run_checked([&] {
+    const long faults_before = minor_faults();
+    std::string failed = request_once(4);
+    faults = minor_faults() - faults_before;
+    return failed;
+  });
   const long hwm = status_kb("VmHWM");
-  if (result == 0 && cst_storage_count_descid() == docs) {
-    g_first_faults_per_k[docs] = static_cast<double>(faults) / (docs / 1000.0);
-    if (hwm_reset && hwm >= rss_before && rss_before >= 0)
-      g_peak_per_doc[docs] = static_cast<double>(hwm - rss_before) * 1024.0 / docs;
-  }
   fresh();
+  if (!why.empty()) {
+    std::printf("ERROR OCCURRED: READ of %d Documents: %s\n", docs, why.c_str());
+    return false;
+  }
+  g_first_faults_per_k[docs] = static_cast<double>(faults) / (docs / 1000.0);
+  if (hwm_reset && hwm >= rss_before && rss_before >= 0)
+    g_peak_per_doc[docs] = static_cast<double>(hwm - rss_before) * 1024.0 / docs;
+  return true;
+}
+
+// The floor, READ and RESYNC at a size in interleaved rounds: their rows
+// take the medians, and kOverFloor rows the multiples of the floor.
+const char kOverFloor[] = " / floor";
+const char *const kSpreadRows[] = {"", " least", " most"};
+
+bool rounds_at_size(int docs) {
+  std::vector<std::string> names;
+  for (const char *name : kInRounds)
+    names.push_back(std::string(name) + "/" + std::to_string(docs));
+  kxbench::Interleaved rounds(kxbench::Interleaved::kReal);
+  // Warmed: the first READ above, and each benchmark's session made before
+  // its clock starts.
+  if (!rounds.run(names, rounds_at(docs), false)) {
+    std::printf("ERROR OCCURRED: %s\n", rounds.failure().c_str());
+    return false;
+  }
+  const char *const rows[] = {"floor", "READ", "RESYNC"};
+  for (int i = 0; i < 3; ++i)
+    g_per_k[rows[i]][docs] = rounds.median_seconds(names[i]) / (docs / 1000.0);
+  for (int i = 1; i < 3; ++i) {
+    const kxbench::Spread s = rounds.time_ratio(names[i], names[0]);
+    const double values[] = {s.median, s.min, s.max};
+    for (int k = 0; k < 3; ++k)
+      g_per_k[std::string(rows[i]) + kOverFloor + kSpreadRows[k]][docs] = values[k];
+  }
+  return true;
 }
 
 bool write_figures(const char *path) {
@@ -670,16 +785,19 @@ void print_table() {
   std::printf("%-16s", "peak bytes/Doc");
   for (int docs : kSizes) kxbench::print_cell(g_peak_per_doc, docs, "%12.0f");
   std::printf("   (first READ: resident high-water mark over before, per Document)\n\n");
-  // READ and RESYNC against the floor of the same run.
+  // READ and RESYNC against the floor, from the interleaved rounds: the
+  // median of the rounds' multiples, the least and the greatest.
   for (const auto &[row, goal] : {std::pair<const char *, double>{"READ", 10.0}, {"RESYNC", 20.0}}) {
     std::printf("%s / floor:", row);
+    const std::string base = std::string(row) + kOverFloor;
     for (int docs : kSizes) {
-      auto &m = g_per_k[row];
-      auto &f = g_per_k["floor"];
-      if (m.count(docs) && f.count(docs) && f[docs] > 0)
-        std::printf("  %d x%.1f", docs, m[docs] / f[docs]);
+      auto &m = g_per_k[base], &least = g_per_k[base + kSpreadRows[1]],
+           &most = g_per_k[base + kSpreadRows[2]];
+      if (m.count(docs) && least.count(docs) && most.count(docs))
+        std::printf("  %d x%.1f (%.1f-%.1f)", docs, m[docs], least[docs], most[docs]);
     }
-    std::printf("   (goal at 100,000: at most x%.0f)\n", goal);
+    std::printf("   (goal at 100,000: at most x%.0f; median of interleaved rounds, least-most)\n",
+                goal);
   }
   for (const char *row : {"READ", "RESYNC"}) {
     auto &m = g_per_k[row];
@@ -738,6 +856,7 @@ bool take_options(int *argc, char **argv, Options *o) {
 
 int main(int argc, char **argv) {
   kxbench::pin_heap();
+  kxbench::site_options();  // its data directory made here, not in a child
   Options opt;
   if (!take_options(&argc, argv, &opt)) {
     std::fprintf(stderr, "usage: read_bench [--sizes | --size=N [--figures=FILE] | --table=FILE]"
@@ -771,18 +890,28 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   if (!g_floor_peer.start("read-bench-frame", false))
     std::fprintf(stderr, "read_bench: the floor's peer did not start\n");
+  kxbench::CountingReporter reporter;
+  int status = 0;
   for (int docs : kSizes) {
     if (opt.size != 0 && docs != opt.size) continue;
     if (kxbench::smoke() && docs > 1000) break;
-    first_read_pass(docs);
+    if (!first_read_pass(docs) || !rounds_at_size(docs)) {
+      status = 1;
+      break;
+    }
+    if (benchmark::RunSpecifiedBenchmarks(&reporter, "^BM_(Receive|BuildFromText|Merge[A-Za-z]*)/" +
+                                                         std::to_string(docs) + "/") == 0) {
+      std::printf("ERROR OCCURRED: no benchmark of the parts at %d Documents\n", docs);
+      status = 1;
+      break;
+    }
   }
-  benchmark::RunSpecifiedBenchmarks();
   g_floor_peer.stop();
 
-  int status = 0;
-  if (opt.figures == nullptr) {
+  if (reporter.failed) status = 1;
+  if (status == 0 && opt.figures == nullptr) {
     print_table();
-  } else if (!write_figures(opt.figures)) {
+  } else if (status == 0 && !write_figures(opt.figures)) {
     std::fprintf(stderr, "read_bench: cannot write %s\n", opt.figures);
     status = 1;
   }

@@ -4,15 +4,20 @@
 // objects, one lookup per model handle, and the removal check. The closing
 // lines give the cost per component at each size, beside the cost per
 // component of building the loaded-model list alone (the store walk every
-// registration starts with), measured in the same run; a flat column shows
-// linear cost.
+// registration starts with), the ratios from interleaved rounds
+// (interleaved.h); a flat column shows linear cost. Each is checked once
+// before it is timed: the registration answers no error and shows nothing,
+// the list holds every component, nothing is printed or logged of an error.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
 
+#include "base/vlist.h"
+#include "bench/bench_check.h"
 #include "bench/bench_util.h"
+#include "bench/interleaved.h"
 #include "dialogs/module/model_register.h"
 #include "standins/catia/catstand.h"
 #include "store/dialog_field.h"
@@ -53,6 +58,13 @@ void prepare(int components) {
 void BM_Registration(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
   prepare(n);
+  if (!kxbench::succeeds_once(state, [] {
+        catstand_log_clear();
+        int error = 0;
+        nmofnd(&error);
+        return error == 0 && catstand_shown().empty();
+      }))
+    return;
   for (auto _ : state) {
     int error = 0;
     nmofnd(&error);
@@ -67,6 +79,13 @@ void BM_Registration(benchmark::State &state) {
 void BM_LoadedModelList(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
   prepare(n);
+  if (!kxbench::succeeds_once(state, [n] {
+        docdesc_jmdlo_list_create();
+        const int entries = sys_vlist_len(docdesc_jmdlo_list());
+        docdesc_jmdlo_list_rm();
+        return entries == n;
+      }))
+    return;
   for (auto _ : state) {
     docdesc_jmdlo_list_create();
     docdesc_jmdlo_list_rm();
@@ -86,10 +105,12 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   kxbench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  kxbench::print_pair(reporter, "BM_Registration", "BM_LoadedModelList", "registration us/comp",
-                      "list alone us/comp", 1e6, 3);
+  int status = reporter.exit_status();
+  if (status == 0 && !kxbench::print_pair(reporter, "BM_Registration", "BM_LoadedModelList",
+                                          "registration us/comp", "list alone us/comp", 1e6, 3))
+    status = 1;
   catstand_reset();
   cst_storage_rm();
   benchmark::Shutdown();
-  return 0;
+  return status;
 }

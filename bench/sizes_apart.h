@@ -55,39 +55,50 @@ std::vector<int> sizes_to_run(const int (&all)[N]) {
   return sizes;
 }
 
-// For each size, a child process runs that size's benchmarks (`run_size`,
-// given the benchmark options of argv to initialise the library with) and
-// hands back what `figures` then holds. Answers the figures of all sizes;
-// a child that failed is reported with "ERROR OCCURRED" (the smoke test
-// fails on it) and its size left out.
-inline Figures run_sizes_apart(const std::vector<int> &sizes, int argc, char **argv,
-                               const std::function<void(int, int *, char **)> &run_size,
-                               const Figures &figures) {
+// `body` in a child process of its own, which hands back through a file
+// what `figures` holds when it is done: added to *out. False, with
+// "ERROR OCCURRED" and `what` printed (a smoke test fails on it), when the
+// body failed or the child did not end well.
+inline bool run_apart(const std::string &what, const std::function<bool()> &body,
+                      const Figures &figures, Figures *out) {
   char dir[] = "/tmp/kxbenchXXXXXX";
-  Figures all;
   if (mkdtemp(dir) == nullptr) {
     std::printf("ERROR OCCURRED: no folder for the figures\n");
-    return all;
+    return false;
   }
   const std::string path = std::string(dir) + "/figures";
-  for (int size : sizes) {
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    const bool done = body() && write_figures(path, figures);
     std::fflush(nullptr);
-    pid_t child = fork();
-    if (child == 0) {
-      run_size(size, &argc, argv);
-      const bool written = write_figures(path, figures);
-      std::fflush(nullptr);
-      _exit(written ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
-      std::printf("ERROR OCCURRED: the run of size %d did not end well\n", size);
+    _exit(done ? 0 : 1);
   }
-  read_figures(path, &all);
+  int status = 0;
+  const bool ok = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+                  WEXITSTATUS(status) == 0;
+  if (ok)
+    read_figures(path, out);
+  else
+    std::printf("ERROR OCCURRED: %s did not end well\n", what.c_str());
   std::remove(path.c_str());
   rmdir(dir);
-  return all;
+  return ok;
+}
+
+// For each size, a child process runs that size's benchmarks (`run_size`,
+// given the benchmark options of argv to initialise the library with, true
+// when they succeeded) and hands back what `figures` then holds. Answers
+// false at the first size whose run failed (reported with "ERROR
+// OCCURRED"); *all holds the figures of the sizes run until then.
+inline bool run_sizes_apart(const std::vector<int> &sizes, int argc, char **argv,
+                            const std::function<bool(int, int *, char **)> &run_size,
+                            const Figures &figures, Figures *all) {
+  for (int size : sizes) {
+    auto body = [&] { return run_size(size, &argc, argv); };
+    if (!run_apart("the run of size " + std::to_string(size), body, figures, all)) return false;
+  }
+  return true;
 }
 
 }  // namespace kxbench

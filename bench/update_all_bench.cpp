@@ -13,7 +13,10 @@
 // Each step in seconds per 1,000 Documents, beside the merge of the same
 // READ reply measured in the same run (the reference: it touches every
 // object of the store once), with the rows offered and the CATIA calls of
-// the command per 1,000 Documents.
+// the command per 1,000 Documents. Before the timed rounds, one UPDATE ALL
+// is checked: every row offered selected, every model written, the
+// message of a done update shown last, nothing printed or logged of an
+// error.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,10 +30,12 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "base/objset_file.h"
+#include "bench/bench_check.h"
 #include "bench/bench_util.h"
 #include "bench/command_size.h"
 #include "bench/loaded_session.h"
 #include "bench/sizes_apart.h"
+#include "bench/site_data.h"
 #include "catbind/catbind_state.h"
 #include "dialogs/module/dialog_state.h"
 #include "dialogs/module/module_messages.h"
@@ -67,6 +72,7 @@ kxbench::Figures g_per_k;
 constexpr const char *kRows = "rows offered", *kCatia = "CATIA calls";
 
 void options() {
+  kxbench::site_options();
   cst_conf_edbconnfile_opt_set(g_wb->path("qellis.inf").c_str());
   cst_conf_edbconnect_opt_set("file");
   for (const char *option : {"smd-weight-support", "comment-support", "qel-custom-update"})
@@ -122,45 +128,74 @@ void record(const char *name, double seconds, int rounds) {
   g_per_k[name][g_docs] = seconds / rounds / (g_docs / 1000.0);
 }
 
+// The seconds of one UPDATE ALL's steps and of the merge that made its
+// session.
+struct Steps {
+  double merge = 0, offer = 0, select = 0, ok = 0;
+};
+
+// One UPDATE ALL on a fresh session, every row offered selected; "" when it
+// went as the user asked.
+std::string update_all_once(Steps *t) {
+  t->merge = session();
+  auto start = Clock::now();
+  updini();
+  dbuass();
+  t->offer = kxbench::seconds_since(start);
+  const int rows = edbupd.upd_row_count;
+  start = Clock::now();
+  for (int row = 1; row <= rows; ++row) catstand_dialog_select("SELECTED", row, 1);
+  updlist();
+  t->select = kxbench::seconds_since(start);
+  start = Clock::now();
+  updok();
+  t->ok = kxbench::seconds_since(start);
+  const std::vector<int> &shown = catstand_shown();
+  if (rows == 0) return "no row was offered";
+  if (edbupd.upd_selected_count != rows)
+    return std::to_string(edbupd.upd_selected_count) + " rows of " + std::to_string(rows) +
+           " selected";
+  if (shown.empty() || shown.back() != MODMSG_ASSEMBLY_UPDATED)
+    return "the update's message was not shown last" +
+           (shown.empty() ? std::string() : " (" + std::to_string(shown.back()) + ")");
+  if (catstand_routine_calls("G7MWRI") != rows)
+    return std::to_string(catstand_routine_calls("G7MWRI")) + " models written of " +
+           std::to_string(rows);
+  g_per_k[kRows][g_docs] = rows;
+  g_per_k[kCatia][g_docs] = catstand_routine_calls(nullptr) / (g_docs / 1000.0);
+  return "";
+}
+
 void BM_UpdateAll(benchmark::State &state) {
   prepare(static_cast<int>(state.range(0)));
   g_wb->write("ASSEMBLY_UPDATE.set", "@ROOT\n{STATS} {Assembly updated}\n");
   g_wb->write("ASSEMBLY_UPDATE.reply", "code 100\nset ASSEMBLY_UPDATE.set\n");
-  double merge = 0, offer = 0, select = 0, ok = 0;
+  if (!kxbench::succeeds_once(state, [] {
+        Steps t;
+        return update_all_once(&t);
+      }))
+    return;
+  Steps sum;
   int rounds = 0;
   for (auto _ : state) {
-    merge += session();
-    auto start = Clock::now();
-    updini();
-    dbuass();
-    const double offered = kxbench::seconds_since(start);
-    const int rows = edbupd.upd_row_count;
-    start = Clock::now();
-    for (int row = 1; row <= rows; ++row) catstand_dialog_select("SELECTED", row, 1);
-    updlist();
-    const double selected = kxbench::seconds_since(start);
-    start = Clock::now();
-    updok();
-    const double pressed = kxbench::seconds_since(start);
-    offer += offered;
-    select += selected;
-    ok += pressed;
-    state.SetIterationTime(offered + selected + pressed);
-    ++rounds;
-    const std::vector<int> &shown = catstand_shown();
-    if (rows == 0 || edbupd.upd_selected_count != rows || shown.empty() ||
-        shown.back() != MODMSG_ASSEMBLY_UPDATED || catstand_routine_calls("G7MWRI") != rows) {
-      state.SkipWithError("the update did not go as the user asked");
+    Steps t;
+    const std::string why = update_all_once(&t);
+    state.SetIterationTime(t.offer + t.select + t.ok);
+    if (!why.empty()) {
+      state.SkipWithError(why.c_str());
       return;
     }
-    g_per_k[kRows][g_docs] = rows;
-    g_per_k[kCatia][g_docs] = catstand_routine_calls(nullptr) / (g_docs / 1000.0);
+    sum.merge += t.merge;
+    sum.offer += t.offer;
+    sum.select += t.select;
+    sum.ok += t.ok;
+    ++rounds;
   }
-  record("READ merge (reference)", merge, rounds);
-  record("offer (dbuass)", offer, rounds);
-  record("select (updlist)", select, rounds);
-  record("OK (updok)", ok, rounds);
-  record("UPDATE ALL", offer + select + ok, rounds);
+  record("READ merge (reference)", sum.merge, rounds);
+  record("offer (dbuass)", sum.offer, rounds);
+  record("select (updlist)", sum.select, rounds);
+  record("OK (updok)", sum.ok, rounds);
+  record("UPDATE ALL", sum.offer + sum.select + sum.ok, rounds);
   state.counters["s_per_1000_docs"] = g_per_k["UPDATE ALL"][g_docs];
 }
 
@@ -185,19 +220,23 @@ void print_table() {
 }
 
 // One size, in a process of its own (sizes_apart.h).
-void run_size(int docs, int *argc, char **argv) {
+bool run_size(int docs, int *argc, char **argv) {
   const int rounds = kxbench::smoke() ? 1 : docs >= 100000 ? 1 : docs >= 10000 ? 2 : 5;
-  kxbench::run_command_size("BM_UpdateAll", BM_UpdateAll, docs, rounds, argc, argv, &g_wb, &g_tree);
+  return kxbench::run_command_size("BM_UpdateAll", BM_UpdateAll, docs, rounds, argc, argv, &g_wb,
+                                   &g_tree);
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
   kxbench::pin_heap();
+  kxbench::site_options();  // its data directory made here, not in a child
   sys_err_message_output_set(0);
   sys_err_logfile_set(nullptr);
   const std::vector<int> sizes = kxbench::sizes_to_run(kSizes);
-  g_per_k = kxbench::run_sizes_apart(sizes, argc, argv, run_size, g_per_k);
+  kxbench::Figures all;
+  const bool ran = kxbench::run_sizes_apart(sizes, argc, argv, run_size, g_per_k, &all);
+  g_per_k = all;
   print_table();
-  return 0;
+  return ran ? 0 : 1;
 }
