@@ -921,7 +921,8 @@ void sys_obj_slot_walk(const sys_obj *obj, sys_obj_slot_visit visit, void *arg) 
   // The chains wander about the object's room: its lines are asked for at
   // once rather than reached one after the other.
   const char *block = reinterpret_cast<const char *>(obj);
-  const size_t used = offsetof(sys_obj, first) + std::min<size_t>(obj->pool.taken, kLargestFirstRoom);
+  const size_t used =
+      offsetof(sys_obj, first) + std::min<size_t>(obj->pool.taken, kLargestFirstRoom);
   for (size_t at = 0; at < used; at += 64) __builtin_prefetch(block + at);
   sys_htab_walk_stats &stats = sys_htab_walk_stats_get();
   stats.walks_started++;

@@ -40,7 +40,7 @@ struct Pages {
   size_t bump_region = 0;  // the region of the free room below
   char *bump = nullptr;    // free room
   char *end = nullptr;
-  size_t spare = kNone;  // an empty region other than the bump region
+  size_t spare = kNone;              // an empty region other than the bump region
   void *free_blocks[kClasses] = {};  // by size, chained through their first word
   // A bit for each size a block was put on the list of; cleared when the
   // list is seen empty, so a set bit may be stale.

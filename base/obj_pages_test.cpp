@@ -133,7 +133,8 @@ TEST(ObjPages, ABlockMadeAndFreedAgainAndAgain) {
   if (sys_obj_pages_live() != 0) GTEST_SKIP() << "objects of this process live in the pages";
   std::vector<char *> small;
   size_t regions = sys_obj_pages_regions();
-  while (sys_obj_pages_regions() < regions + 2) small.push_back(static_cast<char *>(sys_obj_pages_alloc(16)));
+  while (sys_obj_pages_regions() < regions + 2)
+    small.push_back(static_cast<char *>(sys_obj_pages_alloc(16)));
   for (size_t i = 1; i < small.size(); i++) sys_obj_pages_free(small[i], 16);
   fill(small[0], 16);
   for (size_t i = 0; i < 4000; i++) {
@@ -170,7 +171,8 @@ TEST(ObjPages, RandomUseAgainstAModel) {
     return w[0] == word_of(b.id) && w[1] == word_of(b.id) && w[b.size / 8 - 1] == word_of(b.id);
   };
   auto check_all = [&](size_t step) {
-    for (auto &[at, b] : live) ASSERT_TRUE(intact(at, b)) << "block " << b.id << " at step " << step;
+    for (auto &[at, b] : live)
+      ASSERT_TRUE(intact(at, b)) << "block " << b.id << " at step " << step;
     ASSERT_EQ(sys_obj_pages_live(), live.size()) << "step " << step;
     // Every region but one empty one holds a live block.
     ASSERT_LE(sys_obj_pages_regions(), live.size() + 1) << "step " << step;
@@ -213,8 +215,8 @@ TEST(ObjPages, RandomUseAgainstAModel) {
         step++;
         bool add = order.empty() || rng() % 10 < (grow ? 7u : 3u);
         if (add) {
-          size_t size = any ? SYS_OBJ_PAGES_STEP * (1 + rng() % (SYS_OBJ_PAGES_MAX / 16))
-                            : sizes[rng() % 4];
+          size_t size =
+              any ? SYS_OBJ_PAGES_STEP * (1 + rng() % (SYS_OBJ_PAGES_MAX / 16)) : sizes[rng() % 4];
           ASSERT_NO_FATAL_FAILURE(alloc(size, step));
         } else {
           ASSERT_NO_FATAL_FAILURE(free_one(step));

@@ -68,8 +68,7 @@ bool read_file(sys_objset *set, const char *path, Catcher &catcher) {
   int error = errno ? errno : EIO;
   catcher.hand_on();
   if (!read) {
-    std::fprintf(stderr, "objset_cat: cannot read %s as a file: %s\n", path,
-                 std::strerror(error));
+    std::fprintf(stderr, "objset_cat: cannot read %s as a file: %s\n", path, std::strerror(error));
     return false;
   }
   return true;

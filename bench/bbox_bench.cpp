@@ -58,7 +58,8 @@ void BM_BboxNested(benchmark::State &state) {
   state.counters["calls_per_instance_element"] = static_cast<double>(calls) / (2.0 * depth);
   catstand_reset();
 }
-BENCHMARK(BM_BboxNested)->DenseRange(3, kxbench::smoke() ? 3 : 12, 3)
+BENCHMARK(BM_BboxNested)
+    ->DenseRange(3, kxbench::smoke() ? 3 : 12, 3)
     ->MinTime(kxbench::min_time(0.2));
 
 }  // namespace

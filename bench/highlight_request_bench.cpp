@@ -85,7 +85,8 @@ std::string path_of(const std::string &doc, const std::string &root) {
     at = parent;
   }
   std::string path;
-  for (auto it = nhas.rbegin(); it != nhas.rend(); ++it) path += (path.empty() ? "{" : " {") + *it + "}";
+  for (auto it = nhas.rbegin(); it != nhas.rend(); ++it)
+    path += (path.empty() ? "{" : " {") + *it + "}";
   return path;
 }
 

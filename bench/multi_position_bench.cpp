@@ -44,7 +44,7 @@ namespace {
 
 constexpr int kEntries = 1000;
 int g_docs = 0;
-std::string g_root;  // in a field of 30
+std::string g_root;   // in a field of 30
 std::string g_first;  // the first relation of the list
 
 void prepare(int docs) {

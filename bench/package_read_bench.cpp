@@ -106,9 +106,8 @@ void options() {
 // frame for the peer, its text for the stand-in workbench.
 bool prepare(int docs) {
   sys_objset *tree = asmgen_tree(docs);
-  const char *failed = !write_frame(tree) ? "frame"
-                       : sys_objset_file_write1(tree, g_wb->path("tree.set").c_str()) != 1
-                           ? "text"
+  const char *failed = !write_frame(tree)                                                  ? "frame"
+                       : sys_objset_file_write1(tree, g_wb->path("tree.set").c_str()) != 1 ? "text"
                        : asmgen_write_models(tree, g_exchange) != asmgen_component_count(docs)
                            ? "models"
                            : nullptr;
@@ -360,12 +359,9 @@ void print_table(const std::vector<int> &sizes) {
   std::printf("\nREAD, seconds per 1,000 Documents\n%-34s", "");
   for (int docs : sizes) std::printf("%12d", docs);
   std::printf("\n");
-  const char *const rows[] = {kPackage,
-                              "  receive (xrasin)",
-                              "  merge (xcomrq)",
-                              "  load (dbrass)",
-                              kWorkbench,
-                              "  receive, merge (edb_rrd_ass_f)",
+  const char *const rows[] = {kPackage,           "  receive (xrasin)",
+                              "  merge (xcomrq)", "  load (dbrass)",
+                              kWorkbench,         "  receive, merge (edb_rrd_ass_f)",
                               "  load (dbrass) "};
   for (const char *row : rows) {
     for (const auto &[docs, values] : g_rounds[row])

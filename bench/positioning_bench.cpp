@@ -43,7 +43,7 @@ namespace {
 
 constexpr int kPerDocument = 10;
 int g_components = 0;
-std::string g_sub;  // the moved sub-assembly
+std::string g_sub;      // the moved sub-assembly
 std::string g_sub_rel;  // the relation placing it, which the move changes
 
 std::string field(const char *id) {

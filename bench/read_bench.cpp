@@ -340,8 +340,8 @@ bool prepare_floor() {
       if (pass == 1) g_shape[object] = {key, first, slot - first};
       ++object;
     }
-    if (pass == 0 && !(g_shape_text.reset(at + 1) && g_shape_slots.reset(slot + 1) &&
-                       g_shape.reset(object)))
+    if (pass == 0 &&
+        !(g_shape_text.reset(at + 1) && g_shape_slots.reset(slot + 1) && g_shape.reset(object)))
       return false;
   }
   fresh();
@@ -718,7 +718,8 @@ bool write_figures(const char *path) {
   std::FILE *f = std::fopen(path, "a");
   if (f == nullptr) return false;
   for (const auto &[row, sizes] : g_per_k)
-    for (const auto &[docs, value] : sizes) std::fprintf(f, "%s\t%d\t%.9g\n", row.c_str(), docs, value);
+    for (const auto &[docs, value] : sizes)
+      std::fprintf(f, "%s\t%d\t%.9g\n", row.c_str(), docs, value);
   for (const auto &[docs, value] : g_catia_per_k)
     std::fprintf(f, "%s\t%d\t%.9g\n", kCatiaRow, docs, value);
   for (const auto &[row, sizes] : g_faults_per_k)
@@ -758,9 +759,9 @@ bool read_figures(const char *path) {
 }
 
 void print_table() {
-  const char *const rows[] = {"floor",      "READ",         "RESYNC",        "receive",
-                              "build",
-                              "merge READ", "merge RESYNC", "merge READ x2", "merge RESYNC x2"};
+  const char *const rows[] = {"floor",        "READ",          "RESYNC",
+                              "receive",      "build",         "merge READ",
+                              "merge RESYNC", "merge READ x2", "merge RESYNC x2"};
   std::printf("\nseconds per 1,000 Documents (x2: per 1,000 placements)\n%-16s", "");
   for (int docs : kSizes) std::printf("%12d", docs);
   std::printf("\n");
@@ -776,8 +777,8 @@ void print_table() {
               "first READ");
   for (int docs : kSizes) kxbench::print_cell(g_first_faults_per_k, docs, "%12.0f");
   std::printf("   (the process's first, before any benchmark grew its heap)\n");
-  for (const char *row : {"READ", "RESYNC", "merge READ", "merge RESYNC", "merge READ x2",
-                          "merge RESYNC x2"}) {
+  for (const char *row :
+       {"READ", "RESYNC", "merge READ", "merge RESYNC", "merge READ x2", "merge RESYNC x2"}) {
     std::printf("%-16s", row);
     for (int docs : kSizes) kxbench::print_cell(g_faults_per_k[row], docs, "%12.0f");
     std::printf("\n");
@@ -787,7 +788,8 @@ void print_table() {
   std::printf("   (first READ: resident high-water mark over before, per Document)\n\n");
   // READ and RESYNC against the floor, from the interleaved rounds: the
   // median of the rounds' multiples, the least and the greatest.
-  for (const auto &[row, goal] : {std::pair<const char *, double>{"READ", 10.0}, {"RESYNC", 20.0}}) {
+  for (const auto &[row, goal] :
+       {std::pair<const char *, double>{"READ", 10.0}, {"RESYNC", 20.0}}) {
     std::printf("%s / floor:", row);
     const std::string base = std::string(row) + kOverFloor;
     for (int docs : kSizes) {
@@ -859,8 +861,9 @@ int main(int argc, char **argv) {
   kxbench::site_options();  // its data directory made here, not in a child
   Options opt;
   if (!take_options(&argc, argv, &opt)) {
-    std::fprintf(stderr, "usage: read_bench [--sizes | --size=N [--figures=FILE] | --table=FILE]"
-                         " [benchmark options]; N one of 1000, 10000, 100000\n");
+    std::fprintf(stderr,
+                 "usage: read_bench [--sizes | --size=N [--figures=FILE] | --table=FILE]"
+                 " [benchmark options]; N one of 1000, 10000, 100000\n");
     return 2;
   }
   if (opt.sizes) {
@@ -883,8 +886,8 @@ int main(int argc, char **argv) {
   }
   g_wb = &wb;
   options();
-  static const edb_frame_steps steps = {nullptr, nullptr, nullptr, nullptr, [](int) { return 1; },
-                                        [](int) { return 1; }};
+  static const edb_frame_steps steps = {
+      nullptr, nullptr, nullptr, nullptr, [](int) { return 1; }, [](int) { return 1; }};
   edb_frame_steps_set(&steps);
   register_sizes(opt.size);
   benchmark::Initialize(&argc, argv);

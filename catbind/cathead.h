@@ -133,7 +133,8 @@ static_assert(offsetof(cat_routine_entry, address) == 16);
 static_assert(sizeof(cat_routine_entry) == 24);
 static_assert(sizeof(CAT_TABLE_END) - 1 <= CAT_ROUTINE_NAME_LEN);
 static_assert(offsetof(cat_dialog_image<2>, block) == sizeof(cat_header));
-static_assert(offsetof(cat_dialog_image<2>, table) == sizeof(cat_header) + sizeof(cat_binder_block));
+static_assert(offsetof(cat_dialog_image<2>, table) ==
+              sizeof(cat_header) + sizeof(cat_binder_block));
 static_assert(sizeof(cat_dialog_image<2>) == 40 + 48 + 2 * 24);
 static_assert(offsetof(cat_entry_record, name) == 4);
 static_assert(offsetof(cat_entry_record, entry) == 16);
@@ -142,7 +143,8 @@ static_assert(offsetof(cat_small_image, entry) == sizeof(cat_header));
 static_assert(offsetof(cat_small_image, block) == sizeof(cat_header) + sizeof(cat_entry_record));
 static_assert(sizeof(cat_small_image) == 40 + 24 + 48);
 static_assert(offsetof(cat_package_image<2>, entry) == sizeof(cat_header));
-static_assert(offsetof(cat_package_image<2>, block) == sizeof(cat_header) + sizeof(cat_entry_record));
+static_assert(offsetof(cat_package_image<2>, block) ==
+              sizeof(cat_header) + sizeof(cat_entry_record));
 static_assert(offsetof(cat_package_image<2>, table) ==
               sizeof(cat_header) + sizeof(cat_entry_record) + sizeof(cat_binder_block));
 static_assert(sizeof(cat_package_image<2>) == 40 + 24 + 48 + 2 * 24);

@@ -58,7 +58,8 @@ cat_binder catsymb_binder(catsymb_form form) {
   const char *steplib = std::getenv("STEPLIB");
   if (!steplib) return missing(form, "STEPLIB is not set, CATIA's binder module CATSYMB not found");
   std::string path = catsymb_find(steplib, std::getenv("HOME"));
-  if (path.empty()) return missing(form, "no CATSYMB in the directories of STEPLIB " + std::string(steplib));
+  if (path.empty())
+    return missing(form, "no CATSYMB in the directories of STEPLIB " + std::string(steplib));
   void *lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!lib) {
     const char *why = dlerror();

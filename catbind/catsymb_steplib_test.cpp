@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 
 TEST(CatsymbSteplib, SeparatorsRelativeDirectoriesAndWhatCatsymbIs) {
   kxtest::TempDir t;
-  for (const char *d : {"home", "rel", "linked", "dirlink", "dangling", "fifo", "plain", "dir",
-                        "dir/CATSYMB"})
+  for (const char *d :
+       {"home", "rel", "linked", "dirlink", "dangling", "fifo", "plain", "dir", "dir/CATSYMB"})
     fs::create_directory(t.path(d));
   for (const char *d : {"home", "rel", "plain"}) std::ofstream(t.path(d) + "/CATSYMB") << "x";
   fs::create_symlink(t.path("plain/CATSYMB"), t.path("linked/CATSYMB"));

@@ -21,7 +21,8 @@ void touch(const std::string &path) {
 
 TEST(CatsymbFind, SearchesTheDirectoriesInOrderWithHomeForAnEmptyElement) {
   kxtest::TempDir t;
-  for (const char *d : {"a", "b", "empty", "home", "d", "d/CATSYMB"}) fs::create_directory(t.path(d));
+  for (const char *d : {"a", "b", "empty", "home", "d", "d/CATSYMB"})
+    fs::create_directory(t.path(d));
   for (const char *d : {"a", "b", "home"}) touch(t.path(d) + "/CATSYMB");
   const std::string home = t.path("home");
   auto in = [&](const char *d) { return t.path(d) + "/CATSYMB"; };
@@ -44,8 +45,8 @@ TEST(CatsymbFind, SearchesTheDirectoriesInOrderWithHomeForAnEmptyElement) {
       {list({"b", "a"}), nullptr, in("b")},
       {list({"empty", "", "a"}), home.c_str(), in("home")},  // empty in the middle
       {list({"empty", ""}), home.c_str(), in("home")},       // trailing empty
-      {"", home.c_str(), in("home")},                         // STEPLIB empty: one element
-      {"", nullptr, ""},                                      // no HOME: the element is skipped
+      {"", home.c_str(), in("home")},                        // STEPLIB empty: one element
+      {"", nullptr, ""},                                     // no HOME: the element is skipped
       {list({"empty", "", "a"}), "", in("a")},
       {list({"d", "a"}), nullptr, in("a")},  // a directory named CATSYMB is no binder module
       {list({"empty"}) + ":/nonexistent/kalvex", home.c_str(), ""},
@@ -79,7 +80,8 @@ TEST_F(Catsymb, BindsEachRoutineOnceThroughTheBinderCatsymbHandsBack) {
   auto gimpla = reinterpret_cast<void (*)(const int *, int *, int *, int *)>(
       catsymb_bind("GIMPLA", CATSYMB_END_PROCESS));
   ASSERT_NE(nullptr, gimpla);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(reinterpret_cast<cat_routine>(gimpla), catsymb_bind("GIMPLA", CATSYMB_FAIL_CALL));
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(reinterpret_cast<cat_routine>(gimpla), catsymb_bind("GIMPLA", CATSYMB_FAIL_CALL));
   EXPECT_EQ(before + 1, fixture_asked());
   int model = 0, index_words = 0, data_words = 0, error = -1;
   gimpla(&model, &index_words, &data_words, &error);

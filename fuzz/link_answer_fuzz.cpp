@@ -91,8 +91,8 @@ void run(const uint8_t *data, size_t size, std::string *outcome) {
 
   int accepted = -1, got_code = -1;
   char *answer = nullptr;
-  const int result =
-      cxt_app_catia_connect("EXTLKMOD", "ASSEMBLY_READ", "myhost 4711", &accepted, &got_code, &answer);
+  const int result = cxt_app_catia_connect("EXTLKMOD", "ASSEMBLY_READ", "myhost 4711", &accepted,
+                                           &got_code, &answer);
   // An answer without a text is no answer: the exchange fails.
   const bool answered = (flags & 1) && type == CXT_TYPE_ANSWER && !(flags & 4);
   check(answer != nullptr, "no answer text handed back");
@@ -113,7 +113,8 @@ void run(const uint8_t *data, size_t size, std::string *outcome) {
   } else {
     check(result != 0 && accepted == 0, "no answer, yet the exchange ran through");
   }
-  const int sent = cxt_app_catia_connect_send_connection("EXTLKMOD", "ASSEMBLY_READ", "myhost", 4711);
+  const int sent =
+      cxt_app_catia_connect_send_connection("EXTLKMOD", "ASSEMBLY_READ", "myhost", 4711);
   check(sent == (accepted == 1 ? 1 : 0), "the connector's result against the exchange's");
   if (outcome)
     *outcome = std::to_string(result) + " " + std::to_string(accepted) + " " +
@@ -127,7 +128,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   if (!std::freopen("/dev/null", "w", stdout)) return 0;
   const std::string accepted = std::string("\x01\x03", 2) + std::string("\x4d\0\0\0\x01\0\0\0", 8) +
                                "Object Read Call accepted";
-  const std::string refused = std::string("\x01\x03", 2) + std::string("\x01\0\0\0\0\0\0\0", 8) + "no";
+  const std::string refused =
+      std::string("\x01\x03", 2) + std::string("\x01\0\0\0\0\0\0\0", 8) + "no";
   fuzz_check::check_order(kTarget, run, accepted, refused);
   return 0;
 }

@@ -70,10 +70,14 @@ const char *suffix_of(const std::string &word) {
   static const struct {
     const char *word, *suffix;
   } starts[] = {
-      {"DOCUMENT_READ", "CASREA"},   {"ASSEMBLY_READ", "CASREA"},
-      {"ASSEMBLY_WP_SET", "CWPSET"}, {"ASSEMBLY_REREAD", "CASRRD"},
-      {"ASSEMBLY_DROP", "CASDRP"},   {"ASSEMBLY_ADD_TMP", "CADTMP"},
-      {"ASSEMBLY_HIGHLIGHT_MODEL", "CHLTMD"}, {"ASSEMBLY_HIGHLIGHT_SET_OF_MODELS", "CHLTSM"},
+      {"DOCUMENT_READ", "CASREA"},
+      {"ASSEMBLY_READ", "CASREA"},
+      {"ASSEMBLY_WP_SET", "CWPSET"},
+      {"ASSEMBLY_REREAD", "CASRRD"},
+      {"ASSEMBLY_DROP", "CASDRP"},
+      {"ASSEMBLY_ADD_TMP", "CADTMP"},
+      {"ASSEMBLY_HIGHLIGHT_MODEL", "CHLTMD"},
+      {"ASSEMBLY_HIGHLIGHT_SET_OF_MODELS", "CHLTSM"},
   };
   for (const auto &s : starts)
     if (word == s.word) return s.suffix;
@@ -120,11 +124,14 @@ void run(const uint8_t *data, size_t size, std::string *outcome) {
   if (replies == 1) {
     check(reply.args.size() == 3, "the answer has not three arguments");
     const int32_t code = 77, one = 1;
-    check(reply.args[1].type == 2 && reply.args[1].bytes == std::string(reinterpret_cast<const char *>(&code), 4),
+    check(reply.args[1].type == 2 &&
+              reply.args[1].bytes == std::string(reinterpret_cast<const char *>(&code), 4),
           "the answer's code is not 77");
-    check(reply.args[2].type == 1 && reply.args[2].bytes == std::string("Object Read Call accepted") + '\0',
+    check(reply.args[2].type == 1 &&
+              reply.args[2].bytes == std::string("Object Read Call accepted") + '\0',
           "the answer's text");
-    check(reply.args[3].type == 2 && reply.args[3].bytes == std::string(reinterpret_cast<const char *>(&one), 4),
+    check(reply.args[3].type == 2 &&
+              reply.args[3].bytes == std::string(reinterpret_cast<const char *>(&one), 4),
           "the answer is not accepted");
   }
 
@@ -156,8 +163,8 @@ void run(const uint8_t *data, size_t size, std::string *outcome) {
   }
 
   static const std::set<std::string> allowed = {"XT0MSG", "XT0GMSG", "XT0AGET", "XT0APUT",
-                                                "XT0END", "GIAPER", "GIAREA", "GIADEL",
-                                                "GIAWRI", "GUEACT", "GUEROR", "GGGG90"};
+                                                "XT0END", "GIAPER",  "GIAREA",  "GIADEL",
+                                                "GIAWRI", "GUEACT",  "GUEROR",  "GGGG90"};
   for (const catstand_call &c : catstand_calls())
     check(allowed.count(c.routine) == 1, "a CATIA routine beyond the exchange was called");
 

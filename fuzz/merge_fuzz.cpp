@@ -142,9 +142,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   g_catia = catstand_save();
   put_back();
   fuzz_session::check_put_back("merge_fuzz", built, fuzz_session::Frozen::state() + catia_state());
-  fuzz_check::check_order(
-      "merge_fuzz", merge,
-      small_reply(), "@ROOT\n{type} DocDescriptor\n");
+  fuzz_check::check_order("merge_fuzz", merge, small_reply(), "@ROOT\n{type} DocDescriptor\n");
   return 0;
 }
 

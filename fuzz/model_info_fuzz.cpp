@@ -230,10 +230,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   g_session->take();
   g_session->put_back();
   fuzz_session::check_put_back("model_info_fuzz", built, fuzz_session::Frozen::state());
-  fuzz_check::check_order(
-      "model_info_fuzz", ask,
-      std::string(1, '\0') + "@ROOT\n{PROJECT} P1\n{NAME} first\n",
-      std::string(1, '\1') + "@ROOT\n{PROJECT} P2\n");
+  fuzz_check::check_order("model_info_fuzz", ask,
+                          std::string(1, '\0') + "@ROOT\n{PROJECT} P1\n{NAME} first\n",
+                          std::string(1, '\1') + "@ROOT\n{PROJECT} P2\n");
   return 0;
 }
 

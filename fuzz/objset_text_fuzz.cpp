@@ -73,9 +73,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   sys_err_logfile_set(nullptr);
   if (!std::freopen("/dev/null", "w", stdout)) return 0;
   g_counters = sys_htab_key_counters_get();
-  fuzz_check::check_order(
-      "objset_text_fuzz", round_trip,
-      "@123\n{a} 1\n{b} {x} {y\n@K\n{c} va\\\n lue\n", "@7\n{ z } 2\n");
+  fuzz_check::check_order("objset_text_fuzz", round_trip,
+                          "@123\n{a} 1\n{b} {x} {y\n@K\n{c} va\\\n lue\n", "@7\n{ z } 2\n");
   return 0;
 }
 

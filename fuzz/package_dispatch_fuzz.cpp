@@ -162,8 +162,8 @@ void first_request() {
     sys_objset *hello = nullptr, *request = sys_objset_create();
     sys_obj *root = nullptr;
     sys_objset_obj_create(request, "ROOT", &root);
-    const bool ok = s >= 0 && net_preceive_objset(s, 10, &hello) == 1 &&
-                    net_psend_objset(s, request) == 1;
+    const bool ok =
+        s >= 0 && net_preceive_objset(s, 10, &hello) == 1 && net_psend_objset(s, request) == 1;
     _exit(ok ? 0 : 1);
   }
   close(listener);
@@ -213,7 +213,8 @@ void each_value(const sys_objset *set, Each each) {
   while (sys_objset_cursor_next(set, &c)) {
     const sys_obj *o = sys_objset_obj_cget(c);
     sys_obj_cursor *s = nullptr;
-    while (sys_obj_slot_cursor_next(o, &s)) each(o, sys_obj_slotname_cget(s), sys_obj_slotvalue_cget(s));
+    while (sys_obj_slot_cursor_next(o, &s))
+      each(o, sys_obj_slotname_cget(s), sys_obj_slotvalue_cget(s));
   }
 }
 
@@ -262,7 +263,8 @@ std::string without_workplane(const std::string &store) {
     size_t end = store.find('\n', at);
     end = end == std::string::npos ? store.size() : end + 1;
     const std::string line = store.substr(at, end - at);
-    if (line.rfind("{WORKPLANE} ", 0) != 0 && line.rfind("{workplane_desc_id} ", 0) != 0) out += line;
+    if (line.rfind("{WORKPLANE} ", 0) != 0 && line.rfind("{workplane_desc_id} ", 0) != 0)
+      out += line;
     at = end;
   }
   return out;
@@ -403,8 +405,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz_session::check_put_back(kTarget, built, fuzz_session::Frozen::state() + catia_state());
   g_outside = files_outside();
   g_cwd = cwd_entries();
-  fuzz_check::check_order(kTarget, run,
-                          "1\n@ROOT\n{EDESC_ID} T\n{DOCCOMS} {KT}\n\n@KT\n{ID} t\n\n",
+  fuzz_check::check_order(kTarget, run, "1\n@ROOT\n{EDESC_ID} T\n{DOCCOMS} {KT}\n\n@KT\n{ID} t\n\n",
                           "6\n@ROOT\n{NHA_ID_LIST}\n{EDESC_ID} A\n{ID} a\n\n");
   return 0;
 }

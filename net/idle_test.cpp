@@ -23,9 +23,18 @@ using namespace std::string_literals;
 using kxnet::Pair;
 
 // A set frame holding one member "A" with slot N = "v".
-const std::string kSet = "\x04\x06\x01\x00" "A" "\x01\x03\x01\x00" "N" "\x01\x00" "v" "\x02\x05"s;
+const std::string kSet =
+    "\x04\x06\x01\x00"
+    "A"
+    "\x01\x03\x01\x00"
+    "N"
+    "\x01\x00"
+    "v"
+    "\x02\x05"s;
 // Code 100 with text "ok".
-const std::string kCode = "\x64\x40\x02\x00" "ok"s;
+const std::string kCode =
+    "\x64\x40\x02\x00"
+    "ok"s;
 
 struct Cut {
   const char *what;

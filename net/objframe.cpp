@@ -140,7 +140,6 @@ int net_receive_object_frame(int sock, int secs, sys_obj **obj, int read_opening
 
 namespace {
 
-
 // Sets the slots that are wholly read ahead straight from the buffer, in one
 // pass without a call per tag and text; stops at the first item that is not
 // a whole slot and leaves it to the receive one by one. Nothing waits

@@ -137,8 +137,7 @@ TEST(NetObjFrame, ObjsetReceives) {
       // A text with a zero byte would be cut at it (an id "W-\0X" kept as
       // "W-"): the frame is malformed, as with a bad tag in the same place.
       {"zero byte in a key", "\x04\x06\x04\0W-\0X\x01\x02\x05"s, -30, nullptr},
-      {"zero byte in a value", "\x04\x06\x01\0A\x01\x03\x02\0ID\x04\0W-\0X\x02\x05"s, -10,
-       nullptr},
+      {"zero byte in a value", "\x04\x06\x01\0A\x01\x03\x02\0ID\x04\0W-\0X\x02\x05"s, -10, nullptr},
       {"zero byte in a name", "\x04\x06\x01\0A\x01\x03\x02\0I\0\x01\0v\x02\x05"s, -10, nullptr},
       {"zero byte in a bare object", "\x01\x03\x01\0k\x02\0\0v\x02"s, -10, nullptr},
   };
@@ -314,10 +313,10 @@ int receive_in_two(kxnet::Pair &p, const std::string &first, const std::string &
 // Names and values of every sort the fast pass must treat as the receive
 // one by one does: empty names (passed over), empty values, texts past a
 // few blocks.
-const std::string kFrame = set_frame(
-    member("A", slot("n", "v") + slot("", "z") + slot("e", "") +
-                    slot("long", std::string(300, 'L'))) +
-    member("B", "") + member("", slot("k", "w")) + member("C", slot("n2", std::string(1000, 'c'))));
+const std::string kFrame = set_frame(member("A", slot("n", "v") + slot("", "z") + slot("e", "") +
+                                                     slot("long", std::string(300, 'L'))) +
+                                     member("B", "") + member("", slot("k", "w")) +
+                                     member("C", slot("n2", std::string(1000, 'c'))));
 
 // The set's content with the key generated for the member without one
 // shown as "#".
@@ -344,8 +343,7 @@ TEST(NetObjFrame, AFrameCutAtEveryByteReadsAsTheWhole) {
   Content want = named(whole);
   ASSERT_EQ(want.size(), 4u);
   EXPECT_EQ(want["#"], (kxtest::Slots{{"k", "w"}}));
-  EXPECT_EQ(want["A"],
-            (kxtest::Slots{{"n", "v"}, {"e", ""}, {"long", std::string(300, 'L')}}));
+  EXPECT_EQ(want["A"], (kxtest::Slots{{"n", "v"}, {"e", ""}, {"long", std::string(300, 'L')}}));
   EXPECT_EQ(want["B"], kxtest::Slots{});
   EXPECT_EQ(want["C"], (kxtest::Slots{{"n2", std::string(1000, 'c')}}));
   sys_objset_rm(&whole);

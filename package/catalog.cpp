@@ -24,9 +24,9 @@ namespace {
 using namespace dp;
 
 const char *const kNames[PAK_ROUTINES] = {
-    "HMKMOT", "PAKINI", "PAKEXI", "XRASIN", "LOADLI", "COMEXI", "XLDON",  "LOADLN",
+    "HMKMOT",  "PAKINI", "PAKEXI", "XRASIN", "LOADLI", "COMEXI", "XLDON",  "LOADLN",
     "XT0WARN", "LOADLG", "XCOMRQ", "DBRASS", "STATLI", "ISSTAT", "STATCN", "XLDOFF",
-    "XRRSIN", "XRRASS", "XWPSIN", "WPSET2", "XHLMIN", "XHLSIN", "MTGII"};
+    "XRRSIN",  "XRRASS", "XWPSIN", "WPSET2", "XHLMIN", "XHLSIN", "MTGII"};
 
 template <typename Fn>
 cat_routine as_routine(Fn fn) {
@@ -114,13 +114,13 @@ std::array<char, N> padded_block(const std::vector<std::string> &names, size_t w
   return block;
 }
 
-const std::array<char, PAK_ROUTINES * PAK_NAME_LENGTH> routine_names =
+const std::array<char, PAK_ROUTINES *PAK_NAME_LENGTH> routine_names =
     padded_block<PAK_ROUTINES * PAK_NAME_LENGTH>(
         std::vector<std::string>(kNames, kNames + PAK_ROUTINES), PAK_NAME_LENGTH);
-const std::array<char, PAK_KEYWORDS * PAK_KEYWORD_LENGTH> keywords =
+const std::array<char, PAK_KEYWORDS *PAK_KEYWORD_LENGTH> keywords =
     padded_block<PAK_KEYWORDS * PAK_KEYWORD_LENGTH>(
         {"READ", "REREAD", "WP SET", "HL MODEL", "HLMODSET"}, PAK_KEYWORD_LENGTH);
-const std::array<char, PAK_CODES * PAK_CODE_LENGTH> codes =
+const std::array<char, PAK_CODES *PAK_CODE_LENGTH> codes =
     padded_block<PAK_CODES * PAK_CODE_LENGTH>(
         {"CASREA", "CASRRD", "CWPSET", "CHLTMD", "CHLTSM", "$CATALOG"}, PAK_CODE_LENGTH);
 // The one menu: keywords 1 to 5, each starting the command of its number;
@@ -138,13 +138,29 @@ const char *pak_routine_name(int i) {
 }
 
 void pak_routine_table(cat_routine_entry (&table)[PAK_TABLE_ENTRIES], cat_routine mtgii) {
-  const cat_routine addresses[PAK_ROUTINES] = {
-      as_routine(&hmkmot), as_routine(&pakini), as_routine(&pakexi), as_routine(&xrasin),
-      as_routine(&loadli), as_routine(&comexi), as_routine(&xldon),  as_routine(&loadln),
-      as_routine(&xt0warn), as_routine(&loadlg), as_routine(&xcomrq), as_routine(&dbrass),
-      as_routine(&statli), as_routine(&isstat), as_routine(&statcn), as_routine(&xldoff),
-      as_routine(&xrrsin), as_routine(&xrrass), as_routine(&xwpsin), as_routine(&wpset2),
-      as_routine(&xhlmin), as_routine(&xhlsin), mtgii};
+  const cat_routine addresses[PAK_ROUTINES] = {as_routine(&hmkmot),
+                                               as_routine(&pakini),
+                                               as_routine(&pakexi),
+                                               as_routine(&xrasin),
+                                               as_routine(&loadli),
+                                               as_routine(&comexi),
+                                               as_routine(&xldon),
+                                               as_routine(&loadln),
+                                               as_routine(&xt0warn),
+                                               as_routine(&loadlg),
+                                               as_routine(&xcomrq),
+                                               as_routine(&dbrass),
+                                               as_routine(&statli),
+                                               as_routine(&isstat),
+                                               as_routine(&statcn),
+                                               as_routine(&xldoff),
+                                               as_routine(&xrrsin),
+                                               as_routine(&xrrass),
+                                               as_routine(&xwpsin),
+                                               as_routine(&wpset2),
+                                               as_routine(&xhlmin),
+                                               as_routine(&xhlsin),
+                                               mtgii};
   for (int i = 0; i < PAK_TABLE_ENTRIES; ++i) {
     cat_routine_entry e{};
     const char *name = i < PAK_ROUTINES ? kNames[i] : CAT_TABLE_END;

@@ -78,10 +78,8 @@ TEST_F(Highlight, IdListsOneAfterAnother) {
     const char *lit;
     Said said;
   } cases[] = {
-      {"r r2", 1, 1, "r2", {}},
-      {"r r2", 0, 1, "r r2", {}},
-      {"r zz", 1, 1, "r", {}},
-      {"zz r", 1, 0, "", {"E No model with id zz found!"}},
+      {"r r2", 1, 1, "r2", {}}, {"r r2", 0, 1, "r r2", {}},
+      {"r zz", 1, 1, "r", {}},  {"zz r", 1, 0, "", {"E No model with id zz found!"}},
       {"", 1, 0, "", {}},
   };
   for (const Case &c : cases) {
@@ -152,9 +150,13 @@ TEST_F(Highlight, SetOfModels) {
     Said said;
   } cases[] = {
       {"I1 I3", 1, "a b", {}},
-      {"I3 I2", 0, "b",
+      {"I3 I2",
+       0,
+       "b",
        {"E EDESC_ID sent differs from EDESC_ID found Part!", "E A Model couldn't be found"}},
-      {"I2 I1", 1, "a",
+      {"I2 I1",
+       1,
+       "a",
        {"E EDESC_ID sent differs from EDESC_ID found Part!", "E A Model couldn't be found"}},
       {"I9 I1", 1, "a", {"E No communication storage found", "E A Model couldn't be found"}},
       {"", 0, "", {}},

@@ -49,8 +49,7 @@ TEST(LoadWarningConditions, OverEveryOption) {
       set_option(option);
       std::memcpy(edbglo.funcCode, code, 6);
       const int o = option ? std::atoi(option) : 0;
-      const bool read = std::strcmp(code, "XRASIN") == 0,
-                 reread = std::strcmp(code, "XRRSIN") == 0;
+      const bool read = std::strcmp(code, "XRASIN") == 0, reread = std::strcmp(code, "XRRSIN") == 0;
       const bool in_range = o >= 0 && o <= 3;
       // YES/NO offered (0) when a warning is due or the value is outside 0 to 3.
       const bool warn = o == 3 || (o == 1 && read) || (o == 2 && reread);
@@ -78,7 +77,8 @@ class LoadWarning : public kxpackage::RequestTest {
   std::vector<std::string> run(const char *code, const catstand_script &script) {
     const size_t before = catstand_engine_trace().size();
     std::string why;
-    kxtest::capture_stdout([&] { EXPECT_EQ(catstand_engine_command(code, script, &why), 1) << why; });
+    kxtest::capture_stdout(
+        [&] { EXPECT_EQ(catstand_engine_command(code, script, &why), 1) << why; });
     const auto &trace = catstand_engine_trace();
     return std::vector<std::string>(trace.begin() + static_cast<long>(before), trace.end());
   }

@@ -68,8 +68,11 @@ TEST_F(LoadedModule, ImageAndDeclaration) {
             "CASREA  CASRRD  CWPSET  CHLTMD  CHLTSM  $CATALOG");
   const struct {
     const char *keyword, *code;
-  } menu[] = {{"READ", "CASREA"}, {"REREAD", "CASRRD"}, {"WP SET", "CWPSET"},
-              {"HL MODEL", "CHLTMD"}, {"HLMODSET", "CHLTSM"}};
+  } menu[] = {{"READ", "CASREA"},
+              {"REREAD", "CASRRD"},
+              {"WP SET", "CWPSET"},
+              {"HL MODEL", "CHLTMD"},
+              {"HLMODSET", "CHLTSM"}};
   for (const auto &k : menu) EXPECT_EQ(catstand_engine_menu_code({k.keyword}), k.code);
 }
 

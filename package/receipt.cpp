@@ -105,11 +105,21 @@ int read_init(const char *code) {
 
 }  // namespace
 
-int xrasin() { return read_init("XRASIN"); }
-int xrrsin() { return read_init("XRRSIN"); }
-int xwpsin() { return init("XWPSIN"); }
-int xhlmin() { return init("XHLMIN"); }
-int xhlsin() { return init("XHLSIN"); }
+int xrasin() {
+  return read_init("XRASIN");
+}
+int xrrsin() {
+  return read_init("XRRSIN");
+}
+int xwpsin() {
+  return init("XWPSIN");
+}
+int xhlmin() {
+  return init("XHLMIN");
+}
+int xhlsin() {
+  return init("XHLSIN");
+}
 
 int commgt(int *port, char *host, int *error) {
   ctest_trace(45, "COMMGT", "START");

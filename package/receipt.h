@@ -44,7 +44,8 @@ int gii_comm_objset_receive_f();
 // (host, port, out set): 1 with the request set, which holds "ROOT", in
 // *set; 0 with *set null. A set whose tree would give more store objects
 // than option "reply-object-limit" allows is refused as one without "ROOT"
-// is (after the Error "reply tree too large: more than %lld objects"). Connects, sends the handshake (dumped first to
+// is (after the Error "reply tree too large: more than %lld objects"). Connects, sends the
+// handshake (dumped first to
 // "%s/xt0objset_send_debug.txt" above debug 45), receives one set and
 // closes the connection.
 int gii_comm_objset_receive(const char *host, int port, sys_objset **set);

@@ -58,8 +58,8 @@ TEST_F(Receipt, ReadFetchesTheRequestAfterTheHandshake) {
   ASSERT_FALSE(wire.empty());
   EXPECT_EQ(wire[0], '\x04');
   EXPECT_EQ(file_content(peer_file("hs.txt")), handshake(exchange_));
-  EXPECT_EQ(comm_content(), (Content{{"ROOT", {{"DESCRIPTION", "assembly"}}},
-                                     {"D1", {{"edesc_id", "4711"}}}}));
+  EXPECT_EQ(comm_content(),
+            (Content{{"ROOT", {{"DESCRIPTION", "assembly"}}}, {"D1", {{"edesc_id", "4711"}}}}));
   EXPECT_TRUE(areas_gone());
   EXPECT_EQ(std::string(edbglo.funcCode, 6), "XRASIN");
   EXPECT_EQ(edbovm.lstPanelBuilt, 0);

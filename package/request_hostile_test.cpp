@@ -328,8 +328,7 @@ TEST_F(Hostile, HostileValuesStayTexts) {
     // is the hostile text, so the load makes a link named after it.
     ASSERT_EQ(catstand_model_file_write((exchange_ + "/m.model").c_str(), 2, 100), 1);
     sys_objset *request = sys_objset_create();
-    put(request, "ROOT",
-        {{"EDESC_ID", v}, {"DOCCOMS", "{KT} {KV}"}, {"SUBASSRELATIONS", "{L1}"}});
+    put(request, "ROOT", {{"EDESC_ID", v}, {"DOCCOMS", "{KT} {KV}"}, {"SUBASSRELATIONS", "{L1}"}});
     put(request, "KT",
         {{"ID", v},
          {"DESCRIPTION", v},

@@ -153,7 +153,8 @@ TEST_F(Start, ClosingStepAsksForExitOnTheStandardScreen) {
     std::vector<catstand_stp> expected;
     if (c.asked) expected.push_back({"Press the EXIT button to continue!", 1, 0, 0});
     EXPECT_EQ(catstand_message_line_calls(), expected);
-    EXPECT_EQ(gueror_calls(), c.girscr_fails ? std::vector<int>{c.girscr_fails} : std::vector<int>{});
+    EXPECT_EQ(gueror_calls(),
+              c.girscr_fails ? std::vector<int>{c.girscr_fails} : std::vector<int>{});
     EXPECT_EQ(catstand_call_count("GIRSCR"), std::string(c.module) == "EXTLKMOD" ? 1 : 0);
   }
 }

@@ -149,8 +149,8 @@ int gii_wp_set(sys_objset *set) {
 
 int gii_subass_drp(sys_objset *set, char *id) {
   cst_id_copy(id, "");
-  const sys_obj *relation =
-      sys_objset_obj_get(set, first_item(sys_objset_obj_get(set, "ROOT"), "SUBASSRELATIONS").c_str());
+  const sys_obj *relation = sys_objset_obj_get(
+      set, first_item(sys_objset_obj_get(set, "ROOT"), "SUBASSRELATIONS").c_str());
   const sys_obj *document =
       sys_objset_obj_get(set, first_item(relation, "SUBASSRELATIONS").c_str());
   if (!relation || !document) return 0;

@@ -45,7 +45,8 @@ TEST_F(StorageUpdate, ReadReplacesTheTree) {
     std::string root;
     const std::string log = update(type, kTree, &result, &root);
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(said(log), (Said{"I CATIA-storage cleared", "I entered the ASSEMBLY READ/REREAD-case"}));
+    EXPECT_EQ(said(log),
+              (Said{"I CATIA-storage cleared", "I entered the ASSEMBLY READ/REREAD-case"}));
     char stored[CST_ID_BUFLEN];
     ASSERT_EQ(cst_storage_rootdocdesc(stored), 1);
     EXPECT_EQ(root, stored);
@@ -107,7 +108,8 @@ TEST_F(StorageUpdate, TemporarySubAssemblyRefused) {
     Said said;
   } cases[] = {
       {"999", "", {"I entered the ASSEMBLY_ADD_TMP-case", "E No root desc id found"}},
-      {nullptr, "1",
+      {nullptr,
+       "1",
        {"I entered the ASSEMBLY_ADD_TMP-case", "E reply tree too large: more than 1 objects"}},
   };
   four_documents();
@@ -227,8 +229,8 @@ TEST_F(StorageUpdate, DropRequestNamesTheDocument) {
       "@S1\n{EDESC_ID} %s\n\n";
   struct Case {
     const char *nha_id, *edesc, *found;
-  } cases[] = {{"n2", "D", "D"}, {"n2", "B", "B"}, {"a", "A", "A"}, {"c", "D", ""},
-               {"n2", "X", ""}};
+  } cases[] = {
+      {"n2", "D", "D"}, {"n2", "B", "B"}, {"a", "A", "A"}, {"c", "D", ""}, {"n2", "X", ""}};
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.nha_id) + " " + c.edesc);
     char text[256];

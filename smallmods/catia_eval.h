@@ -15,6 +15,6 @@ extern "C" {
 // where option "appdefault" keeps the older default "appdefault.sh" unless
 // it was set (environment KALVEX_APPDEF or a setter). 1 when the shell ran
 // the command (status 0 or more), 0 when it could not.
-SMALLMODS_EXPORT int CATIA_eval(int *count, char ***lines, const char *program,
-                                const char *command, int n, ...);
+SMALLMODS_EXPORT int CATIA_eval(int *count, char ***lines, const char *program, const char *command,
+                                int n, ...);
 }

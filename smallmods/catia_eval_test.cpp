@@ -36,7 +36,8 @@ TEST(CatiaEval, ArgumentsJoinedAsOneWord) {
       // The words the program gets: the arguments are always one.
       {"printf '[%s]'", {"a", "b"}, {"[x][a b]"}},
       {"printf '[%s]'", {}, {"[x][]"}},
-      {"printf '[%s]'", {"$(touch X)", ";", "`id`", "$HOME", "it's"},
+      {"printf '[%s]'",
+       {"$(touch X)", ";", "`id`", "$HOME", "it's"},
        {"[x][$(touch X) ; `id` $HOME it's]"}},
   };
   for (const Case &c : cases) {
@@ -45,8 +46,12 @@ TEST(CatiaEval, ArgumentsJoinedAsOneWord) {
     char **lines = nullptr;
     int result = 0;
     switch (c.args.size()) {
-      case 0: result = CATIA_eval(&count, &lines, c.program, "x", 0); break;
-      case 2: result = CATIA_eval(&count, &lines, c.program, "x", 2, c.args[0], c.args[1]); break;
+      case 0:
+        result = CATIA_eval(&count, &lines, c.program, "x", 0);
+        break;
+      case 2:
+        result = CATIA_eval(&count, &lines, c.program, "x", 2, c.args[0], c.args[1]);
+        break;
       default:
         result = CATIA_eval(&count, &lines, c.program, "x", 5, c.args[0], c.args[1], c.args[2],
                             c.args[3], c.args[4]);

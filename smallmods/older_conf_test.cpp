@@ -45,11 +45,14 @@ TEST(OlderStoreFlags, SetAndUnsetThroughEveryForm) {
     f.set();
     f.get_f(&value);
     EXPECT_EQ(value, 1);
-    EXPECT_EQ(text(sys_obj_slotvalue_get(sys_objset_obj_get(cst_storage(), "ROOT"), f.slot)), "TRUE");
-    EXPECT_EQ(text(sys_obj_slotvalue_get(sys_objset_obj_get(cst_storage(), "ROOT"), "type")), "ROOT");
+    EXPECT_EQ(text(sys_obj_slotvalue_get(sys_objset_obj_get(cst_storage(), "ROOT"), f.slot)),
+              "TRUE");
+    EXPECT_EQ(text(sys_obj_slotvalue_get(sys_objset_obj_get(cst_storage(), "ROOT"), "type")),
+              "ROOT");
     f.unset();
     EXPECT_EQ(f.get(), 0);
-    EXPECT_EQ(text(sys_obj_slotvalue_get(sys_objset_obj_get(cst_storage(), "ROOT"), f.slot)), "FALSE");
+    EXPECT_EQ(text(sys_obj_slotvalue_get(sys_objset_obj_get(cst_storage(), "ROOT"), f.slot)),
+              "FALSE");
     f.set_f();
     EXPECT_EQ(f.get(), 1);
     f.unset_f();
@@ -145,9 +148,9 @@ TEST(OlderBboxLayers, TheListAsADynamicBlock) {
     int index;
     int value;
   } cases[] = {
-      {"-1", 1, 0, -1},        // the default list
+      {"-1", 1, 0, -1},  // the default list
       {"3 17 250", 3, 2, 250},
-      {"3 17 250", 3, 5, 0},   // past the end
+      {"3 17 250", 3, 5, 0},  // past the end
       {"", 0, 0, 0},
       // Out of the int range: the nearest int, never a wrapped -1 ("all").
       {"4294967295 -4294967297", 2, 0, INT_MAX},

@@ -208,8 +208,9 @@ namespace root_state_test {
 // as a wrong count does: status 1 and the identity.
 TEST_F(RootState, StoredTransformationOfNonNumbersIsAbsent) {
   const std::string eleven = "1 0 0 0 1 0 0 0 1 0 0";
-  for (const std::string &text : {eleven, eleven + " 0 7", eleven + " nan", eleven + " inf",
-                                  eleven + " x", eleven + " 1e", eleven + " {}", std::string("   ")}) {
+  for (const std::string &text :
+       {eleven, eleven + " 0 7", eleven + " nan", eleven + " inf", eleven + " x", eleven + " 1e",
+        eleven + " {}", std::string("   ")}) {
     SCOPED_TRACE(text);
     cst_storage_store_trafo_set(text.c_str());
     double m[12] = {};

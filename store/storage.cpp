@@ -328,7 +328,6 @@ void cst_storage_datbl_free() {
   POOL_POISON(spare, room);
 }
 
-
 char *cst_storage_datbl(long *size) {
   if (size) *size = block ? static_cast<long>(block_size) : 0;
   return block;
@@ -428,6 +427,5 @@ void cst_storage_state_reset() {
 }
 
 bool cst_storage_state_is_initial() {
-  return !store && !backup && !block && block_size == 0 && !spare && room == 0 &&
-         generation == 1;
+  return !store && !backup && !block && block_size == 0 && !spare && room == 0 && generation == 1;
 }

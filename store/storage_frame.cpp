@@ -52,8 +52,7 @@ int storage_frame_index(const int *number) {
   return number && *number > 0 ? *number - 1 : -1;
 }
 
-int storage_frame_object_val_get_f(const int *frame, const int *text, const int *len,
-                                   char *field) {
+int storage_frame_object_val_get_f(const int *frame, const int *text, const int *len, char *field) {
   const char *value = nullptr;
   storage_frame_object_val_get(storage_frame_index(frame), storage_frame_index(text), &value);
   sys_field_put(len, field, value);

@@ -31,5 +31,4 @@ int storage_frame_index(const int *number);
 // (frame number, text number, both from 1; field length, field out): the
 // definition cut and blank-padded into the field, a blank field when there
 // is none. 0 when found, else 1.
-int storage_frame_object_val_get_f(const int *frame, const int *text, const int *len,
-                                   char *field);
+int storage_frame_object_val_get_f(const int *frame, const int *text, const int *len, char *field);

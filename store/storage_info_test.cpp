@@ -107,9 +107,9 @@ TEST_F(InfoCopy, AnAnswersSlotsNeverMakeTheCopyARecord) {
   ASSERT_EQ(cst_storage_info(other.c_str(), other_copy), 1);
 
   using Slots = std::vector<std::pair<std::string, std::string>>;
-  const Slots record = {{"JMDLO", "11"}, {"ID", "W-C"},          {"DESCRIPTION", "T"},
-                        {"ADDED_ID", c}, {"MODEL_INFO", "77"},   {"edesc_id", "E"},
-                        {"father", root}, {"upper", root},       {"doccoms", c}};
+  const Slots record = {{"JMDLO", "11"},  {"ID", "W-C"},        {"DESCRIPTION", "T"},
+                        {"ADDED_ID", c},  {"MODEL_INFO", "77"}, {"edesc_id", "E"},
+                        {"father", root}, {"upper", root},      {"doccoms", c}};
   struct Answer {
     const char *name;
     Slots slots;

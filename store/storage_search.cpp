@@ -157,7 +157,8 @@ void rebuild(Index &idx) {
       if (id.empty()) id = sys_objset_key_cget(c);
       idx.slots[kind].file(id, value);
     }
-    if (info_of(obj, sys_objset_key_cget(c), &value)) idx.info_names[sys_objset_key_cget(c)] = value;
+    if (info_of(obj, sys_objset_key_cget(c), &value))
+      idx.info_names[sys_objset_key_cget(c)] = value;
   }
   // The copies are few: filed with the rest, then taken out again.
   idx.copies = copies_among(idx.info_names);

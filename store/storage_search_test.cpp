@@ -128,7 +128,8 @@ TEST_F(SearchIndex, FollowsSettersRemovalsAndWholeStoreChanges) {
   ASSERT_EQ(cst_storage_info(a.c_str(), info), 1);
   EXPECT_EQ(cst_storage_search_all(CST_SEARCH_DESCRIPTION, "V"), std::vector<std::string>{"WHOLE"});
   cst_document_set(a.c_str(), "INFO", "");
-  EXPECT_EQ(cst_storage_search_all(CST_SEARCH_DESCRIPTION, "V"), walk_all(CST_SEARCH_DESCRIPTION, "V"));
+  EXPECT_EQ(cst_storage_search_all(CST_SEARCH_DESCRIPTION, "V"),
+            walk_all(CST_SEARCH_DESCRIPTION, "V"));
   EXPECT_EQ(cst_storage_search_all(CST_SEARCH_DESCRIPTION, "V").size(), 2u);
   cst_document_set(a.c_str(), "INFO", info);
   EXPECT_EQ(cst_storage_search_all(CST_SEARCH_DESCRIPTION, "V"), std::vector<std::string>{"WHOLE"});

@@ -476,7 +476,11 @@ TEST_F(Storage, DebugTextDoesNotFollowAPlantedLink) {
 }
 
 TEST_F(Storage, GenerationMovesOnWithEveryWholeStoreChange) {
-  struct Step { const char *what; std::function<void()> fn; bool moves; } steps[] = {
+  struct Step {
+    const char *what;
+    std::function<void()> fn;
+    bool moves;
+  } steps[] = {
       {"backup", [] { cst_storage_backup(); }, false},
       {"reset", [] { cst_storage_reset(); }, true},
       {"clear", [] { cst_storage_clear(); }, true},

@@ -91,7 +91,7 @@ __attribute__((visibility("default"))) void qel_custom_create(int *error) {
   run("create", error);
 }
 __attribute__((visibility("default"))) void kx_exit_areas_set(kx_exit_area_read read,
-                                                             kx_exit_area_write write) {
+                                                              kx_exit_area_write write) {
   g_read = read;
   g_write = write;
 }

@@ -37,7 +37,8 @@ struct BoxLine {
 template <size_t N>
 void box(const BoxLine (&lines)[N]) {
   printf("%s\n", kRule);
-  for (const BoxLine &l : lines) printf("*%*s%-*s*\n", l.indent, "", kBoxWidth - 2 - l.indent, l.text);
+  for (const BoxLine &l : lines)
+    printf("*%*s%-*s*\n", l.indent, "", kBoxWidth - 2 - l.indent, l.text);
   printf("%s\n", kRule);
 }
 

@@ -179,4 +179,6 @@ int commReceive(int *code, sys_objset **set) {
 
 void commSetSelectionCriterion(int, int, int) {}
 
-int comm_session_socket() { return session; }
+int comm_session_socket() {
+  return session;
+}

@@ -18,18 +18,19 @@ struct sys_objset;
 
 // Reply codes of the workbench.
 enum {
-  COMM_DONE = 100,          // with a set
-  COMM_CANCELLED = 101,     // with a set
-  COMM_FAILED = 102,        // with a set
-  COMM_WARNING = 103,       // with a set
-  COMM_DONE_NODATA = 105,   // no set (a creation: the document exists)
+  COMM_DONE = 100,         // with a set
+  COMM_CANCELLED = 101,    // with a set
+  COMM_FAILED = 102,       // with a set
+  COMM_WARNING = 103,      // with a set
+  COMM_DONE_NODATA = 105,  // no set (a creation: the document exists)
   COMM_CANCELLED_NODATA = 110,
   COMM_FAILED_NODATA = 120,
   COMM_WARNING_NODATA = 130,
 };
 
 // Finds the workbench by the connect method and connects, with the idle
-// limit and keep-alive on the socket. 1 when a session is open, 0 when not (after the Error "Failed to connect to Benchdesk",
+// limit and keep-alive on the socket. 1 when a session is open, 0 when not (after the Error "Failed
+// to connect to Benchdesk",
 // "%s: can't find host\n", "can't grab socket for port %d\n" or "can't
 // connect to socket\n").
 int commInit();
@@ -38,8 +39,8 @@ void commEnd();
 // Sends "CAX_MSG" and the set (which stays the caller's). 1 when all went
 // out; when the set failed part way (a value over 65535 bytes, a broken
 // connection) the connection is shut down, so the receive that follows
-// fails at once rather than wait for a reply to half a request. At option "debug" above 45 the set is written first to
-// "catobjset_send_debug.txt" in the exchange directory.
+// fails at once rather than wait for a reply to half a request. At option "debug" above 45 the set
+// is written first to "catobjset_send_debug.txt" in the exchange directory.
 int commSend(const sys_objset *set);
 // Reads one reply: *code and, for 100 to 103, *set (the caller's, null for
 // other codes). Both are reset first. 1 for a well-formed reply; 0 when the

@@ -99,7 +99,8 @@ bool move_file(const std::string &from, const std::string &to) {
 // Whether `to` names a file, other than a symbolic link (which a move
 // replaces, not writing through it), that is not `from` itself.
 bool other_file_at(const std::string &to, const std::string &from) {
-  struct stat target {}, source {};
+  struct stat target {
+  }, source{};
   if (lstat(to.c_str(), &target) != 0 || S_ISLNK(target.st_mode)) return false;
   return lstat(from.c_str(), &source) != 0 || source.st_dev != target.st_dev ||
          source.st_ino != target.st_ino;

@@ -27,7 +27,9 @@ sys_objset *create(const char *verb, sys_obj **command) {
   return set;
 }
 
-const char *qelver() { return sys_tmpstr_concat("V4_", version_modulver_get()); }
+const char *qelver() {
+  return sys_tmpstr_concat("V4_", version_modulver_get());
+}
 
 void memory_block_add(sys_obj *command) {
   const char *exmap = cst_conf_edbexmap_opt();

@@ -131,9 +131,9 @@ class GeoMatrices {
       const char *type = sys_obj_slotvalue_get(o, "type");
       if (!type || std::strcmp(type, "DocComponent") != 0) continue;
       if (cst_storage_info_is_copy(sys_objset_key_cget(c))) continue;
-      auto [it, fresh] = first_.try_emplace(Key{view(sys_obj_slotvalue_get(o, "ID")),
-                                                view(sys_obj_slotvalue_get(o, "DOCREL_ID"))},
-                                            nullptr);
+      auto [it, fresh] = first_.try_emplace(
+          Key{view(sys_obj_slotvalue_get(o, "ID")), view(sys_obj_slotvalue_get(o, "DOCREL_ID"))},
+          nullptr);
       // The answer is taken while the object is at hand: a later lookup
       // need not visit it again.
       if (fresh && sys_obj_slotvalue_get_int(o, "UPDPOS") != 0)
@@ -247,7 +247,8 @@ struct Prepare {
     auto [it, fresh] = lists.try_emplace(c);
     if (fresh) {
       order.push_back(c);
-      it->second.jmdlo = std::make_unique<tree::ListBuilder>(sys_obj_slotvalue_get(c, "JMDLO_LIST"));
+      it->second.jmdlo =
+          std::make_unique<tree::ListBuilder>(sys_obj_slotvalue_get(c, "JMDLO_LIST"));
       it->second.jobj = std::make_unique<tree::ListBuilder>(sys_obj_slotvalue_get(c, "JOBJ_LIST"));
     }
     it->second.jmdlo->append(std::to_string(jmdlo));
@@ -354,7 +355,8 @@ void commAssForReadPrepare(sys_objset *reply, int mode) {
   Prepare prepare(mode, reply);
   g_prepare = &prepare;
   if (cst_conf_normpart_support_opt() != 0) commAssForReadPrepareNormpart();
-  if (sys_obj *root = sys_objset_obj_get(reply, "ROOT"); root && prepare.mark_components(reply, root)) {
+  if (sys_obj *root = sys_objset_obj_get(reply, "ROOT");
+      root && prepare.mark_components(reply, root)) {
     prepare.on_path.insert(root);
     for (const std::string &k : tree::split_items(sys_obj_slotvalue_get(root, "SUBASSRELATIONS"))) {
       sys_obj *l = sys_objset_obj_get(reply, k.c_str());
@@ -520,7 +522,8 @@ void commAssForUpdateNormpart(sys_objset *reply) {
         cst_docfile_jobj(g.component.c_str(), &jobj))
       docdesc_free_models_list_add(jobj, jmdlo);
     cst_docfile_remove(g.component.c_str());
-    if (cst_document_exists(g.child.c_str()) && cst_document_docfile_count_get(g.child.c_str()) == 0)
+    if (cst_document_exists(g.child.c_str()) &&
+        cst_document_docfile_count_get(g.child.c_str()) == 0)
       cst_document_delete(g.child.c_str(), 0);
   }
 }

@@ -111,15 +111,21 @@ class Merge : public Session {
     reply = sys_objset_create();
     put(reply, "ROOT", {{"EDESC_ID", "ER"}, {"DOCCOMS", "{K1}"}, {"SUBASSRELATIONS", "{L1} {L2}"}});
     put(reply, "K1", {{"ID", "W1"}});
-    put(reply, "L1", {{"NHA_ID", "N1"}, {"MATRIX_INDEX", "1"}, {"MATRIX", "MW"}, {"SUBASSRELATIONS", "A1w"}});
-    put(reply, "L2", {{"NHA_ID", "N1"}, {"MATRIX_INDEX", "2"}, {"MATRIX", "MW"}, {"SUBASSRELATIONS", "A2w"}});
+    put(reply, "L1",
+        {{"NHA_ID", "N1"}, {"MATRIX_INDEX", "1"}, {"MATRIX", "MW"}, {"SUBASSRELATIONS", "A1w"}});
+    put(reply, "L2",
+        {{"NHA_ID", "N1"}, {"MATRIX_INDEX", "2"}, {"MATRIX", "MW"}, {"SUBASSRELATIONS", "A2w"}});
     for (const char *n : {"1", "2"}) {
       std::string s = n;
-      put(reply, "A" + s + "w", {{"EDESC_ID", "EA"}, {"DOCCOMS", "{Ka" + s + "}"},
-                                 {"SUBASSRELATIONS", "{L3" + s + "} {L4" + s + "}"}});
+      put(reply, "A" + s + "w",
+          {{"EDESC_ID", "EA"},
+           {"DOCCOMS", "{Ka" + s + "}"},
+           {"SUBASSRELATIONS", "{L3" + s + "} {L4" + s + "}"}});
       put(reply, "Ka" + s, {{"ID", "W2"}});
-      put(reply, "L3" + s, {{"NHA_ID", "N3"}, {"MATRIX_INDEX", "1"}, {"SUBASSRELATIONS", "C" + s + "w"}});
-      put(reply, "L4" + s, {{"NHA_ID", "N3"}, {"MATRIX_INDEX", "2"}, {"SUBASSRELATIONS", "D" + s + "w"}});
+      put(reply, "L3" + s,
+          {{"NHA_ID", "N3"}, {"MATRIX_INDEX", "1"}, {"SUBASSRELATIONS", "C" + s + "w"}});
+      put(reply, "L4" + s,
+          {{"NHA_ID", "N3"}, {"MATRIX_INDEX", "2"}, {"SUBASSRELATIONS", "D" + s + "w"}});
       put(reply, "C" + s + "w", {{"EDESC_ID", "EC"}, {"DOCCOMS", "{Kc" + s + "}"}});
       put(reply, "Kc" + s, {{"ID", "W4"}, {"DOCREL_ID", "G1"}});
       put(reply, "D" + s + "w", {{"EDESC_ID", "ED"}, {"DOCCOMS", "{Kd" + s + "}"}});
@@ -186,7 +192,7 @@ std::map<std::string, int> written(const std::string &root) {
   return out;
 }
 std::map<std::string, int> written_placements() {
-  return {{"doc ER", 1}, {"doc EA", 2},     {"doc EC", 2},     {"doc ED", 2},
+  return {{"doc ER", 1},   {"doc EA", 2},   {"doc EC", 2},   {"doc ED", 2},
           {"rel N1,1", 1}, {"rel N1,2", 1}, {"rel N3,1", 2}, {"rel N3,2", 2}};
 }
 
@@ -205,69 +211,70 @@ TEST_F(Merge, EachModeTakesDropsAndCarriesItsOwn) {
       {4, "<null>", 0, 0, 0, false, false},   // READ: nothing matched or dropped
   };
   for (bool shared : {false, true})
-  for (const Case &c : cases) {
-    SCOPED_TRACE("mode " + std::to_string(c.mode) + (shared ? ", one object for both placements" : ""));
-    if (c.mode > 0 || shared) {
-      TearDown();
-      SetUp();
+    for (const Case &c : cases) {
+      SCOPED_TRACE("mode " + std::to_string(c.mode) +
+                   (shared ? ", one object for both placements" : ""));
+      if (c.mode > 0 || shared) {
+        TearDown();
+        SetUp();
+      }
+      if (shared) share();
+      Tree t = merged(c.mode);
+      EXPECT_EQ(c.k1, st(t.k1, "JMDLO"));
+      bool matched = c.mode != 4;
+      EXPECT_EQ(matched ? "12" : "<null>", st(t.ka[0], "JMDLO"));
+      EXPECT_EQ(matched ? "15" : "<null>", st(t.ka[1], "JMDLO"));
+      EXPECT_EQ(matched ? "13" : "<null>", st(t.kc[0], "JMDLO"));
+      EXPECT_EQ(matched ? "16" : "<null>", st(t.kc[1], "JMDLO"));
+      if (matched) {
+        EXPECT_EQ(kxtree::list({t.ka[0]}), members(120));
+        EXPECT_EQ("160", st(t.kc[1], "JOBJ"));
+        // The second placement's models stay loaded: its components hold them.
+        for (int handle : {12, 13, 15, 16}) EXPECT_EQ(1, catstand_model_loaded(handle)) << handle;
+      }
+      // A component that never had a model hands nothing over: no group 0.
+      EXPECT_EQ("<null>", st(t.kd[0], "JMDLO"));
+      EXPECT_EQ("<null>", st(t.kd[0], "JOBJ"));
+      EXPECT_EQ(nullptr, cst_jobj_obj_find(0));
+      EXPECT_EQ(c.r9_dropped ? 0 : 1, catstand_model_loaded(17));
+      EXPECT_EQ(1, catstand_model_loaded(11));
+      EXPECT_EQ(c.model_to_drop, cst_storage_model_to_drop());
+      int active = -1, swap = -1;
+      cst_storage_active_model(&active);
+      cst_storage_swap_model(&swap);
+      EXPECT_EQ(c.active, active);
+      EXPECT_EQ(c.swap, swap);
+      // Carried positions: the component's from the store's first W4/G1 with
+      // a changed position; the relation's from the first (N3, 1) of the old
+      // tree that is marked; the first level keeps the workbench's.
+      EXPECT_EQ(c.carried ? "MC" : identity, st(t.kc[0], "MATRIX"));
+      EXPECT_EQ(c.carried ? "MC" : identity, st(t.kc[1], "MATRIX"));
+      EXPECT_EQ(c.carried ? "1" : "0", st(t.kc[0], "UPDPOS"));
+      EXPECT_EQ(c.carried ? "MR" : "", st(t.l3[0], "matrix"));
+      EXPECT_EQ(c.carried ? "1" : "", st(t.l3[1], "updass"));
+      EXPECT_EQ("", st(relation(t.a[0], 1), "updass"));  // (N3, 2): found unmarked
+      EXPECT_EQ("MW", st(relation(t.root, 1), "matrix"));
+      // TICKET replaced; state carried over.
+      EXPECT_EQ("<null>", st("TICKET", "OLD"));
+      EXPECT_EQ("x", st("TICKET", "T1"));
+      EXPECT_EQ("", st("TICKET", "T2"));
+      EXPECT_EQ(1, cst_storage_wp_modus());
+      EXPECT_EQ(1, cst_conf_wp_modus_opt());
+      EXPECT_EQ("LT", or_null(cst_storage_last_trafo()));
+      EXPECT_EQ("ST", or_null(cst_storage_store_trafo()));
+      char root[CST_ID_BUFLEN], wp[CST_ID_BUFLEN];
+      cst_storage_rootdocdesc(root);
+      EXPECT_EQ(t.root, root);
+      // The workplane is found again under the placement it was under; a READ
+      // forgets it (the root serves).
+      cst_storage_workplane(wp);
+      EXPECT_EQ(matched ? t.d[1] : t.root, std::string(wp));
+      EXPECT_EQ(matched ? 1 : 0, cst_document_workplane_get(t.d[1].c_str()));
+      EXPECT_EQ(0, cst_document_workplane_get(t.d[0].c_str()));
+      EXPECT_EQ(nullptr, cst_storage_type(R.c_str()));  // the old tree is gone
+      // The writer sends both placements back.
+      EXPECT_EQ(written_placements(), written(t.root));
     }
-    if (shared) share();
-    Tree t = merged(c.mode);
-    EXPECT_EQ(c.k1, st(t.k1, "JMDLO"));
-    bool matched = c.mode != 4;
-    EXPECT_EQ(matched ? "12" : "<null>", st(t.ka[0], "JMDLO"));
-    EXPECT_EQ(matched ? "15" : "<null>", st(t.ka[1], "JMDLO"));
-    EXPECT_EQ(matched ? "13" : "<null>", st(t.kc[0], "JMDLO"));
-    EXPECT_EQ(matched ? "16" : "<null>", st(t.kc[1], "JMDLO"));
-    if (matched) {
-      EXPECT_EQ(kxtree::list({t.ka[0]}), members(120));
-      EXPECT_EQ("160", st(t.kc[1], "JOBJ"));
-      // The second placement's models stay loaded: its components hold them.
-      for (int handle : {12, 13, 15, 16}) EXPECT_EQ(1, catstand_model_loaded(handle)) << handle;
-    }
-    // A component that never had a model hands nothing over: no group 0.
-    EXPECT_EQ("<null>", st(t.kd[0], "JMDLO"));
-    EXPECT_EQ("<null>", st(t.kd[0], "JOBJ"));
-    EXPECT_EQ(nullptr, cst_jobj_obj_find(0));
-    EXPECT_EQ(c.r9_dropped ? 0 : 1, catstand_model_loaded(17));
-    EXPECT_EQ(1, catstand_model_loaded(11));
-    EXPECT_EQ(c.model_to_drop, cst_storage_model_to_drop());
-    int active = -1, swap = -1;
-    cst_storage_active_model(&active);
-    cst_storage_swap_model(&swap);
-    EXPECT_EQ(c.active, active);
-    EXPECT_EQ(c.swap, swap);
-    // Carried positions: the component's from the store's first W4/G1 with
-    // a changed position; the relation's from the first (N3, 1) of the old
-    // tree that is marked; the first level keeps the workbench's.
-    EXPECT_EQ(c.carried ? "MC" : identity, st(t.kc[0], "MATRIX"));
-    EXPECT_EQ(c.carried ? "MC" : identity, st(t.kc[1], "MATRIX"));
-    EXPECT_EQ(c.carried ? "1" : "0", st(t.kc[0], "UPDPOS"));
-    EXPECT_EQ(c.carried ? "MR" : "", st(t.l3[0], "matrix"));
-    EXPECT_EQ(c.carried ? "1" : "", st(t.l3[1], "updass"));
-    EXPECT_EQ("", st(relation(t.a[0], 1), "updass"));  // (N3, 2): found unmarked
-    EXPECT_EQ("MW", st(relation(t.root, 1), "matrix"));
-    // TICKET replaced; state carried over.
-    EXPECT_EQ("<null>", st("TICKET", "OLD"));
-    EXPECT_EQ("x", st("TICKET", "T1"));
-    EXPECT_EQ("", st("TICKET", "T2"));
-    EXPECT_EQ(1, cst_storage_wp_modus());
-    EXPECT_EQ(1, cst_conf_wp_modus_opt());
-    EXPECT_EQ("LT", or_null(cst_storage_last_trafo()));
-    EXPECT_EQ("ST", or_null(cst_storage_store_trafo()));
-    char root[CST_ID_BUFLEN], wp[CST_ID_BUFLEN];
-    cst_storage_rootdocdesc(root);
-    EXPECT_EQ(t.root, root);
-    // The workplane is found again under the placement it was under; a READ
-    // forgets it (the root serves).
-    cst_storage_workplane(wp);
-    EXPECT_EQ(matched ? t.d[1] : t.root, std::string(wp));
-    EXPECT_EQ(matched ? 1 : 0, cst_document_workplane_get(t.d[1].c_str()));
-    EXPECT_EQ(0, cst_document_workplane_get(t.d[0].c_str()));
-    EXPECT_EQ(nullptr, cst_storage_type(R.c_str()));  // the old tree is gone
-    // The writer sends both placements back.
-    EXPECT_EQ(written_placements(), written(t.root));
-  }
 }
 
 TEST_F(Merge, TwoReplyComponentsShareTwoModelsInListOrder) {
@@ -425,7 +432,8 @@ TEST(IdMap, PrecedenceTable) {
   for (const char *id : {rel, doc, com}) cst_storage_added_id_set(id);
   sys_objset *reply = sys_objset_create();
   // Each entry names every kind's slot it has; the strongest decides.
-  put(reply, "1", {{"ADDED_ID", rel}, {"NHA_ID", "N7"}, {"MATRIX_INDEX", "3"}, {"EDESC_ID", "x"}, {"ID", "y"}});
+  put(reply, "1",
+      {{"ADDED_ID", rel}, {"NHA_ID", "N7"}, {"MATRIX_INDEX", "3"}, {"EDESC_ID", "x"}, {"ID", "y"}});
   put(reply, "2", {{"ADDED_ID", doc}, {"EDESC_ID", "E7"}, {"ID", "z"}});
   put(reply, "3", {{"ADDED_ID", com}, {"ID", "W7"}});
   put(reply, "4", {{"ADDED_ID", "nothing"}});

@@ -75,7 +75,8 @@ sys_objset *make_reply(int n, int placements = 1) {
 // The Documents a READ of make_reply(n, placements) holds.
 long placements_of(int n, int placements) {
   std::vector<long> below(static_cast<size_t>(n), 1);
-  for (int i = n - 1; i > 0; --i) below[static_cast<size_t>((i - 1) / kFanout)] += placements * below[static_cast<size_t>(i)];
+  for (int i = n - 1; i > 0; --i)
+    below[static_cast<size_t>((i - 1) / kFanout)] += placements * below[static_cast<size_t>(i)];
   return below[0];
 }
 
@@ -160,11 +161,12 @@ TEST_F(MergeScale, ReadAndResyncGrowLinearly) {
                   static_cast<unsigned long long>(small.catia)),
             4.5);
   if (full)
-    std::printf("merge work at %d / %d Documents: read objects %llu / %llu; resync objects %llu / "
-                "%llu, lookups %llu / %llu, list elements %llu / %llu, CATIA calls %ld / %ld\n",
-                n, 4 * n, small.read.objects, large.read.objects, small.resync.objects,
-                large.resync.objects, small.resync.lookups, large.resync.lookups,
-                small.resync.elements, large.resync.elements, small.catia, large.catia);
+    std::printf(
+        "merge work at %d / %d Documents: read objects %llu / %llu; resync objects %llu / "
+        "%llu, lookups %llu / %llu, list elements %llu / %llu, CATIA calls %ld / %ld\n",
+        n, 4 * n, small.read.objects, large.read.objects, small.resync.objects,
+        large.resync.objects, small.resync.lookups, large.resync.lookups, small.resync.elements,
+        large.resync.elements, small.catia, large.catia);
 }
 
 // Every sub-assembly placed twice, so the reply names each document object
@@ -182,13 +184,13 @@ TEST_F(MergeScale, SharedSubAssembliesCostInProportionToTheirPlacements) {
   auto per_placement = [](unsigned long long a, unsigned long long b) {
     return static_cast<double>(a) / static_cast<double>(b);
   };
-  for (auto [name, a, b] : {std::tuple{"read objects", twice.read.objects, plain.read.objects},
-                            std::tuple{"resync objects", twice.resync.objects, plain.resync.objects},
-                            std::tuple{"resync lookups", twice.resync.lookups, plain.resync.lookups},
-                            std::tuple{"resync list elements", twice.resync.elements,
-                                       plain.resync.elements},
-                            std::tuple{"CATIA calls", static_cast<unsigned long long>(twice.catia),
-                                       static_cast<unsigned long long>(plain.catia)}}) {
+  for (auto [name, a, b] :
+       {std::tuple{"read objects", twice.read.objects, plain.read.objects},
+        std::tuple{"resync objects", twice.resync.objects, plain.resync.objects},
+        std::tuple{"resync lookups", twice.resync.lookups, plain.resync.lookups},
+        std::tuple{"resync list elements", twice.resync.elements, plain.resync.elements},
+        std::tuple{"CATIA calls", static_cast<unsigned long long>(twice.catia),
+                   static_cast<unsigned long long>(plain.catia)}}) {
     EXPECT_LE(per_placement(a, b), 1.5) << name << ": " << a << " against " << b;
     EXPECT_GE(per_placement(a, b), 0.67) << name << ": " << a << " against " << b;
   }

@@ -29,7 +29,8 @@ TEST_F(CarriedRelations, AsTheTreeSearchFindsThem) {
   link(R, B, "N2");
   std::string rE = link(B, E, "N3", "1"), rF = link(B, F, "N5");
   std::string rG = link(F, G, "N3", "2"), rH = link(R, H, "N7");
-  for (const auto &[rel, m] : {std::pair{rD, "MD"}, {rE, "ME"}, {rG, "MG"}, {rF, "MF"}, {rH, "MH"}}) {
+  for (const auto &[rel, m] :
+       {std::pair{rD, "MD"}, {rE, "ME"}, {rG, "MG"}, {rF, "MF"}, {rH, "MH"}}) {
     cst_docrel_matrix_set(rel.c_str(), m);
     cst_docrel_updass_set(1, rel.c_str());
   }
@@ -37,7 +38,7 @@ TEST_F(CarriedRelations, AsTheTreeSearchFindsThem) {
   struct Query {
     const char *nha;
     const char *index;  // null: the relation object has none
-  } queries[] = {{"N3", "1"}, {"N3", "2"}, {"N3", nullptr}, {"N5", nullptr},
+  } queries[] = {{"N3", "1"}, {"N3", "2"},     {"N3", nullptr}, {"N5", nullptr},
                  {"N7", ""},  {"N9", nullptr}, {"N5", "0"}};
   sys_objset *reply = sys_objset_create();
   auto put = [&](const std::string &key) {

@@ -19,7 +19,9 @@ int first_start_flag = 1;
 FILE *log_stream = nullptr;
 bool log_owned = false;
 
-bool debug_on() { return cst_conf_debug_opt() > 45; }
+bool debug_on() {
+  return cst_conf_debug_opt() > 45;
+}
 
 int failure(int status) {
   switch (status) {
@@ -70,8 +72,8 @@ int conf_configuration_setup() {
       path_flag = 0;
     }
 
-    std::string general = std::string(cst_conf_datadir_opt() ? cst_conf_datadir_opt() : "") +
-                          "/" + (cst_conf_edbappdef_opt() ? cst_conf_edbappdef_opt() : "");
+    std::string general = std::string(cst_conf_datadir_opt() ? cst_conf_datadir_opt() : "") + "/" +
+                          (cst_conf_edbappdef_opt() ? cst_conf_edbappdef_opt() : "");
     if (sys_file_exists(general.c_str()) == 1) {
       if (!cst_conf_table_from_envfile_set(general.c_str())) {
         return failure(CONF_SETUP_GENERAL_FILE);

@@ -184,8 +184,7 @@ TEST(Version, BannerAndTexts) {
   sys_err_logfile_set(nullptr);
   std::string out = kxtest::capture_stdout([] { modulver(); });
   std::string rhv = "RHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHV";
-  std::string want = "Info: " + rhv + "\n" +
-                     "Info: RHV @(#) RHVModule:       REVUDAVOV QEL\n" +
+  std::string want = "Info: " + rhv + "\n" + "Info: RHV @(#) RHVModule:       REVUDAVOV QEL\n" +
                      "Info: RHV @(#) RHVVersion:      4.6.0\n" + "Info: RHV " +
                      version_block_architecture() + "\n" +
                      "Info: RHV @(#) RHVDate:         31.03.08 07:51\n" + "Info: " + rhv + "\n";
@@ -198,9 +197,9 @@ TEST(Version, BannerAndTexts) {
   sys_err_logfile_set(nullptr);
   std::fclose(f);
 
-  for (const char *block : {version_block_module(), version_block_version(),
-                            version_block_architecture(), version_block_date(),
-                            version_block_depends()}) {
+  for (const char *block :
+       {version_block_module(), version_block_version(), version_block_architecture(),
+        version_block_date(), version_block_depends()}) {
     std::string b = block;
     ASSERT_EQ(b.rfind("@(#) RHV", 0), 0u) << b;
     EXPECT_NE(b[22], ' ') << b;  // every value begins in the same column

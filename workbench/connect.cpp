@@ -26,7 +26,9 @@ namespace {
 
 unsigned long workbench_window = 0;
 
-bool debug_on() { return cst_conf_debug_opt() > 45; }
+bool debug_on() {
+  return cst_conf_debug_opt() > 45;
+}
 
 bool window_management_off() {
   int debug = cst_conf_debug_opt();
@@ -53,13 +55,17 @@ void print_lines(const char *what, const Output &out) {
   std::fflush(stdout);
 }
 
-std::string str(const char *text) { return text ? text : ""; }
+std::string str(const char *text) {
+  return text ? text : "";
+}
 
 }  // namespace
 
 namespace connect_internal {
 
-void reset() { workbench_window = 0; }
+void reset() {
+  workbench_window = 0;
+}
 
 int connect_app_xtitle(int argc, char **argv) {
   std::string match = argc > 1 ? argv[1] : "QEL";
@@ -342,5 +348,9 @@ int connect_workbench_raise(int raise, const char *display_name) {
   return result;
 }
 
-unsigned long connect_workbench_window_get() { return workbench_window; }
-void connect_workbench_window_set(unsigned long window) { workbench_window = window; }
+unsigned long connect_workbench_window_get() {
+  return workbench_window;
+}
+void connect_workbench_window_set(unsigned long window) {
+  workbench_window = window;
+}

@@ -90,8 +90,8 @@ int docdesc_comobj_within_limit(sys_objset *set);
 // A Document with every component (or only the one given) and, with the
 // flag 1, its relations, each with the tree below it. Under "ROOT" the
 // object gets QELVER.
-char *docdesc_protocol_objset_create(const char *id, sys_objset *set, const char *key, int recursive,
-                                     const char *component);
+char *docdesc_protocol_objset_create(const char *id, sys_objset *set, const char *key,
+                                     int recursive, const char *component);
 // A relation; with the flag 1 its child Document (all components, the tree
 // below it) under a generated key, named in SUBASSRELATIONS.
 char *reldesc_protocol_objset_create(const char *id, sys_objset *set, const char *key,

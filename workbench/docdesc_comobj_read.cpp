@@ -53,16 +53,11 @@ struct KeyRow {
 };
 
 constexpr KeyRow comobj_document_keys[] = {
-    {"NODE_ID", "node_id", nullptr},
-    {"ITEM_ID", "item_id", nullptr},
-    {"VERSION_ID", "version_id", nullptr},
-    {"DDID_IN_CONTEXT", "ddid_in_context", nullptr},
-    {"EDESC_ID", "edesc_id", nullptr},
-    {"EDESC_REV_ID", "edesc_rev_id", nullptr},
-    {"WORKPLANE", "WORKPLANE", nullptr},
-    {"CLASSNAME", "CLASSNAME", nullptr},
-    {"CTITEM_ID", "CTITEM_ID", nullptr},
-    {{}, {}, nullptr},
+    {"NODE_ID", "node_id", nullptr},       {"ITEM_ID", "item_id", nullptr},
+    {"VERSION_ID", "version_id", nullptr}, {"DDID_IN_CONTEXT", "ddid_in_context", nullptr},
+    {"EDESC_ID", "edesc_id", nullptr},     {"EDESC_REV_ID", "edesc_rev_id", nullptr},
+    {"WORKPLANE", "WORKPLANE", nullptr},   {"CLASSNAME", "CLASSNAME", nullptr},
+    {"CTITEM_ID", "CTITEM_ID", nullptr},   {{}, {}, nullptr},
 };
 const KeyRow *const comobj_document_update_keys = comobj_document_keys;
 
@@ -500,8 +495,8 @@ void build(sys_objset *set, Step first, char *idbuf) {
         if (sys_obj *r = sys_objset_obj_get(set, key.c_str())) rels.push_back(r);
       size_t frame = kNoFrame;
       if (!rels.empty()) {
-        frames.push_back({doc, std::make_unique<tree::ListBuilder>(
-                                   cst_document_get(doc.c_str(), "rels"))});
+        frames.push_back(
+            {doc, std::make_unique<tree::ListBuilder>(cst_document_get(doc.c_str(), "rels"))});
         frame = frames.size() - 1;
       }
       stack.push_back({Step::CLOSE, st.obj, doc, frame});
@@ -536,8 +531,7 @@ void build(sys_objset *set, Step first, char *idbuf) {
   // Stopped on the limit: the lists of the Documents begun are written, so
   // what was made is one tree.
   for (RelList &f : frames)
-    if (f.rels && f.rels->appended() > 0)
-      cst_document_set(f.doc.c_str(), "rels", f.rels->finish());
+    if (f.rels && f.rels->appended() > 0) cst_document_set(f.doc.c_str(), "rels", f.rels->finish());
 }
 
 // EXTERNAL_LOCATION and DLNAME come from the workbench: expanded without a
@@ -556,8 +550,7 @@ bool in_exchange_dir(const std::string &location, std::string *moved) {
   std::string name = part ? part : "";
   if (name.find_first_of("\r\n") != std::string::npos) return false;
   name = expanded(name);
-  if (name.find_first_of("/\r\n") != std::string::npos || name == "." || name == "..")
-    return false;
+  if (name.find_first_of("/\r\n") != std::string::npos || name == "." || name == "..") return false;
   const char *dir = cst_conf_edbexmap_opt();
   *moved = std::string(dir ? dir : "") + "/" + name;
   return true;
@@ -603,8 +596,7 @@ void docfile_create_from_comobj(sys_obj *component, const char *document, char *
   }
   if (s.has("DLNAME")) s.set("DLNAME", s.keep(expanded(std::string(s.text("DLNAME")))));
   apply_keys(s, comobj_component_keys);
-  for (const char *gone : {"JMDLO_LIST", "JOBJ_LIST", "ADDED_ID", "MODEL_INFO"})
-    s.rm(gone);
+  for (const char *gone : {"JMDLO_LIST", "JOBJ_LIST", "ADDED_ID", "MODEL_INFO"}) s.rm(gone);
   if (conf_configuration_sqel1_mode()) s.set("UPDPOS", "0");
   if (s.get_int("S_QEL_CHANGED_POS") == 1) s.set("UPDPOS", "1");
   s.rm("S_QEL_CHANGED_POS");
@@ -821,8 +813,9 @@ int commCheckForProject(const sys_obj *component) {
   // so a stray conversion in it reads no argument that is not there.
   char *argv[] = {desc.data(), project.data()};
   char *line = sys_form_args(format, 2, argv);
-  if (!line) line = sys_form("model %s with wrong project %s could not be loaded", desc.c_str(),
-                             project.c_str());
+  if (!line)
+    line = sys_form("model %s with wrong project %s could not be loaded", desc.c_str(),
+                    project.c_str());
   cst_storage_cmd_status_append(line);
   return 0;
 }

@@ -46,7 +46,8 @@ std::string st(const std::string &id, const char *name) {
 std::map<std::string, std::string> slots_of(const sys_obj *obj) {
   std::map<std::string, std::string> out;
   sys_obj_cursor *c = nullptr;
-  while (sys_obj_slot_cursor_next(obj, &c)) out[sys_obj_slotname_cget(c)] = sys_obj_slotvalue_cget(c);
+  while (sys_obj_slot_cursor_next(obj, &c))
+    out[sys_obj_slotname_cget(c)] = sys_obj_slotvalue_cget(c);
   return out;
 }
 std::map<std::string, std::string> store_slots(const std::string &id) {
@@ -64,7 +65,8 @@ class Wire : public kxtree::Tree {
     sys_objset_rm(&set_);
     Tree::TearDown();
   }
-  sys_obj *obj(const std::string &key, std::initializer_list<std::pair<const char *, const char *>> s) {
+  sys_obj *obj(const std::string &key,
+               std::initializer_list<std::pair<const char *, const char *>> s) {
     sys_obj *o = nullptr;
     sys_objset_obj_create(set_, key.c_str(), &o);
     for (const auto &[n, v] : s) sys_obj_slot_set(o, n, v);
@@ -176,7 +178,8 @@ TEST_F(RoundTrip, WrittenWithTheRenamesAndReadBackSlotForSlot) {
   EXPECT_EQ("EA", slot(docA, "EDESC_ID"));
   EXPECT_EQ("<absent>", slot(docA, "QELVER"));
   std::vector<std::string> below;
-  for (int i = 0; i < 2; ++i) below.push_back(sys_strlist_index(slot(docA, "SUBASSRELATIONS").c_str(), i));
+  for (int i = 0; i < 2; ++i)
+    below.push_back(sys_strlist_index(slot(docA, "SUBASSRELATIONS").c_str(), i));
   sys_obj *wC = sys_objset_obj_get(set_, below[0].c_str());
   sys_obj *wD = sys_objset_obj_get(set_, below[1].c_str());
   EXPECT_EQ("N3", slot(wC, "NHA_ID"));
@@ -200,10 +203,10 @@ TEST_F(RoundTrip, WrittenWithTheRenamesAndReadBackSlotForSlot) {
   // MODEL_INFO is set again, to the written key; one plot file, the created one.
   sys_obj *wmi = sys_objset_obj_get(set_, sys_strlist_index(slot(wr1, "MODEL_INFO").c_str(), 0));
   ASSERT_NE(nullptr, wmi);
-  EXPECT_EQ("P", slot(wmi, "PROJECT"));     // the native value wins
-  EXPECT_EQ("red", slot(wmi, "COLOUR"));    // the customer's joins
+  EXPECT_EQ("P", slot(wmi, "PROJECT"));   // the native value wins
+  EXPECT_EQ("red", slot(wmi, "COLOUR"));  // the customer's joins
   EXPECT_EQ("<absent>", slot(wmi, "father"));
-  EXPECT_EQ("red", st(info, "COLOUR"));     // in the store too
+  EXPECT_EQ("red", st(info, "COLOUR"));  // in the store too
   EXPECT_EQ("<null>", st(cu_id, "CustomInfo"));
   EXPECT_NE(std::string::npos, log().find("PROJECT used twice"));
   ASSERT_EQ(1, sys_strlist_len(slot(wr1, "PLOTFILES").c_str()));
@@ -244,10 +247,9 @@ TEST_F(RoundTrip, WrittenWithTheRenamesAndReadBackSlotForSlot) {
   const std::set<std::string> links = {"father", "higher", "rels", "doccoms", "lower", "upper"};
   // What travels differently, by design: the written-out slots that are
   // not read back, and the defaults the reader fills in.
-  const std::set<std::string> not_back = {"MultiPosList", "abs_matrix", "MODEL_INFO",
-                                          "CUSTOM_INFO", "PLOTFILES", "JMDLO", "OLD_MATRIX",
-                                          "ACTIVE", "S_QEL_CHANGED_GEO", "S_QEL_CHANGED_POS",
-                                          "updass"};
+  const std::set<std::string> not_back = {
+      "MultiPosList", "abs_matrix", "MODEL_INFO",        "CUSTOM_INFO",       "PLOTFILES", "JMDLO",
+      "OLD_MATRIX",   "ACTIVE",     "S_QEL_CHANGED_GEO", "S_QEL_CHANGED_POS", "updass"};
   for (size_t i = 0; i < olds.size(); ++i) {
     auto o = before[olds[i]], n = store_slots(news[i]);
     for (const auto &[name, value] : o) {
@@ -292,41 +294,85 @@ TEST_F(Wire, ComponentReaderTable) {
     const char *module;
     std::vector<std::pair<const char *, const char *>> want;  // "<null>": absent
   } cases[] = {
-      {"CATPart kept", {{"EXTERNAL_LOCATION", "/d/x.CATPart"}}, "", {{"EXTERNAL_LOCATION", "/d/x.CATPart"}}},
-      {"model moved", {{"EXTERNAL_LOCATION", "/o/x.model"}}, "", {{"EXTERNAL_LOCATION", "/ex/x.model"}}},
+      {"CATPart kept",
+       {{"EXTERNAL_LOCATION", "/d/x.CATPart"}},
+       "",
+       {{"EXTERNAL_LOCATION", "/d/x.CATPart"}}},
+      {"model moved",
+       {{"EXTERNAL_LOCATION", "/o/x.model"}},
+       "",
+       {{"EXTERNAL_LOCATION", "/ex/x.model"}}},
       {"no extension moved", {{"EXTERNAL_LOCATION", "/o/x"}}, "", {{"EXTERNAL_LOCATION", "/ex/x"}}},
-      {"catpart moved (exact case)", {{"EXTERNAL_LOCATION", "/o/x.catpart"}}, "",
+      {"catpart moved (exact case)",
+       {{"EXTERNAL_LOCATION", "/o/x.catpart"}},
+       "",
        {{"EXTERNAL_LOCATION", "/ex/x.catpart"}}},
       // The file name is expanded alone, before it joins the directory:
       // nothing it expands to reaches past the exchange directory.
-      {"file name expanded", {{"EXTERNAL_LOCATION", "/o/$KX_WIRE_NAME.model"}}, "",
+      {"file name expanded",
+       {{"EXTERNAL_LOCATION", "/o/$KX_WIRE_NAME.model"}},
+       "",
        {{"EXTERNAL_LOCATION", "/ex/part7.model"}}},
-      {"a line break in the file name", {{"EXTERNAL_LOCATION", "/o/x\n$HOME"}}, "",
+      {"a line break in the file name",
+       {{"EXTERNAL_LOCATION", "/o/x\n$HOME"}},
+       "",
        {{"EXTERNAL_LOCATION", ""}}},
-      {"a file name expanding to a path", {{"EXTERNAL_LOCATION", "/o/$KX_WIRE_UP"}}, "",
+      {"a file name expanding to a path",
+       {{"EXTERNAL_LOCATION", "/o/$KX_WIRE_UP"}},
+       "",
        {{"EXTERNAL_LOCATION", ""}}},
-      {"a file name expanding to ..", {{"EXTERNAL_LOCATION", "/o/$KX_WIRE_DOTS"}}, "",
+      {"a file name expanding to ..",
+       {{"EXTERNAL_LOCATION", "/o/$KX_WIRE_DOTS"}},
+       "",
        {{"EXTERNAL_LOCATION", ""}}},
       {"defaults",
        {},
        "",
-       {{"ID", ""}, {"FILENAME", ""}, {"DESCRIPTION", ""}, {"syntactical_format", ""},
-        {"EXTERNAL_LOCATION", ""}, {"creating_system", ""}, {"PROJECT", ""}, {"DRAW", ""},
-        {"ACTIVE", "0"}, {"SWAP", "1"}, {"MATRIX", identity.c_str()}, {"CHANGEABLE", "0"},
-        {"UPDPOS", "0"}, {"S_QEL_CHANGED_GEO", "0"}, {"S_QEL_CHANGED_POS", "<null>"}}},
+       {{"ID", ""},
+        {"FILENAME", ""},
+        {"DESCRIPTION", ""},
+        {"syntactical_format", ""},
+        {"EXTERNAL_LOCATION", ""},
+        {"creating_system", ""},
+        {"PROJECT", ""},
+        {"DRAW", ""},
+        {"ACTIVE", "0"},
+        {"SWAP", "1"},
+        {"MATRIX", identity.c_str()},
+        {"CHANGEABLE", "0"},
+        {"UPDPOS", "0"},
+        {"S_QEL_CHANGED_GEO", "0"},
+        {"S_QEL_CHANGED_POS", "<null>"}}},
       {"empty MATRIX is the identity", {{"MATRIX", ""}}, "", {{"MATRIX", identity.c_str()}}},
       {"renamed and removed",
-       {{"SYNTACTICAL_FORMAT", "CATIA"}, {"CREATING_SYSTEM", "4R19"}, {"ADDED_ID", "5"},
-        {"MODEL_INFO", "{7}"}, {"UNIT", "MM"}},
+       {{"SYNTACTICAL_FORMAT", "CATIA"},
+        {"CREATING_SYSTEM", "4R19"},
+        {"ADDED_ID", "5"},
+        {"MODEL_INFO", "{7}"},
+        {"UNIT", "MM"}},
        "",
-       {{"syntactical_format", "CATIA"}, {"SYNTACTICAL_FORMAT", "<null>"}, {"creating_system", "4R19"},
-        {"ADDED_ID", "<null>"}, {"MODEL_INFO", "<null>"}, {"UNIT", "MM"}}},
+       {{"syntactical_format", "CATIA"},
+        {"SYNTACTICAL_FORMAT", "<null>"},
+        {"creating_system", "4R19"},
+        {"ADDED_ID", "<null>"},
+        {"MODEL_INFO", "<null>"},
+        {"UNIT", "MM"}}},
       {"changed position", {{"S_QEL_CHANGED_POS", "1"}}, "", {{"UPDPOS", "1"}}},
-      {"S_QEL1 clears UPDPOS", {{"UPDPOS", "1"}, {"S_QEL_CHANGED_POS", "0"}}, "S_QEL1", {{"UPDPOS", "0"}}},
-      {"outside S_QEL1 keeps it", {{"UPDPOS", "1"}, {"S_QEL_CHANGED_POS", "0"}}, "QEL", {{"UPDPOS", "1"}}},
-      {"S_QEL1 and a changed position", {{"UPDPOS", "0"}, {"S_QEL_CHANGED_POS", "1"}}, "S_QEL1",
+      {"S_QEL1 clears UPDPOS",
+       {{"UPDPOS", "1"}, {"S_QEL_CHANGED_POS", "0"}},
+       "S_QEL1",
+       {{"UPDPOS", "0"}}},
+      {"outside S_QEL1 keeps it",
+       {{"UPDPOS", "1"}, {"S_QEL_CHANGED_POS", "0"}},
+       "QEL",
        {{"UPDPOS", "1"}}},
-      {"link slots stay the reader's", {{"father", "999"}, {"type", "Document"}}, "",
+      {"S_QEL1 and a changed position",
+       {{"UPDPOS", "0"}, {"S_QEL_CHANGED_POS", "1"}},
+       "S_QEL1",
+       {{"UPDPOS", "1"}}},
+      {"link slots stay the reader's",
+       {{"father", "999"}, {"type", "Document"}},
+       "",
        {{"type", "DocComponent"}}},
       {"an INFO copy is this store's", {{"INFO", "1"}}, "", {{"INFO", "<null>"}}},
   };
@@ -384,13 +430,15 @@ TEST_F(Wire, ProjectFilter) {
   struct Case {
     const char *option, *project;
     int taken;
-  } cases[] = {{"UNKNOWN", "P2", 1}, {"P1", "", 1}, {"", "P2", 1}, {"P1", "P1", 1}, {"P1", "P2", 0}};
+  } cases[] = {
+      {"UNKNOWN", "P2", 1}, {"P1", "", 1}, {"", "P2", 1}, {"P1", "P1", 1}, {"P1", "P2", 0}};
   for (const Case &c : cases) {
     cst_conf_project_opt_set(c.option);
     sys_obj *o = obj("c", {{"PROJECT", c.project}, {"DESCRIPTION", "m1"}});
     EXPECT_EQ(c.taken, commCheckForProject(o)) << c.option << "/" << c.project;
   }
-  EXPECT_EQ("{model m1 with wrong project P2 could not be loaded}", or_null(cst_storage_cmd_status()));
+  EXPECT_EQ("{model m1 with wrong project P2 could not be loaded}",
+            or_null(cst_storage_cmd_status()));
   EXPECT_NE(std::string::npos,
             log().find("current Project env P1 does not match with Project P2 of the model m1."));
   // A refused component is left out of the tree.
@@ -405,8 +453,13 @@ TEST_F(Wire, ProjectFilter) {
 TEST_F(Wire, RelationReaderAndBadKeys) {
   obj("D", {{"EDESC_ID", "ED"}});
   obj("D2", {{"EDESC_ID", "ED2"}});
-  obj("REL", {{"NHA_ID", "N"}, {"UPDASS", "0"}, {"S_QEL_CHANGED_POS", "1"}, {"ADDED_ID", "4"},
-              {"SUBASSRELATIONS", "{NOPE} {D} {D2}"}, {"lower", "77"}, {"INFO", "2"}});
+  obj("REL", {{"NHA_ID", "N"},
+              {"UPDASS", "0"},
+              {"S_QEL_CHANGED_POS", "1"},
+              {"ADDED_ID", "4"},
+              {"SUBASSRELATIONS", "{NOPE} {D} {D2}"},
+              {"lower", "77"},
+              {"INFO", "2"}});
   sys_obj *root = obj("ROOT", {{"DOCCOMS", "{MISSING}"}, {"SUBASSRELATIONS", "{GONE} {REL}"}});
   char id[CST_ID_BUFLEN];
   docdesc_create_from_comobj(set_, root, nullptr, id);
@@ -461,13 +514,19 @@ TEST_F(Wire, EveryPlacementOfADocumentObjectIsRead) {
         {"L3", {{"NHA_ID", "N3"}, {"SUBASSRELATIONS", "B"}}},
         {"B", {{"DOCCOMS", "{K} {K}"}}},
         {"K", {{"ID", "W1"}}}},
-       5, 4, 7, nullptr},
+       5,
+       4,
+       7,
+       nullptr},
       {"one relation named twice",
        {{"ROOT", {{"SUBASSRELATIONS", "{L1} {L1}"}}},
         {"L1", {{"NHA_ID", "N1"}, {"SUBASSRELATIONS", "A"}}},
         {"A", {{"DOCCOMS", "{K}"}}},
         {"K", {{"ID", "W1"}}}},
-       3, 2, 2, nullptr},
+       3,
+       2,
+       2,
+       nullptr},
       {"a relation back to the root, below a shared one",
        {{"ROOT", {{"SUBASSRELATIONS", "{L1} {L2}"}}},
         {"L1", {{"NHA_ID", "N1"}, {"SUBASSRELATIONS", "A"}}},
@@ -477,11 +536,17 @@ TEST_F(Wire, EveryPlacementOfADocumentObjectIsRead) {
         {"L3", {{"NHA_ID", "N3"}, {"SUBASSRELATIONS", "B"}}},
         {"B", {}},
         {"K", {{"ID", "W1"}}}},
-       5, 4, 2, "wire relation LB leads back"},
+       5,
+       4,
+       2,
+       "wire relation LB leads back"},
       {"a document that places itself, and a relation that is its own child",
        {{"ROOT", {{"SUBASSRELATIONS", "{ROOT} {L1}"}, {"DOCCOMS", "{ROOT}"}}},
         {"L1", {{"SUBASSRELATIONS", "L1"}}}},
-       2, 1, 1, "wire relation L1 leads back"},
+       2,
+       1,
+       1,
+       "wire relation L1 leads back"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -638,7 +703,8 @@ TEST_F(Wire, SingleComponentAndDocumentKeys) {
   EXPECT_EQ("<absent>", slot(o, "QELVER"));
   EXPECT_EQ("<absent>", slot(o, "SUBASSRELATIONS"));
   EXPECT_EQ(1, sys_strlist_len(slot(o, "DOCCOMS").c_str()));
-  EXPECT_EQ("W2", slot(sys_objset_obj_get(set_, sys_strlist_index(slot(o, "DOCCOMS").c_str(), 0)), "ID"));
+  EXPECT_EQ("W2",
+            slot(sys_objset_obj_get(set_, sys_strlist_index(slot(o, "DOCCOMS").c_str(), 0)), "ID"));
   EXPECT_EQ(nullptr, docdesc_protocol_objset_create("999", set_, nullptr, 1, nullptr));
 }
 

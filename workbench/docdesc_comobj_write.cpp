@@ -79,7 +79,8 @@ sys_obj *write_document(const std::string &id, sys_objset *set, const char *key,
                {"ddid_in_context", "DDID_IN_CONTEXT"},
                {"edesc_id", "EDESC_ID"},
                {"edesc_rev_id", "EDESC_REV_ID"}});
-  if (*out == "ROOT") sys_obj_slot_set(obj, "QELVER", (std::string("V4_") + version_modulver_get()).c_str());
+  if (*out == "ROOT")
+    sys_obj_slot_set(obj, "QELVER", (std::string("V4_") + version_modulver_get()).c_str());
   remove(obj, {"doccoms", "rels", "higher", "MultiPosList"});
   std::vector<std::string> comps =
       component.empty() ? tree::components(id) : std::vector<std::string>{component};
@@ -118,8 +119,8 @@ sys_obj *write_relation(const std::string &id, sys_objset *set, const char *key,
 
 // Writes a Document (start_is_document) or a relation with, when recursive,
 // the tree below it; the first object's key.
-char *write_tree(const std::string &start, bool start_is_document, sys_objset *set,
-                 const char *key, bool recursive, const std::string &component) {
+char *write_tree(const std::string &start, bool start_is_document, sys_objset *set, const char *key,
+                 bool recursive, const std::string &component) {
   struct Step {
     bool document;
     std::string id;
@@ -180,8 +181,8 @@ char *write_tree(const std::string &start, bool start_is_document, sys_objset *s
 
 }  // namespace
 
-char *docdesc_protocol_objset_create(const char *id, sys_objset *set, const char *key, int recursive,
-                                     const char *component) {
+char *docdesc_protocol_objset_create(const char *id, sys_objset *set, const char *key,
+                                     int recursive, const char *component) {
   std::string d = tree::cut(id);
   if (!set || !tree::is_document(d)) return nullptr;
   return write_tree(d, true, set, key, recursive == 1, tree::cut(component));
@@ -202,7 +203,8 @@ char *docfile_protocol_objset_create(const char *id, sys_objset *set, const char
   sys_obj *obj = copy_into(set, key, comp, &out);
   if (!obj) return nullptr;
   tree::count_objects();
-  rename(obj, {{"syntactical_format", "SYNTACTICAL_FORMAT"}, {"creating_system", "CREATING_SYSTEM"}});
+  rename(obj,
+         {{"syntactical_format", "SYNTACTICAL_FORMAT"}, {"creating_system", "CREATING_SYSTEM"}});
   char info[CST_ID_BUFLEN];
   std::string written;
   if (cst_docfile_model_info(c.c_str(), info) && stored(info)) {

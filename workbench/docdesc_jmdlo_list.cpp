@@ -265,7 +265,8 @@ void docdesc_drop_unmarked_models(int *handle) {
     comdrp(field30(e.com_id).c_str(), &error);
     // Only a model CATIA still holds is one to drop later: a component that
     // never had a model, or a stale handle, must not replace it.
-    if (error != 0 && handle && e.jmdlo > 0 && docdesc_internal::model_still_loaded(e.jmdlo)) *handle = e.jmdlo;
+    if (error != 0 && handle && e.jmdlo > 0 && docdesc_internal::model_still_loaded(e.jmdlo))
+      *handle = e.jmdlo;
   });
 }
 

@@ -295,7 +295,8 @@ TEST_F(ListTwins, ManyListsReadInTurnAreEachParsedOnce) {
   std::vector<int> handles;
   for (int l = 0; l < kLists; ++l) {
     std::string text;
-    for (int i = 0; i < kElements; ++i) text += (i ? " {" : "{") + std::to_string(l * 1000 + i) + "}";
+    for (int i = 0; i < kElements; ++i)
+      text += (i ? " {" : "{") + std::to_string(l * 1000 + i) + "}";
     handles.push_back(dyn_databl_register(1, text.c_str()));
   }
   docdesc_work before;

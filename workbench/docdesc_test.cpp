@@ -180,9 +180,11 @@ TEST_F(FixtureTree, SearchesAcrossTheStore) {
 // they gave before, with the relation index and without.
 TEST_F(FixtureTree, SearchesPassOverInfoCopies) {
   sys_obj *answer = sys_obj_create();
-  for (const auto &[name, value] :
-       {std::pair<const char *, std::string>{"type", "RelDescriptor"}, {"nha_id", "N3"},
-        {"MATRIX_INDEX", "1"}, {"lower", A}, {"edesc_id", "EP"}})
+  for (const auto &[name, value] : {std::pair<const char *, std::string>{"type", "RelDescriptor"},
+                                    {"nha_id", "N3"},
+                                    {"MATRIX_INDEX", "1"},
+                                    {"lower", A},
+                                    {"edesc_id", "EP"}})
     sys_obj_slot_set(answer, name, value.c_str());
   cst_storage_info_set(c.c_str(), answer);
   sys_obj_rm(&answer);

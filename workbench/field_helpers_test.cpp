@@ -19,11 +19,8 @@ TEST_F(FieldHelpers, NumbersIntoFields) {
     int result;
     bool message;
   } cases[] = {
-      {42, 5, "42   ", 0, false},
-      {-1234, 5, "-1234", 0, false},
-      {-12345, 5, "-1234", 1, true},
-      {7, 1, "7", 0, false},
-      {2147483647, 4, "2147", 1, true},
+      {42, 5, "42   ", 0, false}, {-1234, 5, "-1234", 0, false},    {-12345, 5, "-1234", 1, true},
+      {7, 1, "7", 0, false},      {2147483647, 4, "2147", 1, true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.value);
@@ -32,8 +29,8 @@ TEST_F(FieldHelpers, NumbersIntoFields) {
     EXPECT_EQ(c.field, f.text());
     EXPECT_TRUE(f.guard_intact());
     std::string logged = log();
-    EXPECT_EQ(c.message, logged.find("String " + std::to_string(c.value) +
-                                     " may be truncated!") != std::string::npos)
+    EXPECT_EQ(c.message, logged.find("String " + std::to_string(c.value) + " may be truncated!") !=
+                             std::string::npos)
         << logged;
   }
   Field f(12);

@@ -35,7 +35,8 @@ bool program_found(const std::string &program) {
   size_t start = 0;
   for (;;) {
     const size_t end = dirs.find(':', start);
-    std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string dir =
+        dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (dir.empty()) dir = ".";
     if (executable_file(dir + "/" + program)) return true;
     if (end == std::string::npos) return false;

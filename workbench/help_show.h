@@ -27,8 +27,8 @@ typedef int (*help_show_runner)(const char *command);
 // first (catu_no_abnormal_end).
 int help_show(const char *page);
 // help_show with the command handed to the given runner instead of the
-// shell (null: the shell, and the program is looked for first), as it would be handed to the shell: a whole
-// command line, never a format.
+// shell (null: the shell, and the program is looked for first), as it would be handed to the shell:
+// a whole command line, never a format.
 int help_show_with_runner(const char *page, help_show_runner runner);
 // help_show without a page.
 int help_show_f();

@@ -55,8 +55,8 @@ TEST_F(SoftLink, Cases) {
       {"a live link replaced", "Live", "w104.model", "", kLiveLink, 1, "", "link -> ./w104.model"},
       // No shell sees the names: nothing runs, and the title maps blank and
       // "/" to the bytes of the file name.
-      {"shell characters", "a b/c;$(touch pwned)'`\"", "w 1;$(touch pwned2).model", "", kNothing,
-       1, "", "link -> ./w 1;$(touch pwned2).model"},
+      {"shell characters", "a b/c;$(touch pwned)'`\"", "w 1;$(touch pwned2).model", "", kNothing, 1,
+       "", "link -> ./w 1;$(touch pwned2).model"},
       {"a name too long to make", std::string(300, 'L'), "w105.model", "", kNothing, 0,
        "could not be created", "none"},
   };

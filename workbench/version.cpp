@@ -46,11 +46,21 @@ const char rhv_line[] = "RHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHV";
 
 }  // namespace
 
-const char *version_block_module() { return block_module; }
-const char *version_block_version() { return block_version; }
-const char *version_block_architecture() { return block_architecture; }
-const char *version_block_date() { return block_date; }
-const char *version_block_depends() { return block_depends; }
+const char *version_block_module() {
+  return block_module;
+}
+const char *version_block_version() {
+  return block_version;
+}
+const char *version_block_architecture() {
+  return block_architecture;
+}
+const char *version_block_date() {
+  return block_date;
+}
+const char *version_block_depends() {
+  return block_depends;
+}
 
 void version_banner(const char *module, const char *version, const char *architecture,
                     const char *date) {
@@ -68,14 +78,32 @@ void modulver() {
   version_banner(block_module, block_version, block_architecture, block_date);
 }
 
-char *version_modulver_get() { return sys_tmpstr_create(KX_VERSION); }
-char *version_linkdate_get() { return sys_tmpstr_create(KX_DATE); }
-char *version_arch_get() { return sys_tmpstr_create(KX_ARCH); }
-char *version_module_get() { return sys_tmpstr_create("REVUDAVOV"); }
-char *version_qelver_get() { return sys_tmpstr_create("93"); }
+char *version_modulver_get() {
+  return sys_tmpstr_create(KX_VERSION);
+}
+char *version_linkdate_get() {
+  return sys_tmpstr_create(KX_DATE);
+}
+char *version_arch_get() {
+  return sys_tmpstr_create(KX_ARCH);
+}
+char *version_module_get() {
+  return sys_tmpstr_create("REVUDAVOV");
+}
+char *version_qelver_get() {
+  return sys_tmpstr_create("93");
+}
 
-int ifdef_revudavov_f() { return 1; }
-int ifdef_tessaly_f() { return 0; }
-int ifdef_morvane_f() { return 0; }
+int ifdef_revudavov_f() {
+  return 1;
+}
+int ifdef_tessaly_f() {
+  return 0;
+}
+int ifdef_morvane_f() {
+  return 0;
+}
 
-void getarch_f(const int *len, char *field) { cst_field_put(len, field, KX_ARCH_WORD); }
+void getarch_f(const int *len, char *field) {
+  cst_field_put(len, field, KX_ARCH_WORD);
+}

@@ -29,9 +29,9 @@ void modulver();
 // Each a new temporary string.
 char *version_modulver_get();  // "4.6.0"
 char *version_linkdate_get();
-char *version_arch_get();      // the architecture value, as the block has it
-char *version_module_get();    // "REVUDAVOV"
-char *version_qelver_get();    // "93", the protocol version
+char *version_arch_get();    // the architecture value, as the block has it
+char *version_module_get();  // "REVUDAVOV"
+char *version_qelver_get();  // "93", the protocol version
 
 // Which workbench kind this module serves.
 int ifdef_revudavov_f();  // 1

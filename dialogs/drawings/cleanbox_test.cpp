@@ -60,8 +60,8 @@ const char *const kBox =
 }  // namespace
 
 TEST_F(CleanBox, BoxesOfTheDetail) {
-  const std::vector<Text> texts = {{98, 175, 25}, {99, 150, 40}, {98, 200, 10}, {99, 149.9, 25},
-                                   {98, 175, 40.5}};
+  const std::vector<Text> texts = {
+      {98, 175, 25}, {99, 150, 40}, {98, 200, 10}, {99, 149.9, 25}, {98, 175, 40.5}};
   struct Row {
     const char *what;
     const char *file;  // null: none
@@ -78,7 +78,8 @@ TEST_F(CleanBox, BoxesOfTheDetail) {
       {"no file", nullptr, "ZR A3", "00000"},
       {"a second box listed",
        "@CLEANBOX\n{ZR A3/X1} 0 170\n{ZR A3/Y1} 0 40\n{ZR A3/X2} 1 180\n"
-       "{ZR A3/Y2} 1 41\n\n", "ZR A3", "00001"},
+       "{ZR A3/Y2} 1 41\n\n",
+       "ZR A3", "00001"},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.what);
@@ -95,16 +96,18 @@ TEST_F(CleanBox, BoxesOfTheDetail) {
 TEST_F(CleanBox, ShortListsAndBadNumbersCountAsZero) {
   // Box 2 has no Y2 (0.0): y from -5 to 0. Box 1's X2 is no number (0.0):
   // x from 0 to 10.
-  conf("@CLEANBOX\n{F/X1} 500 10 20\n{F/Y1} 500 20 -5\n{F/X2} 500 abc 25\n"
-       "{F/Y2} 500 30\n\n");
+  conf(
+      "@CLEANBOX\n{F/X1} 500 10 20\n{F/Y1} 500 20 -5\n{F/X2} 500 abc 25\n"
+      "{F/Y2} 500 30\n\n");
   EXPECT_EQ(erased({{98, 22, -2}, {98, 22, 3}, {99, 5, 25}, {99, 11, 25}}, [] { clean("F"); }),
             "1010");
 }
 
 TEST_F(CleanBox, ErasedOnceAndShownInModeZero) {
   // Two boxes hold the text: only the first counts.
-  conf("@CLEANBOX\n{ZR A3/X1} 200 140\n{ZR A3/Y1} 10 5\n{ZR A3/X2} 150 210\n"
-       "{ZR A3/Y2} 40 50\n\n");
+  conf(
+      "@CLEANBOX\n{ZR A3/X1} 200 140\n{ZR A3/Y1} 10 5\n{ZR A3/X2} 150 210\n"
+      "{ZR A3/Y2} 40 50\n\n");
   int in = catstand_text_add(1, 98, 160, 20, "in");
   int out = catstand_text_add(1, 99, 10, 20, "out");
   clean("ZR A3");
@@ -159,11 +162,8 @@ TEST(Strlim, OnlyTheBlankIsBlank) {
     const char *text;
     int length, first, last;
   } rows[] = {
-      {"  ab c  ", 8, 3, 6},
-      {"     ", 5, 0, 0},
-      {"\tx \t", 4, 1, 4},
-      {"*TXTD     ", 10, 1, 5},
-      {"abc", 0, 0, 0},
+      {"  ab c  ", 8, 3, 6},    {"     ", 5, 0, 0}, {"\tx \t", 4, 1, 4},
+      {"*TXTD     ", 10, 1, 5}, {"abc", 0, 0, 0},
   };
   for (const Row &r : rows) {
     int first = -1, last = -1;

@@ -67,19 +67,32 @@ Attrs parse(const char *definition) {
       if (!value) return std::nullopt;
       return std::string(value);
     };
-    if (key == "string") a.string = text();
-    else if (key == "xpos") a.xpos = real_of(value);
-    else if (key == "ypos") a.ypos = real_of(value);
-    else if (key == "font") a.font = text();
-    else if (key == "orientation") a.orientation = int_of(value);
-    else if (key == "color") a.color = int_of(value);
-    else if (key == "size") a.size = real_of(value);
-    else if (key == "width") a.width = real_of(value);
-    else if (key == "slant") a.slant = real_of(value);
-    else if (key == "space") a.space = real_of(value);
-    else if (key == "linetype") a.linetype = int_of(value);
-    else if (key == "thickness") a.thickness = real_of(value);
-    else if (key == "justification") a.justification = int_of(value);
+    if (key == "string")
+      a.string = text();
+    else if (key == "xpos")
+      a.xpos = real_of(value);
+    else if (key == "ypos")
+      a.ypos = real_of(value);
+    else if (key == "font")
+      a.font = text();
+    else if (key == "orientation")
+      a.orientation = int_of(value);
+    else if (key == "color")
+      a.color = int_of(value);
+    else if (key == "size")
+      a.size = real_of(value);
+    else if (key == "width")
+      a.width = real_of(value);
+    else if (key == "slant")
+      a.slant = real_of(value);
+    else if (key == "space")
+      a.space = real_of(value);
+    else if (key == "linetype")
+      a.linetype = int_of(value);
+    else if (key == "thickness")
+      a.thickness = real_of(value);
+    else if (key == "justification")
+      a.justification = int_of(value);
   }
   sys_strlist_split_free(argc, argv);
   return a;
@@ -368,9 +381,9 @@ int frame_frmetan_opt_f(const int *frame, int *count) {
 }
 
 int frame_frmeta_opt_f(const int *frame, const int *text, const int *stringlen, char *string,
-                       double *xpos, double *ypos, const int *fontlen, char *font,
-                       int *orientation, int *color, double *size, double *width, double *slant,
-                       double *space, int *linetype, double *thickness, int *justification) {
+                       double *xpos, double *ypos, const int *fontlen, char *font, int *orientation,
+                       int *color, double *size, double *width, double *slant, double *space,
+                       int *linetype, double *thickness, int *justification) {
   const sys_obj *obj = storage_frame_object_lookup(storage_frame_index(frame));
   char *s = nullptr, *f = nullptr;
   frame_text_attrs_parse(obj, storage_frame_index(text), &s, xpos, ypos, &f, orientation, color,

@@ -56,6 +56,6 @@ int frame_frmetan_opt_f(const int *frame, int *count);
 // justification): the text's attributes; string and font blank-padded (all
 // blank when absent). Defaults for a frame or text without definition. 0.
 int frame_frmeta_opt_f(const int *frame, const int *text, const int *stringlen, char *string,
-                       double *xpos, double *ypos, const int *fontlen, char *font,
-                       int *orientation, int *color, double *size, double *width, double *slant,
-                       double *space, int *linetype, double *thickness, int *justification);
+                       double *xpos, double *ypos, const int *fontlen, char *font, int *orientation,
+                       int *color, double *size, double *width, double *slant, double *space,
+                       int *linetype, double *thickness, int *justification);

@@ -178,8 +178,8 @@ TEST_F(FrameTexts, SourcesOfTheValues) {
     int asked;        // requests the workbench had
     const char *log;  // an Info line expected
   } rows[] = {
-      {"plot batch", [&] { plot(attrs, "@ATTRS\n{DRAWNO} 4711\n{SHEET}\n{X} y\n\n"); }, 0, true,
-       0, nullptr},
+      {"plot batch", [&] { plot(attrs, "@ATTRS\n{DRAWNO} 4711\n{SHEET}\n{X} y\n\n"); }, 0, true, 0,
+       nullptr},
       {"no attribute file", [&] { plot(tmp_.path("none.obj"), nullptr); }, 1, false, 0,
        "could not read Attribute File "},
       {"no ATTRS", [&] { plot(attrs, "@OTHER\n{DRAWNO} 1\n\n"); }, 1, false, 0,
@@ -215,9 +215,9 @@ TEST_F(FrameTexts, DebugLines) {
   actualize(1);
   actualize(1, 0);
   std::string logged = log();
-  for (const char *line : {"storage_frame_object_get 0, vFrObj=NULL",
-                           "drawingframe ZR A3, exitStatus = TRUE",
-                           "storage_frame_object_get 0, vFrObj=exists"})
+  for (const char *line :
+       {"storage_frame_object_get 0, vFrObj=NULL", "drawingframe ZR A3, exitStatus = TRUE",
+        "storage_frame_object_get 0, vFrObj=exists"})
     EXPECT_NE(logged.find(line), std::string::npos) << line << "\n" << logged;
 }
 
@@ -235,16 +235,16 @@ TEST_F(FrameTexts, BadInputGivesDefinedResults) {
   char *string = nullptr, *font = nullptr;
   double x = -1, y, size, w, sl, sp, th;
   int o, c = -1, lt, j;
-  frame_text_attrs_parse(storage_frame_object_get(1), 0, &string, &x, &y, &font, &o, &c, &size,
-                         &w, &sl, &sp, &lt, &th, &j);
+  frame_text_attrs_parse(storage_frame_object_get(1), 0, &string, &x, &y, &font, &o, &c, &size, &w,
+                         &sl, &sp, &lt, &th, &j);
   EXPECT_EQ(string, nullptr);
   EXPECT_EQ(x, 0.0);
   EXPECT_EQ(c, 1);
 
   // A 20,000-character definition is filled whole.
   EXPECT_EQ(actualize(3), 0);
-  frame_text_attrs_parse(storage_frame_object_get(2), 0, &string, &x, &y, &font, &o, &c, &size,
-                         &w, &sl, &sp, &lt, &th, &j);
+  frame_text_attrs_parse(storage_frame_object_get(2), 0, &string, &x, &y, &font, &o, &c, &size, &w,
+                         &sl, &sp, &lt, &th, &j);
   ASSERT_NE(string, nullptr);
   EXPECT_EQ(std::string(string), std::string(20000, 'x') + "4711");
   sys_string_free(&string);
@@ -257,8 +257,8 @@ TEST_F(FrameTexts, BadInputGivesDefinedResults) {
   struct stat st;
   EXPECT_NE(stat(tmp_.path("M").c_str(), &st), 0);
   EXPECT_NE(stat(tmp_.path("N").c_str(), &st), 0);
-  frame_text_attrs_parse(storage_frame_object_get(0), 0, &string, &x, &y, &font, &o, &c, &size,
-                         &w, &sl, &sp, &lt, &th, &j);
+  frame_text_attrs_parse(storage_frame_object_get(0), 0, &string, &x, &y, &font, &o, &c, &size, &w,
+                         &sl, &sp, &lt, &th, &j);
   EXPECT_STREQ(string, ("other " + name).c_str());
   sys_string_free(&string);
 }

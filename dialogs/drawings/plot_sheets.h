@@ -8,10 +8,9 @@
 
 // (model (1), frame name length, frame name (80), view position (2), IER
 // out). The sheet size comes from plot options "sizeX"/"sizeY" when both
-// have the frame's entry and both are positive numbers, else from "DIN A0" to "DIN A4" in the name ("Q" or
-// "H" after it turns the sheet). The PlotFile is recorded even when its
-// file name cannot be made; then IER is 20900 (shown once, by plngen) and
-// no sheet is made.
+// have the frame's entry and both are positive numbers, else from "DIN A0" to "DIN A4" in the name
+// ("Q" or "H" after it turns the sheet). The PlotFile is recorded even when its file name cannot be
+// made; then IER is 20900 (shown once, by plngen) and no sheet is made.
 int ysheet(const int *model, const int *len, const char *frame, const double *position, int *ier);
 
 // (component id (30), plot file name (255) out, sheet title (30), IER out):

@@ -70,11 +70,16 @@ class AddTmp : public Editing {
     const std::string location = "{DDNAME} EXMAP\n{EXTERNAL_LOCATION} " + exchange_;
     reply("ASSEMBLY_TMP_SELECTION", 100,
           "@ROOT\n{EDESC_ID} ET\n{DOCCOMS} {K7}\n{SUBASSRELATIONS} {L1}\n\n"
-          "@K7\n{ID} W7\n" + location + "/w7.model\n{DESCRIPTION} Top part\n\n"
-          "@L1\n{NHA_ID} N7\n{SUBASSRELATIONS} {U}\n"
-          "{MATRIX} 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 10.0 0.0 0.0 1.0\n\n"
-          "@U\n{EDESC_ID} EU\n{DOCCOMS} {K8}\n" + (workplane ? "{WORKPLANE} 1\n" : "") + "\n"
-          "@K8\n{ID} W8\n" + location + "/w8.model\n{DESCRIPTION} Lower part\n");
+          "@K7\n{ID} W7\n" +
+              location +
+              "/w7.model\n{DESCRIPTION} Top part\n\n"
+              "@L1\n{NHA_ID} N7\n{SUBASSRELATIONS} {U}\n"
+              "{MATRIX} 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 10.0 0.0 0.0 1.0\n\n"
+              "@U\n{EDESC_ID} EU\n{DOCCOMS} {K8}\n" +
+              (workplane ? "{WORKPLANE} 1\n" : "") +
+              "\n"
+              "@K8\n{ID} W8\n" +
+              location + "/w8.model\n{DESCRIPTION} Lower part\n");
   }
   // The Documents below the document, depth first, itself left out.
   static std::vector<std::string> below(const std::string &id) {
@@ -120,10 +125,10 @@ TEST_F(AddTmp, ATemporaryCopyBelowEachInstanceOfTheWorkplane) {
   }
   EXPECT_EQ(cst_document_tmpflag(A1.c_str()), 0);
   using Read = std::pair<std::string, std::vector<double>>;
-  EXPECT_EQ(reads(), (std::set<Read>{{"w7", {0, 100, 0}},
-                                      {"w7", {0, 200, 0}},
-                                      {"w8", {10, 100, 0}},
-                                      {"w8", {10, 200, 0}}}));
+  EXPECT_EQ(
+      reads(),
+      (std::set<Read>{
+          {"w7", {0, 100, 0}}, {"w7", {0, 200, 0}}, {"w8", {10, 100, 0}}, {"w8", {10, 200, 0}}}));
   EXPECT_EQ(cst_storage_read_modus(), 2);
   char wp[CST_ID_BUFLEN];
   cst_storage_workplane(wp);
@@ -205,9 +210,9 @@ TEST_F(AddTmp, FailuresAddNothing) {
     catstand_fail("HMKOBV", 4711);
     command("CASRDT", {Yes()});
     EXPECT_EQ(catstand_shown(), c.shown);
-    EXPECT_EQ(catstand_message_line(),
-              c.message ? std::vector<std::string>{"Look upon your workbench !"}
-                        : std::vector<std::string>{});
+    EXPECT_EQ(catstand_message_line(), c.message
+                                           ? std::vector<std::string>{"Look upon your workbench !"}
+                                           : std::vector<std::string>{});
     EXPECT_TRUE(below(A1).empty() && below(A2).empty());
     EXPECT_TRUE(reads().empty());
   }

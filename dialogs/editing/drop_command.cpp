@@ -131,13 +131,13 @@ bool drop_models() {
 // CATIA call.
 bool build_panel() {
   list_panel::Calls c;
-  const bool ok =
-      (edbovm.lstPanelBuilt != 0 || c.create("", "SESSION", "SESSION")) &&
-      c.title("DRPPANEL", 38, "Update Drop in EDM") && c.create("SESSION", "PANEL", "DRPPANEL") &&
-      c.title("INFO", 39, "Do you want register the drop in EDB system?") &&
-      c.create("DRPPANEL", "INFO", "INFO") && c.create("DRPPANEL", "COMMAND", "DRPCMD") &&
-      c.attribute("CENTER", 1) && c.create("DRPCMD", "CHOICE", "YES") &&
-      c.create("DRPCMD", "CHOICE", "NO");
+  const bool ok = (edbovm.lstPanelBuilt != 0 || c.create("", "SESSION", "SESSION")) &&
+                  c.title("DRPPANEL", 38, "Update Drop in EDM") &&
+                  c.create("SESSION", "PANEL", "DRPPANEL") &&
+                  c.title("INFO", 39, "Do you want register the drop in EDB system?") &&
+                  c.create("DRPPANEL", "INFO", "INFO") &&
+                  c.create("DRPPANEL", "COMMAND", "DRPCMD") && c.attribute("CENTER", 1) &&
+                  c.create("DRPCMD", "CHOICE", "YES") && c.create("DRPCMD", "CHOICE", "NO");
   c.end("OPTDLG", 0);
   return ok;
 }

@@ -158,10 +158,8 @@ TEST_F(Drop, EveryAnswerRemovesTheSubAssembly) {
     std::vector<int> shown;
     bool message;
   } cases[] = {
-      {"code 105\n", {20507}, false},
-      {"code 110\n", {20507, 20760}, false},
-      {"code 120\n", {20507, 20765}, true},
-      {"misbehave close\n", {20507, 20765}, true},
+      {"code 105\n", {20507}, false},       {"code 110\n", {20507, 20760}, false},
+      {"code 120\n", {20507, 20765}, true}, {"misbehave close\n", {20507, 20765}, true},
       {nullptr, {20507, 20764}, false},
   };
   for (const Case &c : cases) {
@@ -232,8 +230,7 @@ TEST_F(Drop, TheSecondDropOfARunShowsThePanelAgain) {
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->title, "Drop registrieren");
   EXPECT_EQ(panel->visible, 0);
-  EXPECT_EQ(catstand_dialog_object("INFO")->title,
-            "Do you want register the drop in EDB system?");
+  EXPECT_EQ(catstand_dialog_object("INFO")->title, "Do you want register the drop in EDB system?");
   EXPECT_FALSE(received(1));
   kxtest::capture_stdout([] { comexi(); });
 }
@@ -262,7 +259,8 @@ TEST_F(Drop, TheCheckGuardsTheDrop) {
     reply("ASSEMBLY_RELATIONSHIP_DROP", 105, "");
     cst_docrel_updass_set(c.updass_top, rA1.c_str());
     cst_docrel_updass_set(c.updass_leaf, rB1.c_str());
-    for (const std::string &com : {a1, b1}) cst_docfile_changeable_set(com.c_str(), c.changeable ? 1 : 0);
+    for (const std::string &com : {a1, b1})
+      cst_docfile_changeable_set(com.c_str(), c.changeable ? 1 : 0);
     if (c.swapped) catstand_model_swap_set(c.swapped, 1);
     command("CASDRP", {Pick(14), Yes(), Button("YES")});
     if (c.refused) {

@@ -110,10 +110,13 @@ TEST_F(Replace, TheNewTreeIsLoaded) {
   const std::string location = "{DDNAME} EXMAP\n{EXTERNAL_LOCATION} " + exchange_;
   reply("ASSEMBLY_RELATIONSHIP_REPLACE", 100,
         "@ROOT\n{EDESC_ID} ER2\n{DOCCOMS} {K1}\n{SUBASSRELATIONS} {L1}\n\n"
-        "@K1\n{ID} W1\n" + location + "/w1.model\n{DESCRIPTION} Root part\n\n"
-        "@L1\n{NHA_ID} N9\n{SUBASSRELATIONS} {A9}\n\n"
-        "@A9\n{EDESC_ID} EA9\n{DOCCOMS} {K9}\n\n"
-        "@K9\n{ID} W9\n" + location + "/w9.model\n{DESCRIPTION} New part\n");
+        "@K1\n{ID} W1\n" +
+            location +
+            "/w1.model\n{DESCRIPTION} Root part\n\n"
+            "@L1\n{NHA_ID} N9\n{SUBASSRELATIONS} {A9}\n\n"
+            "@A9\n{EDESC_ID} EA9\n{DOCCOMS} {K9}\n\n"
+            "@K9\n{ID} W9\n" +
+            location + "/w9.model\n{DESCRIPTION} New part\n");
   const Trace trace = command("CASRPL", {Pick(14), Yes("YES:REPLACE")});
   EXPECT_EQ(trace, (Trace{"ASRPIN", "OVHLA", "OVTPOP", "ASSRPL", "ASREPL", "COMEXI"}));
 
@@ -180,10 +183,8 @@ TEST_F(Replace, AFailureLeavesTheStoreAsAtTheRequest) {
     int shown;
     bool message;
   } cases[] = {
-      {"code 110\n", 20760, false},
-      {"code 120\n", 20765, true},
-      {"code 130\n", 20765, true},
-      {"misbehave close\n", 20765, true},
+      {"code 110\n", 20760, false}, {"code 120\n", 20765, true},
+      {"code 130\n", 20765, true},  {"misbehave close\n", 20765, true},
       {"code 105\n", 20765, true},  // no tree: nothing replaced
       {nullptr, 20764, false},
   };
@@ -201,9 +202,9 @@ TEST_F(Replace, AFailureLeavesTheStoreAsAtTheRequest) {
     const kxtest::Content before = tree_of_store();
     select_and_replace();
     EXPECT_EQ(catstand_shown(), std::vector<int>{c.shown});
-    EXPECT_EQ(catstand_message_line(),
-              c.message ? std::vector<std::string>{"Look upon your workbench !"}
-                        : std::vector<std::string>{});
+    EXPECT_EQ(catstand_message_line(), c.message
+                                           ? std::vector<std::string>{"Look upon your workbench !"}
+                                           : std::vector<std::string>{});
     EXPECT_EQ(written_image(), image);
     EXPECT_EQ(received(requests + 1), c.reply != nullptr);
     requests += c.reply != nullptr;

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kNoneSelected = 188;
 // The element types of the box, in this order; instances are "*DIT".
-constexpr char kTypes[][6] = {"*SOL", "*POL", "*SKI", "*VOL", "*SUR", "*FAC",
+constexpr char kTypes[][6] = {"*SOL", "*POL", "*SKI", "*VOL", "*SUR",  "*FAC",
                               "*PIP", "*BLD", "*GPR", "*STR", "*NRBS", "*ITM"};
 
 struct Box {
@@ -47,10 +47,10 @@ struct Box {
 
 // How the option has the selections run.
 struct Layers {
-  bool switched = false;   // one pass per listed layer, made current
-  int top_flag = 1;        // filter flag of the model's own selections
-  int detail_flag = 1;     // and inside details
-  std::vector<int> list;   // the layers of the passes when switched
+  bool switched = false;  // one pass per listed layer, made current
+  int top_flag = 1;       // filter flag of the model's own selections
+  int detail_flag = 1;    // and inside details
+  std::vector<int> list;  // the layers of the passes when switched
 };
 
 Layers layers_of(const char *option) {

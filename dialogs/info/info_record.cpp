@@ -179,8 +179,8 @@ void descriptors_into(const std::string &record_id) {
     std::vector<int> numbers;
     // Clamped, not wrapped: a number beyond int must not name another descriptor.
     for (const std::string &d : split(descriptions[i].c_str()))
-      numbers.push_back(
-          static_cast<int>(std::clamp<long>(std::strtol(d.c_str(), nullptr, 10), INT_MIN, INT_MAX)));
+      numbers.push_back(static_cast<int>(
+          std::clamp<long>(std::strtol(d.c_str(), nullptr, 10), INT_MIN, INT_MAX)));
     // A counter per descriptor number, however many the option lists.
     std::vector<int> counters(numbers.size(), 0);
     std::string mask = "*" + lower(elements[i]);

@@ -103,7 +103,8 @@ TEST_F(InfoRecordTest, EveryOptionOnFillsEverySlot) {
   char third[64];
   cst_model_info_create_f(&len, third);
   info(third, &index, &data);
-  EXPECT_EQ("<none>", get(std::string(third, std::string(third, 30).find(' ')).c_str(), "D3D_BEX1"));
+  EXPECT_EQ("<none>",
+            get(std::string(third, std::string(third, 30).find(' ')).c_str(), "D3D_BEX1"));
 }
 
 TEST_F(InfoRecordTest, CommentFileOfAComponent) {
@@ -117,7 +118,10 @@ TEST_F(InfoRecordTest, CommentFileOfAComponent) {
   catstand_comment_add("TAG002", std::string(70, 'x').c_str(), 200);  // CATIA says 200
   info_comment_create(component);
 
-  std::string path = exchange + "/AB\xb1" "12\xb4" "3.comment";
+  std::string path = exchange +
+                     "/AB\xb1"
+                     "12\xb4"
+                     "3.comment";
   EXPECT_EQ("TAG001 first \nTAG002 " + std::string(70, 'x') + " \n", file_text(path));
   char record[64];
   cst_docfile_info_get(component, record);

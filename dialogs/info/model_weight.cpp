@@ -60,8 +60,7 @@ int read_descriptor(const int *selector, int element, int number, Values &v, int
 }
 
 // The point's first three coordinates into X, Y, Z; 1 on a CATIA failure.
-int read_point(const int *selector, int element, Values &v, char *x, char *y, char *z,
-               int *error) {
+int read_point(const int *selector, int element, Values &v, char *x, char *y, char *z, int *error) {
   int count = 12;
   std::fill(std::begin(v.coords), std::end(v.coords), 0.0);
   if (girmat(selector, &element, &count, v.coords, error) != 0 || *error != 0) return 1;
@@ -69,8 +68,9 @@ int read_point(const int *selector, int element, Values &v, char *x, char *y, ch
   sys_field_put_n(23, y, number_field_e23_16(v.coords[1]).c_str());
   sys_field_put_n(23, z, number_field_e23_16(v.coords[2]).c_str());
   dialog_internal::trace(45, "RGEWA punkt vom summengewicht", "");
-  dialog_internal::trace(45, "", number_field_e23_16(v.coords[0]) + number_field_e23_16(v.coords[1]) +
-                                     number_field_e23_16(v.coords[2]));
+  dialog_internal::trace(45, "",
+                         number_field_e23_16(v.coords[0]) + number_field_e23_16(v.coords[1]) +
+                             number_field_e23_16(v.coords[2]));
   return 0;
 }
 
@@ -135,8 +135,8 @@ int reamat(const int *selector, const int *element, char *name, int *error) {
   return 0;
 }
 
-int rgewa(const int *selector, char *weight, char *thick, char *code, char *name, char *x,
-          char *y, char *z, char *message, int *result) {
+int rgewa(const int *selector, char *weight, char *thick, char *code, char *name, char *x, char *y,
+          char *z, char *message, int *result) {
   *result = RGEWA_PART;
   // The weight texts blank, and the coordinates with them when asked.
   const std::pair<char *, int> texts[] = {{weight, 8}, {thick, 8}, {code, 16}, {name, 72}};
@@ -172,8 +172,7 @@ int rgewa(const int *selector, char *weight, char *thick, char *code, char *name
   for (int i = 1; i <= count; ++i) {
     int element = 0, present = 0;
     if (gusrea(&stack, &i, &four, &element, &error) != 0 || error != 0) return failed();
-    if (read_descriptor(selector, element, kSumDescriptor, v, &present, &error) != 0 ||
-        error != 0)
+    if (read_descriptor(selector, element, kSumDescriptor, v, &present, &error) != 0 || error != 0)
       return failed();
     if (present != 1) continue;
     ++sums;
@@ -196,8 +195,7 @@ int rgewa(const int *selector, char *weight, char *thick, char *code, char *name
   for (int i = 1; i <= count; ++i) {
     int element = 0, present = 0;
     if (gusrea(&stack, &i, &four, &element, &error) != 0 || error != 0) return failed();
-    if (read_descriptor(selector, element, kPartDescriptor, v, &present, &error) != 0 ||
-        error != 0)
+    if (read_descriptor(selector, element, kPartDescriptor, v, &present, &error) != 0 || error != 0)
       return failed();
     if (present != 1) continue;
     ++parts;
@@ -265,8 +263,7 @@ void info_modelweight_create(const char *component_id) {
       if (gsdiel(&one, &element, &mass, results, &properties, &error) != 0 || error != 0)
         continue;  // no figures for this element: it adds nothing
       // Figures CATIA could not give as numbers add nothing.
-      if (!std::all_of(results, results + 4, [](double r) { return std::isfinite(r); }))
-        continue;
+      if (!std::all_of(results, results + 4, [](double r) { return std::isfinite(r); })) continue;
       double m = results[0], sum = total + m;
       // A total that stays 0 leaves the centre where it is: no 0 / 0.
       if (sum != 0.0)

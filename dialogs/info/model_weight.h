@@ -21,8 +21,8 @@ enum {
 // in E23.16. The message is written only for results -2 and -3. Answers 1
 // (CATIA's error return) after a CATIA failure, else 0. Callers switch
 // CATIA's error display off around it.
-int rgewa(const int *selector, char *weight, char *thick, char *code, char *name, char *x,
-          char *y, char *z, char *message, int *result);
+int rgewa(const int *selector, char *weight, char *thick, char *code, char *name, char *x, char *y,
+          char *z, char *message, int *result);
 // (model selector, name mask (70), stack out, count out, error out): the
 // model's elements matching the mask; count 0 and stack 0 when none (CATIA's
 // "nothing selected", 188, is no error here). Answers 1 on another failure.

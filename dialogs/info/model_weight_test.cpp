@@ -28,8 +28,11 @@ TEST(NumberFields, FixedAndExponentForms) {
   struct Case {
     double v;
     const char *f83;
-  } fixed[] = {{0.5, "   0.500"}, {1234.567, "1234.567"}, {-2.5, "  -2.500"},
-               {12345.678, "********"}, {NAN, "********"}};
+  } fixed[] = {{0.5, "   0.500"},
+               {1234.567, "1234.567"},
+               {-2.5, "  -2.500"},
+               {12345.678, "********"},
+               {NAN, "********"}};
   for (const Case &c : fixed) EXPECT_EQ(c.f83, number_field_f8_3(c.v)) << c.v;
   struct ECase {
     double v;
@@ -76,10 +79,9 @@ int part_point(double thick, double weight, int material_words = 9) {
   catstand_element_descriptor_set(e, kApp, 17389, {1, 2}, {}, {thick, 0, weight},
                                   "WORD0001MATCODE1MATCODE2");
   if (material_words > 0)
-    catstand_element_descriptor_set(e, kApp, 700, {}, {}, {},
-                                    std::string(static_cast<size_t>(material_words) * 8, 'S')
-                                        .replace(0, 5, "STEEL")
-                                        .c_str());
+    catstand_element_descriptor_set(
+        e, kApp, 700, {}, {}, {},
+        std::string(static_cast<size_t>(material_words) * 8, 'S').replace(0, 5, "STEEL").c_str());
   return e;
 }
 

@@ -63,15 +63,15 @@ int finish(const char *routine, int ier) {
 // The panel's objects, made once per command run; false on a CATIA failure.
 bool build_panel(Calls &c, int count) {
   const bool info = std::memcmp(edbglo.funcCode, "INFINI", sizeof edbglo.funcCode) == 0;
-  const bool ok =
-      c.create("", "SESSION", "SESSION") &&
-      c.title("INFOPAN", info ? 22 : 23, info ? "Model: Info" : "Item: Info") &&
-      c.create("SESSION", "PANEL", "INFOPAN") && c.attribute("DSPDIR", 0) &&
-      c.visible("INFOPAN", 1) && c.create("INFOPAN", "LIST", "INFOLST") &&
-      c.attribute("NOTITLE", 1) && c.attribute("LSTSIZE", list_panel::list_size(count)) &&
-      c.attribute("LSTWIDTH", 81) && c.create("INFOLST", "COLUMN", "INFOCOL") &&
-      c.attribute("NOTITLE", 1) && c.create("INFOPAN", "COMMAND", "COMMAND") &&
-      c.attribute("CENTER", 1) && c.create("COMMAND", "CHOICE", "INFOCNL");
+  const bool ok = c.create("", "SESSION", "SESSION") &&
+                  c.title("INFOPAN", info ? 22 : 23, info ? "Model: Info" : "Item: Info") &&
+                  c.create("SESSION", "PANEL", "INFOPAN") && c.attribute("DSPDIR", 0) &&
+                  c.visible("INFOPAN", 1) && c.create("INFOPAN", "LIST", "INFOLST") &&
+                  c.attribute("NOTITLE", 1) &&
+                  c.attribute("LSTSIZE", list_panel::list_size(count)) &&
+                  c.attribute("LSTWIDTH", 81) && c.create("INFOLST", "COLUMN", "INFOCOL") &&
+                  c.attribute("NOTITLE", 1) && c.create("INFOPAN", "COMMAND", "COMMAND") &&
+                  c.attribute("CENTER", 1) && c.create("COMMAND", "CHOICE", "INFOCNL");
   if (ok) edbinf.infoPanelBuilt = 1;
   return ok;
 }
@@ -79,8 +79,7 @@ bool build_panel(Calls &c, int count) {
 // The panel shown and filled; false on a CATIA failure, *ier set for a
 // line that cannot be read.
 bool list(Calls &c, bool mirror, int handle, int *ier) {
-  if (edbinf.infoPanelBuilt == 0 ? !build_panel(c, edbinf.infoLineCount)
-                                 : !c.visible("INFOPAN", 1))
+  if (edbinf.infoPanelBuilt == 0 ? !build_panel(c, edbinf.infoLineCount) : !c.visible("INFOPAN", 1))
     return false;
   int column = 0;
   if (!c.id("INFOCOL", &column) || !c.clear(column)) return false;

@@ -203,8 +203,8 @@ TEST_F(ModelInfo, AnAnswerLikeAComponent) {
     EXPECT_EQ(objects, sys_objset_obj_count(cst_storage()));
     Lines lines = listed();
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ((Lines{"    11", "    DocComponent", "    W-A", "    a copy", "[DESCRIPTION]",
-                     "[ID]", "[JMDLO]", "[type]"}),
+    EXPECT_EQ((Lines{"    11", "    DocComponent", "    W-A", "    a copy", "[DESCRIPTION]", "[ID]",
+                     "[JMDLO]", "[type]"}),
               lines);
     EXPECT_EQ(1, catstand_model_highlighted(11));
     EXPECT_EQ(field30(a), std::string(edbinf.infoCompId, 30));

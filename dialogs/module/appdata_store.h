@@ -25,9 +25,9 @@ int stlock(int *error);
 // Replaces the store by the image in application data and takes option
 // "wpmodus" over from the store's ROOT. No "STORDLEN": the own store stays,
 // error 0. A length of 0 or below, or other than what "EDMSTORA" holds
-// (a longer image was rewritten without its length), or no "EDMSTORA": 20974, the own store stays (the length is outside input, so
-// it is checked before anything is allocated). A malformed image: the store
-// layer keeps the old store and reports it; error 0.
+// (a longer image was rewritten without its length), or no "EDMSTORA": 20974, the own store stays
+// (the length is outside input, so it is checked before anything is allocated). A malformed image:
+// the store layer keeps the old store and reports it; error 0.
 int storgt(int *error);
 // Writes the store's image into "STORDLEN" and "EDMSTORA" (an empty store
 // writes nothing). "MODULEID" is not touched. When the image cannot be

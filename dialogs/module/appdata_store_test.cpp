@@ -372,21 +372,21 @@ TEST_F(AppDataEdges, OddAreasKeepTheOwnStore) {
 // another writer, whose image is the session's store.
 TEST_F(AppDataEdges, AShortModuleIdIsTakenOver) {
   for (const bool image : {false, true})
-  for (const char *name : {"", "E", "EXTLK", "EXTLKMO"}) {
-    SCOPED_TRACE(std::string(image ? "beside an image" : "alone") + ", \"" + name + "\"");
-    catstand_reset();
-    own_store();
-    if (image) another_module_wrote("EXTLKMOD", foreign_);
-    catstand_area_set("MODULEID", name);
-    EXPECT_EQ(claim(), 0);
-    EXPECT_TRUE(catstand_shown().empty());
-    EXPECT_EQ(area("MODULEID"), "GIIMOD01");
-    EXPECT_EQ(kxtest::content(cst_storage()), image ? theirs_ : own_);
-    EXPECT_EQ(cst_conf_wp_modus_opt(), image ? 3 : 1);
-    catstand_log_clear();
-    EXPECT_EQ(claim(), 0);
-    EXPECT_TRUE(catstand_shown().empty());
-  }
+    for (const char *name : {"", "E", "EXTLK", "EXTLKMO"}) {
+      SCOPED_TRACE(std::string(image ? "beside an image" : "alone") + ", \"" + name + "\"");
+      catstand_reset();
+      own_store();
+      if (image) another_module_wrote("EXTLKMOD", foreign_);
+      catstand_area_set("MODULEID", name);
+      EXPECT_EQ(claim(), 0);
+      EXPECT_TRUE(catstand_shown().empty());
+      EXPECT_EQ(area("MODULEID"), "GIIMOD01");
+      EXPECT_EQ(kxtest::content(cst_storage()), image ? theirs_ : own_);
+      EXPECT_EQ(cst_conf_wp_modus_opt(), image ? 3 : 1);
+      catstand_log_clear();
+      EXPECT_EQ(claim(), 0);
+      EXPECT_TRUE(catstand_shown().empty());
+    }
 }
 
 TEST_F(AppDataEdges, ReloadingTwiceGivesTheSameStore) {

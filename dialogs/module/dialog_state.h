@@ -77,10 +77,10 @@ enum lst_state : int {
 // sameRelList/sameGeoList, message_number nextMsgNo, multi_position
 // multiPosFlag, trafo_defined trafoDefined, sel_stack_id stackId.
 struct edbglo_record {
-  char curDocId[dialog_fields::kIdWidth];  // the document the running command works on
-  char curComId[dialog_fields::kIdWidth];  // the component picked or chosen
-  char funcCode[6];                        // written by the running command's init routine
-  char rootDocId[dialog_fields::kIdWidth];  // as last fetched from the store
+  char curDocId[dialog_fields::kIdWidth];          // the document the running command works on
+  char curComId[dialog_fields::kIdWidth];          // the component picked or chosen
+  char funcCode[6];                                // written by the running command's init routine
+  char rootDocId[dialog_fields::kIdWidth];         // as last fetched from the store
   char tmp_axis_name[dialog_fields::kTitleWidth];  // "TMPAXIS" from the module start on
   char frame_draw_name[80];
   char frame_view_name[80];
@@ -92,7 +92,7 @@ struct edbglo_record {
   int nextMsgNo;     // module message whose text is fetched next
   int multiPosFlag;  // multi_pos_flag: -1 not offered yet, 1 its models move, 0 declined
   int trafoDefined;
-  int stackId;       // CATIA stack of the axis systems hidden at selection; 0: none
+  int stackId;      // CATIA stack of the axis systems hidden at selection; 0: none
   int read_failed;  // READ's request step failed: its load step loads nothing
 };
 
@@ -115,7 +115,7 @@ struct edbupd_record {
   int upd_panel_built;
   int upd_last_rel_flag;
   unsigned char upd_changed;  // one-byte logical
-  int upd_type;  // the last UPDATE's type, kept for a function code naming none
+  int upd_type;               // the last UPDATE's type, kept for a function code naming none
 };
 
 // Model-list, part-list and DROP panels. Earlier names: drop_panel_built
@@ -165,8 +165,8 @@ struct edbinf_record {
   int infoPanelBuilt;   // 1: the panel's objects exist in the running command
   int infoLinesHandle;  // dynamic data handle of the info lines; -1: none
   int infoLineCount;
-  int infoModelNum;     // session number of the model INFO highlighted; 0: none
-  int infoPanelShown;   // 1 after the lines were listed
+  int infoModelNum;    // session number of the model INFO highlighted; 0: none
+  int infoPanelShown;  // 1 after the lines were listed
   char infoCompId[dialog_fields::kIdWidth];  // the DocComponent shown
 };
 
@@ -188,7 +188,7 @@ struct tracom_record {
   double axis2[12];
   double axis1[12];
   int elemAxis1, elemAxis2, elemSymPlane, elemPoint1;
-  double point1[12];   // 3 used: TRANSLAT's first point, or the symmetry point
+  double point1[12];    // 3 used: TRANSLAT's first point, or the symmetry point
   double symPlane[12];  // 9 used: the picked symmetry plane
   unsigned char pointSymFlag, planeSymFlag;
   double point2[12];  // 3 used: TRANSLAT's second point

@@ -145,10 +145,9 @@ dp_step subassembly_pick(const char *check) {
   return branch("", {sel("SEL ELEM", {"OVHLA", "OVTPOP", check}, "OVHLN")});
 }
 dp_step subassembly_choice(const char *check) {
-  return either({subassembly_pick(check),
-                 branch("", {yes("YES:PART LIST", {"OVMWLI"}, "OVMPNO"),
-                             part_list_wait({"OVHLA", "OVTPOP", check},
-                                            subassembly_pick(check))})});
+  return either({subassembly_pick(check), branch("", {yes("YES:PART LIST", {"OVMWLI"}, "OVMPNO"),
+                                                      part_list_wait({"OVHLA", "OVTPOP", check},
+                                                                     subassembly_pick(check))})});
 }
 
 // MOVE WP SET: the new workplane picked, at the start and beside the list.
@@ -183,11 +182,11 @@ dp_step axis_system(const char *guard_name, const char *pick_text, const char *p
   return either({
       branch(guard_name, {sel(pick_text, {pick}, no)}),
       branch(guard_name, {sel("SEL POINT1", {"VSEP1"}, "VSEP1N"),
-                        sel("SEL POINT2/LINE/PLANE", {"VSEP2"}, "VSEP2N"),
-                        repeat({enter("ENTER:CHANGE DIRECTION", {"CDIR2"})}),
-                        sel("SEL POINT3/LINE/PLANE", {"VSEP3"}, "VSEP3N"),
-                        repeat({enter("ENTER:CHANGE DIRECTION", {"CDIR3"})}),
-                        yes("YES", {"MKAXI"}, "MKAXIN")}),
+                          sel("SEL POINT2/LINE/PLANE", {"VSEP2"}, "VSEP2N"),
+                          repeat({enter("ENTER:CHANGE DIRECTION", {"CDIR2"})}),
+                          sel("SEL POINT3/LINE/PLANE", {"VSEP3"}, "VSEP3N"),
+                          repeat({enter("ENTER:CHANGE DIRECTION", {"CDIR3"})}),
+                          yes("YES", {"MKAXI"}, "MKAXIN")}),
   });
 }
 
@@ -231,25 +230,23 @@ dp_step reuse_pick() {
 // ROTATE's steps after the models were chosen; `picked` when they were
 // picked in the geometry (way 2 of the model choice).
 dp_step rotate_steps(bool picked) {
-  return loop({either({branch("", {sel("SEL PT1", {"SLPT1Y"}, "SLPT1N"),
-                                   sel("SEL PT2", {"SLPT2Y", "VSEL"}, "VSNO"),
-                                   rotation_angle("LSTUSE", false, true)}),
-                       // About a picked line the angle picks are offered
-                       // whatever the list (LSTUSE only ever allows them).
-                       branch("", {sel("SEL LN", {"VSEL"}, "VSNO"),
-                                   rotation_angle("", true, !picked)})})});
+  return loop({either(
+      {branch("", {sel("SEL PT1", {"SLPT1Y"}, "SLPT1N"), sel("SEL PT2", {"SLPT2Y", "VSEL"}, "VSNO"),
+                   rotation_angle("LSTUSE", false, true)}),
+       // About a picked line the angle picks are offered
+       // whatever the list (LSTUSE only ever allows them).
+       branch("", {sel("SEL LN", {"VSEL"}, "VSNO"), rotation_angle("", true, !picked)})})});
 }
 
 // The model choice of the positioning frame written out, each way
 // followed by its own copy of the command's steps: ROTATE's differ by the
 // way.
 dp_step model_choice_then(dp_step (*steps)(bool picked)) {
-  return either({branch("MLTPOS", {yes("YES:Use Multi Position List", {"USELST"}, "USELSTN"),
-                                   steps(false)}),
-                 branch("VMSEL", {sel("MODEL: SEL ELEM", {"OVHLA", "OVTPOP"}, "OVHLN"),
-                                  steps(true)}),
-                 branch("MLTPOSN", {yes("YES:LIST", {"OVMPLI"}, "OVMPNO"),
-                                    model_list_wait(true, {reuse_pick()}), steps(false)})});
+  return either(
+      {branch("MLTPOS", {yes("YES:Use Multi Position List", {"USELST"}, "USELSTN"), steps(false)}),
+       branch("VMSEL", {sel("MODEL: SEL ELEM", {"OVHLA", "OVTPOP"}, "OVHLN"), steps(true)}),
+       branch("MLTPOSN", {yes("YES:LIST", {"OVMPLI"}, "OVMPNO"),
+                          model_list_wait(true, {reuse_pick()}), steps(false)})});
 }
 
 // --- The commands ---------------------------------------------------------------------------
@@ -294,10 +291,9 @@ std::vector<dp_part_source> commands() {
                wait({bind("SELALL", {"MUSELA"}), bind("CANCEL", {"MUCCAN"}, DP_END),
                      bind("SAVE", {"MUCROK"}, DP_GO)}),
                status()}),
-      command(
-          "CHLTWB", 13, "HWBINI", "COMEXI", model_list_panel(),
-          {either({show_pick(), branch("", {yes("YES:LIST", {"OVMPLI"}, "OVMPNO"),
-                                            model_list_wait(false, {show_pick()})})})}),
+      command("CHLTWB", 13, "HWBINI", "COMEXI", model_list_panel(),
+              {either({show_pick(), branch("", {yes("YES:LIST", {"OVMPLI"}, "OVMPNO"),
+                                                model_list_wait(false, {show_pick()})})})}),
       command("CMINFO", 14, "INFINI", "COMEXI", info_panel(),
               {either({branch("", {sel("MODEL: SEL ELEM", {"MODINF"}, "INFONO")}),
                        branch("", {yes("ACTIVE MODEL", {"ACTINF"}, "INFONO")})}),
@@ -308,36 +304,38 @@ std::vector<dp_part_source> commands() {
               {subassembly_choice("ASSRPL"), yes("YES:REPLACE", {"ASREPL"})}),
       command("CASRDT", 17, "ADDINI", "COMEXI", status_panel(),
               {yes("YES:ADD TEMPORARY", {"ASSRDT", "STATLI"}, "STATNO"), status()}),
-      command("CASSSP", 18, "WPMOVI", "COMEXI", part_list_panel("Select work plane ..."),
-              {either({workplane_pick(),
-                       branch("", {yes("YES:PART LIST", {"OVMWLI"}, "OVMPNO"),
-                                   part_list_wait({"WPSEL"}, workplane_pick())})})}),
+      command(
+          "CASSSP", 18, "WPMOVI", "COMEXI", part_list_panel("Select work plane ..."),
+          {either({workplane_pick(), branch("", {yes("YES:PART LIST", {"OVMWLI"}, "OVMPNO"),
+                                                 part_list_wait({"WPSEL"}, workplane_pick())})})}),
       confirm("CASSWP", 19, "WPMOVI", "COMEXI", "YES:CHANGE WORKPLANE", {"WPSET"}),
       confirm("CASMWU", 20, "WPMOVI", "COMEXI", "YES:MOVE WORKPLANE UP", {"WPMOVU"}),
       confirm("CASMWD", 21, "WPMOVI", "COMEXI", "YES:MOVE WORKPLANE DOWN", {"WPMOVD"}),
-      command("COVTRA", 22, "OVTRIN", "COMEXI", model_list_panel(),
-              {graph(), frame(GII_FRAME_PART, kWithTop),
-               either({branch("", {sel("SEL PT1", {"SLPT1Y"}, "SLPT1N"),
-                                   sel("SEL PT2", {"SLPT2Y"}, "SLPT2N"),
-                                   guard("V0SEP", {direction("CHANGE DIRECTION: SEL VECT1",
-                                                             "CNGDIP", "CNGDPN")}),
-                                   guard("V0SEP",
-                                         {confirmation("YES:MOVE", {"VSPMOV"}, "VSPMON")})}),
-                       branch("", {sel("SEL LN", {"VSEL"}, "VSNO"), key("KEY LENGTH", {"VGETR8"}),
-                                   confirmation("YES:TRANSLATE", {"VSLTRA"}, "VSLTRN")})})}),
+      command(
+          "COVTRA", 22, "OVTRIN", "COMEXI", model_list_panel(),
+          {graph(), frame(GII_FRAME_PART, kWithTop),
+           either({branch("", {sel("SEL PT1", {"SLPT1Y"}, "SLPT1N"),
+                               sel("SEL PT2", {"SLPT2Y"}, "SLPT2N"),
+                               guard("V0SEP", {direction("CHANGE DIRECTION: SEL VECT1", "CNGDIP",
+                                                         "CNGDPN")}),
+                               guard("V0SEP", {confirmation("YES:MOVE", {"VSPMOV"}, "VSPMON")})}),
+                   branch("", {sel("SEL LN", {"VSEL"}, "VSNO"), key("KEY LENGTH", {"VGETR8"}),
+                               confirmation("YES:TRANSLATE", {"VSLTRA"}, "VSLTRN")})})}),
       command("COVROT", 23, "OVROIN", "COMEXI", model_list_panel(),
               {graph(), model_choice_then(rotate_steps)}),
       // V0SA3 skips the direction step, V0SA2 the move.
-      command("COVMOA", 24, "OVMOIN", "COMEXI", model_list_panel(),
-              {graph(), frame(GII_FRAME_PART, 0), axis_system("V0NSEA", "SEL AXIS1", "VSEA", "VSNOA"),
-               axis_system("V0SEA", "SEL AXIS2", "VSEA2", "VSNO2A"),
-               guard("V0SA3", {direction("CHANGE DIRECTION: SEL VECT", "CNGDIA", "CNGDIN")}),
-               guard("V0SA2", {confirmation("YES:MOVE", {"VSAMOV"}, "VSAMON")})}),
-      command("CSYMM", 25, "SYMINI", "COMEXI", model_list_panel(),
-              {graph(), frame(GII_FRAME_PART, 0), sel("SYMM ELEM: SEL PT/LN/PLN", {"SLSY1Y"}, "SLSY1N"),
-               either({branch("", {confirmation("YES:SYMMETRY", {"ASSSYM"}, "ASSSYN")}),
-                       branch("S0SY1", {sel("LINIE: SEL LN", {"SLSY2Y"}, "SLSY2N"),
-                                        confirmation("YES:SYMMETRY", {"ASSSYM"}, "ASSSYN")})})}),
+      command(
+          "COVMOA", 24, "OVMOIN", "COMEXI", model_list_panel(),
+          {graph(), frame(GII_FRAME_PART, 0), axis_system("V0NSEA", "SEL AXIS1", "VSEA", "VSNOA"),
+           axis_system("V0SEA", "SEL AXIS2", "VSEA2", "VSNO2A"),
+           guard("V0SA3", {direction("CHANGE DIRECTION: SEL VECT", "CNGDIA", "CNGDIN")}),
+           guard("V0SA2", {confirmation("YES:MOVE", {"VSAMOV"}, "VSAMON")})}),
+      command(
+          "CSYMM", 25, "SYMINI", "COMEXI", model_list_panel(),
+          {graph(), frame(GII_FRAME_PART, 0), sel("SYMM ELEM: SEL PT/LN/PLN", {"SLSY1Y"}, "SLSY1N"),
+           either({branch("", {confirmation("YES:SYMMETRY", {"ASSSYM"}, "ASSSYN")}),
+                   branch("S0SY1", {sel("LINIE: SEL LN", {"SLSY2Y"}, "SLSY2N"),
+                                    confirmation("YES:SYMMETRY", {"ASSSYM"}, "ASSSYN")})})}),
       command("COVMOL", 26, "OVMOIN", "COMEXI", model_list_panel(),
               {graph(), frame(GII_FRAME_PART, kWithTop), sel("SEL LN", {"VSEL"}, "VSNO"),
                sel("SEL LN", {"VSEL2"}, "VSNO2"), confirmation("YES:MOVE", {"VSLMOV"}, "VSLMON")}),
@@ -347,9 +345,8 @@ std::vector<dp_part_source> commands() {
               {graph(), confirmation("YES:STORE LAST TRANSFOR", {"ASSTOR"}, "ASSTON")}),
       command("COVTRU", 28, "ASTRIN", "COMEXI", model_list_panel(),
               {graph(),
-               either({reuse_pick(),
-                       branch("", {yes("YES:LIST", {"OVMPLI"}, "OVMPNO"),
-                                   model_list_wait(true, {reuse_pick()})})}),
+               either({reuse_pick(), branch("", {yes("YES:LIST", {"OVMPLI"}, "OVMPNO"),
+                                                 model_list_wait(true, {reuse_pick()})})}),
                confirmation("YES:TRANSFOR", {"ASRUSE"}, "POSMON")}),
       confirm("CDPRINT", 29, "PRTINI", "PANEXI", "YES:PRINT", {"PLOTUT"}),
       confirm("CDEPLO", 30, "EPLINI", "EPLEXI", "YES:EPLOT", {"EPLOT"}),

@@ -231,8 +231,7 @@ int read_component(const char *comid, int *read_mode, const int *image, const do
       trace(45, me,
             " VERSION = " + sys_field_trimmed(kVersionWidth, version) +
                 " RELEASE = " + sys_field_trimmed(kVersionWidth, release));
-      cst_docfile_screate_set_f(&kIdWidth, comid, &kVersionWidth, version, &kVersionWidth,
-                                release);
+      cst_docfile_screate_set_f(&kIdWidth, comid, &kVersionWidth, version, &kVersionWidth, release);
     }
   }
 

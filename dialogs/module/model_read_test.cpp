@@ -93,7 +93,9 @@ class ModelRead : public kxdialogs::CatiaSession {
 
 TEST_F(ModelRead, ModelFileByDdNameAndTitle) {
   catstand_active_set(0);
-  std::string com = component("Frame\xB1" "A.model");
+  std::string com = component(
+      "Frame\xB1"
+      "A.model");
   Read r = read(com, 1, false, true);
   ASSERT_EQ(0, r.error);
   ASSERT_EQ(1u, catstand_reads().size());
@@ -185,7 +187,9 @@ TEST_F(ModelRead, SqelModeChoosesDdNameByDlName) {
     SCOPED_TRACE(c.dlname);
     std::string com = component("ignored.txt", false);
     cst_docfile_dlname_set(com.c_str(), c.dlname);
-    cst_docfile_id_set(com.c_str(), "W\xB1" "17");
+    cst_docfile_id_set(com.c_str(),
+                       "W\xB1"
+                       "17");
     Read r = read(com, 2, false, false);
     EXPECT_EQ(0, r.error);
     EXPECT_STREQ(c.ddname, cst_docfile_ddname(com.c_str()));
@@ -285,7 +289,8 @@ TEST_F(ModelRead, AssaddReportsAndRemovesFailures) {
     std::vector<std::string> failed, good;
     for (int i = 0; i < c.failing; ++i)
       failed.push_back(component("Missing" + std::to_string(i) + ".model", false));
-    for (int i = 0; i < c.good; ++i) good.push_back(component("Good" + std::to_string(i) + ".model"));
+    for (int i = 0; i < c.good; ++i)
+      good.push_back(component("Good" + std::to_string(i) + ".model"));
     std::string id = pad(doc, 30);
     int error = -1;
     catstand_log_clear();

@@ -365,7 +365,6 @@ class ModelEdges : public ModelNames {
     *ddname = dd ? dd : "";
     return error;
   }
-
 };
 
 // Whatever sits at the exchange directory's entry for the title, the write

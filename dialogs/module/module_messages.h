@@ -8,13 +8,13 @@
 #include "workbench/module_messages.h"
 
 // Completions.
-constexpr int MODMSG_DOCUMENT_CREATED = 20502;  // also when the workbench has it already
-constexpr int MODMSG_DOCUMENT_UPDATED = 20503;  // the model's document, in the workbench
-constexpr int MODMSG_ASSEMBLY_LOADED = 20504;   // READ and REREAD loaded every model
-constexpr int MODMSG_TEMPORARY_ADDED = 20505;   // ADD TMP: the documents added and loaded
+constexpr int MODMSG_DOCUMENT_CREATED = 20502;      // also when the workbench has it already
+constexpr int MODMSG_DOCUMENT_UPDATED = 20503;      // the model's document, in the workbench
+constexpr int MODMSG_ASSEMBLY_LOADED = 20504;       // READ and REREAD loaded every model
+constexpr int MODMSG_TEMPORARY_ADDED = 20505;       // ADD TMP: the documents added and loaded
 constexpr int MODMSG_SUB_ASSEMBLY_DROPPED = 20507;  // DROP: its models out of the session
-constexpr int MODMSG_ASSEMBLY_UPDATED = 20506;  // the assembly update sent and done
-constexpr int MODMSG_FIRST_START = 20600;       // in this CATIA session: the maps are set up
+constexpr int MODMSG_ASSEMBLY_UPDATED = 20506;      // the assembly update sent and done
+constexpr int MODMSG_FIRST_START = 20600;           // in this CATIA session: the maps are set up
 constexpr int MODMSG_MODULE_STARTED = 20605;
 constexpr int MODMSG_MULTI_CREATE_DONE = 20998;  // MULT CRE done, or nothing to send
 
@@ -45,11 +45,11 @@ constexpr int MODMSG_ROOT_MODEL_PICKED = 20656;   // the model belongs to the ro
 constexpr int MODMSG_NOT_SELECTABLE = 20940;      // the pick or line names no sub-assembly
 constexpr int MODMSG_EMPTY_SUB_ASSEMBLY = 20973;  // the selection's sub-assembly list is empty
 // The model and part lists.
-constexpr int MODMSG_NO_MAIN_PART = 20630;     // no root, or a root without relations
-constexpr int MODMSG_NOTHING_CHOSEN = 20638;   // no model line matches; OK without a choice
-constexpr int MODMSG_NO_PART_LINE = 20660;     // multiselection: no part line matches
-constexpr int MODMSG_NO_PART = 20661;          // multiselection: no part below the root
-constexpr int MODMSG_NO_PART_CHOSEN = 20662;   // multiselection: OK without a chosen part
+constexpr int MODMSG_NO_MAIN_PART = 20630;    // no root, or a root without relations
+constexpr int MODMSG_NOTHING_CHOSEN = 20638;  // no model line matches; OK without a choice
+constexpr int MODMSG_NO_PART_LINE = 20660;    // multiselection: no part line matches
+constexpr int MODMSG_NO_PART = 20661;         // multiselection: no part below the root
+constexpr int MODMSG_NO_PART_CHOSEN = 20662;  // multiselection: OK without a chosen part
 
 // The positioning commands.
 constexpr int MODMSG_SYMMETRY_NOT_ALLOWED = 20634;  // option 0 and a mode other than geometry
@@ -58,9 +58,9 @@ constexpr int MODMSG_NO_TRAFO_TO_REUSE = 20966;     // REUSE confirmed with none
 constexpr int MODMSG_NO_LAST_TRAFO = 20967;         // TRAFO STORE: no move yet
 
 // MOVE WP and INFO.
-constexpr int MODMSG_WORKPLANE_AT_END = 20910;    // UP at the top, DOWN at the last document
-constexpr int MODMSG_WORKPLANE_NOT_SET = 20911;   // IN WORKB: the workbench set no workplane
-constexpr int MODMSG_NO_MODEL_INFO = 20801;       // no information from the workbench to list
+constexpr int MODMSG_WORKPLANE_AT_END = 20910;   // UP at the top, DOWN at the last document
+constexpr int MODMSG_WORKPLANE_NOT_SET = 20911;  // IN WORKB: the workbench set no workplane
+constexpr int MODMSG_NO_MODEL_INFO = 20801;      // no information from the workbench to list
 
 // Models read and written. 20641 carries the first five error numbers and
 // descriptions as parameters, 20643 the model's title and data-set name.
@@ -105,7 +105,7 @@ constexpr int MODMSG_NO_HELP_VIEWER = 20970;      // option "helper" empty
 constexpr int MODMSG_HELP_VIEWER_FAILED = 20971;  // the shell could not start it
 
 // Positioning.
-constexpr int MODMSG_NOTHING_TO_MOVE = 20999;  // a listed relation has no component below it
+constexpr int MODMSG_NOTHING_TO_MOVE = 20999;   // a listed relation has no component below it
 constexpr int MODMSG_SAME_POINT = 20930;        // TRANSLAT: the second point is the first
 constexpr int MODMSG_NOT_THE_VECTOR = 20931;    // the pick to change direction is not the vector
 constexpr int MODMSG_NO_ANGLE = 20996;          // ROTATE: the two picks give no angle

@@ -165,7 +165,8 @@ void exchange_map_store(const Map &map) {
 }
 
 Map transfer_map() {
-  Map map{"TRANSMAP", "CATIA.MODEL", "MODEL   ", option_text(cst_conf_edbtransmap_opt()), {}, {}, {}};
+  Map map{"TRANSMAP", "CATIA.MODEL", "MODEL   ", option_text(cst_conf_edbtransmap_opt()), {}, {},
+          {}};
   cst_conf_transmap_ddname_f(&kDdWidth, map.ddname);
   cst_conf_edbtransmap_dln_opt_f(&kDlWidth, map.dlname);
   return map;
@@ -287,8 +288,8 @@ int catia_integer(const char *name) {
   const int length = kValueWidth, zero = 0;
   int value = 0, err = 0;
   catia_quietly([&] {
-    g7aquv(owner.data(), decl.data(), type.data(), &length, reinterpret_cast<char *>(&value),
-           &zero, &err);
+    g7aquv(owner.data(), decl.data(), type.data(), &length, reinterpret_cast<char *>(&value), &zero,
+           &err);
   });
   return err == 0 ? value : 0;
 }
@@ -442,8 +443,8 @@ int catenv() {
     unsigned char initial = 0;
     int err = 0;
     catia_quietly([&] {
-      g7aquv(owner.data(), read.data(), logical.data(), &length,
-             reinterpret_cast<char *>(&initial), &zero, &err);
+      g7aquv(owner.data(), read.data(), logical.data(), &length, reinterpret_cast<char *>(&initial),
+             &zero, &err);
     });
     if (err == 0 && initial != 0) {
       const std::string dl_decl = sys_field_padded(kDeclWidth, "CATIA.INITIAL_MODEL.READ.DLNAME");

@@ -164,11 +164,11 @@ TEST_F(ModuleStart, EveryStartClaimsAndRecordsTheActiveModel) {
 TEST_F(ModuleStart, CatiaEnvironment) {
   struct Case {
     const char *name;
-    bool figures;          // CATIA declares the memory figures
-    const char *tmpaxis;   // "tmpaxis-name" before
-    const char *dsname;    // "tmpaxis-dsname" before
-    const char *initial;   // "CATIA.INITIAL_MODEL.READ"; null: not declared
-    const char *dl;        // its DL name; null: not declared
+    bool figures;         // CATIA declares the memory figures
+    const char *tmpaxis;  // "tmpaxis-name" before
+    const char *dsname;   // "tmpaxis-dsname" before
+    const char *initial;  // "CATIA.INITIAL_MODEL.READ"; null: not declared
+    const char *dl;       // its DL name; null: not declared
     std::string name_after, dl_after;
   } cases[] = {
       {"figures and initial model", true, "", "", "TRUE", "INIT.LIB", "init\xB1model", "INIT.LIB"},
@@ -259,7 +259,6 @@ TEST_F(ModuleStart, ApplicationExit) {
 // The module start with exchange directories around CATIA's field width,
 // a blank module name, repeated and failed starts.
 namespace {
-
 
 // A first start with a blank module name and no maps yet.
 class ModuleStartEdges : public ::testing::Test {

@@ -23,8 +23,8 @@ int *handed_work = nullptr;  // the first work table mtgii handed over
 
 void fake_gggg51(const int *, const int *, const int *, const int *, const int *, const int *,
                  const char *, const int *, const int *, const char *, int *work1, const int *,
-                 char *, const int *, const char *, int *, cat_routine_entry *const *,
-                 const int *, const int *, const int *, const int *) {
+                 char *, const int *, const char *, int *, cat_routine_entry *const *, const int *,
+                 const int *, const int *, const int *) {
   handed_work = work1;
   work1[0] = 5;  // CATIA's use of it
 }
@@ -45,8 +45,7 @@ const std::vector<Case> &cases() {
   static const std::vector<Case> all = {
       {"gii_catalog.cpp", "gii_keywords", [] { std::memcpy(gii_keywords.data(), "CHANGED ", 8); },
        [] { EXPECT_EQ(std::string(gii_keywords.data(), 16), "ALL     ACTIVE  "); }},
-      {"module_image.cpp", "cathead",
-       [] { cathead.block.binder = binder; },
+      {"module_image.cpp", "cathead", [] { cathead.block.binder = binder; },
        [] { EXPECT_EQ(cathead.block.binder, nullptr); }},
       {"module_image.cpp", "work",
        [] {

@@ -320,9 +320,9 @@ TEST_F(Plot, JoinCommand) {
     EXPECT_EQ(20810, plot());
     EXPECT_EQ("page " + s + "\n", kxtest::slurp(ex + "/W1.tif"));
     EXPECT_FALSE(exists(ex + "/" + s + ".tif"));
-    EXPECT_EQ(bin + "/qel_tiffcp\n-a\n" + ex + "/" + s + ".tif" + c.page_suffix + "\n" + ex +
-                  "/W1.tif\n",
-              dir_.read("runs/join-" + std::to_string(++n) + ".argv"));
+    EXPECT_EQ(
+        bin + "/qel_tiffcp\n-a\n" + ex + "/" + s + ".tif" + c.page_suffix + "\n" + ex + "/W1.tif\n",
+        dir_.read("runs/join-" + std::to_string(++n) + ".argv"));
   }
 }
 
@@ -361,7 +361,6 @@ TEST_F(Plot, HostileNames) {
   EXPECT_EQ("kept\n", dir_.read("target"));
 }
 
-
 // Traces catutil may leave: garbage, codes too large for a number, lines
 // without "*" or ":", NUL bytes. Each gives the plot's number, never a
 // crash; only codes 0 and 3 mark the sheet plotted.
@@ -389,7 +388,11 @@ const TraceCase kTraces[] = {
     {"CodeLargestThatFits", "CATUTIL EXECUTION : RC : 2147462837 ****\n", 2147483647},
     {"NoColon", "CATUTIL EXECUTION RC 4 ****\n", 20810},
     {"OneColon", "CATUTIL EXECUTION : 4 ****\n", 20810},
-    {"NulInTheCode", std::string("CATUTIL EXECUTION : RC : \0" "5 ****\n", 33), 20810},
+    {"NulInTheCode",
+     std::string("CATUTIL EXECUTION : RC : \0"
+                 "5 ****\n",
+                 33),
+     20810},
     {"TheLastLineDecides", "EXECUTION : RC : 4 *\nEXECUTION : RC : 0 *\n", 20810},
     {"ALineJoinedByABackslash", "CATUTIL EXECUTION : RC : \\\n 5 ****\n", 20815},
     {"AMegabyteLine", std::string(1 << 20, 'g') + " EXECUTION : RC : 6 *", 20816},

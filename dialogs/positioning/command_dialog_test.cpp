@@ -52,9 +52,8 @@ TEST_F(CommandDialog, TranslatAsksForTheListAtEveryStart) {
   for (int start = 0; start < 2; ++start) {
     SCOPED_TRACE(start);
     std::string failure;
-    const Trace trace =
-        run("COVTRA", {Yes("Multi Position"), Pick(1, "SEL LN"), Key("5"), Yes("TRANSLATE")},
-            &failure);
+    const Trace trace = run(
+        "COVTRA", {Yes("Multi Position"), Pick(1, "SEL LN"), Key("5"), Yes("TRANSLATE")}, &failure);
     EXPECT_EQ("", failure);
     EXPECT_EQ((Trace{"OVTRIN", "MLTPOS", "VMSEL", "MLTPOSN", "USELST", "VSEL", "VGETR8", "VSLTRA",
                      "COMEXI"}),
@@ -71,10 +70,12 @@ TEST_F(CommandDialog, AfterThePickTheLineStandsBesideThePoints) {
     const char *code, *key;
     Trace trace;
   } cases[] = {
-      {"COVTRA", "KEY LENGTH",
+      {"COVTRA",
+       "KEY LENGTH",
        {"OVTRIN", "MLTPOS", "VMSEL", "MLTPOSN", "OVHLA", "OVTPOP", "VSEL", "VGETR8", "VSLTRA",
         "COMEXI"}},
-      {"COVROT", "KEY ANGLE",
+      {"COVROT",
+       "KEY ANGLE",
        {"OVROIN", "MLTPOS", "VMSEL", "MLTPOSN", "OVHLA", "OVTPOP", "VSEL", "VGETR8", "VSLTRA",
         "COMEXI"}},
   };
@@ -100,18 +101,42 @@ TEST_F(CommandDialog, NoStepsBack) {
     const char *offered;
     Trace tail;  // the trace's last routines
   } cases[] = {
-      {"question", "COVTRA", true, {No(), Key("x")}, "\"MODEL: SEL ELEM\" or \"YES:LIST\"",
+      {"question",
+       "COVTRA",
+       true,
+       {No(), Key("x")},
+       "\"MODEL: SEL ELEM\" or \"YES:LIST\"",
        {"USELSTN", "MLTPOS", "VMSEL", "MLTPOSN"}},
-      {"TRANSLAT point 1", "COVTRA", false, {Pick(41), No(), Yes()}, "\"SEL LN\"",
+      {"TRANSLAT point 1",
+       "COVTRA",
+       false,
+       {Pick(41), No(), Yes()},
+       "\"SEL LN\"",
        {"OVTPOP", "SLPT1N"}},
-      {"ROTATE point 1", "COVROT", false, {Pick(41), No(), Yes()}, "\"SEL LN\"",
+      {"ROTATE point 1",
+       "COVROT",
+       false,
+       {Pick(41), No(), Yes()},
+       "\"SEL LN\"",
        {"OVTPOP", "SLPT1N"}},
-      {"TRANSLAT point 2", "COVTRA", false, {Pick(41), Pick(5, "SEL PT1"), No(), Yes()},
-       "\"SEL PT1\" or \"SEL LN\"", {"SLPT1Y", "SLPT2N"}},
-      {"ROTATE point 2", "COVROT", false, {Pick(41), Pick(5, "SEL PT1"), No(), Yes()},
-       "\"SEL PT1\" or \"SEL LN\"", {"SLPT1Y", "VSNO"}},
-      {"keyed length", "COVTRA", false, {Pick(41), Pick(2, "SEL LN"), No(), Yes()},
-       "\"SEL PT1\" or \"SEL LN\"", {"OVTPOP", "VSEL"}},
+      {"TRANSLAT point 2",
+       "COVTRA",
+       false,
+       {Pick(41), Pick(5, "SEL PT1"), No(), Yes()},
+       "\"SEL PT1\" or \"SEL LN\"",
+       {"SLPT1Y", "SLPT2N"}},
+      {"ROTATE point 2",
+       "COVROT",
+       false,
+       {Pick(41), Pick(5, "SEL PT1"), No(), Yes()},
+       "\"SEL PT1\" or \"SEL LN\"",
+       {"SLPT1Y", "VSNO"}},
+      {"keyed length",
+       "COVTRA",
+       false,
+       {Pick(41), Pick(2, "SEL LN"), No(), Yes()},
+       "\"SEL PT1\" or \"SEL LN\"",
+       {"OVTPOP", "VSEL"}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -316,9 +341,15 @@ TEST_F(CommandDialog, APickWhileTheListShowsTakesThePickedModel) {
     int moved, kept;
     Trace trace;
   } cases[] = {
-      {"picked", {Pick(51, "MODEL")}, 51, 31,
+      {"picked",
+       {Pick(51, "MODEL")},
+       51,
+       31,
        {"ASTRIN", "VMSEL", "OVMPLI", "VMSEL", "OVHLA", "OVTPOP", "ASRUSE", "COMEXI"}},
-      {"chosen in the list", {Select({1}), Button("OK")}, 31, 51,
+      {"chosen in the list",
+       {Select({1}), Button("OK")},
+       31,
+       51,
        {"ASTRIN", "VMSEL", "OVMPLI", "OVMPLS", "OVMPOK", "ASRUSE", "COMEXI"}},
   };
   for (const Case &c : cases) {
@@ -375,9 +406,10 @@ TEST_F(CommandDialog, APickBesideTheListInTheSteps) {
   set_mode(3);
   failure.clear();
   trace = run("COVMOA", {Yes("LIST"), Pick(41, "MODEL")}, &failure);
-  EXPECT_EQ("COVMOA: Pick(41) does not answer the panel waiting for \"SEARCH SELECTED MULTISEL "
-            "CANCEL OK or \"MODEL: SEL ELEM\"\"",
-            failure);
+  EXPECT_EQ(
+      "COVMOA: Pick(41) does not answer the panel waiting for \"SEARCH SELECTED MULTISEL "
+      "CANCEL OK or \"MODEL: SEL ELEM\"\"",
+      failure);
   EXPECT_EQ("VMSEL", trace.back());
 }
 

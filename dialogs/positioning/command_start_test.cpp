@@ -85,8 +85,8 @@ TEST_F(CommandStart, EachInitResetsItsOwnState) {
       EXPECT_EQ(claimed && c.clears_trafo ? 0 : 1, edbglo.trafoDefined);
       EXPECT_EQ(claimed && c.clears_trafo ? 0 : 5001, tracom.elemLine1);
       const bool move_cleared = claimed && !c.clears_trafo;
-      EXPECT_EQ(move_cleared ? 0 : 4, tracom.axis1Set + tracom.axis2Set + tracom.lineFlag +
-                                          tracom.dirFlag);
+      EXPECT_EQ(move_cleared ? 0 : 4,
+                tracom.axis1Set + tracom.axis2Set + tracom.lineFlag + tracom.dirFlag);
       EXPECT_EQ(move_cleared ? 0 : 6001, edbapt.buildElem1 | edbapt.buildElem2 | edbapt.buildElem3);
       // DROP's and REPLACE's part of the list state stays.
       EXPECT_EQ(1, edbovm.dropPanelBuilt);

@@ -70,9 +70,9 @@ TEST_F(MultiPosition, YesLightsTheListedModelsAndNoTakesItBack) {
   EXPECT_EQ(1, catstand_text_show(100));
   EXPECT_EQ(1, catstand_text_show(101));
   EXPECT_EQ(99, catstand_active());
-  EXPECT_EQ((std::vector<int>{31, 41, 42, 91}), lit());  // S1 with P1, and Q
+  EXPECT_EQ((std::vector<int>{31, 41, 42, 91}), lit());               // S1 with P1, and Q
   for (const std::string &s : switches()) EXPECT_EQ('0', s[0]) << s;  // giohlt's first argument
-  EXPECT_EQ(field30(Q), std::string(edbglo.curDocId, 30));  // the last entry's child
+  EXPECT_EQ(field30(Q), std::string(edbglo.curDocId, 30));            // the last entry's child
 
   EXPECT_EQ(0, uselstn());
   EXPECT_EQ(0, edbglo.multiPosFlag);

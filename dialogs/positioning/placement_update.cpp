@@ -33,9 +33,9 @@ namespace {
 using positioning::always;
 using positioning::code_of;
 using positioning::kId;
-using positioning::OwnedList;
 using positioning::model_of;
 using positioning::move_model;
+using positioning::OwnedList;
 using positioning::Placement;
 using positioning::then;
 using positioning::trace;
@@ -416,8 +416,7 @@ int move_parts(const double *trafo, Plan *plan) {
         const bool at_root = parent == root;
         // A parent that is an occurrence planned before: where its update
         // puts it.
-        const Placement parent_at =
-            at_root ? positioning::kIdentity : plan->absolute_above(parent);
+        const Placement parent_at = at_root ? positioning::kIdentity : plan->absolute_above(parent);
         const std::vector<std::string> components = positioning::components(occurrence.doc);
         // The part's new placement comes from its first occurrence's first
         // model: without one there is nothing to take it from.

@@ -99,7 +99,8 @@ inline double determinant(const P12 &m) {
 }
 // "" when the two agree to 1e-9 in every number, else where they differ.
 inline std::string differs(const std::vector<double> &a, const std::vector<double> &b) {
-  if (a.size() != b.size()) return "sizes " + std::to_string(a.size()) + "/" + std::to_string(b.size());
+  if (a.size() != b.size())
+    return "sizes " + std::to_string(a.size()) + "/" + std::to_string(b.size());
   for (size_t i = 0; i < a.size(); ++i)
     if (!(std::fabs(a[i] - b[i]) <= 1e-9))
       return "[" + std::to_string(i) + "] " + std::to_string(a[i]) + " vs " + std::to_string(b[i]);
@@ -356,7 +357,9 @@ class Assembly : public kxcatia::Session {
     catstand_model_placement(handle, m.data());
     return m;
   }
-  static int updass(const std::string &rel) { return cst_docrel_updass_f(&kLen, field30(rel).data()); }
+  static int updass(const std::string &rel) {
+    return cst_docrel_updass_f(&kLen, field30(rel).data());
+  }
   static int updpos(const std::string &component) {
     int v = 0;
     cst_docfile_pos_changed_f(&kLen, field30(component).data(), &v);

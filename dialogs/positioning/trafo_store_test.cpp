@@ -110,8 +110,9 @@ TEST_F(TrafoStore, NoAfterASecondStoreBringsBackTheFirst) {
 
 // Stored numbers come back bit for bit.
 TEST_F(TrafoStore, StoredNumbersRoundTripExactly) {
-  const P12 t = {0.1, 1.0 / 3.0, -2.0 / 7.0, std::sqrt(2.0), 1e-300, -0.0,
-                 3.141592653589793, 6.02214076e23, -1.0 / 9.0, 1e17 + 3, 5e-324, 2.0 / 3.0};
+  const P12 t = {0.1,    1.0 / 3.0,         -2.0 / 7.0,    std::sqrt(2.0), 1e-300,
+                 -0.0,   3.141592653589793, 6.02214076e23, -1.0 / 9.0,     1e17 + 3,
+                 5e-324, 2.0 / 3.0};
   cst_storage_last_trafo_set_f(t.data());
   run(&asstor);
   const P12 back = stored();

@@ -77,7 +77,7 @@ int base_of(const double *line, double *base) {
   if (!normalised(&y)) return kNoBase;
   Vector x = cross(y, z);
   if (!normalised(&x)) return kNoBase;
-  const double out[12] = {x[0], x[1], x[2], y[0], y[1], y[2],
+  const double out[12] = {x[0], x[1], x[2], y[0],    y[1],    y[2],
                           z[0], z[1], z[2], line[5], line[6], line[7]};
   std::memcpy(base, out, sizeof out);
   return 0;

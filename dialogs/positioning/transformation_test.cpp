@@ -46,10 +46,23 @@ class Transformation : public kxpos::Assembly {
 // direction, its origin the line's point.
 TEST_F(Transformation, CronbaGivesARightHandedBaseAlongTheLine) {
   const std::vector<std::vector<double>> directions = {
-      {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {0, 0, 49},
-      {1, 2, 3}, {1, -1, 0}, {2, 0, -1}, {0, 3, 4}, {-0.3, 1e-7, 5},
+      {1, 0, 0},
+      {-1, 0, 0},
+      {0, 1, 0},
+      {0, -1, 0},
+      {0, 0, 1},
+      {0, 0, -1},
+      {0, 0, 49},
+      {1, 2, 3},
+      {1, -1, 0},
+      {2, 0, -1},
+      {0, 3, 4},
+      {-0.3, 1e-7, 5},
       // Lengths whose square leaves the range of a double.
-      {1e300, 1e300, 0}, {0, 1e200, 0}, {1e-170, 0, 0}, {0, 3e-300, -4e-300}};
+      {1e300, 1e300, 0},
+      {0, 1e200, 0},
+      {1e-170, 0, 0},
+      {0, 3e-300, -4e-300}};
   for (const auto &d : directions) {
     SCOPED_TRACE(::testing::Message() << d[0] << " " << d[1] << " " << d[2]);
     const std::vector<double> l = line(d[0], d[1], d[2], 5, 6, 7);
@@ -99,8 +112,8 @@ TEST_F(Transformation, VrotzTurnsTheXAxisToCosMinusSin) {
   const double a = 0.5;
   double r[12];
   vrotz(&a, r);
-  EXPECT_EQ((std::vector<double>{std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a), 0, 0, 0,
-                                 1, 0, 0, 0}),
+  EXPECT_EQ((std::vector<double>{std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a), 0, 0, 0, 1,
+                                 0, 0, 0}),
             std::vector<double>(r, r + 12));
 }
 
@@ -155,7 +168,11 @@ TEST_F(Transformation, AsstraRotatesAboutAndShiftsAlongTheLine) {
   } cases[] = {
       {"rotate", 90, 0, line(0, 0, 1, 1, 0, 0), {2, 0, 0}, {1, 1, 0}},
       {"translate", 0, 5, line(0, 0, 2), {3, 4, 5}, {3, 4, 10}},
-      {"both, along a slanted line", 180, 2, line(1, 1, 0), {1, 0, 0},
+      {"both, along a slanted line",
+       180,
+       2,
+       line(1, 1, 0),
+       {1, 0, 0},
        {std::sqrt(2.0), 1 + std::sqrt(2.0), 0}},
   };
   for (const Case &c : cases) {
@@ -166,9 +183,9 @@ TEST_F(Transformation, AsstraRotatesAboutAndShiftsAlongTheLine) {
     ASSERT_EQ(0, ier);
     const P12 t = recorded();
     EXPECT_EQ("", differs(carried(t, c.point[0], c.point[1], c.point[2]), c.image));
-    EXPECT_EQ("", differs(kxpos::then(t, std::vector<double>(trarue.undoTrafo,
-                                                             trarue.undoTrafo + 12)),
-                          kxpos::identity()));
+    EXPECT_EQ("",
+              differs(kxpos::then(t, std::vector<double>(trarue.undoTrafo, trarue.undoTrafo + 12)),
+                      kxpos::identity()));
     EXPECT_EQ(1, tracom.lineFlag);
   }
   EXPECT_EQ("", misplaced());
@@ -231,7 +248,8 @@ TEST_F(Transformation, TheApplyStepChoosesTheUpdate) {
   ctest.trace_unit = 6;
   ctest.trace_level = 45;
   for (const Case &c : cases) {
-    SCOPED_TRACE(std::to_string(c.flag) + " " + std::to_string(c.mode) + (c.by_mode ? " by mode" : ""));
+    SCOPED_TRACE(std::to_string(c.flag) + " " + std::to_string(c.mode) +
+                 (c.by_mode ? " by mode" : ""));
     edbglo.multiPosFlag = c.flag;
     set_mode(c.mode);
     edbglo.sameRelCount = edbglo.sameGeoCount = 0;  // each update then stops at once

@@ -27,9 +27,9 @@ namespace {
 using positioning::always;
 using positioning::code_of;
 using positioning::kId;
-using positioning::OwnedList;
 using positioning::model_of;
 using positioning::move_model;
+using positioning::OwnedList;
 using positioning::Placement;
 using positioning::then;
 using positioning::trace;

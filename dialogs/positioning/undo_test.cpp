@@ -72,8 +72,10 @@ TEST_F(Undo, PosmonTakesBackEveryKindOfMove) {
     int mode, flag;
     Id document, component;
   } cases[] = {
-      {"mode 0", 0, -1, &Undo::P1, &Undo::p1},   {"mode 1", 1, -1, &Undo::P1, &Undo::p1},
-      {"mode 2", 2, -1, &Undo::W, &Undo::gW},    {"mode 3", 3, -1, &Undo::P1, &Undo::p1},
+      {"mode 0", 0, -1, &Undo::P1, &Undo::p1},
+      {"mode 1", 1, -1, &Undo::P1, &Undo::p1},
+      {"mode 2", 2, -1, &Undo::W, &Undo::gW},
+      {"mode 3", 3, -1, &Undo::P1, &Undo::p1},
       {"the list", 2, 1, &Undo::S1, &Undo::s1},
       // Marked by the move though temporary: the mark goes too.
       {"mode 3, a temporary document", 3, -1, &Undo::T, &Undo::t1},
@@ -164,9 +166,8 @@ TEST_F(Undo, AMultiselectionMoveStoppedInsideAnOccurrenceIsUndoneInFull) {
   // The fourth model move fails: the second occurrence's second model.
   catstand_on_call("G7MMOV", [] {
     catstand_on_call("G7MMOV", [] {
-      catstand_on_call("G7MMOV", [] {
-        catstand_on_call("G7MMOV", [] { catstand_fail("G7MMOV", 4711); });
-      });
+      catstand_on_call("G7MMOV",
+                       [] { catstand_on_call("G7MMOV", [] { catstand_fail("G7MMOV", 4711); }); });
     });
   });
   kxtest::capture_stdout([] { mltmov(move().data()); });

@@ -187,10 +187,10 @@ TEST_F(AssemblyLoad, FailedModelsAreReportedAndRemoved) {
   const catstand_message &m = catstand_messages().back();
   EXPECT_EQ(20641, m.number);
   EXPECT_EQ((Ints{20643, 20643, 20643, 20643, 20643}), m.ints);
-  EXPECT_EQ((std::vector<std::string>{"desc Missing0.model", "desc Missing1.model",
-                                      "desc Missing2.model", "desc Missing3.model",
-                                      "desc Missing4.model"}),
-            m.texts);
+  EXPECT_EQ(
+      (std::vector<std::string>{"desc Missing0.model", "desc Missing1.model", "desc Missing2.model",
+                                "desc Missing3.model", "desc Missing4.model"}),
+      m.texts);
   const std::string lines = status_lines();
   EXPECT_EQ(0u, lines.find("{a line of the reply}"));
   EXPECT_EQ(7, count_of(lines, "20643: failed to load model desc "));
@@ -294,7 +294,7 @@ TEST_F(AssemblyLoad, FramesRedrawn) {
     const char *what;
     const char *module_name;
     const char *redraw;
-    bool customer_drawing;  // "QEL_DRAWING" 1 on the first component
+    bool customer_drawing;           // "QEL_DRAWING" 1 on the first component
     std::vector<std::string> swaps;  // G7MSWA's handles, in order
     int frames;
   } cases[] = {

@@ -60,7 +60,10 @@ TEST_F(AxisModel, OptionTable) {
       {"none set", false, false, "", "INIT", ""},
       {"allocated data set", true, false, "", "FILE", "TMPAXIS"},
       {"undeclared data set", false, true, "", "FILE", "TMPAXIS"},
-      {"another name", true, false, "Axis\xB1" "Cross", "FILE", "Axis Cross"},
+      {"another name", true, false,
+       "Axis\xB1"
+       "Cross",
+       "FILE", "Axis Cross"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

@@ -217,7 +217,7 @@ TEST_F(RereadStep, FailuresAreMappedAfterTheModelsGotTheirTitlesBack) {
       {rrgini, "code 120\n", 20765, true, false},  // failed
       {rrpini, "code 100\nset tree.set\nmisbehave noroot\n", 20765, true, false},
       {rrsini, "misbehave close\n", 20765, true, false},  // no reply
-      {rraini, nullptr, 20764, false, true},               // no connection
+      {rraini, nullptr, 20764, false, true},              // no connection
   };
   wb_.write("tree.set", "@ROOT\n{EDESC_ID} ER\n");
   for (const Case &c : cases) {
@@ -233,9 +233,9 @@ TEST_F(RereadStep, FailuresAreMappedAfterTheModelsGotTheirTitlesBack) {
     run(c.init);
 
     EXPECT_EQ(catstand_shown(), std::vector<int>{c.shown});
-    EXPECT_EQ(catstand_message_line(),
-              c.message ? std::vector<std::string>{"Look upon your workbench !"}
-                        : std::vector<std::string>{});
+    EXPECT_EQ(catstand_message_line(), c.message
+                                           ? std::vector<std::string>{"Look upon your workbench !"}
+                                           : std::vector<std::string>{});
     // Named after their files during the request, titled again before the
     // error is shown.
     EXPECT_EQ(at_request().titles, "w1|w2");
@@ -346,7 +346,8 @@ TEST_F(RereadStep, AWarningReplyIsLoadedByMovingTheLoadedModels) {
   EXPECT_EQ(catstand_model_title(13), "Moved part new");
   char root[CST_ID_BUFLEN];
   cst_storage_rootdocdesc(root);
-  EXPECT_EQ(std::string(edbglo.rootDocId, 30), std::string(root) + std::string(30 - std::strlen(root), ' '));
+  EXPECT_EQ(std::string(edbglo.rootDocId, 30),
+            std::string(root) + std::string(30 - std::strlen(root), ' '));
   EXPECT_NE(std::string(root), R);
   EXPECT_EQ(cst_storage_cmd_status(), nullptr);  // nothing failed: no panel
   // Written back for the other modules.

@@ -133,18 +133,14 @@ TEST(ModelListFilter, Namcmp) {
     std::string filter, line;
     int result;
   } cases[] = {
-      {"", "anything", 1},
-      {"   ", "", 1},
-      {"*", "anything", 1},
-      {"*  ", "", 1},
-      {"*a", "b*a", 2},    // a star with more is an ordinary substring
-      {"ge", "a gear", 3},  // the first match's position
-      {"Gear", "gear", 0},  // case counts
+      {"", "anything", 1},     {"   ", "", 1},
+      {"*", "anything", 1},    {"*  ", "", 1},
+      {"*a", "b*a", 2},      // a star with more is an ordinary substring
+      {"ge", "a gear", 3},   // the first match's position
+      {"Gear", "gear", 0},   // case counts
       {" gear", "gear", 0},  // leading blanks count
-      {" gear", "a gear", 2},
-      {"gear box", "gear", 0},  // longer than the line
-      {"lid", "cover lid", 7},
-      {"x", "", 0},
+      {" gear", "a gear", 2},  {"gear box", "gear", 0},  // longer than the line
+      {"lid", "cover lid", 7}, {"x", "", 0},
   };
   for (const Case &c : cases) {
     const std::string filter = c.filter + std::string(80 - c.filter.size(), ' ');
@@ -164,13 +160,12 @@ TEST(ModelListLines, LineSizeAndText) {
       {"", "gear", "gear"},
       {"  REL", "gear  wheel", "  REL gear  wheel"},
       {"REL 1", "", ""},  // no DESCRIPTION, no line
-      {std::string(80, 'R'), std::string(80, 'D'), std::string(80, 'R') + " " +
-                                                       std::string(80, 'D')},
+      {std::string(80, 'R'), std::string(80, 'D'),
+       std::string(80, 'R') + " " + std::string(80, 'D')},
   };
   for (const Case &c : cases) {
     const std::string line = model_list_line(f80(c.rel).data(), f80(c.desc).data());
-    EXPECT_EQ(c.line.empty() ? "" : c.line + std::string(170 - c.line.size(), ' '), line)
-        << c.desc;
+    EXPECT_EQ(c.line.empty() ? "" : c.line + std::string(170 - c.line.size(), ' '), line) << c.desc;
   }
   struct Size {
     int count, lines;
@@ -190,14 +185,8 @@ TEST(ModelListLines, KeyReadBackAsHandle) {
     bool read;
     int handle;
   } cases[] = {
-      {"+42", true, 42},
-      {"  7   ", true, 7},
-      {"2147483648", false, 0},
-      {"-2147483649", false, 0},
-      {"-", false, 0},
-      {"4 2", false, 0},
-      {"0x10", false, 0},
-      {"", false, 0},
+      {"+42", true, 42}, {"  7   ", true, 7}, {"2147483648", false, 0}, {"-2147483649", false, 0},
+      {"-", false, 0},   {"4 2", false, 0},   {"0x10", false, 0},       {"", false, 0},
   };
   for (const Case &c : cases) {
     const std::string line = c.key + std::string(30 - c.key.size(), ' ') + "beyond the key";
@@ -215,11 +204,11 @@ TEST_F(ModelList, VmselSkipsThePickInThePartsOrder) {
     const char *code;
     int result;
   } cases[] = {
-      {1, false, 0, "OVTRIN", 1},   // the multi-position list's models move
-      {-1, true, 0, "OVTRIN", 1},   // a stored list not offered yet
-      {0, true, 0, "OVTRIN", 0},    // declined
-      {0, false, 3, "OVTRIN", 1},   // multiselection
-      {0, false, 3, "HWBINI", 0},   // HL IN WB lists models
+      {1, false, 0, "OVTRIN", 1},  // the multi-position list's models move
+      {-1, true, 0, "OVTRIN", 1},  // a stored list not offered yet
+      {0, true, 0, "OVTRIN", 0},   // declined
+      {0, false, 3, "OVTRIN", 1},  // multiselection
+      {0, false, 3, "HWBINI", 0},  // HL IN WB lists models
       {-1, false, 2, "OVTRIN", 0},
   };
   cst_document_set(P1.c_str(), "CUSTOM_ATTRS", "{MULTIPOS}");
@@ -241,9 +230,9 @@ TEST_F(ModelList, ListsTheWorkplanesModelsAndReopensWithoutNewPanel) {
   EXPECT_TRUE(catstand_shown().empty());
   EXPECT_EQ(1, edbovm.lstState);
   EXPECT_EQ(6, edbovm.lstCount);
-  EXPECT_EQ((Lines{"REL R root", "REL 1 gear", "REL 1 gear", "shaft", "REL 3 cover",
-                   "REL 3 cover lid"}),
-            lines_of("MODELLST"));
+  EXPECT_EQ(
+      (Lines{"REL R root", "REL 1 gear", "REL 1 gear", "shaft", "REL 3 cover", "REL 3 cover lid"}),
+      lines_of("MODELLST"));
   EXPECT_EQ((Lines{key(11), key(12), key(13), key(14), key(15), key(16)}), lines_of("STOIDLST"));
   EXPECT_EQ(6, attribute("SELECTED", "LSTSIZE"));
   EXPECT_EQ(1, attribute("SELECTED", "SELPOL"));
@@ -271,9 +260,11 @@ TEST_F(ModelList, FilterTyped) {
     Lines lines;
     std::vector<int> shown;
   } cases[] = {
-      {"", {"REL R root", "REL 1 gear", "REL 1 gear", "shaft", "REL 3 cover", "REL 3 cover lid"},
+      {"",
+       {"REL R root", "REL 1 gear", "REL 1 gear", "shaft", "REL 3 cover", "REL 3 cover lid"},
        {}},
-      {"*", {"REL R root", "REL 1 gear", "REL 1 gear", "shaft", "REL 3 cover", "REL 3 cover lid"},
+      {"*",
+       {"REL R root", "REL 1 gear", "REL 1 gear", "shaft", "REL 3 cover", "REL 3 cover lid"},
        {}},
       {"1 g", {"REL 1 gear", "REL 1 gear"}, {}},
       {" shaft", {}, {20638}},  // the leading blank must match too
@@ -428,11 +419,9 @@ TEST_F(ModelList, BadInput) {
     std::string key;
     std::vector<int> shown;
   } cases[] = {
-      {key(99), {20940}},             // not in the store
-      {key(77), {20940}},             // the temporary axis model's
-      {"12abc", {20940}},
-      {std::string(30, '9'), {20940}},
-      {"", {20940}},
+      {key(99), {20940}},  // not in the store
+      {key(77), {20940}},  // the temporary axis model's
+      {"12abc", {20940}}, {std::string(30, '9'), {20940}}, {"", {20940}},
   };
   cst_document_set(R.c_str(), "JMDLO", "77");
   for (const Case &c : cases) {

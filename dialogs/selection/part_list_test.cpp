@@ -184,10 +184,8 @@ TEST_F(PartList, MessageFromModelnametype) {
     const char *type;
     std::string shown;
   } cases[] = {
-      {"5", "EFGHIJKL"},
-      {"12", "L"},
-      {"20", "ABCDEFGHIJKL"},  // past the end: the first 35
-      {"0", "ABCDEFGHIJKL"},   // below 1 counts as 1
+      {"5", "EFGHIJKL"},      {"12", "L"}, {"20", "ABCDEFGHIJKL"},  // past the end: the first 35
+      {"0", "ABCDEFGHIJKL"},                                        // below 1 counts as 1
       {"-3", "ABCDEFGHIJKL"},
   };
   for (const Case &c : cases) {
@@ -268,10 +266,10 @@ TEST_F(PartList, ThroughTheDialog) {
   using namespace catstand_user;
   std::string failure;
   kxtest::capture_stdout([&] {
-    EXPECT_EQ(1, catstand_engine_command("CASSSP",
-                                         {Yes("YES:PART LIST"), Type("SEARCH", "sub"),
-                                          Select({2}), Button("OK")},
-                                         &failure))
+    EXPECT_EQ(
+        1, catstand_engine_command(
+               "CASSSP", {Yes("YES:PART LIST"), Type("SEARCH", "sub"), Select({2}), Button("OK")},
+               &failure))
         << failure;
   });
   EXPECT_TRUE(catstand_shown().empty());

@@ -180,8 +180,9 @@ int select_step() {
     if (ctest.trace_level >= kTrace && edbglo.stackId != 0) {
       int count = 0;
       gusinf(&edbglo.stackId, &count, &error);
-      trace(kTrace, "OVHLA", "NSSTK = " + std::to_string(edbglo.stackId) + " contains " +
-                                 std::to_string(count) + " elements");
+      trace(kTrace, "OVHLA",
+            "NSSTK = " + std::to_string(edbglo.stackId) + " contains " + std::to_string(count) +
+                " elements");
     }
   }
   int swap = 0;
@@ -195,8 +196,8 @@ int select_step() {
   if (mode == 2 && !drop_or_replace()) {
     if (edbglo.sameGeoList >= 0) dyn_ele_free_f(&edbglo.sameGeoList);
     edbglo.sameGeoList = -1;
-    edbglo.sameGeoCount = cst_docfile_all_by_geo_id_get_f(&kId, edbglo.curComId,
-                                                          &edbglo.sameGeoList);
+    edbglo.sameGeoCount =
+        cst_docfile_all_by_geo_id_get_f(&kId, edbglo.curComId, &edbglo.sameGeoList);
     if (int error = light_selection(mode, 1, list_marks())) return error;
   } else if (mode == 3 && !drop_or_replace()) {
     if (int error = light_selection(mode, 1, list_marks())) return error;
@@ -205,8 +206,8 @@ int select_step() {
     if (edbovm.lstState == LST_CONFIRMED && code_is("OVDINI")) set_wp_mode(1);
     if (edbglo.sameRelList >= 0) dyn_ele_free_f(&edbglo.sameRelList);
     edbglo.sameRelList = -1;
-    edbglo.sameRelCount = docdesc_all_docid_by_nha_get_f(&kId, edbglo.curDocId,
-                                                         &edbglo.sameRelList);
+    edbglo.sameRelCount =
+        docdesc_all_docid_by_nha_get_f(&kId, edbglo.curDocId, &edbglo.sameRelList);
     set_wp_mode(mode);
     if (edbglo.sameRelCount == 0) return MODMSG_EMPTY_SUB_ASSEMBLY;
     if (int error = light_selection(mode, 1, list_marks())) return error;
@@ -232,8 +233,8 @@ int isaslo(int *ier) {
   else if (docdesc_all_sub_descid_count_f(&kId, edbglo.rootDocId) != 0)
     code = 0;
   else if (wp_mode() == 2)
-    code = cst_document_docfile_count_get_f(&kId, edbglo.rootDocId) != 0 ? 0
-                                                                         : MODMSG_NO_MODEL_ENTRY;
+    code =
+        cst_document_docfile_count_get_f(&kId, edbglo.rootDocId) != 0 ? 0 : MODMSG_NO_MODEL_ENTRY;
   else
     code = MODMSG_NO_SUB_ASSEMBLY;
   if (ier) *ier = code;

@@ -125,10 +125,8 @@ TEST_F(Selection, PickMessageByRelationDescriptionLength) {
     int n;
     std::string shown;
   } cases[] = {
-      {0, " " + desc.substr(0, 34)},
-      {10, std::string(10, 'R') + " " + desc.substr(0, 24)},
-      {34, std::string(34, 'R')},
-      {35, std::string(35, 'R')},
+      {0, " " + desc.substr(0, 34)}, {10, std::string(10, 'R') + " " + desc.substr(0, 24)},
+      {34, std::string(34, 'R')},    {35, std::string(35, 'R')},
       {40, std::string(35, 'R')},
   };
   for (const Case &c : cases) {
@@ -157,13 +155,13 @@ TEST_F(Selection, ModesCommandsAndSources) {
     bool list;
     std::vector<int> lit, shown;
   } cases[] = {
-      {0, "OVTRIN", false, twins, {}},      {0, "OVTRIN", true, twins, {}},
-      {0, "OVDINI", false, twins, {}},      {0, "OVDINI", true, leaf, {}},  // mode 1 for the list
-      {0, "ASRPIN", true, twins, {}},       {1, "OVTRIN", false, leaf, {}},
-      {1, "ASRPIN", true, leaf, {}},        {2, "OVTRIN", false, geometry, {}},
-      {2, "OVTRIN", true, geometry, {}},    {2, "OVDINI", false, none, {20973}},
-      {2, "OVDINI", true, leaf, {}},        {2, "ASRPIN", true, none, {20973}},
-      {3, "OVTRIN", false, none, {}},       {3, "ASRPIN", false, none, {20973}},
+      {0, "OVTRIN", false, twins, {}},   {0, "OVTRIN", true, twins, {}},
+      {0, "OVDINI", false, twins, {}},   {0, "OVDINI", true, leaf, {}},  // mode 1 for the list
+      {0, "ASRPIN", true, twins, {}},    {1, "OVTRIN", false, leaf, {}},
+      {1, "ASRPIN", true, leaf, {}},     {2, "OVTRIN", false, geometry, {}},
+      {2, "OVTRIN", true, geometry, {}}, {2, "OVDINI", false, none, {20973}},
+      {2, "OVDINI", true, leaf, {}},     {2, "ASRPIN", true, none, {20973}},
+      {3, "OVTRIN", false, none, {}},    {3, "ASRPIN", false, none, {20973}},
       {3, "OVDINI", true, leaf, {}},
   };
   for (const Case &c : cases) {
@@ -194,8 +192,10 @@ TEST_F(Selection, ModesCommandsAndSources) {
     int mode;
     const char *code;
     std::vector<int> shown;
-  } roots[] = {{0, "OVTRIN", {20656, 20940}}, {1, "OVDINI", {20656, 20940}},
-               {3, "ASRPIN", {20656, 20940}}, {2, "OVDINI", {20940}}};
+  } roots[] = {{0, "OVTRIN", {20656, 20940}},
+               {1, "OVDINI", {20656, 20940}},
+               {3, "ASRPIN", {20656, 20940}},
+               {2, "OVDINI", {20940}}};
   for (const Root &r : roots) {
     set_mode(r.mode);
     code(r.code);

@@ -23,9 +23,9 @@ int highlight_pass(const char *routine, const char *start, int on, bool descids 
 // (option "modelnametype", below 1 counting as 1) to its last non-blank,
 // cut or blank-padded to 35; D's first 35 when P lies past that.
 struct Message {
-  int from = 1;           // P
-  std::string title;      // D, 80 characters
-  std::string text;       // the 35 characters shown
+  int from = 1;            // P
+  std::string title;       // D, 80 characters
+  std::string text;        // the 35 characters shown
   bool component = false;  // whether the document has a DocComponent
 };
 Message message(const char *docid);

@@ -131,7 +131,8 @@ int wpset() {
   if (result == 0) {
     wpset2();
   } else {
-    trace(workplane::kAlways, "WPSET", " FEHLER IN edb_upd_wp_f, IER   = " + std::to_string(result));
+    trace(workplane::kAlways, "WPSET",
+          " FEHLER IN edb_upd_wp_f, IER   = " + std::to_string(result));
     ier = MODMSG_WORKPLANE_NOT_SET;
   }
   return end("WPSET", ier);

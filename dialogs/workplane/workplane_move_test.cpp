@@ -279,10 +279,7 @@ TEST_F(Workplane, MessageFromModelnametype) {
     const char *type;
     std::string shown;
   } cases[] = {
-      {"1", desc.substr(0, 35)},
-      {"5", desc.substr(4, 35)},
-      {"38", desc.substr(37)},
-      {"40", "D"},
+      {"1", desc.substr(0, 35)},  {"5", desc.substr(4, 35)}, {"38", desc.substr(37)}, {"40", "D"},
       {"41", desc.substr(0, 35)},  // beyond the description
       {"0", desc.substr(0, 35)},   // below 1 counts as 1
       {"-3", desc.substr(0, 35)},

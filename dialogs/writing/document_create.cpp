@@ -297,8 +297,7 @@ bool create_document(Run &r) {
   int ignored = 0;
   modren2(r.ddname, r.catia_title, r.comid, &ignored);
 
-  const int saveas =
-      std::memcmp(edbglo.funcCode, "SAVEAS", sizeof edbglo.funcCode) == 0 ? 1 : 0;
+  const int saveas = std::memcmp(edbglo.funcCode, "SAVEAS", sizeof edbglo.funcCode) == 0 ? 1 : 0;
   trace(45, "DBWRIT", " JOBJ= " + std::to_string(r.jobj));
   const int result = edb_cre_doc_f(&kTitleWidth, r.catia_title, r.file_name, &saveas, &r.jmdlo,
                                    &r.jobj, &kIdWidth, r.info_id, &kIdWidth, r.comid);

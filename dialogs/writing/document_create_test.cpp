@@ -416,7 +416,6 @@ TEST_F(DocumentCreate, UnnamedModelTakesTheTemporaryTitle) {
   EXPECT_EQ(or_empty(cst_docfile_desc(fresh.c_str())), "QELMODELNAME");
 }
 
-
 // The new model file is named after the workbench id as every model file
 // is (a blank and "/" mapped to their substitutes), so the model is read
 // back from it at once and the next update finds it there. An id that
@@ -427,8 +426,12 @@ TEST_F(DocumentCreate, TheWorkbenchIdNamesTheFileAsEveryModelFileIsNamed) {
     bool save_as;
     const char *file;  // in the exchange directory; null: refused
   } cases[] = {
-      {"W BRACKET", false, "W\xB1" "BRACKET.model"},
-      {"W/BRACKET", true, "W\xB4" "BRACKET.model"},
+      {"W BRACKET", false,
+       "W\xB1"
+       "BRACKET.model"},
+      {"W/BRACKET", true,
+       "W\xB4"
+       "BRACKET.model"},
       {"..", false, nullptr},
       {"", true, nullptr},
   };

@@ -192,8 +192,8 @@ void weight_into(const char *comid) {
   if (result >= 0) {
     const int l1 = sizeof weight, l2 = sizeof thick, l3 = sizeof cstoff, l4 = sizeof lstoff;
     // An empty weight text would read as no value: "-" says there is none.
-    for (auto [field, width] : {std::pair<char *, int>{weight, l1}, {thick, l2}, {cstoff, l3},
-                                {lstoff, l4}})
+    for (auto [field, width] :
+         {std::pair<char *, int>{weight, l1}, {thick, l2}, {cstoff, l3}, {lstoff, l4}})
       if (sys_field_is_blank(width, field)) field[0] = '-';
     cst_docfile_info_smdweight_set_f(&kIdWidth, comid, &l1, weight, &l2, thick, &l3, cstoff, &l4,
                                      lstoff);

@@ -233,7 +233,10 @@ TEST_F(ModelUpdate, BadInput) {
 
 TEST_F(ModelUpdate, ReadOnlyTargetIsMadeWritable) {
   const std::string path = exchange + "/W-PART.model";
-  { FILE *f = std::fopen(path.c_str(), "w"); if (f) std::fclose(f); }
+  {
+    FILE *f = std::fopen(path.c_str(), "w");
+    if (f) std::fclose(f);
+  }
   chmod(path.c_str(), 0444);
   Outcome o = write();
   EXPECT_EQ(0, o.error);
@@ -249,7 +252,10 @@ TEST_F(ModelUpdate, TargetThatCanNeitherBeMadeWritableNorRemoved) {
   const passwd *nobody = getpwnam("nobody");
   if (!nobody) GTEST_SKIP() << "no user nobody";
   const std::string path = exchange + "/W-PART.model";
-  { FILE *f = std::fopen(path.c_str(), "w"); if (f) std::fclose(f); }
+  {
+    FILE *f = std::fopen(path.c_str(), "w");
+    if (f) std::fclose(f);
+  }
   chmod(path.c_str(), 0444);
   chmod(exchange.c_str(), 0755);
   chmod(exchange.substr(0, exchange.rfind('/')).c_str(), 0711);  // the session's own folder

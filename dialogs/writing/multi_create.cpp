@@ -93,8 +93,7 @@ bool choice_reset(const char *name, int *error) {
   int id = 0, index = 0;
   char choice[kChoiceWidth];
   std::memset(choice, ' ', sizeof choice);
-  if (gmiqid(name, &id, error) != 0 || gmikch(&id, &kOne, &index, choice, error) != 0)
-    return false;
+  if (gmiqid(name, &id, error) != 0 || gmikch(&id, &kOne, &index, choice, error) != 0) return false;
   if (std::memcmp(choice, "YES", 3) != 0) return true;
   return gmoraz(&id, error) == 0 && gmomdr(&id, error) == 0;
 }
@@ -443,7 +442,8 @@ class Creation {
     const std::string root =
         cst_storage_rootdocdesc_f(&kIdWidth, field) == 0 ? sys_field_trimmed(kIdWidth, field) : "";
     if (!root.empty())
-      for (const std::string &id : cst_member_list_split(cst_document_get(root.c_str(), "doccoms"))) {
+      for (const std::string &id :
+           cst_member_list_split(cst_document_get(root.c_str(), "doccoms"))) {
         const char *location = cst_docfile_exlocation(id.c_str());
         if (location) named.insert(location);
       }
@@ -592,10 +592,9 @@ int muccan() {
   auto steps = [&]() -> bool {
     Lists l;
     const int hidden = 0;
-    return ids_of(&l, &ier) && gmoral(&l.partlist, &ier) == 0 &&
-           gmoral(&l.stoidlst, &ier) == 0 && gmoral(&l.selected, &ier) == 0 &&
-           release("CANCEL  ", &ier) && hmkobv("PANEL   ", &hidden, &ier) == 0 &&
-           selection_emptied(&ier);
+    return ids_of(&l, &ier) && gmoral(&l.partlist, &ier) == 0 && gmoral(&l.stoidlst, &ier) == 0 &&
+           gmoral(&l.selected, &ier) == 0 && release("CANCEL  ", &ier) &&
+           hmkobv("PANEL   ", &hidden, &ier) == 0 && selection_emptied(&ier);
   };
   if (!steps()) {
     gilerr(&ier);

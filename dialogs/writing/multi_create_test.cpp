@@ -324,8 +324,8 @@ TEST_F(MultiCreate, RowsPassedOverLetTheOthersGoOn) {
     const char *what;
     std::function<void(MultiCreate &)> setup;
     Shown shown;
-    Lines status;       // the status panel's lines
-    Lines created;      // titles sent
+    Lines status;   // the status panel's lines
+    Lines created;  // titles sent
   } cases[] = {
       {"two models, one file name",
        [](MultiCreate &) {
@@ -447,8 +447,7 @@ TEST_F(MultiCreate, WorkingStoreWithoutRootIsAFailedRequest) {
 TEST_F(MultiCreate, CallsPerModelStayConstant) {
   auto calls = [this](int n) {
     session(false);
-    for (int i = 1; i <= n; ++i)
-      model(100 + i, 1000 + i, i, ("part " + std::to_string(i)).c_str());
+    for (int i = 1; i <= n; ++i) model(100 + i, 1000 + i, i, ("part " + std::to_string(i)).c_str());
     catstand_active_set(101);
     wb_.stop();
     catstand_log_clear();
@@ -486,13 +485,13 @@ TEST_F(MultiCreateCommand, SelectAllAndCreate) {
   kxtest::capture_stdout([&] { ASSERT_EQ(1, catstand_engine_start(&failure)) << failure; });
   catstand_log_clear();
   kxtest::capture_stdout([&] {
-    EXPECT_EQ(1, catstand_engine_command("DBMCRE", {Yes(), Button("SELALL"), Button("SAVE")},
-                                         &failure))
+    EXPECT_EQ(
+        1, catstand_engine_command("DBMCRE", {Yes(), Button("SELALL"), Button("SAVE")}, &failure))
         << failure;
   });
   EXPECT_EQ(Shown{20998}, catstand_shown());
-  const std::vector<std::string> want = {"MUCINI", "MULCRE", "MUSELA", "MUCROK", "ISSTAT",
-                                         "MUCEXI"};
+  const std::vector<std::string> want = {"MUCINI", "MULCRE", "MUSELA",
+                                         "MUCROK", "ISSTAT", "MUCEXI"};
   std::vector<std::string> called;
   for (const std::string &r : catstand_engine_trace())
     if (std::find(want.begin(), want.end(), r) != want.end()) called.push_back(r);

@@ -167,7 +167,7 @@ TEST_F(UpdateActiveCommand, RequestResults) {
     int code;  // the workbench's reply; 0: no workbench (the last case)
     int shown;
   } cases[] = {
-      {"done", 105, 20503},    {"cancelled", 110, 20760},    {"failed", 120, 20645},
+      {"done", 105, 20503},    {"cancelled", 110, 20760},   {"failed", 120, 20645},
       {"warning", 130, 20762}, {"no connection", 0, 20764},
   };
   int requests = 0;

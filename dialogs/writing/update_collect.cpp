@@ -220,21 +220,20 @@ void examine(Examination kind, const char *docid, unsigned char *title_flag, int
 
 void collect_rows(const char *docid, unsigned char *title_flag, int *result, int *error,
                   NotAllowed &seen) {
-  examine(Examination::kCollect, docid, title_flag, result, error, seen,
-          [](const Taken &t, int *err) {
-            if (group_marked(cst_jobj_listed_f, t.jobj)) return true;
-            char line[kPanelLineWidth];
-            cst_docfile_desc_f(&kIdWidth, t.comid, &kPanelLineWidth, line);
-            int scratch = 0;
-            if (guspus(&edbupd.upd_comp_stack, &kIdWidth, t.comid, &edbupd.upd_row_count, err) !=
-                    0 ||
-                guspus(&edbupd.upd_line_stack, &kPanelLineWidth, line, &scratch, err) != 0) {
-              show(*err);
-              return false;
-            }
-            flag_group(cst_jobj_listed_set_f, t.jobj, true);
-            return true;
-          });
+  examine(
+      Examination::kCollect, docid, title_flag, result, error, seen, [](const Taken &t, int *err) {
+        if (group_marked(cst_jobj_listed_f, t.jobj)) return true;
+        char line[kPanelLineWidth];
+        cst_docfile_desc_f(&kIdWidth, t.comid, &kPanelLineWidth, line);
+        int scratch = 0;
+        if (guspus(&edbupd.upd_comp_stack, &kIdWidth, t.comid, &edbupd.upd_row_count, err) != 0 ||
+            guspus(&edbupd.upd_line_stack, &kPanelLineWidth, line, &scratch, err) != 0) {
+          show(*err);
+          return false;
+        }
+        flag_group(cst_jobj_listed_set_f, t.jobj, true);
+        return true;
+      });
 }
 
 void write_models(const char *docid, unsigned char *title_flag, int *result, int *error,

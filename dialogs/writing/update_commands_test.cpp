@@ -258,8 +258,7 @@ TEST_F(Update, RefusedSendKeepsTheFlagsAndWritesTheStore) {
     run("UPDPOS");
     EXPECT_EQ(requests(), 1);
     EXPECT_EQ(catstand_shown(), std::vector<int>{c.shown});
-    EXPECT_EQ(catstand_message_line(),
-              c.look ? Lines{"Look upon your workbench !"} : Lines{});
+    EXPECT_EQ(catstand_message_line(), c.look ? Lines{"Look upon your workbench !"} : Lines{});
     EXPECT_EQ(updpos(b3), 1);
     EXPECT_EQ(cst_docrel_updass(rB.c_str()), 1);
     std::string image;
@@ -294,8 +293,7 @@ TEST_F(Update, NotAllowedOncePerModelGroup) {
   }
   catstand_model_names_set(3, kDd, long_description.c_str());
   run("UPDALL");
-  EXPECT_EQ(status_lines(),
-            Lines{("NOT ALLOWED TO CHANGE :" + long_description).substr(0, 95)});
+  EXPECT_EQ(status_lines(), Lines{("NOT ALLOWED TO CHANGE :" + long_description).substr(0, 95)});
   EXPECT_EQ(catstand_shown(), std::vector<int>{20942});
 
   again();
@@ -383,12 +381,12 @@ TEST_F(Update, BadInputEndsTheStep) {
     int shown;  // the step's own number, shown last
   } cases[] = {
       {"no root", [](Update &) { cst_storage_rootdocdesc_set(""); }, 20655},
-      {"a root that names no document",
-       [](Update &) { cst_storage_rootdocdesc_set("nosuch"); }, 20960},
+      {"a root that names no document", [](Update &) { cst_storage_rootdocdesc_set("nosuch"); },
+       20960},
       {"the document list gone while read",
        [](Update &) { catstand_on_call("G7MCJO", [] { dyn_vlist_all_rm(); }); }, 20974},
-      {"a component without model",
-       [](Update &u) { cst_docfile_jmdlo_set(u.a1.c_str(), 0); }, 20650},
+      {"a component without model", [](Update &u) { cst_docfile_jmdlo_set(u.a1.c_str(), 0); },
+       20650},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -483,8 +481,8 @@ class ScrewGroup : public kxcatia::Session {
     catstand_install();
     reset();
     dialog_state_reset();
-    for (const char *name : {"PANEL", "SELECTED", "PARTLIST", "STOIDLST", "UPD_CMD", "SAVE",
-                             "CANCEL"})
+    for (const char *name :
+         {"PANEL", "SELECTED", "PARTLIST", "STOIDLST", "UPD_CMD", "SAVE", "CANCEL"})
       catstand_dialog_declare(name, "");
     const std::string root = doc("ER");
     cst_storage_rootdocdesc_set(root.c_str());

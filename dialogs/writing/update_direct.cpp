@@ -98,7 +98,8 @@ class DirectUpdate : update_internal::UpdateRun {
           wasact(comid.data(), &swap, &numovl, &jmdlo, &jobj, &error);
           if (error == 0) cst_jobj_saved_set_f(&jobj, &zero);
         }
-        if (number == 0 && type_ != 2) cst_docfile_pos_changed_set_f(&kIdWidth, comid.data(), &zero);
+        if (number == 0 && type_ != 2)
+          cst_docfile_pos_changed_set_f(&kIdWidth, comid.data(), &zero);
       }
     }
     end(outcome(result, number));

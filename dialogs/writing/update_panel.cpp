@@ -83,8 +83,8 @@ struct Steps {
           !create("UPDOPT  ", "CHOICE  ", "BBOXCHK "))
         return false;
       int id = 0;
-      if (bbox == 3 && (!id_of("BBOXCHK ", &id) || gmoevt(&id, error) != 0 ||
-                        gmomdr(&id, error) != 0))
+      if (bbox == 3 &&
+          (!id_of("BBOXCHK ", &id) || gmoevt(&id, error) != 0 || gmomdr(&id, error) != 0))
         return false;
     }
     if (!create("PANEL   ", "COMMAND ", "UPD_CMD ") || !attribute("CENTER  ", 1) ||

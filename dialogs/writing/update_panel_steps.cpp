@@ -102,8 +102,7 @@ bool close_panel(const char *choice, int *error) {
   char text[kChoiceWidth];
   std::memset(text, ' ', sizeof text);
   const int one = 1;
-  if (gmiqid(choice, &id, error) != 0 || gmikch(&id, &one, &index, text, error) != 0)
-    return false;
+  if (gmiqid(choice, &id, error) != 0 || gmikch(&id, &one, &index, text, error) != 0) return false;
   if (std::memcmp(text, "YES", 3) == 0 && (gmoraz(&id, error) != 0 || gmomdr(&id, error) != 0))
     return false;
   const int hidden = 0;
@@ -271,8 +270,8 @@ class OkStep {
       trace(kTrace, kMe, "COMID  =" + sys_field_trimmed(kIdWidth, comid));
       int swap = 0, numovl = 0, jmdlo = 0, jobj = -1, error = 0;
       wasact(comid, &swap, &numovl, &jmdlo, &jobj, &error);
-      trace(kTrace, kMe, "WASACT IER = " + std::to_string(error) + " JOBJ = " +
-                             std::to_string(jobj));
+      trace(kTrace, kMe,
+            "WASACT IER = " + std::to_string(error) + " JOBJ = " + std::to_string(jobj));
       if (error != 0) {
         // wasact keeps quiet only about a handle CATIA no longer knows.
         if (jmdlo > 0 && jobj == -1) show_catia(error);
@@ -400,8 +399,7 @@ int updlist() {
     edbupd.upd_selected_count = 0;
     if (gusini(&kSelectSize, &edbupd.upd_select_stack, &ier) != 0) return;
     int list = 0, pointer = 0, lines = 0;
-    if (gmiqid("SELECTED", &list, &ier) != 0 || gmiptr(&list, &pointer, &lines, &ier) != 0)
-      return;
+    if (gmiqid("SELECTED", &list, &ier) != 0 || gmiptr(&list, &pointer, &lines, &ier) != 0) return;
     const int one = 1;
     for (int k = lines; k >= 1; --k) {
       int selected = 0;
@@ -418,8 +416,9 @@ int updlist() {
     gusinf(&edbupd.upd_select_stack, &edbupd.upd_selected_count, &ier);
   }();
   show(ier);
-  trace(kTrace, "UPDLIST", "END IER=" + std::to_string(ier) +
-                               " SELECTED=" + std::to_string(edbupd.upd_selected_count));
+  trace(
+      kTrace, "UPDLIST",
+      "END IER=" + std::to_string(ier) + " SELECTED=" + std::to_string(edbupd.upd_selected_count));
   return 0;
 }
 

@@ -204,8 +204,7 @@ TEST_F(Panel, CancelSendsNothingAndTheExitLeavesNoEntries) {
   EXPECT_EQ(visible("PANEL"), 0);
   updexi();
   EXPECT_EQ(catstand_shown(), Shown{});
-  for (int stack :
-       {edbupd.upd_select_stack, edbupd.upd_comp_stack, edbupd.upd_line_stack})
+  for (int stack : {edbupd.upd_select_stack, edbupd.upd_comp_stack, edbupd.upd_line_stack})
     EXPECT_EQ(catstand_stack_count(stack), 0) << stack;
   EXPECT_EQ(edbglo.sameRelList, -1);
   EXPECT_EQ(edbovm.lstFlagsHandle, -1);
@@ -219,8 +218,7 @@ TEST_F(Panel, ExitClearsAnOpenPanel) {
   EXPECT_EQ(catstand_shown(), Shown{});
   EXPECT_EQ(cst_jobj_swaped(20), 1);
   for (const std::string &id : {c1, c2, c3}) EXPECT_EQ(was_active(id), 1) << id;
-  for (int stack :
-       {edbupd.upd_select_stack, edbupd.upd_comp_stack, edbupd.upd_line_stack})
+  for (int stack : {edbupd.upd_select_stack, edbupd.upd_comp_stack, edbupd.upd_line_stack})
     EXPECT_EQ(catstand_stack_count(stack), 0) << stack;
 }
 
@@ -313,8 +311,7 @@ TEST_F(Panel, AFailedModelWriteLeavesThatModelOut) {
     EXPECT_FALSE(written("W-C2"));
     EXPECT_TRUE(written("W-C3"));
     const std::string lines = cst_storage_cmd_status() ? cst_storage_cmd_status() : "";
-    EXPECT_NE(lines.find(std::to_string(c.code) + ": model not written second"),
-              std::string::npos)
+    EXPECT_NE(lines.find(std::to_string(c.code) + ": model not written second"), std::string::npos)
         << lines;
   }
 }

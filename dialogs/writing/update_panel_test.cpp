@@ -82,9 +82,7 @@ TEST_F(UpdatePanel, BuiltOnceWithItsObjects) {
 }
 
 TEST_F(UpdatePanel, ListHeightFollowsTheRows) {
-  const struct {
-    int rows, size;
-  } cases[] = {{0, 4}, {1, 4}, {5, 5}, {20, 20}, {30, 20}};
+  const struct { int rows, size; } cases[] = {{0, 4}, {1, 4}, {5, 5}, {20, 20}, {30, 20}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.rows);
     fresh("UPDGEO", c.rows);

@@ -65,14 +65,14 @@ const std::string &lock_text() {
 
 // A window property as text: its number of items, -1 when it could not be
 // read or does not exist.
-long property_read(Display *display, Window window, Atom atom, long units, Bool remove,
-                   Atom type, std::string *value) {
+long property_read(Display *display, Window window, Atom atom, long units, Bool remove, Atom type,
+                   std::string *value) {
   Atom actual = None;
   int format = 0;
   unsigned long items = 0, after = 0;
   unsigned char *data = nullptr;
-  int status = XGetWindowProperty(display, window, atom, 0, units, remove, type, &actual,
-                                  &format, &items, &after, &data);
+  int status = XGetWindowProperty(display, window, atom, 0, units, remove, type, &actual, &format,
+                                  &items, &after, &data);
   long result = status == Success && actual != None ? static_cast<long>(items) : -1;
   if (result > 0 && data) value->assign(reinterpret_cast<char *>(data), items * (format / 8));
   if (data) XFree(data);
@@ -164,8 +164,8 @@ Window netscape_find(Display *display) {
   sys_err_message(SYS_ERR_DEBUG, "find netscape");
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
-  if (!XQueryTree(display, RootWindow(display, DefaultScreen(display)), &root, &parent,
-                  &children, &count)) {
+  if (!XQueryTree(display, RootWindow(display, DefaultScreen(display)), &root, &parent, &children,
+                  &count)) {
     return 0;
   }
   Window found = 0;
@@ -197,8 +197,8 @@ void netscape_shell_set(netscape_shell_fn fn) {
   shell = fn ? fn : run_in_shell;
 }
 
-Window netscape_start(Display *display, const char *program, const char *url, int,
-                      int looks, int seconds) {
+Window netscape_start(Display *display, const char *program, const char *url, int, int looks,
+                      int seconds) {
   sys_err_message(SYS_ERR_DEBUG, "try to start netscape");
   if (!sys_file_exists(program) && !sys_which(program)) {
     sys_err_message(SYS_ERR_DEBUG, "can not find netscape (%s)", program);
@@ -286,8 +286,7 @@ int netscape_command(Display *display, Window window, const char *command) {
     return 0;
   }
   std::string response;
-  bool read =
-      property_read(display, window, response_atom, 16384, True, XA_STRING, &response) >= 0;
+  bool read = property_read(display, window, response_atom, 16384, True, XA_STRING, &response) >= 0;
   // The read leaves a response in place that is longer than it took or not
   // text; it goes all the same.
   XDeleteProperty(display, window, response_atom);

@@ -33,10 +33,18 @@ void header(const char *program) {
   if (verbose) {
     const char *text = "Unkown error code";
     switch (status) {
-      case 0: text = nullptr; break;
-      case 1: text = "Error: Wrong usage"; break;
-      case 2: text = "Error: Can not open display"; break;
-      case 3: text = "Error: Can not find window"; break;
+      case 0:
+        text = nullptr;
+        break;
+      case 1:
+        text = "Error: Wrong usage";
+        break;
+      case 2:
+        text = "Error: Can not open display";
+        break;
+      case 3:
+        text = "Error: Can not find window";
+        break;
     }
     if (text) std::fprintf(log_stream, "%s\n", text);
   }

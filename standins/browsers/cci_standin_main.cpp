@@ -112,18 +112,30 @@ int main(int argc, char **argv) {
   int slow_from = 1;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string o = argv[i], v = argv[i + 1];
-    if (o == "--port-file") port_file = v;
-    else if (o == "--log") slow.log = v;
-    else if (o == "--greet") slow.greet = v;
-    else if (o == "--greet-delay") slow.greet_delay = std::atoi(v.c_str());
-    else if (o == "--greet-pauses" && pauses_parse(v, &slow.greet_pauses)) continue;
-    else if (o == "--reply") slow.reply = v;
-    else if (o == "--reply-delay") slow.reply_delay = std::atoi(v.c_str());
-    else if (o == "--reply-pauses" && pauses_parse(v, &slow.reply_pauses)) continue;
-    else if (o == "--slow-from") slow_from = std::atoi(v.c_str());
-    else if (o == "--no-newline") slow.newline = v == "0";
-    else if (o == "--close-after-greet") slow.close_after_greet = v != "0";
-    else return 2;
+    if (o == "--port-file")
+      port_file = v;
+    else if (o == "--log")
+      slow.log = v;
+    else if (o == "--greet")
+      slow.greet = v;
+    else if (o == "--greet-delay")
+      slow.greet_delay = std::atoi(v.c_str());
+    else if (o == "--greet-pauses" && pauses_parse(v, &slow.greet_pauses))
+      continue;
+    else if (o == "--reply")
+      slow.reply = v;
+    else if (o == "--reply-delay")
+      slow.reply_delay = std::atoi(v.c_str());
+    else if (o == "--reply-pauses" && pauses_parse(v, &slow.reply_pauses))
+      continue;
+    else if (o == "--slow-from")
+      slow_from = std::atoi(v.c_str());
+    else if (o == "--no-newline")
+      slow.newline = v == "0";
+    else if (o == "--close-after-greet")
+      slow.close_after_greet = v != "0";
+    else
+      return 2;
   }
   Settings prompt = slow;
   prompt.greet_delay = prompt.reply_delay = 0;

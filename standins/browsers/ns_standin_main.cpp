@@ -37,8 +37,9 @@ std::string property(Display *d, Window w, Atom atom, Bool remove) {
   unsigned long items = 0, after = 0;
   unsigned char *data = nullptr;
   std::string value;
-  if (XGetWindowProperty(d, w, atom, 0, 65536, remove, XA_STRING, &type, &format, &items,
-                         &after, &data) == Success && data) {
+  if (XGetWindowProperty(d, w, atom, 0, 65536, remove, XA_STRING, &type, &format, &items, &after,
+                         &data) == Success &&
+      data) {
     value.assign(reinterpret_cast<char *>(data), items);
   }
   if (data) XFree(data);
@@ -89,14 +90,22 @@ int main(int argc, char **argv) {
     }
     if (i + 1 >= argc) return 2;
     std::string v = argv[++i];
-    if (o == "--log") log = v;
-    else if (o == "--ready") ready = v;
-    else if (o == "--version") version = v;
-    else if (o == "--name") name = v;
-    else if (o == "--name-type") name_type = v;
-    else if (o == "--depth") depth = std::atol(v.c_str());
-    else if (o == "--response") response = v;
-    else return 2;
+    if (o == "--log")
+      log = v;
+    else if (o == "--ready")
+      ready = v;
+    else if (o == "--version")
+      version = v;
+    else if (o == "--name")
+      name = v;
+    else if (o == "--name-type")
+      name_type = v;
+    else if (o == "--depth")
+      depth = std::atol(v.c_str());
+    else if (o == "--response")
+      response = v;
+    else
+      return 2;
   }
   Display *d = XOpenDisplay(nullptr);
   if (!d) return 1;

@@ -37,9 +37,8 @@ catstand_declaration &declared() {
 void close(catstand_declaration &d) {
   d.keywords_at_close.clear();
   if (d.keywords && d.keyword_count > 0 && d.keyword_length > 0)
-    d.keywords_at_close.assign(d.keywords,
-                               static_cast<size_t>(d.keyword_count) *
-                                   static_cast<size_t>(d.keyword_length));
+    d.keywords_at_close.assign(
+        d.keywords, static_cast<size_t>(d.keyword_count) * static_cast<size_t>(d.keyword_length));
   session().refusal = catstand_internal::check_catalogue(d);
 }
 
@@ -63,14 +62,13 @@ void gggg41() {
 void gggg51(const int *parts, const int *program_index, const int *text_index,
             const int *program_length, const int *program, const int *text_length,
             const char *texts, const int *routine_count, const int *name_length,
-            const char *routine_names, int *work1, const int *count0, char *,
-            const int *name_count, const char *names, int *work2,
-            cat_routine_entry *const *table, const int *len1, const int *len2, const int *len3,
-            const int *len4) {
-  if (enter("GGGG51", args({value(parts), value(program_length), value(text_length),
-                            value(routine_count), value(name_length), value(count0),
-                            value(name_count), value(len1), value(len2), value(len3),
-                            value(len4)})))
+            const char *routine_names, int *work1, const int *count0, char *, const int *name_count,
+            const char *names, int *work2, cat_routine_entry *const *table, const int *len1,
+            const int *len2, const int *len3, const int *len4) {
+  if (enter("GGGG51",
+            args({value(parts), value(program_length), value(text_length), value(routine_count),
+                  value(name_length), value(count0), value(name_count), value(len1), value(len2),
+                  value(len3), value(len4)})))
     return;
   catstand_declaration &d = declared();
   d.parts = value(parts);
@@ -117,12 +115,11 @@ void gggg52(const int *parts, const int *program_index, const int *text_index,
 
 void gggg60(const int *menu_count, const int *menus, const int *keyword_count,
             const int *keyword_length, const char *keywords, const int *item_count,
-            const int *item_actions, const int *tree_count, const int *tree,
-            const int *code_count, const int *code_length, const char *codes, const int *count0,
-            int *) {
-  if (enter("GGGG60", args({value(menu_count), value(keyword_count), value(keyword_length),
-                            value(item_count), value(tree_count), value(code_count),
-                            value(code_length), value(count0)})))
+            const int *item_actions, const int *tree_count, const int *tree, const int *code_count,
+            const int *code_length, const char *codes, const int *count0, int *) {
+  if (enter("GGGG60",
+            args({value(menu_count), value(keyword_count), value(keyword_length), value(item_count),
+                  value(tree_count), value(code_count), value(code_length), value(count0)})))
     return;
   catstand_declaration &d = declared();
   d.menu_count = value(menu_count);
@@ -147,7 +144,8 @@ void gggg70() {
 
 void gggg20(const int *len, const char *text) {
   if (enter("GGGG20", args({value(len)}))) return;
-  declared().error_text = text && value(len) > 0 ? std::string(text, static_cast<size_t>(*len)) : "";
+  declared().error_text =
+      text && value(len) > 0 ? std::string(text, static_cast<size_t>(*len)) : "";
 }
 
 }  // namespace catstand_routines

@@ -37,7 +37,7 @@ struct catstand_declaration {
   const char *routine_names = nullptr;
   int name_count = 0;
   const char *names = nullptr;
-  bool work_zeroed = false;  // both work tables held only zeros
+  bool work_zeroed = false;            // both work tables held only zeros
   cat_routine_entry *table = nullptr;  // read through the reference handed over
   bool compact = false;                // made with gggg52: gggg60 closes it
   // gggg60

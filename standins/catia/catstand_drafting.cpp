@@ -16,10 +16,10 @@
 namespace {
 
 using catstand_internal::args;
+using catstand_internal::done;
 using catstand_internal::Draft;
 using catstand_internal::DraftElement;
 using catstand_internal::DraftView;
-using catstand_internal::done;
 using catstand_internal::enter;
 using catstand_internal::fail;
 using catstand_internal::session;

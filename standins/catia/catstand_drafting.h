@@ -22,7 +22,8 @@
 // "width", "slant", "space", "height_mode", "linetype", "thickness",
 // "thickness3", "colour", "colour3", "name". Application data is kept per
 // application and number, under the application gmappl made current
-// (catstand_geometry.h: one current application for the model). The screen starts as the standard single view.
+// (catstand_geometry.h: one current application for the model). The screen starts as the standard
+// single view.
 //
 // Plot sheets (gishet to gisend) are recorded as catstand_sheet.
 #pragma once

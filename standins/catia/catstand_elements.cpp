@@ -302,8 +302,7 @@ int guvovv(const int *n, const double *a, const double *b, const double *toleran
 }
 
 int gcwcir(const int *a, const double *first, const double *second, const double *centre,
-           const double *radius, const double *start, const double *end, int *element,
-           int *error) {
+           const double *radius, const double *start, const double *end, int *element, int *error) {
   if (int code = enter("GCWCIR", args({value(a)}))) return fail(error, code);
   if (!first || !second || !centre || !radius || !start || !end)
     return fail(error, CATSTAND_ERR_ARGUMENT);

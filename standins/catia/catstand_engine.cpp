@@ -256,8 +256,7 @@ class Run {
   // The panel waits; false when the run stops. An answer to a prompt
   // beside the panel leaves it after the prompt's routines: *after is then
   // the rest of that branch, to run before the steps after the wait.
-  bool wait(int part, const int *w, int length, int *size,
-            std::pair<const int *, int> *after) {
+  bool wait(int part, const int *w, int length, int *size, std::pair<const int *, int> *after) {
     std::vector<std::string> items = c_.items(part);
     std::vector<const int *> binds, beside;
     int at = 3;
@@ -382,9 +381,11 @@ class Run {
           return false;
         }
         for (const int *on : live)
-          if (!fired && trimmed(items[static_cast<size_t>(on[2])]) == trimmed(item.text)) fired = on;
+          if (!fired && trimmed(items[static_cast<size_t>(on[2])]) == trimmed(item.text))
+            fired = on;
         if (!fired) {
-          failure_ = describe(item) + " is not offered while the function waits for \"" + shown + "\"";
+          failure_ =
+              describe(item) + " is not offered while the function waits for \"" + shown + "\"";
           return false;
         }
         catstand_dialog_choose(item.text.c_str(), "YES", 1);
@@ -471,8 +472,8 @@ class Run {
 
   static bool graph(const int *w, int length) {
     for (int at = 0; at < length;) {
-      const int size = w[at] == DP_CHOICE ? block_size(w + at, length - at)
-                                          : dp_size(w + at, length - at);
+      const int size =
+          w[at] == DP_CHOICE ? block_size(w + at, length - at) : dp_size(w + at, length - at);
       if (!size) return false;
       if (w[at] == DP_STEPS) return true;
       at += size;
@@ -533,7 +534,7 @@ class Run {
             const size_t items = script_.size();
             flow = walk(part, variant, op + 2, op[1]);
             if (flow != NEXT || script_.size() == items) break;  // a pass that took nothing
-            if (script_.empty()) {  // the user leaves
+            if (script_.empty()) {                               // the user leaves
               ended_ = true;
               flow = STOP;
               break;
@@ -543,8 +544,10 @@ class Run {
         case DP_WAIT: {
           int took = 0;
           std::pair<const int *, int> after;
-          if (!wait(part, op, left, &took, &after)) flow = restart_ ? RESTART : STOP;
-          else if (after.first) flow = walk(part, variant, after.first, after.second);
+          if (!wait(part, op, left, &took, &after))
+            flow = restart_ ? RESTART : STOP;
+          else if (after.first)
+            flow = walk(part, variant, after.first, after.second);
           break;
         }
         case DP_EVENTS: {
@@ -825,8 +828,8 @@ struct BlockCheck {
         int took = 3;
         for (int b = 0; b < w[1]; ++b) {
           const bool beside = took < left && w[took] == DP_BRANCH;
-          int bind = took < left && (w[took] == DP_BIND || beside) ? dp_size(w + took, left - took)
-                                                                  : 0;
+          int bind =
+              took < left && (w[took] == DP_BIND || beside) ? dp_size(w + took, left - took) : 0;
           if (!bind) return "wait without its bind at " + where;
           std::string fault = instruction(w + took, left - took, at + took, &bind);
           if (!fault.empty()) return fault;
@@ -862,9 +865,8 @@ std::string check_catalogue(const catstand_declaration &d) {
       d.parts < 1 || d.program_length < DP_HEADER_WORDS || d.name_length < 1)
     return "no program";
   // Counted tables must be there: the engine reads them by their counts.
-  if ((d.code_count > 0 && (!d.codes || d.code_length < 1)) ||
-      (d.menu_count > 0 && !d.menus) || (d.tree_count > 0 && !d.tree) ||
-      (d.item_count > 0 && !d.item_actions))
+  if ((d.code_count > 0 && (!d.codes || d.code_length < 1)) || (d.menu_count > 0 && !d.menus) ||
+      (d.tree_count > 0 && !d.tree) || (d.item_count > 0 && !d.item_actions))
     return "menus or codes counted but missing";
   auto routine_ok = [&d](int r, bool required) {
     return required ? r >= 1 && r <= d.routine_count : r >= 0 && r <= d.routine_count;

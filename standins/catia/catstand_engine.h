@@ -25,11 +25,10 @@
 //   prompt containing it. No runs the prompt's NO routine and ends the
 //   command. A predicate answering 1 skips what it guards; a choice offers
 //   the first prompts of its live branches; a repeatable step runs while
-//   the next item fits it and a pass takes an item. A panel wait takes Button, Select (marks the rows,
-//   then runs what the list is bound to), Choose (sets the group's choice,
-//   then runs what the group is bound to) and Type (types into a value
-//   field, then runs what the field is bound to). A Yes, Pick or Key there
-//   answers a prompt offered beside the panel: it fits the prompt and its
+//   the next item fits it and a pass takes an item. A panel wait takes Button, Select (marks the
+//   rows, then runs what the list is bound to), Choose (sets the group's choice, then runs what the
+//   group is bound to) and Type (types into a value field, then runs what the field is bound to). A
+//   Yes, Pick or Key there answers a prompt offered beside the panel: it fits the prompt and its
 //   branch's predicate, asked only then, does not answer 1; the prompt's
 //   routines and the rest of its branch run, and the steps after the wait
 //   follow. The status step is a wait on "STATCNL" (statcn) guarded by

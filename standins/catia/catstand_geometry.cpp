@@ -76,8 +76,8 @@ namespace catstand_routines {
 
 int geometry_select(const int *kind, const int *len, const char *mask, const int *a, const int *b,
                     const int *c, const int *filter, int *stack, int *error) {
-  if (int code = enter("GUMSEL", args({value(kind), value(len), value(a), value(b), value(c),
-                                       value(filter)})))
+  if (int code = enter(
+          "GUMSEL", args({value(kind), value(len), value(a), value(b), value(c), value(filter)})))
     return fail(error, code);
   set(stack, 0);
   if (value(len) <= 0 || !mask) return fail(error, CATSTAND_ERR_ARGUMENT);
@@ -133,9 +133,8 @@ int gmdrdl(const int *kind, const int *element, const int *number, int *present,
   return done(error);
 }
 
-int gmdrdv(const int *kind, const int *element, const int *number, int *present, int *ni,
-           int *ints, int *nf, float *singles, int *nd, double *doubles, int *nw, char *words,
-           int *error) {
+int gmdrdv(const int *kind, const int *element, const int *number, int *present, int *ni, int *ints,
+           int *nf, float *singles, int *nd, double *doubles, int *nw, char *words, int *error) {
   if (int code = enter("GMDRDV", args({value(kind), value(element), value(number), value(ni),
                                        value(nf), value(nd), value(nw)})))
     return fail(error, code);
@@ -241,7 +240,8 @@ void gumat6(const double *x, const double *y, const double *z, const double *p, 
   if (enter("GUMAT6", "")) return;
   if (!x || !y || !z || !p) return;
   double in[3] = {*x, *y, *z}, out[3];
-  for (int i = 0; i < 3; ++i) out[i] = p[i] * in[0] + p[3 + i] * in[1] + p[6 + i] * in[2] + p[9 + i];
+  for (int i = 0; i < 3; ++i)
+    out[i] = p[i] * in[0] + p[3 + i] * in[1] + p[6 + i] * in[2] + p[9 + i];
   if (xo) *xo = out[0];
   if (yo) *yo = out[1];
   if (zo) *zo = out[2];
@@ -272,10 +272,9 @@ int giccla(const int *kind, const int *layer, int *error) {
   return done(error);
 }
 
-int gicfil(const int *kind, const int *filter, const int *definition, const int *zero,
-           int *error) {
-  if (int code = enter("GICFIL",
-                       args({value(kind), value(filter), value(definition), value(zero)})))
+int gicfil(const int *kind, const int *filter, const int *definition, const int *zero, int *error) {
+  if (int code =
+          enter("GICFIL", args({value(kind), value(filter), value(definition), value(zero)})))
     return fail(error, code);
   geo().filter = value(filter);
   geo().definition = value(definition);

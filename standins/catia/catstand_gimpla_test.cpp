@@ -28,9 +28,9 @@ TEST(StandinGimpla, SpaceOfTheActiveOrNumberedModelAndItsFailures) {
     int fail;  // injected code, 0: none
     int index_words, data_words, error;
   } cases[] = {
-      {0, 0, 11, 22, 0},                         // the active model
-      {5, 0, 10000, 100000, 0},                  // by overlay number, space never set
-      {9, 0, -1, -1, CATSTAND_ERR_NO_MODEL},     // outputs untouched on error
+      {0, 0, 11, 22, 0},                      // the active model
+      {5, 0, 10000, 100000, 0},               // by overlay number, space never set
+      {9, 0, -1, -1, CATSTAND_ERR_NO_MODEL},  // outputs untouched on error
       {0, 31, -1, -1, 31},
   };
   for (const Case &c : cases) {

@@ -85,8 +85,7 @@ bool real(const std::string &text, double *value) {
 
 // One item of the scripted user; false when the word is none. A pick may
 // name an element the script drew (pick:NAME).
-bool item(const std::string &word, catstand_item *it,
-          const std::map<std::string, int> *elements) {
+bool item(const std::string &word, catstand_item *it, const std::map<std::string, int> *elements) {
   using namespace catstand_user;
   auto rest = [&](size_t from) { return word.substr(from); };
   if (word == "yes") {
@@ -226,8 +225,7 @@ bool setup(const std::vector<std::string> &w, std::string *failure) {
     if (w.size() < 4 || w.size() > 6 || !number(w[1], &a) || !number(w[2], &b) ||
         !number(w[3], &c) || !catstand_model_add(a, b, c))
       return bad();
-    if (w.size() > 4)
-      catstand_model_names_set(a, w[4].c_str(), w.size() > 5 ? w[5].c_str() : "");
+    if (w.size() > 4) catstand_model_names_set(a, w[4].c_str(), w.size() > 5 ? w[5].c_str() : "");
   } else if (verb == "active") {
     if (w.size() != 2 || !number(w[1], &a)) return bad();
     catstand_active_set(a);
@@ -253,8 +251,7 @@ bool setup(const std::vector<std::string> &w, std::string *failure) {
     // Any byte, so that a store image can be laid out as another writer
     // would leave it.
     std::string bytes;
-    if (w.size() < 2 || w[1].empty() || w[1].size() > 8 || !hex_bytes(w, 2, &bytes))
-      return bad();
+    if (w.size() < 2 || w[1].empty() || w[1].size() > 8 || !hex_bytes(w, 2, &bytes)) return bad();
     catstand_area_set(w[1].c_str(), bytes);
   } else if (verb == "fail") {
     if (w.size() < 3 || w.size() > 4 || !number(w[2], &a)) return bad();

@@ -65,9 +65,9 @@ struct DraftElement {
   std::string text;
   std::map<std::string, std::string> attributes;  // font, size, ... as set up
   bool erased = false;
-  int show = -1;  // the mode gicsho set last; -1 none
-  int view = 0;   // the view it lies in; 0 none
-  int detail = 0;  // a ditto's detail
+  int show = -1;                    // the mode gicsho set last; -1 none
+  int view = 0;                     // the view it lies in; 0 none
+  int detail = 0;                   // a ditto's detail
   std::map<std::string, int> data;  // "<application> <number>" -> words written
 };
 
@@ -151,7 +151,7 @@ struct Session {
   int dialog_started = 0;
   long binder_asked = 0;
   catstand_declaration declaration;
-  std::map<std::string, DdEntry> dds;                   // by DD name (no trailing blanks)
+  std::map<std::string, DdEntry> dds;  // by DD name (no trailing blanks)
   // "<type> <DATA SET>" -> the DD names allocated to it, as gifddn looks up.
   std::unordered_map<std::string, std::set<std::string>> dds_by_dataset;
   std::map<std::string, Failure> late_failures;
@@ -180,17 +180,17 @@ struct Session {
   // and fresh room for an image of hundreds of MB costs a page fault per
   // page each time, which CATIA's own pool does not.
   std::string area_room;
-  Geometry geometry;  // the current model's elements (catstand_geometry.h)
-  std::vector<Draft> drafts;               // in order, every model's
-  std::map<int, std::string> details;      // by element number
+  Geometry geometry;                   // the current model's elements (catstand_geometry.h)
+  std::vector<Draft> drafts;           // in order, every model's
+  std::map<int, std::string> details;  // by element number
   int current_draft = 0;
   int current_plane = 0;
   int session_mode = 0;
-  std::string standard;     // gylinm's
+  std::string standard;  // gylinm's
   catstand_screen screen;
   std::vector<catstand_sheet> sheets;
   std::vector<catstand_read> reads;  // g7mrea's calls (catstand_models.h)
-  int axis_system = 0;  // gircsa's value, as giccax set it last
+  int axis_system = 0;               // gircsa's value, as giccax set it last
   // Calls per routine and of all, kept whether the log is or not.
   std::unordered_map<std::string, long> routine_calls;
   long all_calls = 0;

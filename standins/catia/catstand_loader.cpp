@@ -59,7 +59,8 @@ Span mapped_span(const void *address) {
           if (p.p_type == PT_LOAD && s->at >= low && s->at - low < p.p_memsz) load = &p;
         }
         if (!load) return 0;
-        s->span.end = reinterpret_cast<const char *>(info->dlpi_addr + load->p_vaddr + load->p_memsz);
+        s->span.end =
+            reinterpret_cast<const char *>(info->dlpi_addr + load->p_vaddr + load->p_memsz);
         s->span.writable = (load->p_flags & PF_W) != 0;
         for (int i = 0; i < info->dlpi_phnum; ++i) {
           const ElfW(Phdr) &p = info->dlpi_phdr[i];
@@ -83,7 +84,8 @@ std::string check_header(const char *path, const cat_header *head, size_t size) 
   const auto *after = reinterpret_cast<const cat_binder_block *>(head + 1);
   const auto *record = reinterpret_cast<const cat_entry_record *>(head + 1);
   const size_t with_record = sizeof(cat_header) + sizeof(cat_entry_record);
-  if (head->block != after && head->block == reinterpret_cast<const cat_binder_block *>(record + 1)) {
+  if (head->block != after &&
+      head->block == reinterpret_cast<const cat_binder_block *>(record + 1)) {
     if ((size != 0 && size < with_record + sizeof(cat_binder_block)) || record->count != 1 ||
         !record->entry)
       return format("module %s: no entry record after cathead", path);
@@ -95,8 +97,7 @@ std::string check_header(const char *path, const cat_header *head, size_t size) 
   if (b->zero != 0 || std::memcmp(b->name, "BINDER  ", sizeof b->name) != 0)
     return format("module %s: binder block without its tag \"BINDER  \"", path);
   if (b->length != CAT_BINDER_LENGTH || b->flags != CAT_BINDER_FLAGS)
-    return format("module %s: binder block of length %u, flags 0x%08x", path, b->length,
-                  b->flags);
+    return format("module %s: binder block of length %u, flags 0x%08x", path, b->length, b->flags);
   if (!b->entry) return format("module %s: binder block without entry routine", path);
   return "";
 }
@@ -115,8 +116,7 @@ int refuse(void *handle, std::string *message, const std::string &text) {
 
 }  // namespace
 
-int catstand_open(const char *path, catstand_module *module, std::string *message,
-                  int bound) {
+int catstand_open(const char *path, catstand_module *module, std::string *message, int bound) {
   if (!path || !module) return 0;
   void *handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
@@ -138,11 +138,12 @@ int catstand_open(const char *path, catstand_module *module, std::string *messag
   if (!fault.empty()) return refuse(handle, message, fault);
   cat_binder_block *block = head->block;
   const bool has_record = block != reinterpret_cast<cat_binder_block *>(head + 1);
-  const size_t records = sizeof(cat_header) + (has_record ? sizeof(cat_entry_record) : 0) +
-                         sizeof(cat_binder_block);
+  const size_t records =
+      sizeof(cat_header) + (has_record ? sizeof(cat_entry_record) : 0) + sizeof(cat_binder_block);
   if (!mapped_span(&block->binder).writable)
-    return refuse(handle, message,
-                  format("module %s: cathead is read-only, its binder slot cannot be filled", path));
+    return refuse(
+        handle, message,
+        format("module %s: cathead is read-only, its binder slot cannot be filled", path));
   auto *const *word = static_cast<cat_routine_entry *const *>(dlsym(handle, "lmfonc"));
   if (!word) return refuse(handle, message, format("module %s has no lmfonc", path));
   const size_t word_size = symbol_size(word);
@@ -194,8 +195,7 @@ int catstand_open(const char *path, catstand_module *module, std::string *messag
   return 1;
 }
 
-int catstand_load(const char *path, catstand_module *module, std::string *message,
-                  int bound) {
+int catstand_load(const char *path, catstand_module *module, std::string *message, int bound) {
   if (!catstand_open(path, module, message, bound)) return 0;
   module->entry_result = reinterpret_cast<cat_dialog_routine>(module->block->entry)();
   return 1;

@@ -53,8 +53,8 @@ int giohlt(const int *kind, const int *number, const int *on, int *error) {
   // 1 the whole model as a pick lights it, 0 as a walk over models does:
   // the stand-in lights the model either way.
   if (value(kind) != 1 && value(kind) != 0) return fail(error, CATSTAND_ERR_ARGUMENT);
-  const Model *m = value(number) == 0 ? catstand_internal::model(session().active)
-                                      : numbered(value(number));
+  const Model *m =
+      value(number) == 0 ? catstand_internal::model(session().active) : numbered(value(number));
   if (!m) return fail(error, CATSTAND_ERR_NO_MODEL);
   if (value(on) != 0)
     session().highlighted.insert(m->handle);

@@ -193,8 +193,7 @@ void g7aquv(const char *owner, const char *name, const char *type, const int *le
   auto it = declarations.find(key);
   const std::string kind = text_of(type, 64);
   const bool typed = kind == "INTEGER" || kind == "LOGICAL";
-  if (text_of(owner, 27) != "CATIA" || (kind != "STRING" && !typed) ||
-      it == declarations.end()) {
+  if (text_of(owner, 27) != "CATIA" || (kind != "STRING" && !typed) || it == declarations.end()) {
     set(error, CATSTAND_ERR_NOT_DECLARED);
     return;
   }
@@ -224,8 +223,8 @@ void giruni(const int *zero, double *unit, int *error) {
 
 // The header of the model's file: user, date and time blank; the model's
 // version text as both its version and its release.
-int giover(const int *kind, const int *element, char *user, char *date, char *time,
-           char *version, char *release, int *error) {
+int giover(const int *kind, const int *element, char *user, char *date, char *time, char *version,
+           char *release, int *error) {
   if (int code = enter("GIOVER", args({value(kind), value(element)}))) {
     set(error, code);
     return 1;

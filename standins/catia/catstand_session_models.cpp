@@ -70,9 +70,9 @@ int g7mmov(const int *handle, const int *current, const double *placement, const
     double r[12];
     for (int v = 0; v < 4; ++v)
       for (int i = 0; i < 3; ++i)
-        r[3 * v + i] = placement[i] * m->placement[3 * v] +
-                       placement[3 + i] * m->placement[3 * v + 1] +
-                       placement[6 + i] * m->placement[3 * v + 2] + (v == 3 ? placement[9 + i] : 0.0);
+        r[3 * v + i] =
+            placement[i] * m->placement[3 * v] + placement[3 + i] * m->placement[3 * v + 1] +
+            placement[6 + i] * m->placement[3 * v + 2] + (v == 3 ? placement[9 + i] : 0.0);
     std::memcpy(m->placement, r, sizeof r);
   } else if (value(mode) == 2) {
     std::memcpy(m->placement, placement, sizeof m->placement);

@@ -28,8 +28,8 @@ size_t symbol_size(const void *address) {
 std::string check(const cat_small_image *image, size_t size) {
   const cat_header &head = image->head;
   static const char zero[sizeof head.zero] = {};
-  if ((size != 0 && size < sizeof(cat_header)) ||
-      std::memcmp(head.zero, zero, sizeof zero) != 0 || head.word != CAT_HEADER_WORD)
+  if ((size != 0 && size < sizeof(cat_header)) || std::memcmp(head.zero, zero, sizeof zero) != 0 ||
+      head.word != CAT_HEADER_WORD)
     return "cathead is no module header";
   if (size != 0 && size < sizeof(cat_small_image)) return "cathead has no room for its records";
   if (image->entry.count != 1) return "the entry record does not hold one entry";
@@ -50,7 +50,8 @@ int catstand_load_small(const char *path, catstand_small_module *module, std::st
   void *handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char *why = dlerror();
-    return refuse(nullptr, message, std::string("cannot load module ") + path + ": " + (why ? why : "?"));
+    return refuse(nullptr, message,
+                  std::string("cannot load module ") + path + ": " + (why ? why : "?"));
   }
   auto *image = static_cast<cat_small_image *>(dlsym(handle, "cathead"));
   if (!image) return refuse(handle, message, std::string("module ") + path + " has no cathead");

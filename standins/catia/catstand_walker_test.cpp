@@ -41,10 +41,12 @@ struct Program {
 };
 
 TEST(CatstandWalker, WellFormedPartIsTaken) {
-  Program p({DP_COMMAND, 1, 0, 0, DP_GUARD, 1, 5, DP_PROMPT, DP_YES, 1, DP_CALL, 2,
-             DP_REPEAT, 3, DP_PROMPT, DP_YES, 1, DP_CHOICE, 1, DP_BRANCH, 0, 3, DP_PROMPT,
-             DP_KEY, 1, DP_WAIT, 2, 0, DP_BIND, 1, DP_GO, 1, 2, DP_BRANCH, 1, 5, DP_PROMPT,
-             DP_SEL, 1, DP_CALL, 2});
+  Program p({DP_COMMAND, 1,         0,      0,         DP_GUARD, 1,         5,
+             DP_PROMPT,  DP_YES,    1,      DP_CALL,   2,        DP_REPEAT, 3,
+             DP_PROMPT,  DP_YES,    1,      DP_CHOICE, 1,        DP_BRANCH, 0,
+             3,          DP_PROMPT, DP_KEY, 1,         DP_WAIT,  2,         0,
+             DP_BIND,    1,         DP_GO,  1,         2,        DP_BRANCH, 1,
+             5,          DP_PROMPT, DP_SEL, 1,         DP_CALL,  2});
   EXPECT_EQ(catstand_internal::check_catalogue(p.d), "");
 }
 

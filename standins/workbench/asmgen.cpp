@@ -44,7 +44,8 @@ long long asmgen_placement_count(int n, int placements) {
   if (placements < 1) placements = 1;
   // Children come after their parent: counted from the last Document up.
   std::vector<long long> below(static_cast<size_t>(n), 1);
-  for (int i = n - 1; i > 0; --i) below[static_cast<size_t>((i - 1) / kFanout)] += placements * below[static_cast<size_t>(i)];
+  for (int i = n - 1; i > 0; --i)
+    below[static_cast<size_t>((i - 1) / kFanout)] += placements * below[static_cast<size_t>(i)];
   return below[0];
 }
 

@@ -18,8 +18,7 @@ void deliver_files(const std::string &dir, const std::string &exchange,
                    const std::vector<std::string> &files) {
   if (exchange.empty()) return;
   for (const std::string &name : files) {
-    if (name.empty() || name.find('/') != std::string::npos ||
-        name.find("..") != std::string::npos)
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
       continue;
     std::error_code ec;
     std::filesystem::copy_file(dir + "/" + name, exchange + "/" + name,

@@ -16,8 +16,8 @@ constexpr int kDone = 100, kFailed = 120;
 
 }  // namespace
 
-int multicreate_answer(const std::string &dir, const std::string &verb,
-                       const sys_objset *request, const std::string &set_path) {
+int multicreate_answer(const std::string &dir, const std::string &verb, const sys_objset *request,
+                       const std::string &set_path) {
   if (verb != "DOCUMENT_MULTICREATE" || !request) return 0;
   if (reply_names_answer(dir, verb)) return 0;
   const sys_obj *root = sys_objset_obj_get(request, "ROOT");

@@ -18,7 +18,7 @@ namespace wbpeer {
 // 120. With a reply file that answers (so 105, 110, 120, 130 are
 // fixtures), or for another verb: 0, and the fixture answers as for every
 // verb.
-int multicreate_answer(const std::string &dir, const std::string &verb,
-                       const sys_objset *request, const std::string &set_path);
+int multicreate_answer(const std::string &dir, const std::string &verb, const sys_objset *request,
+                       const std::string &set_path);
 
 }  // namespace wbpeer

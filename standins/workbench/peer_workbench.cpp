@@ -57,10 +57,10 @@ struct Reply {
   std::string text;
   std::string set;
   std::string misbehave;
-  int silence_ms = 0;  // for stall and midstall: -1 until the client closes
+  int silence_ms = 0;    // for stall and midstall: -1 until the client closes
   bool answers = false;  // any line but misbehave lines (a bare "close" answers: it hangs up)
-  long limit = -1;  // bytes of the reply sent before closing; -1 all
-  std::vector<std::string> deliver;  // files copied into the exchange directory
+  long limit = -1;       // bytes of the reply sent before closing; -1 all
+  std::vector<std::string> deliver;                 // files copied into the exchange directory
   std::vector<std::pair<std::string, char>> marks;  // "byte": a mark and the byte it stands for
   // The text with every mark replaced by its byte.
   std::string marked(std::string text) const {
@@ -260,9 +260,8 @@ bool send_kept(int fd, const std::string &key, const std::string &code) {
 void frame_keep(const std::string &key, const std::string &frame) {
   if (key.empty() || flock(g_frames_fd, LOCK_EX) != 0) return;
   FrameHead h{key.size(), frame.size()};
-  bool ok = ftruncate(g_frames_fd, 0) == 0 &&
-            pwrite(g_frames_fd, key.data(), key.size(), sizeof h) ==
-                static_cast<ssize_t>(key.size());
+  bool ok = ftruncate(g_frames_fd, 0) == 0 && pwrite(g_frames_fd, key.data(), key.size(),
+                                                     sizeof h) == static_cast<ssize_t>(key.size());
   for (size_t at = 0; ok && at < frame.size();) {
     ssize_t n = pwrite(g_frames_fd, frame.data() + at, frame.size() - at,
                        static_cast<off_t>(sizeof h + key.size() + at));
@@ -377,8 +376,8 @@ void workbench_serve(const std::string &dir, int fd, int number) {
   std::string bytes = joined(code);
   std::string frame;
   const std::string key = own ? "" : frame_key(r);
-  const bool plain = r.limit < 0 && (r.misbehave.empty() || r.misbehave == "noroot" ||
-                                       r.misbehave == "silence");
+  const bool plain =
+      r.limit < 0 && (r.misbehave.empty() || r.misbehave == "noroot" || r.misbehave == "silence");
   if (r.code >= 100 && r.code <= 103 && plain && send_kept(fd, key, bytes)) {
     close(fd);
     return;

@@ -61,22 +61,50 @@ struct Command {
 
 const Command kCommands[] = {
     {Cmd::Drop, "Drop", "ASSEMBLY_RELATIONSHIP_DROP", 105, "", {20507, 20765}, {20507}, true},
-    {Cmd::Replace, "Replace", "ASSEMBLY_RELATIONSHIP_REPLACE", 100,
+    {Cmd::Replace,
+     "Replace",
+     "ASSEMBLY_RELATIONSHIP_REPLACE",
+     100,
      "@ROOT\n{EDESC_ID} ER2\n{DOCCOMS} {K1}\n\n"
      "@K1\n{ID} W1\n{DDNAME} EXMAP\n{EXTERNAL_LOCATION} @X@/w1.model\n\n",
-     {20765}, {20504}, true},
-    {Cmd::AddTmp, "AddTmp", "ASSEMBLY_TMP_SELECTION", 100,
+     {20765},
+     {20504},
+     true},
+    {Cmd::AddTmp,
+     "AddTmp",
+     "ASSEMBLY_TMP_SELECTION",
+     100,
      "@ROOT\n{EDESC_ID} ET\n{DOCCOMS} {K1}\n\n"
      "@K1\n{ID} W1\n{DDNAME} EXMAP\n{EXTERNAL_LOCATION} @X@/w1.model\n\n",
-     {20765}, {20505}, true},
-    {Cmd::InWorkb, "InWorkb", "ASSEMBLY_WP_CHANGE", 100,
-     "@ROOT\n{NHA_ID_LIST} {N2}\n{EDESC_ID} EB\n\n", {20911}, {}, false},
+     {20765},
+     {20505},
+     true},
+    {Cmd::InWorkb,
+     "InWorkb",
+     "ASSEMBLY_WP_CHANGE",
+     100,
+     "@ROOT\n{NHA_ID_LIST} {N2}\n{EDESC_ID} EB\n\n",
+     {20911},
+     {},
+     false},
     // A failed show request is told to nobody: only the windows differ.
     {Cmd::HlInWb, "HlInWb", "MODEL_SHOW", 105, "", {}, {}, false},
-    {Cmd::Info, "Info", "MODEL_INFO", 100, "@ROOT\n{PART_NO} 4711\n{TITLE} bracket\n\n", {20801},
-     {}, false},
-    {Cmd::Eplot, "Eplot", "MODEL_EPLOT", 100, "@ROOT\n{STATS} {{sheets taken}}\n\n", {20765},
-     {20759}, false},
+    {Cmd::Info,
+     "Info",
+     "MODEL_INFO",
+     100,
+     "@ROOT\n{PART_NO} 4711\n{TITLE} bracket\n\n",
+     {20801},
+     {},
+     false},
+    {Cmd::Eplot,
+     "Eplot",
+     "MODEL_EPLOT",
+     100,
+     "@ROOT\n{STATS} {{sheets taken}}\n\n",
+     {20765},
+     {20759},
+     false},
 };
 
 // The store when the request took its copy (REPLACE); empty when none was
@@ -179,7 +207,8 @@ class Hostile : public Editing {
     cst_document_workplane_set(R.c_str());
     int handle = 11;
     for (const std::string &d : {R, A, B, C}) {
-      const std::string com = loaded(d, handle, handle * 10, handle - 10, "W" + std::to_string(handle));
+      const std::string com =
+          loaded(d, handle, handle * 10, handle - 10, "W" + std::to_string(handle));
       cst_docfile_set(com.c_str(), "DESCRIPTION", ("model " + std::to_string(handle)).c_str());
       ++handle;
     }
@@ -247,9 +276,12 @@ class Hostile : public Editing {
         break;
     }
     alarm(0);
-    return {catstand_shown(), catstand_message_line(), frames(),
+    return {catstand_shown(),
+            catstand_message_line(),
+            frames(),
             kxtest::canonical_image(kxtest::image_of_store()),
-            kxtest::canonical_image(written_image()), kxentry::store_text()};
+            kxtest::canonical_image(written_image()),
+            kxentry::store_text()};
   }
 
   // Every path below top_ but the exchange directory's contents.
@@ -371,8 +403,8 @@ const Expect kNone{'n'}, kWhole{'w'};
 // lines added.
 struct Case {
   const char *name;
-  const char *lines;  // of the reply file
-  const char *set;    // null: the command's valid reply
+  const char *lines;           // of the reply file
+  const char *set;             // null: the command's valid reply
   std::vector<Expect> expect;  // per command, in the order of kCommands
 };
 
@@ -414,14 +446,20 @@ const Case kCases[] = {
      {kNone, {0, {20641}}, {0, {20641, 20505}}, kNone, kWhole, {0, {}}, {0, {20759}}}},
     // The user may be choosing in the workbench's window: the wait for the
     // reply's code outlasts the idle limit (a second here).
-    {"AnswersAfterALongSilence", "misbehave silence 1300\n", nullptr,
+    {"AnswersAfterALongSilence",
+     "misbehave silence 1300\n",
+     nullptr,
      {kWhole, kWhole, kWhole, kWhole, kWhole, kWhole, kWhole}},
     // A workbench that never answers and at last hangs up.
-    {"NeverAnswersThenHangsUp", "misbehave silence 1300\nlimit 0\n", nullptr,
+    {"NeverAnswersThenHangsUp",
+     "misbehave silence 1300\nlimit 0\n",
+     nullptr,
      {kNone, kNone, kNone, kNone, kNone, kNone, kNone}},
     // The code, half the set, then silence: the idle limit ends the request.
     // A code alone is a whole reply.
-    {"StallsMidReply", "misbehave midstall\n", nullptr,
+    {"StallsMidReply",
+     "misbehave midstall\n",
+     nullptr,
      {kWhole, kNone, kNone, kNone, kWhole, kNone, kNone}},
 };
 

@@ -34,8 +34,13 @@ __attribute__((visibility("default"))) void *lmfonc = nullptr;
 extern "C" {
 __attribute__((visibility("default"))) extern cat_header cathead;
 }
-cat_binder_block block_elsewhere = {0, {'B', 'I', 'N', 'D', 'E', 'R', ' ', ' '}, CAT_BINDER_LENGTH,
-                                    CAT_BINDER_FLAGS, &never_called, {0, 0}, nullptr};
+cat_binder_block block_elsewhere = {0,
+                                    {'B', 'I', 'N', 'D', 'E', 'R', ' ', ' '},
+                                    CAT_BINDER_LENGTH,
+                                    CAT_BINDER_FLAGS,
+                                    &never_called,
+                                    {0, 0},
+                                    nullptr};
 cat_header cathead = {{}, {}, CAT_HEADER_WORD, &block_elsewhere};
 extern "C" {
 __attribute__((visibility("default"))) void *lmfonc = &block_elsewhere + 1;
@@ -49,8 +54,13 @@ __attribute__((visibility("default"))) extern const cat_routine_entry *const lmf
 }
 const cat_dialog_image<2> cathead = {
     {{}, {}, CAT_HEADER_WORD, const_cast<cat_binder_block *>(&cathead.block)},
-    {0, {'B', 'I', 'N', 'D', 'E', 'R', ' ', ' '}, CAT_BINDER_LENGTH, CAT_BINDER_FLAGS,
-     &never_called, {0, 0}, nullptr},
+    {0,
+     {'B', 'I', 'N', 'D', 'E', 'R', ' ', ' '},
+     CAT_BINDER_LENGTH,
+     CAT_BINDER_FLAGS,
+     &never_called,
+     {0, 0},
+     nullptr},
     {{{'O', 'N', 'E'}, &never_called}, {{'F', 'I', 'N', 'T', 'A', 'B', 'L', 'E'}, nullptr}}};
 const cat_routine_entry *const lmfonc = cathead.table;
 

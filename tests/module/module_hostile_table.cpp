@@ -581,7 +581,10 @@ TEST_P(HostileTree, IsTakenOrRefusedHarmlessly) {
     }
   }
   if (t.set == kTrees[9].set && (c.cmd == Cmd::Create || c.cmd == Cmd::MultCre)) {
-    EXPECT_TRUE(fs::exists(exchange_ + "/W\xB1" "BRACKET\xB4" "2.model")) << o;
+    EXPECT_TRUE(fs::exists(exchange_ + "/W\xB1"
+                                       "BRACKET\xB4"
+                                       "2.model"))
+        << o;
   }
   EXPECT_EQ(t.shown.at(static_cast<size_t>(&c - kCommands)), o.shown) << o;
   if (t.malformed) {

@@ -51,8 +51,8 @@ std::string reply_tree(const std::string &exchange, bool with_text_file, bool wi
     return "@" + key + "\n{ID} " + key + "\n{DESCRIPTION} " + desc + "\n{EXTERNAL_LOCATION} " +
            exchange + "/" + file + "\n{MATRIX} " + matrix(m) + "\n" + more + "\n";
   };
-  std::string root_coms = std::string("{K0}") + (with_catpart ? " {KP}" : "") +
-                          (with_text_file ? " {KT}" : "");
+  std::string root_coms =
+      std::string("{K0}") + (with_catpart ? " {KP}" : "") + (with_text_file ? " {KT}" : "");
   std::string tree = "@ROOT\n{EDESC_ID} E0\n{DOCCOMS} " + root_coms +
                      "\n{SUBASSRELATIONS} {L1}\n\n"
                      "@L1\n{NHA_ID} N1\n{MATRIX} " +

@@ -58,8 +58,8 @@ TEST_F(ModuleTest, RereadAllLoadsTheReplyAndShowsWhatFailed) {
     EXPECT_EQ(catstand_engine_menu({"REREAD", "ALL"}, {Yes(), Button("STATCNL")}, &failure), 1)
         << failure;
   });
-  EXPECT_EQ(catstand_engine_trace(), (Trace{"RRAINI", "DBSASS", "DBRRAS", "STATLI", "ISSTAT",
-                                            "STATCN", "COMEXI"}));
+  EXPECT_EQ(catstand_engine_trace(),
+            (Trace{"RRAINI", "DBSASS", "DBRRAS", "STATLI", "ISSTAT", "STATCN", "COMEXI"}));
   EXPECT_EQ(area("HELP_QEL"), "REREAD_ALL");
   EXPECT_NE(wb.await("request-1.obj").find("REQUEST_ASSEMBLY_REREAD"), std::string::npos);
   // W1 read once and given its title; the text file reported and shown.

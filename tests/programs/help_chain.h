@@ -51,8 +51,8 @@ class HelpChain : public XTest {
       int format = 0;
       unsigned long items = 0, after = 0;
       unsigned char *data = nullptr;
-      XGetWindowProperty(d_, browser, lock, 0, 1024, False, AnyPropertyType, &type, &format,
-                         &items, &after, &data);
+      XGetWindowProperty(d_, browser, lock, 0, 1024, False, AnyPropertyType, &type, &format, &items,
+                         &after, &data);
       if (data) XFree(data);
       return type == None;
     });

@@ -179,8 +179,8 @@ TEST_F(Netnav, TheUrlArrivesUnderTheLockAndBothPropertiesAreGoneAfter) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out + r.err, "");
     std::string log = dir_.read("log");
-    EXPECT_TRUE(std::regex_match(log, std::regex("openURL\\(http://h/a\\.html\\)\tpid[0-9]+@" +
-                                                 host_name() + "\n")))
+    EXPECT_TRUE(std::regex_match(
+        log, std::regex("openURL\\(http://h/a\\.html\\)\tpid[0-9]+@" + host_name() + "\n")))
         << log;
     EXPECT_FALSE(has_property(w, "_MOZILLA_RESPONSE"));
     EXPECT_FALSE(has_property(w, "_MOZILLA_LOCK"));
@@ -283,9 +283,11 @@ TEST_F(Netnav, ResponsesLogAndCommandErrors) {
   } cases[] = {
       {{"-command", "URLSHOW", "a", "b"}, "error in command URLSHOW a b\n", ""},
       {{"-command", "SHOW", "a"}, "Unknown command: SHOW a\n", ""},
-      {{"-v", "-command", "OPEN"}, "Unknown command: OPEN\n",
+      {{"-v", "-command", "OPEN"},
+       "Unknown command: OPEN\n",
        "Debug: parse command: OPEN\nError: Unknown command: OPEN\n"},
-      {{"-l", "stdout", "-command", "OPEN"}, "Unknown command: OPEN\n",
+      {{"-l", "stdout", "-command", "OPEN"},
+       "Unknown command: OPEN\n",
        "Debug: parse command: OPEN\n"},
   };
   for (const auto &c : cases) {
@@ -305,8 +307,8 @@ TEST_F(Netnav, ResponsesLogAndCommandErrors) {
 
 TEST_F(Netnav, NoBrowserRunningStartsOneWithTheUrl) {
   // "-exec" wins over "-e"; "-c" is the command.
-  RunResult r = netnav({"-e", "/no/such/browser", "-exec", "netscape", "-c", "URLSHOW",
-                        "http://h/s;id>X&&$(id>X)"});
+  RunResult r = netnav(
+      {"-e", "/no/such/browser", "-exec", "netscape", "-c", "URLSHOW", "http://h/s;id>X&&$(id>X)"});
   EXPECT_EQ(r.status, 0);
   ASSERT_TRUE(browser_started());
   EXPECT_EQ(dir_.read("netscape.argv"), "http://h/s;id>X&&$(id>X)\n");
@@ -451,7 +453,6 @@ TEST_F(Netnav, LongUrlsAndOddProgramNames) {
   EXPECT_NE(access(dir_.path("X").c_str(), F_OK), 0);
   EXPECT_NE(access(dir_.path("Y").c_str(), F_OK), 0);
 }
-
 
 // --- Hostile browsers: a version text of any form, a response of 16 KB or
 // of bytes that are no text. Each ends with the program's own status, never

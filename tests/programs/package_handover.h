@@ -36,8 +36,7 @@ class PackageHandOver {
         std::make_unique<ScopedEnv>("KALVEX_DMPF", (dir_.path() + "/user.kalvex").c_str()));
     env_.push_back(std::make_unique<ScopedEnv>("KALVEX_DEBUG", debug));
     std::vector<std::string> args = session_options;
-    args.insert(args.end(),
-                {"EXTLKMOD=" KX_EXTLINK_MODULE, "WBDRIVE=" KX_WBDRIVE_MODULE});
+    args.insert(args.end(), {"EXTLKMOD=" KX_EXTLINK_MODULE, "WBDRIVE=" KX_WBDRIVE_MODULE});
     session_ = std::make_unique<CatiaSessionProcess>(args);
     connector_ = std::make_unique<ConnectorEnv>(*session_);
   }

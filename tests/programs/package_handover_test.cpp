@@ -232,8 +232,7 @@ TEST_F(WorkbenchDrives, HighlightsTheNamedModels) {
         "@I2\n{NHA_ID_LIST} n2\n{EDESC_ID} B\n{ID} b\n\n");
   EXPECT_EQ(lit(h), "12 14");
   // One model: every other highlight goes off.
-  drive(h, "ASSEMBLY_HIGHLIGHT_MODEL", "CHLTMD",
-        "@ROOT\n{NHA_ID_LIST}\n{EDESC_ID} C\n{ID} c\n\n");
+  drive(h, "ASSEMBLY_HIGHLIGHT_MODEL", "CHLTMD", "@ROOT\n{NHA_ID_LIST}\n{EDESC_ID} C\n{ID} c\n\n");
   EXPECT_EQ(lit(h), "13");
   EXPECT_EQ(h.session().area("MODULEID").substr(0, 8), "EXTLKMOD");
 }
@@ -266,7 +265,8 @@ TEST_F(WorkbenchDrives, ReadThenReread) {
   kxtest::ImageObjects objects = image(h);
   std::vector<std::string> edescs, handles;
   for (const auto &[key, slots] : objects) {
-    if (slots.count("type") && slots.at("type") == "Document") edescs.push_back(slots.at("edesc_id"));
+    if (slots.count("type") && slots.at("type") == "Document")
+      edescs.push_back(slots.at("edesc_id"));
     if (slots.count("type") && slots.at("type") == "DocComponent")
       handles.push_back(slots.count("JMDLO") ? slots.at("JMDLO") : "");
   }

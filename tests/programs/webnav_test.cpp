@@ -109,8 +109,8 @@ TEST_F(Webnav, NoBrowserAnsweringStartsOne) {
     SCOPED_TRACE(c.what);
     std::remove(dir_.path("mosaic.argv").c_str());
     int port = c.standin.empty() ? closed_loopback_port() : cci(c.standin);
-    RunResult r = webnav({"-exec", "mosaic", "-port", std::to_string(port), "-command",
-                          "URLSHOW http://h/x"});
+    RunResult r = webnav(
+        {"-exec", "mosaic", "-port", std::to_string(port), "-command", "URLSHOW http://h/x"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(mosaic_argv(), "-cciPort\n" + std::to_string(port) + "\nhttp://h/x\n");
     EXPECT_EQ(dir_.read("cci.log"), "");
@@ -222,13 +222,13 @@ TEST_F(Webnav, UrlAndProgramReachTheShellAsOneWordEach) {
   for (const char *url : {"http://h/a;touch X", "$(touch X)", "`touch X`&&touch X"}) {
     SCOPED_TRACE(url);
     std::remove(dir_.path("mosaic.argv").c_str());
-    RunResult r = webnav({"-port", std::to_string(port), "-command",
-                          std::string("URLSHOW {") + url + "}"});
+    RunResult r =
+        webnav({"-port", std::to_string(port), "-command", std::string("URLSHOW {") + url + "}"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(mosaic_argv(), "-cciPort\n" + std::to_string(port) + "\n" + url + "\n");
   }
-  RunResult r = webnav({"-exec", "mosaic;touch X", "-port", std::to_string(port), "-command",
-                        "URLSHOW u"});
+  RunResult r =
+      webnav({"-exec", "mosaic;touch X", "-port", std::to_string(port), "-command", "URLSHOW u"});
   EXPECT_EQ(r.status, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the background shell
   EXPECT_NE(access(dir_.path("X").c_str(), F_OK), 0);
@@ -413,7 +413,6 @@ TEST_F(Webnav, AProgramNameWithMetacharactersIsOneWord) {
   EXPECT_NE(access(dir_.path("X").c_str(), F_OK), 0);
   EXPECT_NE(access(dir_.path("Y").c_str(), F_OK), 0);
 }
-
 
 // --- Hostile CCI servers: a server that never greets, lines without a
 // blank, 16 KB lines and bytes that are no text. webnav ends with 0 each

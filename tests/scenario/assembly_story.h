@@ -51,11 +51,11 @@ inline std::string component(const std::string &key, const std::string &id,
 // The tree as READ brings it; REPLACE's answer has the shaft sub-assembly's
 // new version (a bearing added) and no lid (dropped before).
 inline std::string gearbox(bool replaced) {
-  std::string t = "@ROOT\n{EDESC_ID} E-GEARBOX\n{DOCCOMS} {K1} {K2}\n{SUBASSRELATIONS} {L1}" +
-                  std::string(replaced ? "" : " {L2}") +
-                  "\n\n@L1\n{NHA_ID} N-SHAFT\n" + matrix("40.0 0.0 20.0") +
-                  "{SUBASSRELATIONS} D1\n\n@D1\n{EDESC_ID} " +
-                  (replaced ? "E-SHAFT-B\n{DOCCOMS} {K3} {K4} {K7}\n\n" : "E-SHAFT\n{DOCCOMS} {K3} {K4}\n\n");
+  std::string t =
+      "@ROOT\n{EDESC_ID} E-GEARBOX\n{DOCCOMS} {K1} {K2}\n{SUBASSRELATIONS} {L1}" +
+      std::string(replaced ? "" : " {L2}") + "\n\n@L1\n{NHA_ID} N-SHAFT\n" +
+      matrix("40.0 0.0 20.0") + "{SUBASSRELATIONS} D1\n\n@D1\n{EDESC_ID} " +
+      (replaced ? "E-SHAFT-B\n{DOCCOMS} {K3} {K4} {K7}\n\n" : "E-SHAFT\n{DOCCOMS} {K3} {K4}\n\n");
   if (!replaced)
     t += "@L2\n{NHA_ID} N-LID\n" + matrix("0.0 0.0 100.0") +
          "{SUBASSRELATIONS} D2\n\n@D2\n{EDESC_ID} E-LID\n{DOCCOMS} {K5} {K6}\n\n" +
@@ -165,8 +165,7 @@ inline std::string workplane() {
   auto root = objects.find("ROOT");
   if (root == objects.end() || !root->second.count("workplane_desc_id")) return "";
   auto doc = objects.find(root->second.at("workplane_desc_id"));
-  return doc == objects.end() || !doc->second.count("edesc_id") ? ""
-                                                                 : doc->second.at("edesc_id");
+  return doc == objects.end() || !doc->second.count("edesc_id") ? "" : doc->second.at("edesc_id");
 }
 
 // A move in plain words: how the placement `after` differs from `before`
@@ -206,8 +205,8 @@ inline std::string moved(const double *before, const double *after) {
     }
   }
   if (!near(t[0], 0) || !near(t[1], 0) || !near(t[2], 0)) {
-    std::snprintf(text, sizeof text, "its origin shifted by (%g, %g, %g)", clean(t[0]),
-                  clean(t[1]), clean(t[2]));
+    std::snprintf(text, sizeof text, "its origin shifted by (%g, %g, %g)", clean(t[0]), clean(t[1]),
+                  clean(t[2]));
     out += (out.empty() ? "" : ", ") + std::string(text);
   }
   return out.empty() ? "not moved" : out;
@@ -268,16 +267,20 @@ inline void positioning_chapter(Story &story, Session &s) {
   std::printf("The workplane is %s; the user draws in CATIA what the moves are picked by.\n",
               workplane().c_str());
 
-  story.step("TRANSLAT", "picks the gear: its shaft sub-assembly moves by two points, (0, 0, 0) to (0, 15, 0)");
+  story.step("TRANSLAT",
+             "picks the gear: its shaft sub-assembly moves by two points, (0, 0, 0) to (0, 15, 0)");
   move({"point T1 0 0 0", "point T2 0 15 0",
         "command COVTRA pick:" + gear + " pick:T1 pick:T2 yes@YES:MOVE"},
        kShaftAssembly);
 
-  story.step("ROTATE", "turns the shaft sub-assembly by 90 degrees about a line along z through it");
-  move({"line AXIS 0 0 1 40 15 20", "command COVROT pick:" + gear + " \"pick:AXIS@SEL LN\" key:90 yes@ROTATE"},
+  story.step("ROTATE",
+             "turns the shaft sub-assembly by 90 degrees about a line along z through it");
+  move({"line AXIS 0 0 1 40 15 20",
+        "command COVROT pick:" + gear + " \"pick:AXIS@SEL LN\" key:90 yes@ROTATE"},
        kShaftAssembly);
 
-  story.step("MOVE AXIS", "carries the sub-assembly from one axis system onto another, 100 along x");
+  story.step("MOVE AXIS",
+             "carries the sub-assembly from one axis system onto another, 100 along x");
   move({"axis FROM 1 0 0 0 1 0 0 0 1 0 0 0", "axis ONTO 1 0 0 0 1 0 0 0 1 100 0 0",
         "command COVMOA pick:" + gear + " pick:FROM pick:ONTO yes@YES:MOVE"},
        kShaftAssembly);
@@ -351,7 +354,8 @@ inline std::string add_plot_sheet(const Session &s, const std::string &wbid) {
   intptr_t offset = 0;
   cst_storage_datbl_create_f(&anchor, &length, &offset);
   const std::string image(cst_storage_datbl(nullptr), static_cast<size_t>(length));
-  catstand_area_set("STORDLEN", std::string(reinterpret_cast<const char *>(&length), sizeof length));
+  catstand_area_set("STORDLEN",
+                    std::string(reinterpret_cast<const char *>(&length), sizeof length));
   catstand_area_set("EDMSTORA", image);
   catstand_area_set("MODULEID", "CUSTOLIB");
   return sheet;
@@ -363,17 +367,20 @@ inline void plot_step(Story &story, Session &s) {
   story.step("PLOT", "plots the housing's drawing sheet with CATIA's plot batch");
   const std::string sheet = add_plot_sheet(s, "W-HOUSING");
   if (!story.check(!sheet.empty(), "no plot sheet for the housing")) return;
-  std::printf("The housing's drawing (draft BLATT 1, view RAHMEN A) has its frame ZR DIN A3 Q;\n"
-              "its plot sheet %s is 420 x 297 mm.\n", sheet.c_str());
+  std::printf(
+      "The housing's drawing (draft BLATT 1, view RAHMEN A) has its frame ZR DIN A3 Q;\n"
+      "its plot sheet %s is 420 x 297 mm.\n",
+      sheet.c_str());
   const std::string runs = s.data() + "/plot-runs";
   std::filesystem::create_directories(runs);
   const char *path = std::getenv("PATH");
-  kxtest::ScopedEnv batch_path("PATH", (std::string(KX_PLOT_TOOLS) + ":" + (path ? path : "")).c_str());
+  kxtest::ScopedEnv batch_path("PATH",
+                               (std::string(KX_PLOT_TOOLS) + ":" + (path ? path : "")).c_str());
   kxtest::ScopedEnv batch_dir("CATSTAND_PLOT_DIR", runs.c_str());
   const Outcome o = user_step(story, s, {"command CDPRINT yes"}, {20810}, {});
-  story.check(o.message_line ==
-                  std::vector<std::string>{"SAVE CURRENT MODEL", "PLOT IN PROGRESS", ""},
-              "another message line");
+  story.check(
+      o.message_line == std::vector<std::string>{"SAVE CURRENT MODEL", "PLOT IN PROGRESS", ""},
+      "another message line");
 
   const std::string argv = kxsession::slurp(runs + "/run-1.argv");
   const std::string in = kxsession::slurp(runs + "/run-1.in");
@@ -400,14 +407,16 @@ inline void plot_step(Story &story, Session &s) {
   std::istringstream traced(trace);
   for (std::string line; std::getline(traced, line);) std::printf("    | %s\n", line.c_str());
 
-  story.check(std::atoi(kxsession::slurp(runs + "/runs").c_str()) == 1, "the batch did not run once");
-  story.check(argv.find("CATPLOT") != std::string::npos, "the batch was not asked to plot:\n" + argv);
+  story.check(std::atoi(kxsession::slurp(runs + "/runs").c_str()) == 1,
+              "the batch did not run once");
+  story.check(argv.find("CATPLOT") != std::string::npos,
+              "the batch was not asked to plot:\n" + argv);
   story.check(in.find("*MBI " + sheet + "\n") != std::string::npos &&
                   in.find("*PAPER A3") != std::string::npos,
               "the input file does not name the sheet with the configuration:\n" + in);
-  story.check(plot_file == s.exchange() + "/W-HOUSING.hpgl2." + sheet &&
-                  std::filesystem::exists(plot_file),
-              "no plot file in the exchange directory: " + plot_file);
+  story.check(
+      plot_file == s.exchange() + "/W-HOUSING.hpgl2." + sheet && std::filesystem::exists(plot_file),
+      "no plot file in the exchange directory: " + plot_file);
   story.check(trace.find("RC : 0 ") != std::string::npos, "the trace reports no success: " + trace);
 }
 
@@ -418,8 +427,8 @@ inline void editing_chapters(Story &story, Session &s) {
   user_step(story, s, {"start"}, {20600, 20605}, {});
 
   story.step("READ", "reads the gearbox with its shaft and lid sub-assemblies");
-  Outcome o = s.read_assembly(gearbox(false), {"W-HOUSING", "W-COVER", "W-SHAFT", "W-GEAR",
-                                               "W-LID", "W-SEAL"});
+  Outcome o = s.read_assembly(gearbox(false),
+                              {"W-HOUSING", "W-COVER", "W-SHAFT", "W-GEAR", "W-LID", "W-SEAL"});
   tell_catia(o);
   tell_workbench(s, o);
   story.check(o.shown == std::vector<int>{20504}, "READ showed " + numbers(o.shown));
@@ -431,8 +440,7 @@ inline void editing_chapters(Story &story, Session &s) {
   story.step("DROP", "picks the lid and drops its sub-assembly, its models removed too");
   s.workbench().write("ASSEMBLY_RELATIONSHIP_DROP.reply", "code 105\n");
   user_step(story, s,
-            {"command CASDRP pick:" + std::to_string(models["W-LID"]) +
-             " yes@YES:DROP button:YES"},
+            {"command CASDRP pick:" + std::to_string(models["W-LID"]) + " yes@YES:DROP button:YES"},
             {20507}, {"ASSEMBLY_RELATIONSHIP_DROP"});
   models = loaded_models();
   story.check(!models.count("W-LID") && !models.count("W-SEAL"), "the lid's models stay");
@@ -448,8 +456,8 @@ inline void editing_chapters(Story &story, Session &s) {
   catstand_model_file_make("WBVAULT", "W-BEARING", 2, 300);
   s.workbench().write("ASSEMBLY_RELATIONSHIP_REPLACE.reply",
                       "code 100\nset replace.set\ndeliver W-BEARING.model\n");
-  user_step(story, s, {"command CASRPL pick:" + std::to_string(models["W-SHAFT"]) +
-                       " yes@YES:REPLACE"},
+  user_step(story, s,
+            {"command CASRPL pick:" + std::to_string(models["W-SHAFT"]) + " yes@YES:REPLACE"},
             {20504}, {"ASSEMBLY_RELATIONSHIP_REPLACE"});
   models = loaded_models();
   story.check(models.count("W-BEARING") == 1, "the bearing is not loaded");
@@ -457,24 +465,22 @@ inline void editing_chapters(Story &story, Session &s) {
 
   story.step("ADD TMP", "adds the assembly fixture the workbench has selected, for a while");
   catstand_model_file_make("WBVAULT", "W-FIXTURE", 2, 300);
-  s.workbench().write("tmp.set", "@ROOT\n{EDESC_ID} E-FIXTURE\n{DOCCOMS} {K1}\n\n" +
-                                     [&] {
-                                       std::string c = component("K1", "W-FIXTURE", "Fixture");
-                                       c.replace(c.find("@X@"), 3, s.exchange());
-                                       return c;
-                                     }());
+  s.workbench().write(
+      "tmp.set", "@ROOT\n{EDESC_ID} E-FIXTURE\n{DOCCOMS} {K1}\n\n" + [&] {
+        std::string c = component("K1", "W-FIXTURE", "Fixture");
+        c.replace(c.find("@X@"), 3, s.exchange());
+        return c;
+      }());
   s.workbench().write("ASSEMBLY_TMP_SELECTION.reply",
                       "code 100\nset tmp.set\ndeliver W-FIXTURE.model\n");
-  user_step(story, s, {"command CASRDT yes"}, {20505},
-            {"ASSEMBLY_TMP_SELECTION"});
+  user_step(story, s, {"command CASRDT yes"}, {20505}, {"ASSEMBLY_TMP_SELECTION"});
   models = loaded_models();
   story.check(models.count("W-FIXTURE") == 1, "the fixture is not loaded");
   tell_models("after ADD TMP");
 
   story.step("MOVE WP SET", "picks the gear: its sub-assembly becomes the workplane");
   user_step(story, s, {"command CASSSP pick:" + std::to_string(models["W-GEAR"])}, {}, {});
-  std::printf("The workplane is %s; highlighted: %s.\n", workplane().c_str(),
-              lit_models().c_str());
+  std::printf("The workplane is %s; highlighted: %s.\n", workplane().c_str(), lit_models().c_str());
   story.check(workplane() == "E-SHAFT-B", "the workplane is " + workplane());
 
   story.step("MOVE WP UP", "moves the workplane up");
@@ -496,12 +502,13 @@ inline void editing_chapters(Story &story, Session &s) {
   s.workbench().write("info.set", "@ROOT\n{PART_NO} 4711\n{TITLE} Housing, cast\n\n");
   s.workbench().write("MODEL_INFO.reply", "code 100\nset info.set\n");
   user_step(story, s,
-            {"command CMINFO pick:" + std::to_string(models["W-HOUSING"]) + " button:INFOCNL"},
-            {}, {"MODEL_INFO"});
+            {"command CMINFO pick:" + std::to_string(models["W-HOUSING"]) + " button:INFOCNL"}, {},
+            {"MODEL_INFO"});
   std::string panel;
   if (const catstand_object *col = catstand_dialog_object("INFOCOL"))
     for (const catstand_line &l : col->lines) panel += "    | " + kxsession::trimmed(l.text) + "\n";
-  std::printf("The information panel showed:\n%s", panel.empty() ? "    (nothing)\n" : panel.c_str());
+  std::printf("The information panel showed:\n%s",
+              panel.empty() ? "    (nothing)\n" : panel.c_str());
   story.check(panel.find("4711") != std::string::npos, "the panel lacks the part number");
 
   positioning_chapter(story, s);
@@ -558,7 +565,8 @@ inline void driven_chapter(Story &story) {
                                "WBDRIVE." + function + " did not run:\n" + h.session().out());
     if (good) {
       story.check(h.workbench().wait() == 0, "the workbench's exchange went otherwise");
-      std::printf("CATIA ran WBDRIVE.%s; the workbench received the handshake:\n", function.c_str());
+      std::printf("CATIA ran WBDRIVE.%s; the workbench received the handshake:\n",
+                  function.c_str());
       for (const auto &[key, slots] : kxtest::file_content(h.workbench().path("hs.txt")))
         for (const auto &[name, value] : slots)
           std::printf("    %s %s = %s\n", key.c_str(), name.c_str(), value.c_str());
@@ -574,12 +582,14 @@ inline void driven_chapter(Story &story) {
   }
 
   story.step("ASSEMBLY_WP_SET", "(the workbench) sets the shaft sub-assembly as workplane");
-  if (drive("ASSEMBLY_WP_SET", "CWPSET", "@ROOT\n{NHA_ID_LIST} N-SHAFT\n{EDESC_ID} E-SHAFT-B\n\n")) {
+  if (drive("ASSEMBLY_WP_SET", "CWPSET",
+            "@ROOT\n{NHA_ID_LIST} N-SHAFT\n{EDESC_ID} E-SHAFT-B\n\n")) {
     const kxtest::ImageObjects objects = kxtest::objects_of(h.session().area("EDMSTORA"));
     std::string marked;
     if (objects.count("ROOT") && objects.at("ROOT").count("workplane_desc_id")) {
       const std::string key = objects.at("ROOT").at("workplane_desc_id");
-      if (objects.count(key) && objects.at(key).count("edesc_id")) marked = objects.at(key).at("edesc_id");
+      if (objects.count(key) && objects.at(key).count("edesc_id"))
+        marked = objects.at(key).at("edesc_id");
     }
     std::printf("The store marks %s as the workplane; highlighted: %s\n", marked.c_str(),
                 lit().c_str());
@@ -604,10 +614,12 @@ inline void driven_chapter(Story &story) {
       ++components;
       if (slots.count("JMDLO") && h.loaded(std::atoi(slots.at("JMDLO").c_str()))) ++loaded;
     }
-    const std::string modus =
-        objects.count("ROOT") && objects.at("ROOT").count("read_modus") ? objects.at("ROOT").at("read_modus") : "";
-    std::printf("The session's store holds %d components, %d of their models loaded (read mode %s).\n",
-                components, loaded, modus.c_str());
+    const std::string modus = objects.count("ROOT") && objects.at("ROOT").count("read_modus")
+                                  ? objects.at("ROOT").at("read_modus")
+                                  : "";
+    std::printf(
+        "The session's store holds %d components, %d of their models loaded (read mode %s).\n",
+        components, loaded, modus.c_str());
     story.check(components == 5 && loaded == 5 && modus == "1", "the reread left another tree");
   }
 }
@@ -644,7 +656,8 @@ inline void small_modules_chapter(Story &story, Session &s, const std::string &b
   std::string key;
   catstand_area("HELP_QEL", &key);
   std::printf("The help key the workbench module left: \"%s\"\n", kxsession::trimmed(key).c_str());
-  std::ofstream(s.data() + "/docview.conf") << "@ROOT\n{EPLOT_HELP} plot/eplot.html\n{MAIN__HELP} main.html\n\n";
+  std::ofstream(s.data() + "/docview.conf")
+      << "@ROOT\n{EPLOT_HELP} plot/eplot.html\n{MAIN__HELP} main.html\n\n";
   // The default viewer, "netnav -e netscape": it gets the help file's
   // alias alone (only a viewer called netscape gets the key's page too).
   kxtest::ScopedEnv tool("KALVEX_HELPERTOOL", nullptr);
@@ -653,10 +666,12 @@ inline void small_modules_chapter(Story &story, Session &s, const std::string &b
   if (load(KX_DOCVIEW, "docview", &docview)) {
     catstand_small_enter(docview);
     std::string got;
-    kxtest::eventually([&] {
-      got = kxsession::slurp(browser_log);
-      return !got.empty();
-    }, 20);
+    kxtest::eventually(
+        [&] {
+          got = kxsession::slurp(browser_log);
+          return !got.empty();
+        },
+        20);
     std::printf("The Netscape stand-in received: %s\n", got.empty() ? "nothing" : got.c_str());
     story.check(got.find(std::string("openURL(") + kHelpUrl + ")") != std::string::npos,
                 "the browser was not told the help page");
@@ -684,10 +699,11 @@ class Desktop {
     display_env_ = std::make_unique<kxtest::ScopedEnv>("DISPLAY", display_.c_str());
     const char *path = std::getenv("PATH");
     path_env_ = std::make_unique<kxtest::ScopedEnv>(
-        "PATH", (std::string(KX_NETNAV_DIR) + ":" + KX_BROWSER_BIN + ":" + (path ? path : "")).c_str());
+        "PATH",
+        (std::string(KX_NETNAV_DIR) + ":" + KX_BROWSER_BIN + ":" + (path ? path : "")).c_str());
     browser_dir_ = std::make_unique<kxtest::ScopedEnv>("KX_BROWSER_DIR", dir_.path().c_str());
-    browser_ = std::make_unique<kxtest::Background>(std::vector<std::string>{
-        KX_NSSTAND, "--log", log(), "--ready", dir_.path("ready")});
+    browser_ = std::make_unique<kxtest::Background>(
+        std::vector<std::string>{KX_NSSTAND, "--log", log(), "--ready", dir_.path("ready")});
     if (!kxtest::eventually([&] { return !dir_.read("ready").empty(); }))
       why_ = "the Netscape stand-in did not come up";
   }
@@ -710,7 +726,8 @@ class Desktop {
 
 inline bool assembly_story(std::vector<std::string> &failed) {
   Story story(failed);
-  std::printf("\n##### Both roads with the desktop: Xvfb, the Netscape stand-in, the workbench's window\n");
+  std::printf(
+      "\n##### Both roads with the desktop: Xvfb, the Netscape stand-in, the workbench's window\n");
   Desktop desktop;
   if (!desktop.up()) {
     std::fprintf(stderr, "demo: %s\n", desktop.why().c_str());
@@ -725,7 +742,8 @@ inline bool assembly_story(std::vector<std::string> &failed) {
   // HPGL2 through the plot batch (its files in the data directory).
   std::ofstream(s.data() + "/appdefault.obj", std::ios::app)
       << "\n@general-options\n{assembly-symmetry} 1\n{plotmap_ddname} PLOTDD\n"
-         "{tiffmap_ddname} TIFFDD\n\n@plot-option\n{plotinfile} " << s.data() << "/plotin\n"
+         "{tiffmap_ddname} TIFFDD\n\n@plot-option\n{plotinfile} "
+      << s.data() << "/plotin\n"
       << "{plotconffile} " << s.data() << "/plotconf\n{plottracefile} " << s.data()
       << "/plottrace\n{plotformat} HPGL2\n";
   std::ofstream(s.data() + "/plotconf") << "*PAPER A3\n*COPIES 1\n*TITLE *gearbox\n";

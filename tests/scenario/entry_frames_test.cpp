@@ -482,8 +482,7 @@ TEST_F(Create, FailuresPutTheStoreBackAndKeepTheModelName) {
   EXPECT_FALSE(exists(in_exchange("sub")));
   // Nor a model named by no id, which the next such creation would replace.
   EXPECT_FALSE(exists(in_exchange(".model")));
-  EXPECT_NE(log().find("model id <..> names no file of the exchange directory"),
-            std::string::npos);
+  EXPECT_NE(log().find("model id <..> names no file of the exchange directory"), std::string::npos);
 }
 
 // An old model of the target name goes only to make room for the new one:

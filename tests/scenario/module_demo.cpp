@@ -58,7 +58,10 @@ void tell_relation(kxtest::Content &set, const std::string &nha) {
                        m[8] * (m[1] * m[6] - m[2] * m[5]);
     const bool turned = !(m[0] == 1 && m[5] == 1 && m[10] == 1);
     std::printf("    sub-assembly %s: moved, now placed at (%g, %g, %g)%s\n", nha.c_str(), m[12],
-                m[13], m[14], det < 0 ? ", mirrored" : turned ? ", turned" : "");
+                m[13], m[14],
+                det < 0  ? ", mirrored"
+                : turned ? ", turned"
+                         : "");
   }
 }
 

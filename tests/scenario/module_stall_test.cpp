@@ -70,8 +70,8 @@ size_t count(const std::string &text, const std::string &line) {
 }
 
 struct Command {
-  const char *title;  // the session's step
-  const char *verb;   // its first request, the one the workbench spoils
+  const char *title;                      // the session's step
+  const char *verb;                       // its first request, the one the workbench spoils
   std::function<void(Session &)> before;  // the steps that lead to it
   std::function<Outcome(Session &)> spoilt, again;
   Numbers failed;  // what the user sees when the link fails
@@ -88,18 +88,39 @@ void started_and_read(Session &s) {
 }
 
 const Command kCommands[] = {
-    {"READ", "ASSEMBLY_REREAD", [](Session &s) { ASSERT_TRUE(s.start().ran); }, &Session::read,
-     &Session::read, {20765}, true, true, true},
-    {"REREAD RESYNC", "ASSEMBLY_REREAD", started_and_read, &Session::resync, &Session::resync,
-     {20765}, true, true, true},
-    {"UPDATE ALL", "ASSEMBLY_UPDATE",
+    {"READ",
+     "ASSEMBLY_REREAD",
+     [](Session &s) { ASSERT_TRUE(s.start().ran); },
+     &Session::read,
+     &Session::read,
+     {20765},
+     true,
+     true,
+     true},
+    {"REREAD RESYNC",
+     "ASSEMBLY_REREAD",
+     started_and_read,
+     &Session::resync,
+     &Session::resync,
+     {20765},
+     true,
+     true,
+     true},
+    {"UPDATE ALL",
+     "ASSEMBLY_UPDATE",
      [](Session &s) {
        started_and_read(s);
        ASSERT_TRUE(s.edit().ran);
      },
-     &Session::update_all, &Session::update_all, {20765}, true, false, false},
+     &Session::update_all,
+     &Session::update_all,
+     {20765},
+     true,
+     false,
+     false},
     // The bracket and its drawing made once; the user runs CREATE again.
-    {"CREATE", "DOCUMENT_CREATE",
+    {"CREATE",
+     "DOCUMENT_CREATE",
      [](Session &s) {
        started_and_read(s);
        s.bracket();
@@ -112,8 +133,12 @@ const Command kCommands[] = {
        s.write_reply("DOCUMENT_CREATE", "code 100\nset DOCUMENT_CREATE.set\n");
        return s.host({"menu DOCUMENT/CREATE yes button:STATCNL"});
      },
-     {20644}, false, true, false},
-    {"MULT CRE", "DOCUMENT_MULTICREATE",
+     {20644},
+     false,
+     true,
+     false},
+    {"MULT CRE",
+     "DOCUMENT_MULTICREATE",
      [](Session &s) {
        started_and_read(s);
        ASSERT_EQ(s.create().shown, step("CREATE").shown);
@@ -122,7 +147,10 @@ const Command kCommands[] = {
      [](Session &s) {
        return s.host({"menu \"DOCUMENT/MULT CRE\" yes button:SELALL button:SAVE"});
      },
-     {20765}, false, true, false},
+     {20765},
+     false,
+     true,
+     false},
 };
 
 struct Fault {

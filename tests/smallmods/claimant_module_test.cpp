@@ -28,7 +28,8 @@ class Claimant : public kxtest::SmallModuleTest {
 
   static void component(const char *key, int handle, const char *changeable) {
     kxtest::add_object(key, "type", "DocComponent");
-    sys_obj_slot_set(sys_objset_obj_get(cst_storage(), key), "JMDLO", std::to_string(handle).c_str());
+    sys_obj_slot_set(sys_objset_obj_get(cst_storage(), key), "JMDLO",
+                     std::to_string(handle).c_str());
     if (changeable)
       sys_obj_slot_set(sys_objset_obj_get(cst_storage(), key), "CHANGEABLE", changeable);
   }

@@ -48,8 +48,8 @@ class Docview : public kxtest::SmallModuleTest {
     env_.emplace_back("KALVEX_RCFILE", (dir_ + "/none.obj").c_str());
     env_.emplace_back("KALVEX_RM_MODELS", "0");
     env_.emplace_back("KALVEX_HELPFILE", kAlias);
-    for (const char *unset : {"KALVEX_LOGF", "KALVEX_HELPERTOOL", "KALVEX_DEBUG", "CATIADEBUG",
-                              "KALVEX_APPDEF"})
+    for (const char *unset :
+         {"KALVEX_LOGF", "KALVEX_HELPERTOOL", "KALVEX_DEBUG", "CATIADEBUG", "KALVEX_APPDEF"})
       env_.emplace_back(unset, nullptr);
   }
 
@@ -95,9 +95,11 @@ TEST_F(Docview, TheViewerGetsThePageOfTheKeyInItsForm) {
   } cases[] = {
       {"netscape -x", "DO_HL_I_WB",
        "netscape\n[-x]\n[-command]\n[URLSHOW]\n[file:/help/index.html#hl/inwb.html]\n"},
-      {"xpdf", "DO_HL_I_WB", "xpdf\n[-command]\n[URLSHOW]\n[file:/help/index.html]\n[hl/inwb.html]\n"},
+      {"xpdf", "DO_HL_I_WB",
+       "xpdf\n[-command]\n[URLSHOW]\n[file:/help/index.html]\n[hl/inwb.html]\n"},
       // The default viewer: the alias alone, as separate words.
-      {nullptr, "DO_HL_I_WB", "netnav\n[-e]\n[netscape]\n[-command]\n[URLSHOW]\n[file:/help/index.html]\n"},
+      {nullptr, "DO_HL_I_WB",
+       "netnav\n[-e]\n[netscape]\n[-command]\n[URLSHOW]\n[file:/help/index.html]\n"},
       // A key shorter than the area is looked up without its blanks.
       {"xpdf", "AB        ", "xpdf\n[-command]\n[URLSHOW]\n[file:/help/index.html]\n[ab.html]\n"},
       // A key the file does not map: the alias alone.
@@ -187,14 +189,15 @@ TEST_F(Docview, TheSampleHelpFileMapsEveryKey) {
   ScopedEnv helper("KALVEX_HELPERTOOL", "netscape");
   std::string out;
   EXPECT_EQ(run(&out), 0) << out;
-  EXPECT_EQ(viewer(), "netscape\n[-command]\n[URLSHOW]\n[file:/help/index.html#document.html#hlinwb]\n");
+  EXPECT_EQ(viewer(),
+            "netscape\n[-command]\n[URLSHOW]\n[file:/help/index.html#document.html#hlinwb]\n");
 }
 
 // The page comes from the help file and the running command: the shell
 // takes it as one word in every form.
 TEST_F(Docview, APageRunsNothing) {
-  const std::string page = "a;touch " + dir_ + "/semi;$(touch " + dir_ + "/sub)`touch " + dir_ +
-                           "/tick`$HOME";
+  const std::string page =
+      "a;touch " + dir_ + "/semi;$(touch " + dir_ + "/sub)`touch " + dir_ + "/tick`$HOME";
   help_file("@ROOT\n{DO_HL_I_WB} " + page + "\n\n");
   catstand_area_set("HELP_QEL", "DO_HL_I_WB");
   for (const char *helper : {"netscape", "xpdf"}) {

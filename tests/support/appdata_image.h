@@ -97,8 +97,9 @@ inline std::string canonical_image(const std::string &image) {
   };
   auto holds_keys = [](const std::string &name) {
     static const std::set<std::string> slots = {
-        "doccoms",      "rels",       "lower",          "upper",            "higher", "father",
-        "root_desc_id", "MODEL_INFO", "CUSTOM_INFO_ID", "workplane_desc_id", "INFO"};
+        "doccoms", "rels",         "lower",      "upper",          "higher",
+        "father",  "root_desc_id", "MODEL_INFO", "CUSTOM_INFO_ID", "workplane_desc_id",
+        "INFO"};
     return slots.count(name) > 0;
   };
   std::map<std::string, std::string> out;

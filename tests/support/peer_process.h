@@ -24,8 +24,7 @@ class PeerProcess : public ChildProcess {
   int start(const std::vector<std::string> &scripts,
             const std::vector<std::string> &connector = {}) {
     std::vector<std::string> args = {KX_WBPEER, "--port-file", path("port")};
-    if (connector.size() == 2)
-      args.insert(args.end(), {"--connector", connector[0], connector[1]});
+    if (connector.size() == 2) args.insert(args.end(), {"--connector", connector[0], connector[1]});
     for (size_t i = 0; i < scripts.size(); ++i) {
       std::string name = "script" + std::to_string(i);
       write(name, scripts[i]);

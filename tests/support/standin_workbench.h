@@ -23,8 +23,7 @@ class StandinWorkbench : public ChildProcess {
     args.insert(args.end(), {"--workbench", dir()});
     // A test that crashes must not leave the workbench holding its output
     // pipe open (ctest would wait for it until its time-out).
-    spawn(args,
-          [] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    spawn(args, [] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     std::string port = await("port");
     if (await("qellis.inf").empty()) return 0;
     return port.empty() ? 0 : std::atoi(port.c_str());

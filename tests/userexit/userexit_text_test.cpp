@@ -33,7 +33,8 @@ std::string expected(bool update, const std::string &example_tail) {
   const std::string rhv = "RHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHVRHV\n";
   const std::string rule = std::string(72, '*') + "\n";
   std::string out = rhv;
-  out += std::string("RHV @(#) RHVROUTINE:      ") + (update ? "qel_custom_update" : "qel_custom_create") + "\n";
+  out += std::string("RHV @(#) RHVROUTINE:      ") +
+         (update ? "qel_custom_update" : "qel_custom_create") + "\n";
   out += "RHV @(#) RHVVersion:      1.0 \n";
   out += "RHV @(#) RHVArchitecture: UNIX \n";
   out += "RHV @(#) RHVDate:         15. November 2001\n";
@@ -42,16 +43,16 @@ std::string expected(bool update, const std::string &example_tail) {
   if (update) {
     for (const Box &b : {empty, Box{3, "This is a template Routine it is called at the UPDATE"},
                          Box{3, "process of the qel"}, empty,
-                         Box{3, "You can edit the code and generate your own shared lib"}, empty, empty,
-                         Box{3, "IN      :"}, Box{3, "OUT     :  INT *ERROR"},
+                         Box{3, "You can edit the code and generate your own shared lib"}, empty,
+                         empty, Box{3, "IN      :"}, Box{3, "OUT     :  INT *ERROR"},
                          Box{14, "ERROR =  0 --> OK, normal Update of the model"},
                          Box{14, "ERROR != 0 --> FAILED, no Update of the model"}})
       out += box_line(b);
   } else {
     for (const Box &b : {Box{4, "This is a template Routine it is called at the SAVE AS"},
                          Box{3, "CREATE and MUL_CRE process of the qel"}, empty,
-                         Box{3, "You can edit the code and generate your own shared lib"}, empty, empty,
-                         Box{3, "IN      :"}, Box{3, "OUT     :  INT *ERROR"},
+                         Box{3, "You can edit the code and generate your own shared lib"}, empty,
+                         empty, Box{3, "IN      :"}, Box{3, "OUT     :  INT *ERROR"},
                          Box{14, "ERROR =  0 --> OK, normal CREATE of the model"},
                          Box{14, "ERROR != 0 --> FAILED, no CREATE of the model"}})
       out += box_line(b);
@@ -78,7 +79,8 @@ class Library {
   Library(const Library &) = delete;
   Library &operator=(const Library &) = delete;
   Exit get(bool update) const {
-    return lib_ ? reinterpret_cast<Exit>(dlsym(lib_, update ? "qel_custom_update" : "qel_custom_create"))
+    return lib_ ? reinterpret_cast<Exit>(
+                      dlsym(lib_, update ? "qel_custom_update" : "qel_custom_create"))
                 : nullptr;
   }
 
@@ -98,7 +100,8 @@ TEST_F(ExitText, EachExitPrintsItsTextsTwiceOverAndNeedsNoErrorResult) {
   catstand_model_add(4, 2, 3);
   catstand_active_set(4);
   catstand_model_space_set(4, 1234, 56789);
-  const std::string ok = "GIMPLA OK \nLINDEX = 1234\nLDATA  = 56789\n\n   E N D     E X A M P L E\n\n";
+  const std::string ok =
+      "GIMPLA OK \nLINDEX = 1234\nLDATA  = 56789\n\n   E N D     E X A M P L E\n\n";
   Library lib;
   for (bool update : {true, false}) {
     SCOPED_TRACE(update ? "update" : "create");
@@ -140,7 +143,8 @@ TEST_F(ExitText, ACatsymbHandingBackNoBinderRefusesAndIsAskedAgain) {
       std::string err = testing::internal::GetCapturedStderr();
       EXPECT_EQ(1, error);
       EXPECT_EQ(expected(true, "ERROR in gimpla " + std::to_string(CATBIND_NOT_BOUND) + "\n"), out);
-      EXPECT_EQ("CATSYMB00: catsymb of " KX_NULL_CATSYMB_DIR "/CATSYMB handed back no binder\n", err);
+      EXPECT_EQ("CATSYMB00: catsymb of " KX_NULL_CATSYMB_DIR "/CATSYMB handed back no binder\n",
+                err);
     }
   }
   int error = 0;

@@ -372,7 +372,7 @@ TEST_F(Selection, ModesAndTheirVerbs) {
     int mode;
     const char *verb;
     const char *jmdlo;  // what the new W1 component took over
-  } cases[] = {{5, "CREATE_REREAD", "11"},   {0, "ASSEMBLY_REREAD", "<null>"},
+  } cases[] = {{5, "CREATE_REREAD", "11"},       {0, "ASSEMBLY_REREAD", "<null>"},
                {1, "ASSEMBLY_REREAD", "<null>"}, {2, "ASSEMBLY_REREAD", "11"},
                {3, "ASSEMBLY_REREAD", "11"},     {4, "ASSEMBLY_REREAD", "<null>"}};
   for (const Case &k : cases) {

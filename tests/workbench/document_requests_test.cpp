@@ -521,8 +521,10 @@ TEST_F(MultiCreate, EachComponentTakesTheModelCatiaNamed) {
   // Model lists the reply brings along name no model of this session.
   reply("DOCUMENT_MULTICREATE", 100,
         object("ROOT", "{DOCCOMS} {7}\n") +
-            object("7", "{ID} W7\n{JOBJ} 4\n{JMDLO_LIST} 999\n{JOBJ_LIST} 9\n"
-                        "{EXTERNAL_LOCATION} " + wb_.path("Part A.model") + "\n"));
+            object("7",
+                   "{ID} W7\n{JOBJ} 4\n{JMDLO_LIST} 999\n{JOBJ_LIST} 9\n"
+                   "{EXTERNAL_LOCATION} " +
+                       wb_.path("Part A.model") + "\n"));
   wb_.write("Part A.model", "model A");
   working_store();
   EXPECT_EQ(run([] { return commRequestDocumentMultiCreate(); }), 0);
@@ -597,10 +599,10 @@ TEST_F(MultiCreate, AFailedMoveKeepsTheWrittenLocation) {
     SCOPED_TRACE(directory ? "a directory" : "no file");
     unlink(wb_.path("Part C.model").c_str());
     if (directory) mkdir(wb_.path("Part C.model").c_str(), 0755);
-    reply("DOCUMENT_MULTICREATE", 100,
-          object("ROOT", "{DOCCOMS} {7}\n") +
-              object("7", "{ID} W7\n{JOBJ} 5\n{EXTERNAL_LOCATION} " + wb_.path("Part C.model") +
-                              "\n"));
+    reply(
+        "DOCUMENT_MULTICREATE", 100,
+        object("ROOT", "{DOCCOMS} {7}\n") + object("7", "{ID} W7\n{JOBJ} 5\n{EXTERNAL_LOCATION} " +
+                                                            wb_.path("Part C.model") + "\n"));
     size_t before = created().size();
     working_store();
     log();
@@ -617,7 +619,10 @@ TEST_F(MultiCreate, AnIdWithSlashesNamesAFileOfTheExchangeDirectory) {
   // The file-name mapping turns each slash into its substitute (0xB4).
   struct Case {
     const char *id, *file;
-  } cases[] = {{"../W7", "..\xB4W7.model"}, {"a/b", "a\xB4" "b.model"}};
+  } cases[] = {{"../W7", "..\xB4W7.model"},
+               {"a/b",
+                "a\xB4"
+                "b.model"}};
   for (const Case &k : cases) {
     wb_.write("Part A.model", "model A");
     reply("DOCUMENT_MULTICREATE", 100,
@@ -738,4 +743,3 @@ TEST_F(MultiCreate, AFileWrittenElsewhereIsNotMoved) {
 }
 
 }  // namespace
-

@@ -98,8 +98,8 @@ TEST_F(Session, EveryReplyClassRoundTrips) {
                {105, false}, {110, false}, {120, false}, {130, false}};
   int n = 0;
   for (const auto &c : cases) {
-    reply("READ", "code " + std::to_string(c.code) + "\ntext the text " +
-                      std::to_string(c.code) + "\nset reply.set\n");
+    reply("READ", "code " + std::to_string(c.code) + "\ntext the text " + std::to_string(c.code) +
+                      "\nset reply.set\n");
     int code = 0, received = 0;
     std::string text = exchange("READ", &code, &received);
     ++n;
