@@ -142,6 +142,8 @@ TEST_F(InfoWalk, SearchesAgreeWithAWalkWhileCopiesComeAndGo) {
       cst_docfile_desc_set(c.c_str(), value());
       cst_docfile_id_set(c.c_str(), value());
       if (pick(2)) cst_docfile_georel_id_set(c.c_str(), "G");
+      if (pick(2)) cst_docfile_set(c.c_str(), "MODEL_INFO", value());
+      if (pick(2)) cst_docfile_set(c.c_str(), "ADDED_ID", value());
       comps.push_back(c);
     };
     for (int i = 0; i < 6; ++i) add_component();
@@ -197,7 +199,8 @@ TEST_F(InfoWalk, SearchesAgreeWithAWalkWhileCopiesComeAndGo) {
       }
 
       const std::set<std::string> copies = copies_by_walk();
-      for (int kind : {CST_SEARCH_DESCRIPTION, CST_SEARCH_EDESC_ID, CST_SEARCH_JMDLO}) {
+      for (int kind : {CST_SEARCH_DESCRIPTION, CST_SEARCH_EDESC_ID, CST_SEARCH_ADDED_ID,
+                       CST_SEARCH_JMDLO, CST_SEARCH_MODEL_INFO}) {
         for (const char *v : values) {
           ASSERT_EQ(walk(kind, v, copies), cst_storage_search_all(kind, v)) << kind << " " << v;
         }
