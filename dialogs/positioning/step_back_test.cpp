@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "dialogs/module/module_image.h"
+#include "dialogs/module/module_messages.h"
 #include "dialogs/positioning/positioning_fixture.h"
+#include "standins/catia/catstand.h"
 #include "standins/catia/catstand_elements.h"
 #include "standins/catia/catstand_engine.h"
 #include "tests/support/capture.h"
@@ -32,7 +34,63 @@ class StepBack : public kxpos::Assembly {
     return Trace(catstand_engine_trace().begin() + static_cast<long>(before),
                  catstand_engine_trace().end());
   }
+  // TRANSLAT of model 41 by (0, 0, 5), confirmed; the user leaves.
+  void translated() {
+    const int o = catstand_point_add(0, 0, 0), up = catstand_point_add(0, 0, 5);
+    std::string failure;
+    run("COVTRA", {Pick(41, "MODEL"), Pick(o, "SEL PT1"), Pick(up, "SEL PT2"), Yes("YES:MOVE")},
+        &failure);
+    ASSERT_EQ("", failure);
+  }
 };
+
+// A REUSE that finds no stored move moves nothing ("No TRAFO stored yet");
+// stepping back over that confirmation must not take back the TRANSLAT of
+// the command before, which the user confirmed and left: model 41 stays
+// moved and its relation keeps its update mark.
+TEST_F(StepBack, OverAReuseThatMovedNothingKeepsTheMoveBefore) {
+  sys_obj_slot_rm(cst_root_obj(), "MultiPosList");
+  const kxpos::P12 before = model_at(41);
+  translated();
+  const kxpos::P12 moved = kxpos::then(before, kxpos::shifted(0, 0, 5));
+  ASSERT_EQ("", kxpos::differs(model_at(41), moved));
+  ASSERT_EQ(1, updass(rS1));
+
+  std::string failure;
+  const Trace trace = run("COVTRU", {Pick(51, "MODEL"), Yes("TRANSFOR"), No()}, &failure);
+  EXPECT_EQ("", failure);
+  EXPECT_EQ(1, std::count(trace.begin(), trace.end(), "ASRUSE"));
+  EXPECT_EQ("", kxpos::differs(model_at(41), moved)) << "the TRANSLAT was taken back";
+  EXPECT_EQ(1, updass(rS1));
+  EXPECT_EQ("", misplaced());
+}
+
+// The same within one TRANSLAT: a move confirmed, then a translation along a
+// line whose keyed length is no finite number, refused with a message and
+// nothing moved; stepping back over that refused translation takes back the
+// move before it.
+TEST_F(StepBack, OverARefusedTranslationKeepsTheMoveBefore) {
+  sys_obj_slot_rm(cst_root_obj(), "MultiPosList");
+  const kxpos::P12 before = model_at(41), at51 = model_at(51);
+  const int o = catstand_point_add(0, 0, 0), up = catstand_point_add(0, 0, 5);
+  const double z[3] = {0, 0, 1}, origin[3] = {0, 0, 0};
+  const int line = catstand_line_add(z, origin);
+  std::string failure;
+  const Trace trace = run("COVTRA",
+                          {Pick(41, "MODEL"), Pick(o, "SEL PT1"), Pick(up, "SEL PT2"),
+                           Yes("YES:MOVE"), Pick(51, "MODEL"), Pick(line, "SEL LN"),
+                           Key("1e999", "KEY LENGTH"), Yes("YES:TRANSLATE"), No()},
+                          &failure);
+  EXPECT_EQ("", failure);
+  EXPECT_EQ(1, std::count(trace.begin(), trace.end(), "VSLTRA"));
+  const std::vector<int> &shown = catstand_shown();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), MODMSG_NO_LINE_BASE), shown.end());
+  EXPECT_EQ("", kxpos::differs(model_at(51), at51));
+  EXPECT_EQ("", kxpos::differs(model_at(41), kxpos::then(before, kxpos::shifted(0, 0, 5))))
+      << "the confirmed move was taken back";
+  EXPECT_EQ(1, updass(rS1));
+  EXPECT_EQ("", misplaced());
+}
 
 // REUSE with the multi-position list left in use by the TRANSLAT before
 // (multiPosFlag 1): the update moves the list's models; stepping back over
