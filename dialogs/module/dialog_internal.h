@@ -12,8 +12,8 @@ namespace dialog_internal {
 
 // timediff reads the system clock again.
 void timediff_clock_reset();
-// No move to take back (the positioning undo level). In
-// positioning/positioning_internal.cpp.
+// No move to take back (the positioning undo level), no confirmation
+// counted yet. In positioning/positioning_internal.cpp.
 void undo_level_reset();
 // The trace line of workbench/ctest.h, under the short name the dialog
 // routines write it by.

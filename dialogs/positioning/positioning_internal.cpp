@@ -276,6 +276,21 @@ UndoLevel &undo_level() {
   return level;
 }
 
+namespace {
+unsigned long &confirmations() {
+  static unsigned long count = 0;
+  return count;
+}
+}  // namespace
+
+void confirmation_begin() {
+  ++confirmations();
+}
+
+unsigned long confirmation() {
+  return confirmations();
+}
+
 StoreMark store_mark() {
   return {cst_storage_generation(), sys_objset_obj_count(cst_storage())};
 }
@@ -297,6 +312,7 @@ UndoLevel &undo_level_begin(UndoPath path, const std::string &picked) {
   // "ROOT" made only then would count as an object added after the mark.
   cst_root_obj();
   level.store = store_mark();
+  level.confirmation = confirmation();
   return level;
 }
 
@@ -320,4 +336,5 @@ int move_model(int model, int active, const Placement &placement, int mode) {
 
 void dialog_internal::undo_level_reset() {
   positioning::undo_level() = positioning::UndoLevel{};
+  positioning::confirmations() = 0;
 }

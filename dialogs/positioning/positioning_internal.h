@@ -171,6 +171,16 @@ struct StoreMark {
 };
 StoreMark store_mark();
 
+// The confirmations of moves, numbered. Each YES routine that confirms a
+// move opens the next as it starts, before it checks anything; the undo
+// level records the one its update ran under. Stepping back over a
+// confirmation takes back only a level made under it: one that moved
+// nothing (refused, failed before its update, its update refused) finds
+// the level of an earlier confirmation and takes nothing back, and the
+// move confirmed before stays, its level as it was.
+void confirmation_begin();
+unsigned long confirmation();
+
 // The undo level of the last placement update: which update ran and what
 // it reached, so that the undo takes back exactly that (an update that
 // stopped early changed only part of the selection, and TRAFO REUSE may
@@ -182,6 +192,8 @@ struct UndoLevel {
   UndoPath path = UndoPath::kNone;
   // The store the update ran on: its saved copies belong to that one.
   StoreMark store;
+  // The confirmation the update ran under.
+  unsigned long confirmation = 0;
   // The picked component (geometry: its model goes back by the inverse).
   std::string picked;
   // The components whose models the update moved by the transformation.
@@ -204,7 +216,8 @@ struct UndoLevel {
 };
 
 UndoLevel &undo_level();
-// A fresh level for an update that starts now on the store as it is.
+// A fresh level for an update that starts now on the store as it is,
+// under the confirmation running.
 UndoLevel &undo_level_begin(UndoPath path, const std::string &picked);
 
 }  // namespace positioning

@@ -92,6 +92,39 @@ TEST_F(StepBack, OverARefusedTranslationKeepsTheMoveBefore) {
   EXPECT_EQ("", misplaced());
 }
 
+// A refusal between two moves takes nothing of either: after the refused
+// translation the next confirmed move is the one stepping back takes back,
+// and the move before the refusal stays.
+TEST_F(StepBack, OverAMoveAfterARefusedOneTakesBackThatMoveAlone) {
+  for (const bool back : {false, true}) {
+    SCOPED_TRACE(back ? "stepped back" : "left");
+    fresh();
+    sys_obj_slot_rm(cst_root_obj(), "MultiPosList");
+    const kxpos::P12 at41 = model_at(41), at51 = model_at(51);
+    const int o = catstand_point_add(0, 0, 0), up = catstand_point_add(0, 0, 5);
+    const double z[3] = {0, 0, 1}, origin[3] = {0, 0, 0};
+    const int line = catstand_line_add(z, origin);
+    catstand_script script = {
+        Pick(41, "MODEL"), Pick(o, "SEL PT1"),   Pick(up, "SEL PT2"),        Yes("YES:MOVE"),
+        Pick(51, "MODEL"), Pick(line, "SEL LN"), Key("1e999", "KEY LENGTH"), Yes("YES:TRANSLATE"),
+        Pick(51, "MODEL"), Pick(line, "SEL LN"), Key("3", "KEY LENGTH"),     Yes("YES:TRANSLATE")};
+    if (back) script.push_back(No());
+    std::string failure;
+    const Trace trace = run("COVTRA", script, &failure);
+    EXPECT_EQ("", failure);
+    EXPECT_EQ(2, std::count(trace.begin(), trace.end(), "VSLTRA"));
+    EXPECT_EQ(back ? 1 : 0, std::count(trace.begin(), trace.end(), "VSLTRN"));
+    if (back)
+      EXPECT_EQ("", kxpos::differs(model_at(51), at51)) << "the last move stays";
+    else
+      EXPECT_EQ("", kxpos::differs(model_at(51), kxpos::then(at51, kxpos::shifted(0, 0, 3))));
+    EXPECT_EQ("", kxpos::differs(model_at(41), kxpos::then(at41, kxpos::shifted(0, 0, 5))))
+        << "the first move was taken back";
+    EXPECT_EQ(1, updass(rS1));
+    EXPECT_EQ("", misplaced());
+  }
+}
+
 // REUSE with the multi-position list left in use by the TRANSLAT before
 // (multiPosFlag 1): the update moves the list's models; stepping back over
 // the REUSE puts every model and the store back as the REUSE found them.
