@@ -48,16 +48,17 @@ bool value_of(const sys_obj *obj, int kind, std::string *value) {
 }
 
 // The id an object's "INFO" names; false when it names none (no slot, an
-// empty text, or the object itself).
+// empty text, the object itself, or an object that holds no INFO copy).
 bool info_of(const sys_obj *obj, const char *key, std::string *named) {
   const char *text = sys_obj_slotvalue_get(obj, "INFO");
   if (!text || !*text || std::strcmp(key, text) == 0) return false;
+  if (!cst_storage_search_info_holder(obj)) return false;
   *named = text;
   return true;
 }
 
-// The INFO copies among the ids that "INFO" slots name (holder -> named).
-// A copy is named by an object that is no copy itself: an object nobody
+// The INFO copies among the ids that the "INFO" slots of records name
+// (holder -> named). A copy is named by an object that is no copy itself: an object nobody
 // names is a record, what a record names is a copy, and an object named
 // only by copies (an answer that held an "INFO" of its own) is a record.
 // Objects that only name each other round a loop are decided from the one
@@ -260,9 +261,18 @@ std::vector<std::string> cst_storage_search_all(int kind, const char *text) {
   return keys;
 }
 
+bool cst_storage_search_info_holder(const sys_obj *obj) {
+  const char *type = sys_obj_slotvalue_get(obj, "type");
+  if (!type) return false;
+  for (const char *record : {"Document", "RelDescriptor", "DocComponent"})
+    if (std::strcmp(type, record) == 0) return true;
+  return false;
+}
+
 void cst_storage_search_note_slot(const char *id, const char *slot) {
   if (!slot) return;
-  if (std::strcmp(slot, "INFO") == 0) return note_info(id);
+  // "type" decides whether the object's INFO names a copy.
+  if (std::strcmp(slot, "INFO") == 0 || std::strcmp(slot, "type") == 0) return note_info(id);
   for (int kind = 0; kind < kKinds; ++kind)
     if (std::strcmp(slot, kSlotNames[kind]) == 0) return note(id, kind);
 }
