@@ -15,6 +15,7 @@
 #include "net/serv.h"
 #include "standins/catia/catstand_loader.h"
 #include "standins/catia/catstand_session_fixture.h"
+#include "standins/catia/catstand_xt0.h"
 #include "tests/support/elf_exports.h"
 
 namespace {
@@ -85,6 +86,40 @@ TEST(ExtlinkModuleExports, OutsideCallersFindEachByName) {
   close_sock(&sock);
   EXPECT_EQ(sock, 0);
   dlclose(handle);
+}
+
+// The dialog form through the loaded module's own copy, which reaches
+// CATIA through the binder the loader wrote: the test answer of the connect
+// exchange comes back to a sender of this program.
+TEST_F(ExtlinkModule, OutsideCallerRunsTheDialogFormOfTheModule) {
+  catstand_module module;
+  std::string why;
+  ASSERT_EQ(catstand_open(module_path.c_str(), &module, &why), 1) << why;
+  using Form = void (*)(int *);
+  auto form = reinterpret_cast<Form>(dlsym(module.handle, "cxt_catia_app_connect_f"));
+  ASSERT_NE(form, nullptr);
+  int status = -1;
+  catstand_xt0_module("EXTLKMOD", [&] { form(&status); });
+  int accepted = 0, code = 0;
+  char *answer = nullptr;
+  EXPECT_EQ(cxt_app_catia_connect("EXTLKMOD", "W", "host 1", &accepted, &code, &answer), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(accepted, 1);
+  EXPECT_EQ(code, 77);
+  EXPECT_STREQ(answer, "Hallo Du da");
+
+  // The look-ups of the module's own copy.
+  using Local = char *(*)();
+  using Address = char *(*)(const char *);
+  auto local = reinterpret_cast<Local>(dlsym(module.handle, "net_host_name_local"));
+  auto address = reinterpret_cast<Address>(dlsym(module.handle, "net_host_ipaddress_get"));
+  ASSERT_NE(local, nullptr);
+  ASSERT_NE(address, nullptr);
+  const std::string name = local();
+  EXPECT_FALSE(name.empty());
+  const char *dotted = address("localhost");
+  ASSERT_NE(dotted, nullptr);
+  EXPECT_STREQ(dotted, "127.0.0.1");
 }
 
 }  // namespace

@@ -49,6 +49,11 @@ void cst_storage_clear();
 void cst_storage_rm();
 // Removes and frees the object under the id; no such object: nothing.
 void cst_storage_obj_rm(const char *id);
+// The same, as the record writers remove: the search indexes
+// (storage_search.h, docfile_index.h) stay current across the removal, so
+// code that removes many objects between searches costs no rebuild per
+// object. In store_record.cpp.
+void cst_storage_obj_rm_in_step(const char *id);
 // A number that changes whenever the store changes as a whole or loses an
 // object: cleared, swapped with the backup, removed, loaded from an image,
 // an object removed. Search indexes kept beside the store note it when they

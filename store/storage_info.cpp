@@ -51,7 +51,9 @@ void cst_storage_info_rm(const char *id) {
 }
 
 void cst_storage_info_set(const char *id, const sys_obj *attrs) {
-  if (!rec::find(id)) return;
+  // Only a record's INFO names a copy: one made for any other object would
+  // be taken for a record, and stay when the next answer replaces it.
+  if (!cst_storage_search_info_holder(rec::find(id))) return;
   std::string key = id;
   sys_obj *fresh = sys_obj_copy(attrs);  // first: attrs may be the former copy itself
   cst_storage_info_rm(key.c_str());

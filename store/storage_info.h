@@ -2,12 +2,15 @@
 // the workbench) kept in the store beside the object it describes, and its
 // rendering for the INFO panel.
 //
-// The described object names its copy in slot INFO. A copy holds every slot
-// of the answer, "type", "JMDLO" or "ID" among them if the answer had them,
-// so it is known by what names it, not by its slots: an INFO copy is an
-// object that the INFO of an object which is no copy itself names. That
-// holds for a store loaded from an image as well. The store's searches and
-// its walks by kind pass over copies (storage_search.h).
+// The described object, a record of the document tree, names its copy in
+// slot INFO. A copy holds every slot of the answer, "type", "JMDLO" or "ID"
+// among them if the answer had them, so it is known by what names it, not
+// by its slots: an INFO copy is an object that the INFO of a record which
+// is no copy itself names. An "INFO" among the slots of any other object (a
+// reply's TICKET, a frame text, a copy of an answer without "type") is the
+// workbench's text and names nothing. That holds for a store loaded from an
+// image as well. The store's searches and its walks by kind pass over
+// copies (storage_search.h).
 #pragma once
 
 struct sys_obj;
@@ -15,7 +18,8 @@ struct sys_obj;
 // Replaces the object's INFO copy by a copy of every slot of attrs (none for
 // null): the former copy is deleted and the slot removed
 // (cst_storage_info_rm), then a new store object under a generated id takes
-// the slots and INFO names it. An id that names no object: nothing.
+// the slots and INFO names it. An id that names no object, or none of the
+// tree's records (Document, RelDescriptor, DocComponent): nothing.
 void cst_storage_info_set(const char *id, const sys_obj *attrs);
 // Deletes the object's INFO copy and removes the slot. What INFO names is
 // deleted only when it is a copy, not the object itself and not a record of

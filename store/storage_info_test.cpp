@@ -173,6 +173,57 @@ TEST_F(InfoCopy, AnAnswersSlotsNeverMakeTheCopyARecord) {
   EXPECT_EQ(cst_storage_search_all(CST_SEARCH_JMDLO, "11"), std::vector<std::string>{});
 }
 
+// Only the INFO of a record of the tree names a copy. An "INFO" among the
+// slots of any other object (the workbench's ticket, a model information
+// record with customer attributes merged in, a plot file, a frame text)
+// is a text: the component it happens to name stays a record, and such an
+// object gets no copy of its own. A "type" given later decides anew.
+TEST_F(InfoCopy, OnlyARecordsInfoNamesACopy) {
+  const std::string root = doc();
+  cst_storage_rootdocdesc_set(root.c_str());
+  const std::string c = component(root);
+  cst_docfile_jmdlo_set(c.c_str(), 11);
+  sys_obj *answer = sys_obj_create();
+  sys_obj_slot_set(answer, "WEIGHT", "3");
+  using Ids = std::vector<std::string>;
+  struct Holder {
+    const char *key, *type;  // type null: none
+  } holders[] = {
+      {"TICKET", nullptr}, {nullptr, "ModelInfo"}, {nullptr, "PlotFile"}, {"FRAME-1", nullptr}};
+  for (const Holder &h : holders) {
+    SCOPED_TRACE(h.type ? h.type : h.key);
+    sys_obj *obj = nullptr;
+    const std::string key = sys_objset_obj_create(cst_storage(), h.key, &obj);
+    cst_storage_search_note_obj(key.c_str());
+    if (h.type) cst_docfile_set(key.c_str(), "type", h.type);
+    cst_docfile_set(key.c_str(), "INFO", c.c_str());
+    for (int loaded = 0; loaded < 2; ++loaded) {
+      EXPECT_EQ(cst_storage_info_is_copy(c.c_str()), 0);
+      EXPECT_EQ(cst_storage_search_all(CST_SEARCH_JMDLO, "11"), Ids{c});
+      if (!loaded) ASSERT_EQ(kxtest::load_store(kxtest::store_image()).result, 0);
+    }
+    const int before = objects();
+    cst_storage_info_set(key.c_str(), answer);
+    EXPECT_EQ(objects(), before);
+    EXPECT_STREQ(sys_obj_slotvalue_get(sys_objset_obj_get(cst_storage(), key.c_str()), "INFO"),
+                 c.c_str());
+    cst_storage_obj_rm(key.c_str());
+  }
+  // The object becomes a record: what its INFO names is a copy.
+  sys_obj *obj = nullptr;
+  const std::string key = sys_objset_obj_create(cst_storage(), nullptr, &obj);
+  cst_storage_search_note_obj(key.c_str());
+  cst_docfile_set(key.c_str(), "INFO", c.c_str());
+  EXPECT_EQ(cst_storage_search_all(CST_SEARCH_JMDLO, "11"), Ids{c});
+  cst_docfile_set(key.c_str(), "type", "Document");
+  EXPECT_EQ(cst_storage_info_is_copy(c.c_str()), 1);
+  EXPECT_EQ(cst_storage_search_all(CST_SEARCH_JMDLO, "11"), Ids{});
+  cst_docfile_set(key.c_str(), "type", "JOBJ");
+  EXPECT_EQ(cst_storage_info_is_copy(c.c_str()), 0);
+  EXPECT_EQ(cst_storage_search_all(CST_SEARCH_JMDLO, "11"), Ids{c});
+  sys_obj_rm(&answer);
+}
+
 TEST_F(InfoCopy, ListCutsValuesToTheWidth) {
   sys_obj *obj = nullptr;
   sys_objset_obj_create(cst_storage(), "I", &obj);

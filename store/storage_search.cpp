@@ -48,31 +48,40 @@ bool value_of(const sys_obj *obj, int kind, std::string *value) {
 }
 
 // The id an object's "INFO" names; false when it names none (no slot, an
-// empty text, or the object itself).
+// empty text, the object itself, or an object that holds no INFO copy).
 bool info_of(const sys_obj *obj, const char *key, std::string *named) {
   const char *text = sys_obj_slotvalue_get(obj, "INFO");
   if (!text || !*text || std::strcmp(key, text) == 0) return false;
+  if (!cst_storage_search_info_holder(obj)) return false;
   *named = text;
   return true;
 }
 
-// The INFO copies among the ids that "INFO" slots name (holder -> named).
-// A copy is named by an object that is no copy itself: an object nobody
+using Names = std::unordered_map<std::string, std::string>;                // holder -> named
+using Namers = std::unordered_map<std::string, std::vector<std::string>>;  // named -> holders
+
+// The INFO copies among the ids that the "INFO" slots of records name. A
+// copy is named by an object that is no copy itself: an object nobody
 // names is a record, what a record names is a copy, and an object named
 // only by copies (an answer that held an "INFO" of its own) is a record.
 // Objects that only name each other round a loop are decided from the one
 // with the lowest key, taken as a record: a copy's generated key comes
 // after the key of the object it describes.
-std::unordered_set<std::string> copies_among(
-    const std::unordered_map<std::string, std::string> &names) {
+//
+// Each object names at most one, so what an object is follows from its
+// namers alone, and a loop lies wholly downstream of each of its objects.
+// The objects of `part` are decided anew; `part` must hold whatever its
+// objects name, so that no object outside it has a namer in it. An object
+// outside keeps what `copies` says of it (a record unless listed). Returns
+// the copies among `part`.
+std::unordered_set<std::string> copies_among(const Names &names, const Namers &namers,
+                                             const std::vector<std::string> &part,
+                                             const std::unordered_set<std::string> &copies) {
   enum State : char { open, record, copy };
   std::unordered_map<std::string, State> state;
   std::unordered_map<std::string, int> open_namers;
-  for (const auto &[holder, named] : names) {
-    state.emplace(holder, open);
-    state.emplace(named, open);
-    ++open_namers[named];
-  }
+  state.reserve(part.size());
+  for (const std::string &id : part) state.emplace(id, open);
   std::vector<std::string> decided;
   auto decide = [&](const std::string &id, State s) {
     State &at = state[id];
@@ -80,6 +89,22 @@ std::unordered_set<std::string> copies_among(
     at = s;
     decided.push_back(id);
   };
+  for (const std::string &id : part) {
+    bool by_record = false;
+    int open_in_part = 0;
+    if (auto by = namers.find(id); by != namers.end())
+      for (const std::string &holder : by->second) {
+        if (state.count(holder))
+          ++open_in_part;
+        else
+          by_record = by_record || !copies.count(holder);
+      }
+    open_namers[id] = open_in_part;
+    if (by_record)
+      decide(id, copy);
+    else if (open_in_part == 0)
+      decide(id, record);  // nobody names it, or only copies do
+  }
   auto settle = [&] {
     while (!decided.empty()) {
       std::string id = std::move(decided.back());
@@ -93,8 +118,6 @@ std::unordered_set<std::string> copies_among(
         decide(named, record);
     }
   };
-  for (const auto &[holder, named] : names)
-    if (!open_namers.count(holder)) decide(holder, record);
   settle();
   std::vector<std::string> loops;
   for (const auto &[id, s] : state)
@@ -106,10 +129,10 @@ std::unordered_set<std::string> copies_among(
     decide(id, record);
     settle();
   }
-  std::unordered_set<std::string> copies;
+  std::unordered_set<std::string> found;
   for (const auto &[id, s] : state)
-    if (s == copy) copies.insert(id);
-  return copies;
+    if (s == copy) found.insert(id);
+  return found;
 }
 
 // One index per slot (base/objset_walk_index.h), with what tells whether
@@ -123,7 +146,8 @@ struct Index {
   std::vector<sys_objset_walk_index> slots;
   int bracket_depth = 0;
   bool bracket_current = false;  // the index was current when the outer bracket began
-  std::unordered_map<std::string, std::string> info_names;  // holder -> the id its INFO names
+  Names info_names;              // holder -> the id its INFO names
+  Namers namers;                 // and back
   std::unordered_set<std::string> copies;
 
   Index() {
@@ -160,8 +184,17 @@ void rebuild(Index &idx) {
     if (info_of(obj, sys_objset_key_cget(c), &value))
       idx.info_names[sys_objset_key_cget(c)] = value;
   }
+  idx.namers.clear();
+  std::vector<std::string> named;
+  for (const auto &[holder, id] : idx.info_names) {
+    std::vector<std::string> &by = idx.namers[id];
+    if (by.empty()) named.push_back(id);
+    by.push_back(holder);
+  }
+  for (const auto &[holder, id] : idx.info_names)
+    if (!idx.namers.count(holder)) named.push_back(holder);
   // The copies are few: filed with the rest, then taken out again.
-  idx.copies = copies_among(idx.info_names);
+  idx.copies = copies_among(idx.info_names, idx.namers, named, {});
   for (const std::string &copy : idx.copies)
     for (sys_objset_walk_index &s : idx.slots) s.unfile(copy);
   idx.built = true;
@@ -208,7 +241,10 @@ void note(const char *id, int only_kind) {
 
 // The object under id (absent: removed) names by its INFO what it names now:
 // the objects that became or stopped being copies are filed again, here and
-// in the geometry index, which passes over copies too.
+// in the geometry index, which passes over copies too. Only the objects
+// downstream of the object, by what it names now and what it named before,
+// are decided anew: a change costs the length of that chain (one or two
+// objects as a rule), not the number of INFO copies in the store.
 void note_info(const char *id) {
   Index &idx = index();
   if (!id || !current(idx)) return;
@@ -218,17 +254,42 @@ void note_info(const char *id) {
   if (!names && idx.info_names.empty()) return;  // the common case: no INFO anywhere
   auto at = idx.info_names.find(key);
   if (at == idx.info_names.end() ? !names : names && at->second == named) return;
-  if (names)
-    idx.info_names[key] = named;
-  else
+  std::vector<std::string> from = {key};
+  if (at != idx.info_names.end()) {
+    const std::string before = at->second;
+    from.push_back(before);
+    std::vector<std::string> &by = idx.namers[before];
+    by.erase(std::find(by.begin(), by.end(), key));
+    if (by.empty()) idx.namers.erase(before);
     idx.info_names.erase(at);
-  std::unordered_set<std::string> copies = copies_among(idx.info_names);
+  }
+  if (names) {
+    idx.info_names[key] = named;
+    idx.namers[named].push_back(key);
+  }
+  // The chains from the object and from what it named, as they stand now.
+  std::unordered_set<std::string> seen;
+  std::vector<std::string> part;
+  for (std::string next : from) {
+    while (seen.insert(next).second) {
+      part.push_back(next);
+      auto name = idx.info_names.find(next);
+      if (name == idx.info_names.end()) break;
+      next = name->second;
+    }
+  }
+  const std::unordered_set<std::string> copies =
+      copies_among(idx.info_names, idx.namers, part, idx.copies);
   std::vector<std::string> changed;
-  for (const std::string &c : copies)
-    if (!idx.copies.count(c)) changed.push_back(c);
-  for (const std::string &c : idx.copies)
-    if (!copies.count(c)) changed.push_back(c);
-  idx.copies = std::move(copies);
+  for (const std::string &c : part) {
+    const bool was = idx.copies.count(c) > 0, is = copies.count(c) > 0;
+    if (was == is) continue;
+    if (is)
+      idx.copies.insert(c);
+    else
+      idx.copies.erase(c);
+    changed.push_back(c);
+  }
   for (const std::string &c : changed) {
     note(c.c_str(), -1);
     cst_docfile_index_note_slot(c.c_str(), "type");
@@ -261,9 +322,18 @@ std::vector<std::string> cst_storage_search_all(int kind, const char *text) {
   return keys;
 }
 
+bool cst_storage_search_info_holder(const sys_obj *obj) {
+  const char *type = sys_obj_slotvalue_get(obj, "type");
+  if (!type) return false;
+  for (const char *record : {"Document", "RelDescriptor", "DocComponent"})
+    if (std::strcmp(type, record) == 0) return true;
+  return false;
+}
+
 void cst_storage_search_note_slot(const char *id, const char *slot) {
   if (!slot) return;
-  if (std::strcmp(slot, "INFO") == 0) return note_info(id);
+  // "type" decides whether the object's INFO names a copy.
+  if (std::strcmp(slot, "INFO") == 0 || std::strcmp(slot, "type") == 0) return note_info(id);
   for (int kind = 0; kind < kKinds; ++kind)
     if (std::strcmp(slot, kSlotNames[kind]) == 0) return note(id, kind);
 }
@@ -298,6 +368,7 @@ void cst_storage_search_index_drop() {
   Index &idx = index();
   for (sys_objset_walk_index &s : idx.slots) s.clear();
   idx.info_names.clear();
+  idx.namers.clear();
   idx.copies.clear();
   idx.built = false;
 }
@@ -308,6 +379,7 @@ void cst_storage_search_state_reset() {
   Index &idx = index();
   for (sys_objset_walk_index &s : idx.slots) s.reset(nullptr);
   idx.info_names = {};
+  idx.namers = {};
   idx.copies = {};
   idx.built = false;
   idx.generation = 0;
@@ -321,5 +393,5 @@ bool cst_storage_search_state_is_initial() {
   for (const sys_objset_walk_index &s : idx.slots)
     if (s.set()) return false;
   return !idx.built && idx.generation == 0 && !idx.store && idx.bracket_depth == 0 &&
-         !idx.bracket_current && idx.info_names.empty() && idx.copies.empty();
+         !idx.bracket_current && idx.info_names.empty() && idx.namers.empty() && idx.copies.empty();
 }

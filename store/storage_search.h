@@ -14,14 +14,16 @@
 // text or a handle of 0 or less finds nothing, so an absent slot never
 // matches (an object without a title is not "the object titled ''"). INFO
 // copies (storage_info.h) are never indexed, whatever slots the answer they
-// hold had: the index knows them by the "INFO" slots that name them.
+// hold had: the index knows them by the "INFO" slots of the records that
+// name them.
 //
 // Keeping it current:
 //  - built by one walk of the store at the first search, and again when
 //    cst_storage_generation() has moved on since (store cleared, swapped
 //    with its backup, loaded from an image, freed, an object removed);
-//  - between such changes, whoever writes one of the slots above or "INFO"
-//    of a store object on the object itself calls cst_storage_search_note_slot, and
+//  - between such changes, whoever writes one of the slots above, "INFO" or
+//    "type" of a store object on the object itself calls
+//    cst_storage_search_note_slot, and
 //    whoever stores an object that already carries slots (a copy, a
 //    replacement under a known key) calls cst_storage_search_note_obj. The
 //    record setters of this layer do so;
@@ -35,6 +37,8 @@
 
 #include <string>
 #include <vector>
+
+struct sys_obj;
 
 enum {
   CST_SEARCH_DESCRIPTION = 0,  // "DESCRIPTION"
@@ -56,9 +60,10 @@ const char *cst_storage_search_first_jmdlo(int handle);
 std::vector<std::string> cst_storage_search_all(int kind, const char *text);
 
 // A slot of the object under id was set or removed on the object itself.
-// Slots other than the five and "INFO" are passed over at the cost of a few
-// compares. A change of "INFO" files the objects that became or stopped
-// being copies again, here and in the geometry index (docfile_index.h).
+// Slots other than the five, "INFO" and "type" are passed over at the cost
+// of a few compares. A change of "INFO" or "type" files the objects that
+// became or stopped being copies again, here and in the geometry index
+// (docfile_index.h).
 void cst_storage_search_note_slot(const char *id, const char *slot);
 // The object under id (absent: removed) is to be read again whole.
 void cst_storage_search_note_obj(const char *id);
@@ -74,3 +79,6 @@ void cst_storage_search_index_drop();
 // Whether the object under id is an INFO copy (storage_info.h): a lookup
 // once the index is current (building it when not).
 bool cst_storage_search_info_copy(const char *id);
+// Whether the object's "INFO" can name an INFO copy: it is a record of the
+// document tree by its "type" (Document, RelDescriptor, DocComponent).
+bool cst_storage_search_info_holder(const sys_obj *obj);

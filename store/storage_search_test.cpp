@@ -209,6 +209,53 @@ TEST_F(SearchIndex, AnswersAreTheWalksOnRandomStores) {
 // 10,000 searches on a store of 30,000 objects, each after a change to the
 // store through a setter: one lookup each, no walk. A walk per search would
 // be 300 million object visits.
+// The copies as the index keeps them through rewrites of "INFO" and
+// "type" (each deciding anew only what lies downstream of the object
+// written) against the copies of an index built afresh: chains, loops,
+// objects that become records and stop being ones.
+TEST_F(SearchIndex, CopiesKeptThroughRewritesAreThoseOfABuild) {
+  const char *types[] = {"Document", "DocComponent", "RelDescriptor", "PlotFile", ""};
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE(seed);
+    reset();
+    std::mt19937 rng(seed);
+    auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+    std::vector<std::string> ids;
+    for (int i = 0; i < 12; ++i) {
+      sys_obj *o = nullptr;
+      ids.push_back(sys_objset_obj_create(cst_storage(), nullptr, &o));
+      cst_storage_search_note_obj(ids.back().c_str());
+      cst_docfile_set(ids.back().c_str(), "JMDLO", "5");
+    }
+    auto copies = [&] {
+      std::set<std::string> out;
+      for (const std::string &id : ids)
+        if (cst_storage_search_info_copy(id.c_str())) out.insert(id);
+      return out;
+    };
+    copies();  // built here
+    for (int step = 0; step < 200; ++step) {
+      SCOPED_TRACE(step);
+      const std::string &id = ids[pick(ids.size())];
+      switch (pick(3)) {
+        case 0:
+          cst_docfile_set(id.c_str(), "type", types[pick(5)]);
+          break;
+        case 1:
+          cst_docfile_set(id.c_str(), "INFO", ids[pick(ids.size())].c_str());
+          break;
+        default:
+          cst_docfile_set(id.c_str(), "INFO", "");
+      }
+      const std::set<std::string> kept = copies();
+      const std::vector<std::string> found = cst_storage_search_all(CST_SEARCH_JMDLO, "5");
+      cst_storage_search_index_drop();
+      ASSERT_EQ(copies(), kept);
+      ASSERT_EQ(cst_storage_search_all(CST_SEARCH_JMDLO, "5"), found);
+    }
+  }
+}
+
 TEST_F(SearchIndex, TenThousandSearchesOnThirtyThousandObjects) {
   std::vector<std::string> ids;
   for (int i = 0; i < 30000; ++i) {

@@ -148,3 +148,7 @@ RemovalScope::~RemovalScope() {
 }
 
 }  // namespace cst_record
+
+void cst_storage_obj_rm_in_step(const char *id) {
+  cst_record::remove(id);
+}

@@ -20,6 +20,7 @@
 #include "store/docrel.h"
 #include "store/document.h"
 #include "store/storage.h"
+#include "store/storage_info.h"
 #include "workbench/comm.h"
 #include "workbench/comm_request_internal.h"
 #include "workbench/comm_reread.h"
@@ -49,13 +50,17 @@ bool is_one(const sys_obj *obj, const char *slot) {
 }
 
 // The change marks the file mode's reader on the other side goes by; they
-// stay in the store.
+// stay in the store. An INFO copy holding an answer's "UPDPOS" or
+// "was_active" describes no change: it keeps the answer as it came.
 void file_mode_marks(bool expall) {
-  each_obj(cst_storage(), [&](sys_obj *obj) {
+  sys_objset_cursor *cursor = nullptr;
+  while (sys_objset_cursor_next(cst_storage(), &cursor) == 1) {
+    if (cst_storage_info_is_copy(sys_objset_key_cget(cursor))) continue;
+    sys_obj *obj = sys_objset_obj_cget(cursor);
     if (expall && is_one(obj, "was_active")) sys_obj_slot_set_int(obj, "S_QEL_CHANGED_GEO", 1);
     if (is_one(obj, "UPDPOS")) sys_obj_slot_set_int(obj, "S_QEL_CHANGED_POS", 1);
     if (is_one(obj, "updass")) sys_obj_slot_set_int(obj, "S_QEL_CHANGED_POS", 1);
-  });
+  }
 }
 
 // The file in the directory; "" without a directory, so that nothing is

@@ -51,7 +51,7 @@ void remove_component(const std::string &c) {
     cst_storage_model_to_drop_set(handle);
   for (const std::string &item : items(cst_docfile_get(c.c_str(), "PLOTFILES"))) {
     std::string plot = cut(item.c_str());
-    if (has_type(plot, "PlotFile")) cst_storage_obj_rm(plot.c_str());
+    if (has_type(plot, "PlotFile")) cst_storage_obj_rm_in_step(plot.c_str());
   }
   cst_docfile_model_info_rm(c.c_str());
   cst_docfile_delete(c.c_str());
@@ -63,7 +63,7 @@ void docdesc_reldesc_entry_delete(const char *id) {
   std::string r = relation_above(id);
   if (r.empty()) return;
   unlink_from_parent(r);
-  cst_storage_obj_rm(r.c_str());
+  cst_storage_obj_rm_in_step(r.c_str());
 }
 
 void docdesc_reldesc_entry_cut(const char *id) {
@@ -73,7 +73,7 @@ void docdesc_reldesc_entry_cut(const char *id) {
 
 void docdesc_reldesc_entry_remove(const char *id) {
   std::string r = relation_above(id);
-  if (!r.empty()) cst_storage_obj_rm(r.c_str());
+  if (!r.empty()) cst_storage_obj_rm_in_step(r.c_str());
 }
 
 void docdesc_remove_subass(const char *id) {
@@ -98,7 +98,7 @@ void docdesc_remove_subass(const char *id) {
   while (!stack.empty()) {
     Open &top = stack.back();
     if (top.next == top.links.size()) {
-      cst_storage_obj_rm(top.doc.c_str());
+      cst_storage_obj_rm_in_step(top.doc.c_str());
       stack.pop_back();
       continue;
     }
@@ -107,7 +107,7 @@ void docdesc_remove_subass(const char *id) {
     // that Document's to keep.
     const std::string owner = upper(link.relation);
     if (has_type(link.relation, "RelDescriptor") && (owner.empty() || owner == top.doc))
-      cst_storage_obj_rm(link.relation.c_str());
+      cst_storage_obj_rm_in_step(link.relation.c_str());
     // Only into a child that this relation holds: one owned elsewhere (the
     // root, say, named by a damaged relation) stays.
     if (!link.child.empty() && !seen.count(link.child) && higher(link.child) == link.relation)

@@ -4,11 +4,16 @@
 
 #include <string>
 
+#include "base/htab.h"
+#include "base/obj.h"
 #include "store/docfile.h"
 #include "store/document.h"
 #include "store/model_info.h"
 #include "store/plotfile.h"
 #include "store/storage.h"
+#include "store/storage_info.h"
+#include "store/storage_search.h"
+#include "tests/support/doc_tree.h"
 #include "workbench/catia_test_util.h"
 #include "workbench/docdesc.h"
 
@@ -92,6 +97,25 @@ TEST_F(RemoveSubass, ALinkBackUpTheTreeEndsTheWalk) {
   EXPECT_TRUE(exists(rA));
   EXPECT_TRUE(exists(R));
   EXPECT_TRUE(exists(X));
+}
+
+// A sub-assembly whose components each have an INFO copy goes without a
+// walk of the store per component: the store's searches stay current
+// across the removals, so the whole removal visits fewer objects than one
+// walk of the store would.
+TEST_F(RemoveSubass, NoWalkOfTheStorePerInfoCopy) {
+  cst_storage_clear();
+  const kxtest::DocTree tree = kxtest::make_doc_tree(400);
+  sys_obj *answer = sys_obj_create();
+  sys_obj_slot_set(answer, "WEIGHT", "3");
+  for (const std::string &c : tree.components) cst_storage_info_set(c.c_str(), answer);
+  sys_obj_rm(&answer);
+  cst_storage_search_first_jmdlo(1);  // the index built before, as a session has it
+  const long long objects = sys_objset_obj_count(cst_storage());
+  const long long before = sys_htab_walk_stats_get().entries_visited;
+  docdesc_remove_subass(tree.docs[0].c_str());
+  EXPECT_EQ(1, sys_objset_obj_count(cst_storage())) << "only ROOT stays";
+  EXPECT_LT(sys_htab_walk_stats_get().entries_visited - before, objects);
 }
 
 }  // namespace

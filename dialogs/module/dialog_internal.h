@@ -12,7 +12,8 @@ namespace dialog_internal {
 
 // timediff reads the system clock again.
 void timediff_clock_reset();
-// No move to take back (the positioning undo level). In undo_level.cpp.
+// No move to take back (the positioning undo level), no confirmation
+// counted yet. In undo_level.cpp.
 void undo_level_reset();
 // The trace line of workbench/ctest.h, under the short name the dialog
 // routines write it by.

@@ -32,6 +32,7 @@
 // | dialog_state.cpp | edbovr | ROTATE's angle of two elements | zero |
 // | dialog_state.cpp | trarue | the inverse of the last move, for its undo | zero |
 // | undo_level.cpp | positioning::undo_level()::level | what the last placement update did and on which store, for its undo | empty: nothing to take back |
+// | undo_level.cpp | positioning::confirmations()::count | the confirmations of moves so far; the undo level records the one its update ran under | 0 (with the undo level) |
 // | timediff.cpp | time_source | the clock timediff reads | none: the system clock |
 // | gii_catalog.cpp | gii_keywords | the menu keywords declared to CATIA, as the menu file left them | the built-in keywords (gii_module_state_reset, module_state.h) |
 // | module_image.cpp | cathead | the header, binder block and routine table; CATIA fills the block's binder slot | no binder (gii_module_state_reset) |

@@ -10,6 +10,21 @@ UndoLevel &undo_level() {
   return level;
 }
 
+namespace {
+unsigned long &confirmations() {
+  static unsigned long count = 0;
+  return count;
+}
+}  // namespace
+
+void confirmation_begin() {
+  ++confirmations();
+}
+
+unsigned long confirmation() {
+  return confirmations();
+}
+
 bool UndoLevel::empty() const {
   if (path == UndoPath::kNone) return true;
   if (!moved.empty() || !components.empty()) return false;
@@ -22,4 +37,5 @@ bool UndoLevel::empty() const {
 
 void dialog_internal::undo_level_reset() {
   positioning::undo_level() = positioning::UndoLevel{};
+  positioning::confirmations() = 0;
 }

@@ -34,6 +34,8 @@ struct UndoLevel {
   UndoPath path = UndoPath::kNone;
   // The store the update ran on: its saved copies belong to that one.
   StoreMark store;
+  // The confirmation the update ran under.
+  unsigned long confirmation = 0;
   // The picked component (geometry: its model goes back by the inverse).
   std::string picked;
   // The components whose models the update moved by the transformation.
@@ -56,5 +58,15 @@ struct UndoLevel {
 };
 
 UndoLevel &undo_level();
+
+// The confirmations of moves, numbered. Each YES routine that confirms a
+// move opens the next as it starts, before it checks anything; the undo
+// level records the one its update ran under. Stepping back over a
+// confirmation takes back only a level made under it: one that moved
+// nothing (refused, failed before its update, its update refused) finds
+// the level of an earlier confirmation and takes nothing back, and the
+// move confirmed before stays, its level as it was.
+void confirmation_begin();
+unsigned long confirmation();
 
 }  // namespace positioning

@@ -206,6 +206,7 @@ int vgetr8() {
 
 int vsltra() {
   const char *me = "VSLTRA";
+  positioning::confirmation_begin();
   trace(me, "START");
   int ier = 0;
   edbovm.lstState = LST_NONE;
@@ -274,6 +275,7 @@ int vsno2() {
 
 int vslmov() {
   const char *me = "VSLMOV";
+  positioning::confirmation_begin();
   trace(me, "START");
   edbovm.lstState = LST_NONE;
   int ier = 0;

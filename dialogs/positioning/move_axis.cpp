@@ -49,6 +49,7 @@ int cngdin() {
 }
 
 int vsamov() {
+  positioning::confirmation_begin();
   edbapt.buildElem1 = edbapt.buildElem2 = edbapt.buildElem3 = 0;
   edbapt.savedElem1 = edbapt.savedElem2 = edbapt.savedElem3 = 0;
   int ier = 0;

@@ -284,6 +284,7 @@ UndoLevel &undo_level_begin(UndoPath path, const std::string &picked) {
   // "ROOT" made only then would count as an object added after the mark.
   cst_root_obj();
   level.store = store_mark();
+  level.confirmation = confirmation();
   return level;
 }
 

@@ -161,7 +161,8 @@ class WorkplaneKept {
 // The store as it is now (StoreMark, undo_level_internal.h).
 StoreMark store_mark();
 
-// A fresh level for an update that starts now on the store as it is.
+// A fresh level for an update that starts now on the store as it is,
+// under the confirmation running.
 UndoLevel &undo_level_begin(UndoPath path, const std::string &picked);
 
 }  // namespace positioning

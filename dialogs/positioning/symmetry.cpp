@@ -146,6 +146,7 @@ int slsy2n() {
 
 int asssym() {
   const char *me = "ASSSYM";
+  positioning::confirmation_begin();
   trace(me, "START");
   // The start refused it; the steps after may still be offered.
   if (!symmetry_allowed()) {

@@ -81,6 +81,7 @@ int asston() {
 
 int asruse() {
   const char *me = "ASRUSE";
+  positioning::confirmation_begin();
   trace(me, "START");
   int ier = 0;
   edbovm.lstState = LST_NONE;

@@ -145,6 +145,7 @@ int cngdpn() {
 
 int vspmov() {
   const char *me = "VSPMOV";
+  positioning::confirmation_begin();
   trace(me, "START");
   int ier = 0;
   edbovm.lstState = LST_NONE;

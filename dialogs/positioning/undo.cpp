@@ -206,11 +206,17 @@ int picked_goes_back() {
 // store (read, reread, reloaded, cut or extended since) does not hold its
 // saved copies, or holds others under the same ids. Such a level is
 // dropped; with nothing to take back posmon changes nothing and writes
-// nothing.
+// nothing. Nor is it taken back by stepping back over a later
+// confirmation that moved nothing: the level is an earlier move's, which
+// the user confirmed and went on from; it stays as it is.
 bool something_to_take_back() {
   UndoLevel &level = positioning::undo_level();
   if (level.empty()) {
     trace(kMe, "nothing to take back");
+    return false;
+  }
+  if (level.confirmation != positioning::confirmation()) {
+    trace(kMe, "nothing moved at the step taken back");
     return false;
   }
   if (level.store != positioning::store_mark()) {

@@ -23,6 +23,7 @@
 #include "store/document.h"
 #include "store/storage.h"
 #include "store/storage_added_id.h"
+#include "store/storage_info.h"
 #include "tests/support/objset_content.h"
 #include "tests/support/standin_workbench.h"
 #include "workbench/catia_test_util.h"
@@ -324,6 +325,25 @@ TEST_F(FileMode, ExpallWritesBothFiles) {
   EXPECT_EQ("<null>", or_null(cst_docfile_get(a.c_str(), "S_QEL_CHANGED_GEO")));
   EXPECT_EQ("1", or_null(cst_docrel_get(rA.c_str(), "S_QEL_CHANGED_POS")));
   EXPECT_EQ("<null>", or_null(cst_docrel_get(rC.c_str(), "S_QEL_CHANGED_POS")));
+}
+
+// The change marks are for the records of the tree. An INFO copy holding
+// an answer with a component's own slots ("was_active", "UPDPOS") is no
+// record: it keeps the answer's slots and no more, as the INFO panel lists
+// them.
+TEST_F(FileMode, ChangeMarksLeaveInfoCopiesAsAnswered) {
+  cst_conf_function_name_opt_set("EXPALL");
+  sys_obj *answer = sys_obj_create();
+  for (const char *slot : {"was_active", "UPDPOS", "updass"}) sys_obj_slot_set(answer, slot, "1");
+  sys_obj_slot_set(answer, "WEIGHT", "3");
+  cst_storage_info_set(a.c_str(), answer);
+  sys_obj_rm(&answer);
+  char copy[CST_ID_BUFLEN];
+  ASSERT_EQ(1, cst_storage_info(a.c_str(), copy));
+  EXPECT_EQ(commRequestAssemblyUpdate(0), 0);
+  EXPECT_EQ("<null>", or_null(cst_docfile_get(copy, "S_QEL_CHANGED_GEO")));
+  EXPECT_EQ("<null>", or_null(cst_docfile_get(copy, "S_QEL_CHANGED_POS")));
+  EXPECT_EQ(4, sys_obj_slot_count(sys_objset_obj_get(cst_storage(), copy)));
 }
 
 TEST_F(FileMode, OtherFunctionsWriteTheExchangeFileOnly) {
