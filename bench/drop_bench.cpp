@@ -1,17 +1,20 @@
 // DROP of a whole assembly of 1,000 and 10,000 Documents (fan-out 30, one
 // component each) whose every component has an INFO copy, beside the same
-// DROP without copies measured in the same run: the copies go with their
-// components, and the store's searches stay current across the removals,
-// so the ratio stays near one whatever the size.
+// DROP without copies, the two in interleaved rounds (interleaved.h): the
+// copies go with their components, and the store's searches stay current
+// across the removals, so the ratio stays near one whatever the size. Each
+// DROP is checked once, untimed, to leave no object of the tree behind.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "base/obj.h"
+#include "base/objset.h"
+#include "bench/bench_check.h"
 #include "bench/bench_util.h"
+#include "bench/interleaved.h"
+#include "standins/catia/catstand.h"
 #include "store/dyn.h"
 #include "store/storage.h"
 #include "store/storage_info.h"
@@ -24,6 +27,11 @@ namespace {
 // The tree made afresh, with an INFO copy per component when asked, and the
 // index built as a session has it; not timed.
 std::string prepare(int docs, bool info) {
+  // DROP asks CATIA for the active model and switches its error display:
+  // the stand-in answers, its call log not kept.
+  catstand_reset();
+  catstand_install();
+  catstand_call_log_keep(false);
   cst_storage_clear();
   dyn_vlist_all_rm();
   const kxtest::DocTree tree = kxtest::make_doc_tree(docs);
@@ -39,6 +47,16 @@ std::string prepare(int docs, bool info) {
 
 void run(benchmark::State &state, bool info) {
   const int docs = static_cast<int>(state.range(0));
+  // The tree and its copies gone whole: the store keeps its root object
+  // alone, if that.
+  if (!kxbench::succeeds_once(state, docs * 2 + (info ? 1 : 0), [&]() -> std::string {
+        const std::string root = prepare(docs, info);
+        docdesc_remove_subass(root.c_str());
+        const int left = sys_objset_obj_count(cst_storage());
+        if (left > 1) return std::to_string(left) + " objects left after the DROP";
+        return "";
+      }))
+    return;
   for (auto _ : state) {
     state.PauseTiming();
     const std::string root = prepare(docs, info);
@@ -69,41 +87,31 @@ void register_sizes() {
   }
 }
 
-// Keeps each rate in Documents per second for the closing lines.
-class DropRateReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> per_s;
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &r : runs) {
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      auto it = r.counters.find("items_per_second");
-      if (it == r.counters.end()) continue;
-      per_s[r.run_name.function_name + "/" + r.run_name.args] = it->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char **argv) {
   kxbench::pin_heap();
   register_sizes();
   benchmark::Initialize(&argc, argv);
-  DropRateReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n");
+  int status = 0;
+  std::printf("%10s %26s %26s %20s\n", "Documents", "DROP k Documents/s", "with INFO copies k/s",
+              "time ratio (least-most)");
   for (int docs : {1000, 10000}) {
+    if (kxbench::smoke() && docs > 1000) break;
     const std::string arg = "/" + std::to_string(docs);
-    if (!reporter.per_s.count("BM_DropPlain" + arg)) continue;
-    const double plain = reporter.per_s["BM_DropPlain" + arg];
-    const double info = reporter.per_s["BM_DropWithInfoCopies" + arg];
-    std::printf(
-        "%6d Documents: DROP %.2f k Documents/s, with INFO copies %.2f k/s   ratio 1:%.1f\n", docs,
-        plain / 1e3, info / 1e3, info > 0 ? plain / info : 0.0);
+    const std::string plain = "BM_DropPlain" + arg, info = "BM_DropWithInfoCopies" + arg;
+    kxbench::Interleaved rounds;
+    if (!rounds.run({plain, info}, kxbench::pair_rounds())) {
+      std::printf("ERROR OCCURRED: %s\n", rounds.failure().c_str());
+      status = 1;
+      break;
+    }
+    std::printf("%10d %26.2f %26.2f %20s\n", docs, docs / rounds.median_seconds(plain) / 1e3,
+                docs / rounds.median_seconds(info) / 1e3,
+                kxbench::spread_text(rounds.time_ratio(info, plain)).c_str());
   }
   cst_storage_rm();
   dyn_vlist_all_rm();
   benchmark::Shutdown();
-  return 0;
+  return status;
 }
