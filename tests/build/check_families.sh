@@ -60,7 +60,7 @@ while IFS= read -r -d '' file; do
   [ -z "$from" ] && continue  # the top includes any family
   [ -n "${floor_of[$from]:-}" ] || continue  # reported above
   lineno=0
-  while IFS= read -r line; do
+  while IFS= read -r line || [ -n "$line" ]; do
     lineno=$((lineno + 1))
     [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"\<]([^\"\>]+)[\"\>] ]] || continue
     path=${BASH_REMATCH[1]}

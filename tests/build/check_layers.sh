@@ -61,7 +61,7 @@ for layer in "$@"; do
     is_test=0
     case $rel in *_test.cpp | *_test_util.h | *_fixture.h) is_test=1 ;; esac
     lineno=0
-    while IFS= read -r line; do
+    while IFS= read -r line || [ -n "$line" ]; do
       lineno=$((lineno + 1))
       if [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]+([A-Za-z_][A-Za-z0-9_]*) ]]; then
         report "$rel:$lineno: ${BASH_REMATCH[1]}: an include by macro; name the header"
