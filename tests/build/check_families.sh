@@ -62,6 +62,8 @@ while IFS= read -r -d '' file; do
   lineno=0
   while IFS= read -r line || [ -n "$line" ]; do
     lineno=$((lineno + 1))
+    # A byte order mark before the first line is no part of it to the compiler.
+    if ((lineno == 1)); then line=${line#$'\xef\xbb\xbf'}; fi
     [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"\<]([^\"\>]+)[\"\>] ]] || continue
     path=${BASH_REMATCH[1]}
     [[ $path == "$layer"/* ]] || continue

@@ -63,6 +63,8 @@ for layer in "$@"; do
     lineno=0
     while IFS= read -r line || [ -n "$line" ]; do
       lineno=$((lineno + 1))
+      # A byte order mark before the first line is no part of it to the compiler.
+      if ((lineno == 1)); then line=${line#$'\xef\xbb\xbf'}; fi
       if [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]+([A-Za-z_][A-Za-z0-9_]*) ]]; then
         report "$rel:$lineno: ${BASH_REMATCH[1]}: an include by macro; name the header"
         continue
