@@ -27,10 +27,10 @@ printf 'int  a;\n' >"$repo/a b.cpp"
 printf 'int  a;\n' >"$repo/c:d.cpp"
 printf 'int  a;\n' >"$repo/sub/$(printf '\303\251').h"
 printf 'int  a;\n' >"$repo/sub/x.h"
-printf 'int a;\n' >"$repo/gone.cpp"
+printf 'int a;\n' >"$repo/zz_gone.cpp"  # sorts last
 git -C "$repo" init -q
 git -C "$repo" add -A
-rm "$repo/gone.cpp"
+rm "$repo/zz_gone.cpp"
 
 check() { # name, expected status, expected output
   local got rc
