@@ -13,6 +13,12 @@ top=$(cd "$here/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
+# The repository's file list is git's: without git (a copy of the sources
+# that is no clone) there is nothing of it to check.
+if ! command -v git >/dev/null; then
+  echo "no git here: skipped"
+  exit 77
+fi
 
 mkdir -p "$work/bin"
 printf '#!/bin/sh\necho "install ok installed"\n' >"$work/bin/dpkg-query"

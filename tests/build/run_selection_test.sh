@@ -39,7 +39,6 @@ exit 0
 STUB
 chmod +x "$work/bin/"*
 cp "$top/run" "$top/.clang-format" "$work/repo/"
-git -C "$work/repo" init -q
 
 check() { # name, expected status, marks expected (built, ran), words...
   local name=$1 want=$2 marks=$3 got rc have=""
