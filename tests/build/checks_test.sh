@@ -165,6 +165,26 @@ expect "families: an include on a last line without a newline, after a byte orde
 dialogs/module/state_fixture.h:2: \"dialogs/reading/read.h\": module may not include reading, a family above it" \
   "$here/check_families.sh" "$e" dialogs module reading
 
+# A path with a "." or an empty part: the compiler finds "./dialogs/..."
+# through a root that holds the whole layer (the unit tests'), so it must
+# not pass as no include of the layer.
+d=$work/dots
+put "$d/dialogs/module/state.h" '#pragma once'
+put "$d/dialogs/reading/read.h" '#pragma once'
+put "$d/dialogs/CMakeLists.txt" ''
+put "$d/dialogs/module/state_test.cpp" '#include "./dialogs/reading/read.h"' \
+    '#include "dialogs//reading/read.h"' '#include "dialogs/./module/state.h"'
+expect "layers: a path with a \".\" or an empty part" 1 \
+"dialogs/module/state_test.cpp:1: \"./dialogs/reading/read.h\": a path with \".\" or an empty part; name the layer plainly
+dialogs/module/state_test.cpp:2: \"dialogs//reading/read.h\": a path with \".\" or an empty part; name the layer plainly
+dialogs/module/state_test.cpp:3: \"dialogs/./module/state.h\": a path with \".\" or an empty part; name the layer plainly" \
+  "$here/check_layers.sh" "$d" dialogs
+expect "families: a path with a \".\" or an empty part" 1 \
+"dialogs/module/state_test.cpp:1: \"./dialogs/reading/read.h\": a path with \".\", \"..\" or an empty part; name the family plainly
+dialogs/module/state_test.cpp:2: \"dialogs//reading/read.h\": a path with \".\", \"..\" or an empty part; name the family plainly
+dialogs/module/state_test.cpp:3: \"dialogs/./module/state.h\": a path with \".\", \"..\" or an empty part; name the family plainly" \
+  "$here/check_families.sh" "$d" dialogs module reading
+
 # --- Names and headers --------------------------------------------------------
 n=$work/names
 put "$n/storage.h" 'int cst_storage_rm();' 'void *cst_root_obj();'
