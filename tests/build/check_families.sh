@@ -66,9 +66,16 @@ while IFS= read -r -d '' file; do
     if ((lineno == 1)); then line=${line#$'\xef\xbb\xbf'}; fi
     [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"\<]([^\"\>]+)[\"\>] ]] || continue
     path=${BASH_REMATCH[1]}
-    [[ $path == "$layer"/* ]] || continue
-    target=${path#"$layer"/}
+    plain=$path
+    while [[ $plain == ./* ]]; do plain=${plain#./}; done
+    [[ $plain == "$layer"/* ]] || continue
+    target=${plain#"$layer"/}
     where="$rel:$lineno: \"$path\""
+    # Only the family's plain name says where an include goes.
+    if [[ $plain != "$path" || /$target/ == */./* || /$target/ == */../* || /$target/ == *//* ]]; then
+      report "$where: a path with \".\", \"..\" or an empty part; name the family plainly"
+      continue
+    fi
     if [[ $target != */* ]]; then
       report "$where: $from may not include the top of $layer, above every family"
       continue
