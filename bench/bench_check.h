@@ -163,7 +163,9 @@ std::string run_checked(Op op) {
 // at the first run of its place in the code with that `key` only (the
 // benchmark's argument, below): a benchmark runs again and again in
 // interleaved rounds (interleaved.h), and one run of a large size can take
-// many seconds.
+// many seconds. A helper that several benchmarks share is one place for all
+// of them: it keys each apart, or is a template on what differs, or only
+// the first benchmark at each argument is checked.
 template <class Op>
 bool succeeds_once(benchmark::State &state, int64_t key, Op op) {
   static std::set<int64_t> checked;  // one set per place: each lambda has a type of its own

@@ -43,8 +43,11 @@ void read_back(int handle, int count) {
 }
 
 // A list twin: the list handed over, read back, and the handle freed. The
-// list holds an element per Document (each has one component).
-void run_list(benchmark::State &state, int (*twin)(const int *, const char *, int *)) {
+// list holds an element per Document (each has one component). A template
+// on the twin: the check's place is then each twin's own (bench_check.h
+// checks once per place and argument), not the first list's at each size.
+template <int (*twin)(const int *, const char *, int *)>
+void run_list(benchmark::State &state) {
   prepare(static_cast<int>(state.range(0)));
   const int expected = g_docs;
   std::string root = g_tree.docs[0];
@@ -71,15 +74,15 @@ void run_list(benchmark::State &state, int (*twin)(const int *, const char *, in
 }
 
 void BM_DepthFirstList(benchmark::State &state) {
-  run_list(state, docdesc_all_ass_get_f);
+  run_list<docdesc_all_ass_get_f>(state);
 }
 
 void BM_LevelOrderList(benchmark::State &state) {
-  run_list(state, docdesc_all_descid_get_f);
+  run_list<docdesc_all_descid_get_f>(state);
 }
 
 void BM_ComponentList(benchmark::State &state) {
-  run_list(state, docdesc_all_comid_get_f);
+  run_list<docdesc_all_comid_get_f>(state);
 }
 
 void BM_SamePartGroups(benchmark::State &state) {

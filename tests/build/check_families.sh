@@ -60,13 +60,22 @@ while IFS= read -r -d '' file; do
   [ -z "$from" ] && continue  # the top includes any family
   [ -n "${floor_of[$from]:-}" ] || continue  # reported above
   lineno=0
-  while IFS= read -r line; do
+  while IFS= read -r line || [ -n "$line" ]; do
     lineno=$((lineno + 1))
+    # A byte order mark before the first line is no part of it to the compiler.
+    if ((lineno == 1)); then line=${line#$'\xef\xbb\xbf'}; fi
     [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"\<]([^\"\>]+)[\"\>] ]] || continue
     path=${BASH_REMATCH[1]}
-    [[ $path == "$layer"/* ]] || continue
-    target=${path#"$layer"/}
+    plain=$path
+    while [[ $plain == ./* ]]; do plain=${plain#./}; done
+    [[ $plain == "$layer"/* ]] || continue
+    target=${plain#"$layer"/}
     where="$rel:$lineno: \"$path\""
+    # Only the family's plain name says where an include goes.
+    if [[ $plain != "$path" || /$target/ == */./* || /$target/ == */../* || /$target/ == *//* ]]; then
+      report "$where: a path with \".\", \"..\" or an empty part; name the family plainly"
+      continue
+    fi
     if [[ $target != */* ]]; then
       report "$where: $from may not include the top of $layer, above every family"
       continue

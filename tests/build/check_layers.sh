@@ -6,10 +6,10 @@
 # belongs to the longest layer folder its path starts with. A file of layer L
 # may include headers of L and of the layers before it, never of a later
 # one, and never another layer's *_internal.h. Includes name their layer
-# ("base/x.h", "standins/catia/x.h"), never a path with "..", so that the
-# compiler's include roots see every one. A unit test (*_test.cpp) and test
-# support (*_test_util.h, *_fixture.h) may also include the shared test
-# support in tests/support/.
+# ("base/x.h", "standins/catia/x.h"), never a path with "..", "." or an
+# empty part, so that the compiler's include roots see every one. A unit
+# test (*_test.cpp) and test support (*_test_util.h, *_fixture.h) may also
+# include the shared test support in tests/support/.
 #
 # Prints one line per violation and exits 1 when there is any.
 set -uo pipefail
@@ -61,8 +61,10 @@ for layer in "$@"; do
     is_test=0
     case $rel in *_test.cpp | *_test_util.h | *_fixture.h) is_test=1 ;; esac
     lineno=0
-    while IFS= read -r line; do
+    while IFS= read -r line || [ -n "$line" ]; do
       lineno=$((lineno + 1))
+      # A byte order mark before the first line is no part of it to the compiler.
+      if ((lineno == 1)); then line=${line#$'\xef\xbb\xbf'}; fi
       if [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]+([A-Za-z_][A-Za-z0-9_]*) ]]; then
         report "$rel:$lineno: ${BASH_REMATCH[1]}: an include by macro; name the header"
         continue
@@ -73,6 +75,12 @@ for layer in "$@"; do
       where="$rel:$lineno: \"$path\""
       if [[ $path == *..* ]]; then
         report "$where: a path with \"..\"; name the layer instead"
+        continue
+      fi
+      # "./dialogs/x.h" is no layer's name, yet a root holding the whole layer
+      # (the unit tests') finds it.
+      if [[ $path == ./* || $path == */./* || $path == *//* ]]; then
+        report "$where: a path with \".\" or an empty part; name the layer plainly"
         continue
       fi
       if [[ $path == /* ]]; then

@@ -142,6 +142,49 @@ expect "families: a family on two floors, one without a folder" 1 \
 dialogs/plot: a family on floor 3 without a folder" \
   "$here/check_families.sh" "$f" dialogs module "info drawings" "reading info" plot
 
+# A last line without a newline is a line too, and a byte order mark before
+# a first line leaves its include an include: the compiler reads both, so
+# the checks must.
+e=$work/unterminated
+put "$e/base/text.h" '#pragma once'
+put "$e/store/store.h" '#pragma once'
+put "$e/dialogs/module/state.h" '#pragma once'
+put "$e/dialogs/reading/read.h" '#pragma once'
+for l in base store dialogs; do put "$e/$l/CMakeLists.txt" ''; done
+printf '%s\n%s' '#pragma once' '#include "store/store.h"' >"$e/base/text_fixture.h"
+printf '\357\273\277%s\n' '#include "store/store.h"' >"$e/base/bom.cpp"
+printf '%s\n%s' '#pragma once' '#include "dialogs/reading/read.h"' \
+  >"$e/dialogs/module/state_fixture.h"
+printf '\357\273\277%s\n' '#include "dialogs/reading/read.h"' >"$e/dialogs/module/bom_test.cpp"
+expect "layers: an include on a last line without a newline, after a byte order mark" 1 \
+"base/bom.cpp:1: \"store/store.h\": base may not include store, a later layer
+base/text_fixture.h:2: \"store/store.h\": base may not include store, a later layer" \
+  "$here/check_layers.sh" "$e" base store dialogs
+expect "families: an include on a last line without a newline, after a byte order mark" 1 \
+"dialogs/module/bom_test.cpp:1: \"dialogs/reading/read.h\": module may not include reading, a family above it
+dialogs/module/state_fixture.h:2: \"dialogs/reading/read.h\": module may not include reading, a family above it" \
+  "$here/check_families.sh" "$e" dialogs module reading
+
+# A path with a "." or an empty part: the compiler finds "./dialogs/..."
+# through a root that holds the whole layer (the unit tests'), so it must
+# not pass as no include of the layer.
+d=$work/dots
+put "$d/dialogs/module/state.h" '#pragma once'
+put "$d/dialogs/reading/read.h" '#pragma once'
+put "$d/dialogs/CMakeLists.txt" ''
+put "$d/dialogs/module/state_test.cpp" '#include "./dialogs/reading/read.h"' \
+    '#include "dialogs//reading/read.h"' '#include "dialogs/./module/state.h"'
+expect "layers: a path with a \".\" or an empty part" 1 \
+"dialogs/module/state_test.cpp:1: \"./dialogs/reading/read.h\": a path with \".\" or an empty part; name the layer plainly
+dialogs/module/state_test.cpp:2: \"dialogs//reading/read.h\": a path with \".\" or an empty part; name the layer plainly
+dialogs/module/state_test.cpp:3: \"dialogs/./module/state.h\": a path with \".\" or an empty part; name the layer plainly" \
+  "$here/check_layers.sh" "$d" dialogs
+expect "families: a path with a \".\" or an empty part" 1 \
+"dialogs/module/state_test.cpp:1: \"./dialogs/reading/read.h\": a path with \".\", \"..\" or an empty part; name the family plainly
+dialogs/module/state_test.cpp:2: \"dialogs//reading/read.h\": a path with \".\", \"..\" or an empty part; name the family plainly
+dialogs/module/state_test.cpp:3: \"dialogs/./module/state.h\": a path with \".\", \"..\" or an empty part; name the family plainly" \
+  "$here/check_families.sh" "$d" dialogs module reading
+
 # --- Names and headers --------------------------------------------------------
 n=$work/names
 put "$n/storage.h" 'int cst_storage_rm();' 'void *cst_root_obj();'
