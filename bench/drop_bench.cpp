@@ -54,6 +54,10 @@ void run(benchmark::State &state, bool info) {
         docdesc_remove_subass(root.c_str());
         const int left = sys_objset_obj_count(cst_storage());
         if (left > 1) return std::to_string(left) + " objects left after the DROP";
+        // The one object a store may keep is never a copy left behind (it
+        // holds the answer's slot).
+        const sys_obj *kept = left == 1 ? sys_objset_obj_first(cst_storage()) : nullptr;
+        if (kept && sys_obj_slot_exists(kept, "WEIGHT")) return "an INFO copy left after the DROP";
         return "";
       }))
     return;
