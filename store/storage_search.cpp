@@ -140,7 +140,8 @@ std::unordered_set<std::string> copies_among(const Names &names, const Namers &n
 // (a copy holds a workbench answer's slots, never a record's), so the index
 // keeps which objects are copies too.
 struct Index {
-  bool built = false;
+  bool built = false;        // the copies are known for the store at the generation
+  bool slots_filed = false;  // and the searches' slots are filed too
   unsigned long generation = 0;
   const sys_objset *store = nullptr;
   std::vector<sys_objset_walk_index> slots;
@@ -166,24 +167,8 @@ Index &index() {
   return idx;
 }
 
-void rebuild(Index &idx) {
-  idx.store = cst_storage();
-  idx.generation = cst_storage_generation();
-  for (sys_objset_walk_index &s : idx.slots) s.reset(idx.store);
-  idx.info_names.clear();
-  std::string value;
-  sys_objset_cursor *c = nullptr;
-  while (sys_objset_cursor_next(idx.store, &c)) {
-    const sys_obj *obj = sys_objset_obj_cget(c);
-    std::string id;
-    for (int kind = 0; kind < kKinds; ++kind) {
-      if (!value_of(obj, kind, &value)) continue;
-      if (id.empty()) id = sys_objset_key_cget(c);
-      idx.slots[kind].file(id, value);
-    }
-    if (info_of(obj, sys_objset_key_cget(c), &value))
-      idx.info_names[sys_objset_key_cget(c)] = value;
-  }
+// The copies decided from what the INFO slots name now.
+void decide_copies(Index &idx) {
   idx.namers.clear();
   std::vector<std::string> named;
   for (const auto &[holder, id] : idx.info_names) {
@@ -193,11 +178,44 @@ void rebuild(Index &idx) {
   }
   for (const auto &[holder, id] : idx.info_names)
     if (!idx.namers.count(holder)) named.push_back(holder);
-  // The copies are few: filed with the rest, then taken out again.
   idx.copies = copies_among(idx.info_names, idx.namers, named, {});
-  for (const std::string &copy : idx.copies)
-    for (sys_objset_walk_index &s : idx.slots) s.unfile(copy);
+}
+
+// The index of the store as it is: its slots filed for the searches when
+// `slots` is true, else the copies alone. The walks by kind ask only
+// whether an object is a copy, and a store seldom holds an INFO: filing
+// every slot for them would cost a READ or RESYNC the memory and time of
+// the whole index, which a search builds when it first needs it.
+void rebuild(Index &idx, bool slots = true) {
+  idx.store = cst_storage();
+  idx.generation = cst_storage_generation();
+  for (sys_objset_walk_index &s : idx.slots) {
+    if (slots)
+      s.reset(idx.store);
+    else if (idx.slots_filed)
+      s.clear();  // another store's, or an older generation's
+  }
+  idx.info_names.clear();
+  std::string value;
+  sys_objset_cursor *c = nullptr;
+  while (sys_objset_cursor_next(idx.store, &c)) {
+    const sys_obj *obj = sys_objset_obj_cget(c);
+    std::string id;
+    for (int kind = 0; slots && kind < kKinds; ++kind) {
+      if (!value_of(obj, kind, &value)) continue;
+      if (id.empty()) id = sys_objset_key_cget(c);
+      idx.slots[kind].file(id, value);
+    }
+    if (info_of(obj, sys_objset_key_cget(c), &value))
+      idx.info_names[sys_objset_key_cget(c)] = value;
+  }
+  decide_copies(idx);
+  // The copies are few: filed with the rest, then taken out again.
+  if (slots)
+    for (const std::string &copy : idx.copies)
+      for (sys_objset_walk_index &s : idx.slots) s.unfile(copy);
   idx.built = true;
+  idx.slots_filed = slots;
 }
 
 bool current(const Index &idx) {
@@ -209,7 +227,7 @@ bool current(const Index &idx) {
 // Up to `want` keys holding the value, in walk order.
 std::vector<const char *> search(int kind, const std::string &value, size_t want) {
   Index &idx = index();
-  if (!current(idx)) rebuild(idx);
+  if (!current(idx) || !idx.slots_filed) rebuild(idx);
   std::vector<const char *> hits;
   for (int attempt = 0; attempt < 2; ++attempt) {
     sys_objset_walk_index &s = idx.slots[kind];
@@ -227,7 +245,7 @@ const char *search_first(int kind, const std::string &value) {
 
 void note(const char *id, int only_kind) {
   Index &idx = index();
-  if (!id || !current(idx)) return;  // the next search builds it anyway
+  if (!id || !current(idx) || !idx.slots_filed) return;  // the next search builds it anyway
   const sys_obj *obj = sys_objset_obj_get(idx.store, id);
   std::string key = id, value;
   const bool copy = idx.copies.count(key) > 0;
@@ -346,7 +364,7 @@ void cst_storage_search_note_obj(const char *id) {
 bool cst_storage_search_info_copy(const char *id) {
   if (!id) return false;
   Index &idx = index();
-  if (!current(idx)) rebuild(idx);
+  if (!current(idx)) rebuild(idx, false);
   return !idx.copies.empty() && idx.copies.count(id) > 0;
 }
 
@@ -371,6 +389,7 @@ void cst_storage_search_index_drop() {
   idx.namers.clear();
   idx.copies.clear();
   idx.built = false;
+  idx.slots_filed = false;
 }
 
 // --- Module state (state.h) ----------------------------------------------------
@@ -382,6 +401,7 @@ void cst_storage_search_state_reset() {
   idx.namers = {};
   idx.copies = {};
   idx.built = false;
+  idx.slots_filed = false;
   idx.generation = 0;
   idx.store = nullptr;
   idx.bracket_depth = 0;
@@ -392,6 +412,7 @@ bool cst_storage_search_state_is_initial() {
   const Index &idx = index();
   for (const sys_objset_walk_index &s : idx.slots)
     if (s.set()) return false;
-  return !idx.built && idx.generation == 0 && !idx.store && idx.bracket_depth == 0 &&
-         !idx.bracket_current && idx.info_names.empty() && idx.namers.empty() && idx.copies.empty();
+  return !idx.built && !idx.slots_filed && idx.generation == 0 && !idx.store &&
+         idx.bracket_depth == 0 && !idx.bracket_current && idx.info_names.empty() &&
+         idx.namers.empty() && idx.copies.empty();
 }

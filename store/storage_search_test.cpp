@@ -234,6 +234,9 @@ TEST_F(SearchIndex, CopiesKeptThroughRewritesAreThoseOfABuild) {
       return out;
     };
     copies();  // built here
+    // Half the seeds never search: the walks' question alone keeps the
+    // index then.
+    const bool searching = seed % 2 == 0;
     for (int step = 0; step < 200; ++step) {
       SCOPED_TRACE(step);
       const std::string &id = ids[pick(ids.size())];
@@ -248,7 +251,15 @@ TEST_F(SearchIndex, CopiesKeptThroughRewritesAreThoseOfABuild) {
           cst_docfile_set(id.c_str(), "INFO", "");
       }
       const std::set<std::string> kept = copies();
+      if (!searching) {
+        // The copies alone known, kept through the rewrites without the
+        // searches' slots.
+        cst_storage_search_index_drop();
+        ASSERT_EQ(copies(), kept);
+        continue;
+      }
       const std::vector<std::string> found = cst_storage_search_all(CST_SEARCH_JMDLO, "5");
+      ASSERT_EQ(found, walk_all(CST_SEARCH_JMDLO, "5", false, kept));
       cst_storage_search_index_drop();
       ASSERT_EQ(copies(), kept);
       ASSERT_EQ(cst_storage_search_all(CST_SEARCH_JMDLO, "5"), found);
