@@ -11,6 +11,7 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "store/dialog_field.h"
+#include "store/docfile.h"
 #include "store/docfile_test_util.h"
 #include "store/document.h"
 #include "store/storage.h"
@@ -308,4 +309,20 @@ TEST_F(SearchIndex, TenThousandSearchesOnThirtyThousandObjects) {
   for (int kind = 0; kind < 3; ++kind)
     EXPECT_EQ(indexed_first(kind, "title17"), walk_first(kind, "title17"));
   EXPECT_EQ(indexed_first(CST_SEARCH_JMDLO, "17"), walk_first(CST_SEARCH_JMDLO, "17"));
+}
+
+// The geometry index hears of objects that become copies only through this
+// index: once it is dropped, an INFO that makes a component a copy must not
+// leave the component among the geometry's hits.
+TEST_F(SearchIndex, DropKeepsTheGeometryIndexFromKeepingANewCopy) {
+  const std::string holder = doc();
+  const std::string shown = component(holder), other = component(holder);
+  cst_docfile_id_set(shown.c_str(), "G");
+  cst_docfile_id_set(other.c_str(), "G");
+  ASSERT_STREQ(cst_docfile_all_by_geo_id_get(other.c_str()),
+               (" {" + shown + "} {" + other + "}").c_str());
+  cst_storage_search_index_drop();
+  cst_document_set(holder.c_str(), "INFO", shown.c_str());  // shown is a copy now
+  EXPECT_EQ(cst_storage_info_is_copy(shown.c_str()), 1);
+  EXPECT_STREQ(cst_docfile_all_by_geo_id_get(other.c_str()), (" {" + other + "}").c_str());
 }
