@@ -73,7 +73,8 @@ void cst_storage_search_note_obj(const char *id);
 void cst_storage_search_removal_begin();
 void cst_storage_search_removal_end();
 
-// Forgets the index; the next search builds it.
+// Forgets the index; the next search builds it. The geometry index
+// (docfile_index.h) goes with it, as it learns the copies from this one.
 void cst_storage_search_index_drop();
 
 // Whether the object under id is an INFO copy (storage_info.h): a lookup
