@@ -522,3 +522,32 @@ TEST_F(SearchIndex, CopiesOnlyAndFullBuildsMixedAnswerAsTheWalk) {
     }
   }
 }
+
+// A record removed inside a bracket takes its INFO along: the copy it named,
+// named by nobody now, is a record whose slots are hits, as a walk finds.
+TEST_F(SearchIndex, HolderRemovedInABracketLeavesItsCopyARecord) {
+  for (bool searched : {false, true}) {
+    SCOPED_TRACE(searched);
+    reset();
+    cst_storage_search_index_drop();
+    const std::string holder = doc();
+    sys_obj *attrs = sys_obj_create();
+    sys_obj_slot_set(attrs, "DESCRIPTION", "V");
+    cst_storage_info_set(holder.c_str(), attrs);
+    sys_obj_rm(&attrs);
+    char info[CST_ID_BUFLEN];
+    ASSERT_EQ(cst_storage_info(holder.c_str(), info), 1);
+    // Built in either depth before the bracket.
+    if (searched)
+      EXPECT_TRUE(cst_storage_search_all(CST_SEARCH_DESCRIPTION, "V").empty());
+    else
+      EXPECT_EQ(cst_storage_info_is_copy(info), 1);
+    cst_storage_search_removal_begin();
+    cst_storage_obj_rm(holder.c_str());
+    EXPECT_EQ(cst_storage_info_is_copy(info), 0);
+    EXPECT_EQ(cst_storage_search_all(CST_SEARCH_DESCRIPTION, "V"), std::vector<std::string>{info});
+    cst_storage_search_removal_end();
+    EXPECT_EQ(cst_storage_info_is_copy(info), 0);
+    EXPECT_EQ(cst_storage_search_all(CST_SEARCH_DESCRIPTION, "V"), std::vector<std::string>{info});
+  }
+}
