@@ -482,10 +482,16 @@ TEST_F(SearchIndex, CopiesOnlyAndFullBuildsMixedAnswerAsTheWalk) {
         // A bracket of removals with questions inside.
         cst_storage_search_removal_begin();
         for (int i = 0, n = static_cast<int>(pick(4)); i < n; ++i) {
-          if (pick(2))
-            cst_storage_obj_rm_in_step(any_id().c_str());
-          else
-            cst_docfile_delete(any_id().c_str());
+          switch (pick(3)) {
+            case 0:
+              cst_storage_obj_rm_in_step(any_id().c_str());
+              break;
+            case 1:
+              cst_docfile_delete(any_id().c_str());
+              break;
+            default:
+              cst_storage_obj_rm(any_id().c_str());
+          }
           if (pick(2)) ask_copies("in bracket");
           if (pick(2)) ask_search("in bracket");
         }
