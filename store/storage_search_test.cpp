@@ -470,6 +470,8 @@ TEST_F(SearchIndex, CopiesOnlyAndFullBuildsMixedAnswerAsTheWalk) {
         for (int kind = 0; kind < kKinds; ++kind)
           if (pick(2)) sys_obj_slot_set(attrs, kSlots[kind], value(kind).c_str());
         if (pick(3) == 0) sys_obj_slot_set(attrs, "type", types[pick(4)]);
+        if (pick(3) == 0) sys_obj_slot_set(attrs, "INFO", any_id().c_str());
+        if (pick(3) == 0) sys_obj_slot_set(attrs, "ID", "g0");
         cst_storage_info_set(any_id().c_str(), attrs);
         sys_obj_rm(&attrs);
       } else if (op < 13) {
