@@ -19,6 +19,7 @@
 #include "base/strutil.h"
 #include "store/dialog_field.h"
 #include "store/state_internal.h"
+#include "store/storage_search.h"
 
 namespace {
 
@@ -306,8 +307,12 @@ void cst_storage_rm() {
 
 void cst_storage_obj_rm(const char *id) {
   if (!id) return;
+  std::string key = id;  // the id may be the object's own key, which the removal frees
   ++generation;
-  sys_objset_obj_rm(cst_storage(), id, 1);
+  sys_objset_obj_rm(cst_storage(), key.c_str(), 1);
+  // Inside a removal bracket the search index stays current, and an INFO
+  // the object held leaves the copy it named a record.
+  cst_storage_search_note_obj(key.c_str());
 }
 
 const char *cst_storage_type(const char *id) {

@@ -390,6 +390,9 @@ void cst_storage_search_index_drop() {
   idx.copies.clear();
   idx.built = false;
   idx.slots_filed = false;
+  // The geometry index hears of objects that become or stop being copies
+  // only from here (note_info), which is deaf until this index is built again.
+  cst_docfile_index_drop();
 }
 
 // --- Module state (state.h) ----------------------------------------------------

@@ -29,7 +29,8 @@
 //    record setters of this layer do so;
 //  - removals between cst_storage_search_removal_begin and _end keep the
 //    index: removing only takes matches away, and the entries of removed
-//    objects are dropped when a search meets them;
+//    objects are dropped when a search meets them; cst_storage_obj_rm
+//    tells it of the INFO a removed record held, whose copy is a record now;
 //  - every hit is checked against the store: an object that no longer holds
 //    the value means the store changed behind the index, which is then built
 //    anew before the search is answered.
@@ -73,7 +74,8 @@ void cst_storage_search_note_obj(const char *id);
 void cst_storage_search_removal_begin();
 void cst_storage_search_removal_end();
 
-// Forgets the index; the next search builds it.
+// Forgets the index; the next search builds it. The geometry index
+// (docfile_index.h) goes with it, as it learns the copies from this one.
 void cst_storage_search_index_drop();
 
 // Whether the object under id is an INFO copy (storage_info.h): a lookup

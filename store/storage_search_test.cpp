@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -11,9 +12,11 @@
 #include "base/obj.h"
 #include "base/objset.h"
 #include "store/dialog_field.h"
+#include "store/docfile.h"
 #include "store/docfile_test_util.h"
 #include "store/document.h"
 #include "store/storage.h"
+#include "store/state_internal.h"
 #include "store/storage_info.h"
 
 namespace {
@@ -308,4 +311,251 @@ TEST_F(SearchIndex, TenThousandSearchesOnThirtyThousandObjects) {
   for (int kind = 0; kind < 3; ++kind)
     EXPECT_EQ(indexed_first(kind, "title17"), walk_first(kind, "title17"));
   EXPECT_EQ(indexed_first(CST_SEARCH_JMDLO, "17"), walk_first(CST_SEARCH_JMDLO, "17"));
+}
+
+// The geometry index hears of objects that become copies only through this
+// index: once it is dropped, an INFO that makes a component a copy must not
+// leave the component among the geometry's hits.
+TEST_F(SearchIndex, DropKeepsTheGeometryIndexFromKeepingANewCopy) {
+  const std::string holder = doc();
+  const std::string shown = component(holder), other = component(holder);
+  cst_docfile_id_set(shown.c_str(), "G");
+  cst_docfile_id_set(other.c_str(), "G");
+  ASSERT_STREQ(cst_docfile_all_by_geo_id_get(other.c_str()),
+               (" {" + shown + "} {" + other + "}").c_str());
+  cst_storage_search_index_drop();
+  cst_document_set(holder.c_str(), "INFO", shown.c_str());  // shown is a copy now
+  EXPECT_EQ(cst_storage_info_is_copy(shown.c_str()), 1);
+  EXPECT_STREQ(cst_docfile_all_by_geo_id_get(other.c_str()), (" {" + other + "}").c_str());
+}
+
+namespace {
+
+// The INFO copies of the store as a walk decides them, independently of the
+// index: a record is named by no record, a copy by at least one; objects
+// that only name each other round a loop are decided from the lowest key
+// (shorter first), taken as a record.
+std::set<std::string> walk_copies() {
+  std::map<std::string, std::vector<std::string>> namers;
+  std::set<std::string> all;
+  sys_objset_cursor *c = nullptr;
+  while (sys_objset_cursor_next(cst_storage(), &c)) {
+    const sys_obj *obj = sys_objset_obj_cget(c);
+    const char *key = sys_objset_key_cget(c);
+    const char *info = sys_obj_slotvalue_get(obj, "INFO");
+    const char *type = sys_obj_slotvalue_get(obj, "type");
+    if (!info || !*info || std::strcmp(info, key) == 0 || !type) continue;
+    if (std::strcmp(type, "Document") && std::strcmp(type, "RelDescriptor") &&
+        std::strcmp(type, "DocComponent"))
+      continue;
+    namers[info].push_back(key);
+    all.insert(key);
+    all.insert(info);
+  }
+  enum State { open, record, copy };
+  std::map<std::string, State> state;
+  for (const std::string &id : all) state[id] = open;
+  for (;;) {
+    bool moved = true;
+    while (moved) {
+      moved = false;
+      for (auto &[id, s] : state) {
+        if (s != open) continue;
+        bool by_record = false, all_copies = true;
+        for (const std::string &n : namers[id]) {
+          by_record = by_record || state[n] == record;
+          all_copies = all_copies && state[n] == copy;
+        }
+        if (by_record || all_copies) {
+          s = by_record ? copy : record;
+          moved = true;
+        }
+      }
+    }
+    std::string lowest;
+    for (const auto &[id, s] : state)
+      if (s == open && (lowest.empty() || id.size() < lowest.size() ||
+                        (id.size() == lowest.size() && id < lowest)))
+        lowest = id;
+    if (lowest.empty()) break;
+    state[lowest] = record;
+  }
+  std::set<std::string> copies;
+  for (const auto &[id, s] : state)
+    if (s == copy) copies.insert(id);
+  return copies;
+}
+
+std::vector<std::string> store_keys() {
+  std::vector<std::string> keys;
+  sys_objset_cursor *c = nullptr;
+  while (sys_objset_cursor_next(cst_storage(), &c)) keys.push_back(sys_objset_key_cget(c));
+  return keys;
+}
+
+}  // namespace
+
+// Copies-only builds (the walks' question) and full builds (the searches)
+// mixed with setters, INFO changes, removals in and out of brackets, whole
+// store changes and drops: every answer is the walk's.
+TEST_F(SearchIndex, CopiesOnlyAndFullBuildsMixedAnswerAsTheWalk) {
+  const char *types[] = {"Document", "DocComponent", "RelDescriptor", "PlotFile"};
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    reset();
+    cst_storage_search_index_drop();
+    std::mt19937 rng(seed);
+    auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+    auto value = [&](int kind) {
+      return kind == CST_SEARCH_JMDLO ? std::to_string(pick(4)) : "v" + std::to_string(pick(4));
+    };
+    auto any_id = [&]() -> std::string {
+      std::vector<std::string> keys = store_keys();
+      if (keys.empty() || pick(10) == 0) return "N" + std::to_string(pick(3));
+      return keys[pick(keys.size())];
+    };
+    auto ask_copies = [&](const char *where) {
+      const std::set<std::string> want = walk_copies();
+      for (const std::string &id : store_keys()) {
+        ASSERT_EQ(cst_storage_search_info_copy(id.c_str()), want.count(id) > 0)
+            << where << " " << id;
+        ASSERT_EQ(cst_storage_info_is_copy(id.c_str()), want.count(id) > 0 ? 1 : 0) << where;
+      }
+    };
+    auto ask_search = [&](const char *where) {
+      const std::set<std::string> copies = walk_copies();
+      int kind = static_cast<int>(pick(kKinds));
+      std::string v = value(kind);
+      if (kind == CST_SEARCH_JMDLO && v == "0") v = "1";
+      ASSERT_EQ(indexed_first(kind, v), walk_first(kind, v, copies)) << where << " kind " << kind;
+      ASSERT_EQ(cst_storage_search_all(kind, v.c_str()), walk_all(kind, v, false, copies))
+          << where << " kind " << kind;
+      // The geometry index passes over the copies this index knows.
+      std::vector<std::string> keys = store_keys();
+      if (keys.empty()) return;
+      const std::string of = keys[pick(keys.size())];
+      const sys_obj *o = sys_objset_obj_get(cst_storage(), of.c_str());
+      const char *oid = sys_obj_slotvalue_get(o, "ID");
+      std::string want;
+      for (const std::string &k : keys) {
+        const sys_obj *m = sys_objset_obj_get(cst_storage(), k.c_str());
+        const char *t = sys_obj_slotvalue_get(m, "type"), *i = sys_obj_slotvalue_get(m, "ID");
+        if (t && std::string(t) == "DocComponent" && !copies.count(k) &&
+            std::string(i ? i : "") == (oid ? oid : "") && !sys_obj_slotvalue_get(m, "DOCREL_ID"))
+          want += " {" + k + "}";
+      }
+      if (sys_obj_slotvalue_get(o, "DOCREL_ID")) return;
+      ASSERT_EQ(cst_docfile_all_by_geo_id_get(of.c_str()), want) << where << " geometry of " << of;
+    };
+    for (int step = 0; step < 300; ++step) {
+      SCOPED_TRACE(step);
+      size_t op = pick(24);
+      if (op < 3) {
+        doc();
+      } else if (op < 5) {
+        std::vector<std::string> keys = store_keys();
+        component(keys.empty() ? doc() : keys[pick(keys.size())]);
+      } else if (op < 8) {
+        int kind = static_cast<int>(pick(kKinds));
+        cst_docfile_set(any_id().c_str(), kSlots[kind], pick(5) ? value(kind).c_str() : "");
+      } else if (op < 9) {
+        if (pick(2))
+          cst_docfile_set(any_id().c_str(), "type", types[pick(4)]);
+        else
+          cst_docfile_set(any_id().c_str(), "ID", ("g" + std::to_string(pick(2))).c_str());
+      } else if (op < 11) {
+        cst_docfile_set(any_id().c_str(), "INFO", pick(4) ? any_id().c_str() : "");
+      } else if (op < 12) {
+        sys_obj *attrs = sys_obj_create();
+        for (int kind = 0; kind < kKinds; ++kind)
+          if (pick(2)) sys_obj_slot_set(attrs, kSlots[kind], value(kind).c_str());
+        if (pick(3) == 0) sys_obj_slot_set(attrs, "type", types[pick(4)]);
+        if (pick(3) == 0) sys_obj_slot_set(attrs, "INFO", any_id().c_str());
+        if (pick(3) == 0) sys_obj_slot_set(attrs, "ID", "g0");
+        cst_storage_info_set(any_id().c_str(), attrs);
+        sys_obj_rm(&attrs);
+      } else if (op < 13) {
+        cst_storage_info_rm(any_id().c_str());
+      } else if (op < 14) {
+        cst_storage_obj_rm_in_step(any_id().c_str());
+      } else if (op < 15) {
+        cst_storage_obj_rm(any_id().c_str());
+      } else if (op < 16) {
+        // A bracket of removals with questions inside.
+        cst_storage_search_removal_begin();
+        for (int i = 0, n = static_cast<int>(pick(4)); i < n; ++i) {
+          switch (pick(3)) {
+            case 0:
+              cst_storage_obj_rm_in_step(any_id().c_str());
+              break;
+            case 1:
+              cst_docfile_delete(any_id().c_str());
+              break;
+            default:
+              cst_storage_obj_rm(any_id().c_str());
+          }
+          if (pick(2)) ask_copies("in bracket");
+          if (pick(2)) ask_search("in bracket");
+        }
+        cst_storage_search_removal_end();
+      } else if (op < 17) {
+        cst_storage_backup();
+      } else if (op < 18) {
+        cst_storage_reset();
+      } else if (op < 19) {
+        if (pick(3) == 0) cst_storage_clear();
+        if (pick(5) == 0) cst_storage_rm();
+      } else if (op < 20) {
+        cst_storage_search_index_drop();
+      } else if (op < 21) {
+        cst_storage_search_state_reset();
+        ASSERT_TRUE(cst_storage_search_state_is_initial());
+        cst_docfile_index_state_reset();  // the layer's reset takes both
+      } else if (op < 22) {
+        // Behind the index's back, then told of the object whole.
+        std::string id = any_id();
+        sys_obj *obj = sys_objset_obj_get(cst_storage(), id.c_str());
+        if (obj) {
+          int kind = static_cast<int>(pick(kKinds));
+          sys_obj_slot_set(obj, kSlots[kind], value(kind).c_str());
+          if (pick(2)) sys_obj_slot_set(obj, "INFO", any_id().c_str());
+          cst_storage_search_note_obj(id.c_str());
+          cst_docfile_index_note_slot(id.c_str(), "type");
+        }
+      }
+      if (pick(2)) ask_copies("after");
+      if (HasFatalFailure()) return;
+      if (pick(2)) ask_search("after");
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// A record removed inside a bracket takes its INFO along: the copy it named,
+// named by nobody now, is a record whose slots are hits, as a walk finds.
+TEST_F(SearchIndex, HolderRemovedInABracketLeavesItsCopyARecord) {
+  for (bool searched : {false, true}) {
+    SCOPED_TRACE(searched);
+    reset();
+    cst_storage_search_index_drop();
+    const std::string holder = doc();
+    sys_obj *attrs = sys_obj_create();
+    sys_obj_slot_set(attrs, "DESCRIPTION", "V");
+    cst_storage_info_set(holder.c_str(), attrs);
+    sys_obj_rm(&attrs);
+    char info[CST_ID_BUFLEN];
+    ASSERT_EQ(cst_storage_info(holder.c_str(), info), 1);
+    // Built in either depth before the bracket.
+    if (searched)
+      EXPECT_TRUE(cst_storage_search_all(CST_SEARCH_DESCRIPTION, "V").empty());
+    else
+      EXPECT_EQ(cst_storage_info_is_copy(info), 1);
+    cst_storage_search_removal_begin();
+    cst_storage_obj_rm(holder.c_str());
+    EXPECT_EQ(cst_storage_info_is_copy(info), 0);
+    EXPECT_EQ(cst_storage_search_all(CST_SEARCH_DESCRIPTION, "V"), std::vector<std::string>{info});
+    cst_storage_search_removal_end();
+    EXPECT_EQ(cst_storage_info_is_copy(info), 0);
+    EXPECT_EQ(cst_storage_search_all(CST_SEARCH_DESCRIPTION, "V"), std::vector<std::string>{info});
+  }
 }

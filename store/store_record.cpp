@@ -136,8 +136,9 @@ void remove(const char *id) {
   if (!find(id)) return;
   std::string key = id;  // the id may be the object's own text
   RemovalScope scope;
-  cst_docfile_index_obj_rm(key.c_str());  // cst_storage_obj_rm with the geometry index in step
-  cst_storage_search_note_obj(key.c_str());
+  // cst_storage_obj_rm with the geometry index in step; the search index
+  // hears of the removal from cst_storage_obj_rm.
+  cst_docfile_index_obj_rm(key.c_str());
 }
 
 RemovalScope::RemovalScope() {
