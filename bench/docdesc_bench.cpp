@@ -159,11 +159,7 @@ int main(int argc, char **argv) {
   kxbench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   int status = reporter.exit_status();
-  if (status == 0)
-    std::printf(
-        "\n%d interleaved rounds, each figure the median, a ratio's least and greatest in "
-        "brackets\n",
-        kxbench::pair_rounds());
+  if (status == 0) kxbench::print_rounds_legend();
   for (int docs : {1000, 10000, 100000}) {
     if (status != 0) break;
     const std::string arg = "/" + std::to_string(docs);

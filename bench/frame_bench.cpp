@@ -264,11 +264,7 @@ int main(int argc, char **argv) {
   kxbench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   int status = reporter.exit_status();
-  if (status == 0)
-    std::printf(
-        "\n%d interleaved rounds, each figure the median, a ratio's least and greatest in "
-        "brackets\n",
-        kxbench::pair_rounds());
+  if (status == 0) kxbench::print_rounds_legend();
   for (size_t i = 0; status == 0 && i < g_frames.size(); ++i) {
     const std::string arg = "/" + std::to_string(i);
     const std::string framed = "BM_FramedReceive" + arg, raw = "BM_RawLoopback" + arg,

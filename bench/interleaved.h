@@ -30,6 +30,14 @@ inline int pair_rounds(int normal = 7) {
   return smoke() ? 1 : std::max(5, normal);
 }
 
+// The line under a table whose figures come from pair_rounds() rounds.
+inline void print_rounds_legend() {
+  std::printf(
+      "\n%d interleaved rounds, each figure the median, a ratio's least and greatest in "
+      "brackets\n",
+      pair_rounds());
+}
+
 // The median, the least and the greatest of a round's figures.
 struct Spread {
   double median = 0, min = 0, max = 0;

@@ -225,11 +225,7 @@ int main(int argc, char **argv) {
   kxbench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   int status = reporter.exit_status();
-  if (status == 0)
-    std::printf(
-        "\n%d interleaved rounds, each figure the median, a ratio's least and greatest in "
-        "brackets\n",
-        kxbench::pair_rounds());
+  if (status == 0) kxbench::print_rounds_legend();
   for (auto &entry : g_bytes) {
     if (status != 0) break;
     const int n = entry.first;  // lambdas below use it: not a binding

@@ -68,7 +68,9 @@ int cst_storage_info(const char *id, char *buffer) {
 }
 
 int cst_storage_info_is_copy(const char *id) {
-  return rec::find(id) && cst_storage_search_info_copy(id) ? 1 : 0;
+  // Asked for every object of a walk by kind: the copies' set first, which
+  // answers at once while the store holds none.
+  return cst_storage_search_info_copy(id) && rec::find(id) ? 1 : 0;
 }
 
 int cst_storage_info_list(const char *id, char **text, int width) {
