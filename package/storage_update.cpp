@@ -3,7 +3,6 @@
 #include "package/storage_update.h"
 
 #include <string>
-#include <vector>
 
 #include "base/message.h"
 #include "base/obj.h"
@@ -42,31 +41,6 @@ void backup_emptied() {
   cst_storage_reset();
 }
 
-// tmpflag 1 on the Document and on every Document below it. A temporary
-// Document is never the workplane, whatever the tree marks: true when a
-// mark was taken off.
-bool mark_temporary(const std::string &top) {
-  bool unmarked = false;
-  std::vector<std::string> todo{top};
-  while (!todo.empty()) {
-    const std::string doc = todo.back();
-    todo.pop_back();
-    cst_document_tmpflag_set(doc.c_str(), 1);
-    if (cst_document_workplane_get(doc.c_str()) != 0) {
-      cst_document_workplane_unset(doc.c_str());
-      unmarked = true;
-    }
-    const int n = cst_document_docrel_count_get(doc.c_str());
-    for (int i = 0; i < n; ++i) {
-      char rel[CST_ID_BUFLEN], child[CST_ID_BUFLEN];
-      cst_document_docrel_get(doc.c_str(), i, rel);
-      cst_id_copy(child, text(cst_docrel_get(rel, "lower")).c_str());
-      if (cst_document_exists(child)) todo.push_back(child);
-    }
-  }
-  return unmarked;
-}
-
 // Type 4: the set's tree below the root, temporary.
 int add_temporary(sys_objset *set, char *rootid) {
   sys_err_message(SYS_ERR_INFO, "entered the ASSEMBLY_ADD_TMP-case");
@@ -85,8 +59,7 @@ int add_temporary(sys_objset *set, char *rootid) {
   // No top Document (the tree was too large to start): nothing was added.
   if (!cst_document_exists(top)) return 0;
   cst_storage_read_modus_set(2);
-  // The reader made the marked Document the store's workplane.
-  if (mark_temporary(top)) cst_storage_workplane_set(workplane);
+  storage_tree_temporary(top, workplane);
   docdesc_reldesc_set_by_docdoc(root, top, relation);
   cst_id_copy(rootid, top);
   return 1;

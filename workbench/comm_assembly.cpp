@@ -260,29 +260,14 @@ int commRequestAssemblyAddTmp(char **ids) {
   } else if (has_tree(reply)) {
     sys_strlist_builder *added = sys_strlist_builder_create(nullptr);
     sys_obj *top = sys_objset_obj_get(reply, "ROOT");
-    // A temporary document is never the workplane, whatever the tree marks:
-    // the user's workplane keeps the one mark of the store.
-    bool unmarked = false;
     for (const std::string &target : targets) {
       char id[CST_ID_BUFLEN], rel[CST_ID_BUFLEN];
       docdesc_create_from_comobj(reply, top, nullptr, id);
       if (!id[0]) continue;
       sys_strlist_builder_item_append(added, id);
       docdesc_reldesc_set_by_docdoc(target.c_str(), id, rel);
-      sys_strlist_reader *below = sys_strlist_reader_create(docdesc_all_ass_get(id, nullptr));
-      char *doc = nullptr;
-      while (sys_strlist_reader_next(below, &doc) == 1) {
-        if (!doc) continue;
-        cst_document_tmpflag_set(doc, 1);
-        if (cst_document_workplane_get(doc) != 0) {
-          cst_document_workplane_unset(doc);
-          unmarked = true;
-        }
-      }
-      sys_strlist_reader_free(&below);
+      storage_tree_temporary(id, workplane);
     }
-    // The reader made the marked document the store's workplane.
-    if (unmarked) cst_storage_workplane_set(workplane);
     const char *list = sys_strlist_builder_finish(&added);
     sys_string_free(ids);
     *ids = sys_string_dup(list ? list : "");

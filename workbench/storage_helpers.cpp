@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/message.h"
+#include "base/strlist_reader.h"
 #include "store/conf.h"
 #include "store/dialog_field.h"
 #include "store/docfile.h"
@@ -13,6 +14,7 @@
 #include "store/jobj.h"
 #include "store/model_info.h"
 #include "store/storage.h"
+#include "workbench/docdesc.h"
 #include "workbench/docdesc_internal.h"
 
 namespace {
@@ -141,4 +143,20 @@ void cst_storage_mulcre(const char *title, const char *exloc, int jobj, const ch
   cst_docfile_jobj_set(id, jobj);
   // Every component with a group number stands in its group.
   if (jobj > 0) cst_jobj_jmdlo_append(jobj, id);
+}
+
+void storage_tree_temporary(const char *top, const char *workplane) {
+  bool unmarked = false;
+  sys_strlist_reader *below = sys_strlist_reader_create(docdesc_all_ass_get(top, nullptr));
+  char *doc = nullptr;
+  while (sys_strlist_reader_next(below, &doc) == 1) {
+    if (!doc) continue;
+    cst_document_tmpflag_set(doc, 1);
+    if (cst_document_workplane_get(doc) != 0) {
+      cst_document_workplane_unset(doc);
+      unmarked = true;
+    }
+  }
+  sys_strlist_reader_free(&below);
+  if (unmarked) cst_storage_workplane_set(workplane);
 }

@@ -29,6 +29,13 @@ int storage_update_workplane(const char *keys, const char *edesc, int mode);
 // (CST_ID_BUFLEN); 1, or 0 with the same Error messages and "".
 int storage_document_by_path(const char *keys, const char *edesc, int mode, char *buffer);
 
+// The Documents of a tree just read made temporary: tmpflag 1 on the top
+// Document and on every Document below it. A temporary Document is never the
+// workplane, whatever the tree marks: a mark is taken off, and as the reader
+// made the marked Document the store's workplane, the store's workplane is
+// set back to `workplane` (the one before the read).
+void storage_tree_temporary(const char *top, const char *workplane);
+
 // When the store has no root Document: a Document with tmpflag 0,
 // DESCRIPTION "virtual root" and edesc_id "ROOT" becomes the root.
 void storage_virual_root_create();
