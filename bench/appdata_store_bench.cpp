@@ -153,12 +153,10 @@ int main(int argc, char **argv) {
     const int n = entry.first;  // a lambda below uses it: not a binding
     const auto &bytes = entry.second;
     auto key = [&](const char *name) { return std::string(name) + "/" + std::to_string(n); };
-    std::vector<std::string> names;
-    for (const char *name : {"BM_AppDataWrite", "BM_AppDataClaim", "BM_Memcpy"})
-      if (reporter.seconds.count(key(name))) names.push_back(key(name));
+    const std::vector<std::string> names = {key("BM_AppDataWrite"), key("BM_AppDataClaim"),
+                                            key("BM_Memcpy")};
     kxbench::Interleaved rounds;
-    if (!rounds.run(names, kxbench::pair_rounds())) {
-      std::printf("ERROR OCCURRED: %s\n", rounds.failure().c_str());
+    if (!kxbench::rounds_of(reporter, names, &rounds)) {
       status = 1;
       break;
     }

@@ -25,6 +25,26 @@
 
 namespace kxbench {
 
+// What a temporary file holds, read from its start; the file is closed.
+// Null: "".
+inline std::string file_contents(std::FILE *f) {
+  std::string out;
+  if (f == nullptr) return out;
+  std::rewind(f);
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  std::fclose(f);
+  return out;
+}
+
+// A log entry of an error type (message.h's layout: the type's name, ": ").
+inline bool is_error_line(const std::string &line) {
+  for (const char *type : {"Error: ", "Fatal error: ", "Exception: "})
+    if (line.rfind(type, 0) == 0) return true;
+  return false;
+}
+
 // What a stretch of the process printed and recorded that tells of an
 // error: captures from construction to text().
 class ErrorWatch {
@@ -57,10 +77,10 @@ class ErrorWatch {
         dup2(saved_[i], i + 1);
         close(saved_[i]);
       }
-      add(kStreams[i], contents(files_[i]), nullptr);
+      add(kStreams[i], file_contents(files_[i]), nullptr);
     }
     sys_err_logfile_set(saved_log_);
-    add("the log", contents(log_), is_error_line);
+    add("the log", file_contents(log_), is_error_line);
     for (int pos = 0;; ++pos) {
       unsigned serial = 0;
       int type = 0;
@@ -75,22 +95,6 @@ class ErrorWatch {
   }
 
  private:
-  static std::string contents(std::FILE *f) {
-    std::string out;
-    if (f == nullptr) return out;
-    std::rewind(f);
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-    return out;
-  }
-  // A log entry of an error type (message.h's layout: the type's name, ": ").
-  static bool is_error_line(const std::string &line) {
-    for (const char *type : {"Error: ", "Fatal error: ", "Exception: "})
-      if (line.rfind(type, 0) == 0) return true;
-    return false;
-  }
   // The lines of `what` (those `keep` takes, all without it), the first
   // three of them, under where they came from.
   void add(const char *where, const std::string &what, bool (*keep)(const std::string &)) {
@@ -132,10 +136,8 @@ inline std::string error_lines(const std::string &text) {
     start = end + 1;
     const size_t first = line.find_first_not_of(' ');
     const std::string trimmed = first == std::string::npos ? "" : line.substr(first);
-    bool error =
-        trimmed.find("FEHLER") != std::string::npos || trimmed.find("ERROR") != std::string::npos;
-    for (const char *type : {"Error: ", "Fatal error: ", "Exception: "})
-      error = error || trimmed.rfind(type, 0) == 0;
+    const bool error = trimmed.find("FEHLER") != std::string::npos ||
+                       trimmed.find("ERROR") != std::string::npos || is_error_line(trimmed);
     if (error && ++lines <= 3) found += (found.empty() ? "" : "; ") + trimmed;
   }
   return found;

@@ -98,15 +98,7 @@ std::string silenced(Fn fn) {
   std::fflush(stdout);
   dup2(saved, 1);
   close(saved);
-  std::string text;
-  if (out) {
-    std::rewind(out);
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, out)) > 0) text.append(buf, n);
-    std::fclose(out);
-  }
-  return kxbench::error_lines(text);
+  return kxbench::error_lines(kxbench::file_contents(out));
 }
 
 bool fail(const std::string &why) {

@@ -166,12 +166,10 @@ int main(int argc, char **argv) {
     const std::string ref = "BM_StoreLookups" + arg;
     if (!reporter.seconds.count(ref)) continue;
     std::vector<std::string> names;
-    for (const char *name : kNames)
-      if (reporter.seconds.count(name + arg)) names.push_back(name + arg);
+    for (const char *name : kNames) names.push_back(name + arg);
     names.push_back(ref);
     kxbench::Interleaved rounds;
-    if (!rounds.run(names, kxbench::pair_rounds())) {
-      std::printf("ERROR OCCURRED: %s\n", rounds.failure().c_str());
+    if (!kxbench::rounds_of(reporter, names, &rounds)) {
       status = 1;
       break;
     }

@@ -213,12 +213,7 @@ void BM_BuildOnly(benchmark::State &state) {
       }))
     return;
   for (auto _ : state) {
-    sys_objset *set = sys_objset_create();
-    for (size_t i = 0; i < keys.size(); ++i) {
-      sys_obj *obj = sys_obj_create();
-      for (auto &slot : objs[i]) sys_obj_slot_set(obj, slot.first.c_str(), slot.second.c_str());
-      sys_objset_obj_ins(set, keys[i].c_str(), obj);
-    }
+    sys_objset *set = build();
     state.PauseTiming();
     sys_objset_rm(&set);
     state.ResumeTiming();
@@ -269,12 +264,9 @@ int main(int argc, char **argv) {
     const std::string arg = "/" + std::to_string(i);
     const std::string framed = "BM_FramedReceive" + arg, raw = "BM_RawLoopback" + arg,
                       build = "BM_BuildOnly" + arg, rapid = "BM_RapidJsonParse" + arg;
-    std::vector<std::string> names;
-    for (const std::string &name : {framed, raw, build, rapid})
-      if (reporter.seconds.count(name)) names.push_back(name);
+    const std::vector<std::string> names = {framed, raw, build, rapid};
     kxbench::Interleaved rounds;
-    if (!rounds.run(names, kxbench::pair_rounds())) {
-      std::printf("ERROR OCCURRED: %s\n", rounds.failure().c_str());
+    if (!kxbench::rounds_of(reporter, names, &rounds)) {
       status = 1;
       break;
     }

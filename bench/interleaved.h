@@ -56,6 +56,15 @@ inline Spread spread_of(std::vector<double> v) {
   return s;
 }
 
+// x's figures over y's, round by round (the rounds pair up in order; a
+// round where y has none is left out).
+inline Spread round_ratios(const std::vector<double> &x, const std::vector<double> &y) {
+  std::vector<double> ratios;
+  for (size_t i = 0; i < x.size() && i < y.size(); ++i)
+    if (y[i] > 0) ratios.push_back(x[i] / y[i]);
+  return spread_of(ratios);
+}
+
 // "1.23 (0.98-1.41)": the median, then the least and the greatest; with
 // `after` ("x RapidJSON") right after the median: "1.23x RapidJSON
 // (0.98-1.41)".
@@ -105,21 +114,11 @@ class Interleaved {
 
   // a's time over b's, round by round: how many times as long a takes.
   Spread time_ratio(const std::string &a, const std::string &b) const {
-    const std::vector<double> &x = seconds(a), &y = seconds(b);
-    std::vector<double> ratios;
-    for (size_t i = 0; i < x.size() && i < y.size(); ++i)
-      if (y[i] > 0) ratios.push_back(x[i] / y[i]);
-    return spread_of(ratios);
+    return round_ratios(seconds(a), seconds(b));
   }
   // b's time over a's, round by round: how many times as fast a runs
   // (speed_ratio of bench_util.h, per round).
-  Spread speed_ratio(const std::string &a, const std::string &b) const {
-    const std::vector<double> &x = seconds(a), &y = seconds(b);
-    std::vector<double> ratios;
-    for (size_t i = 0; i < x.size() && i < y.size(); ++i)
-      if (x[i] > 0) ratios.push_back(kxbench::speed_ratio(x[i], y[i]));
-    return spread_of(ratios);
-  }
+  Spread speed_ratio(const std::string &a, const std::string &b) const { return time_ratio(b, a); }
 
   const std::string &failure() const { return failure_; }
 
@@ -160,6 +159,18 @@ class Interleaved {
   std::map<std::string, std::vector<double>> seconds_;
   std::string failure_;
 };
+
+// The sides the reporter timed, run in interleaved rounds; false, with the
+// reason printed ("ERROR OCCURRED"), when a round failed.
+inline bool rounds_of(const RateReporter &reporter, const std::vector<std::string> &sides,
+                      Interleaved *rounds) {
+  std::vector<std::string> names;
+  for (const std::string &name : sides)
+    if (reporter.seconds.count(name)) names.push_back(name);
+  if (rounds->run(names, pair_rounds())) return true;
+  std::printf("ERROR OCCURRED: %s\n", rounds->failure().c_str());
+  return false;
+}
 
 // The table of a benchmark beside its reference at each size
 // (register_pair), per component, `unit` seconds per component (1000: per

@@ -66,7 +66,7 @@ size_t lines_of(const char *name) {
 
 // The panel filled once by `fill`: "" when its column holds `expected`
 // lines and nothing was shown.
-std::string listed(void (*fill)(), const char *column, size_t expected) {
+std::string listed(int (*fill)(), const char *column, size_t expected) {
   catstand_log_clear();
   edbovm.lstState = LST_NONE;
   fill();
@@ -77,17 +77,10 @@ std::string listed(void (*fill)(), const char *column, size_t expected) {
   return "";
 }
 
-void fill_model_list() {
-  ovmpli();
-}
-void fill_part_list() {
-  ovmwli();
-}
-
 void BM_ModelList(benchmark::State &state) {
   prepare(static_cast<int>(state.range(0)));
   if (!kxbench::succeeds_once(
-          state, [] { return listed(fill_model_list, "MODELLST", static_cast<size_t>(g_models)); }))
+          state, [] { return listed(ovmpli, "MODELLST", static_cast<size_t>(g_models)); }))
     return;
   for (auto _ : state) {
     edbovm.lstState = LST_NONE;
@@ -100,7 +93,7 @@ void BM_PartList(benchmark::State &state) {
   // The root has a component of its own: it is the main part, and every
   // Document is listed.
   if (!kxbench::succeeds_once(
-          state, [] { return listed(fill_part_list, "PARTLIST", static_cast<size_t>(g_docs)); }))
+          state, [] { return listed(ovmwli, "PARTLIST", static_cast<size_t>(g_docs)); }))
     return;
   for (auto _ : state) {
     edbovm.lstState = LST_NONE;

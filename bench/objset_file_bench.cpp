@@ -161,11 +161,9 @@ int main(int argc, char **argv) {
     const std::string arg = "/" + std::to_string(n);
     auto key = [&](const char *name) { return name + arg; };
     std::vector<std::string> names;
-    for (const char *side : kSides)
-      if (reporter.seconds.count(key(side))) names.push_back(key(side));
+    for (const char *side : kSides) names.push_back(key(side));
     kxbench::Interleaved rounds;
-    if (!rounds.run(names, kxbench::pair_rounds())) {
-      std::printf("ERROR OCCURRED: %s\n", rounds.failure().c_str());
+    if (!kxbench::rounds_of(reporter, names, &rounds)) {
       status = 1;
       break;
     }

@@ -373,13 +373,9 @@ void print_table(const std::vector<int> &sizes) {
   // Round by round: the rounds of the two roads pair up in order.
   std::printf("ratio package / workbench:");
   for (int docs : sizes) {
-    const std::vector<double> &package = g_rounds[kPackage][docs],
-                              &workbench = g_rounds[kWorkbench][docs];
-    std::vector<double> ratios;
-    for (size_t i = 0; i < package.size() && i < workbench.size(); ++i)
-      if (workbench[i] > 0) ratios.push_back(package[i] / workbench[i]);
-    if (!ratios.empty())
-      std::printf("  %d x%s", docs, kxbench::spread_text(kxbench::spread_of(ratios)).c_str());
+    const kxbench::Spread ratio =
+        kxbench::round_ratios(g_rounds[kPackage][docs], g_rounds[kWorkbench][docs]);
+    if (ratio.rounds > 0) std::printf("  %d x%s", docs, kxbench::spread_text(ratio).c_str());
   }
   std::printf(
       "\n(the medians of interleaved rounds, each READ a process of its own; a ratio's "

@@ -37,14 +37,10 @@ constexpr const char *kReadDd = "EXCH";
 // Each loaded component's model at the absolute placement of the relation
 // above its Document (the root's: the identity), then its own MATRIX.
 inline void place_models() {
-  sys_objset_cursor *c = nullptr;
-  while (sys_objset_cursor_next(cst_storage(), &c)) {
-    const char *type = sys_obj_slotvalue_get(sys_objset_obj_cget(c), "type");
-    const char *com = sys_objset_key_cget(c);
+  for (const std::string &key : stored_components()) {
+    const char *com = key.c_str();
     int handle = 0;
-    if (!type || std::string(type) != "DocComponent" || !cst_docfile_jmdlo(com, &handle) ||
-        handle <= 0)
-      continue;
+    if (!cst_docfile_jmdlo(com, &handle) || handle <= 0) continue;
     double above[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, own[12], at[12];
     char rel[CST_ID_BUFLEN] = "";
     const char *doc = cst_docfile_document_get(com);

@@ -204,18 +204,6 @@ void register_sizes() {
   }
 }
 
-// The sides of a size run in interleaved rounds; false, with the reason
-// printed, when a round failed.
-bool rounds_of(const kxbench::RateReporter &reporter, const std::vector<std::string> &sides,
-               kxbench::Interleaved *rounds) {
-  std::vector<std::string> names;
-  for (const std::string &name : sides)
-    if (reporter.seconds.count(name)) names.push_back(name);
-  if (rounds->run(names, kxbench::pair_rounds())) return true;
-  std::printf("ERROR OCCURRED: %s\n", rounds->failure().c_str());
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -237,10 +225,10 @@ int main(int argc, char **argv) {
       return s > 0 ? of / s / 1e6 : 0.0;
     };
     if (n < 0) {
-      if (!rounds_of(reporter,
-                     {key("BM_SetImageSave"), key("BM_SetImageLoad"), key("BM_RapidJsonParse"),
-                      key("BM_SetTextRead")},
-                     &rounds)) {
+      if (!kxbench::rounds_of(reporter,
+                              {key("BM_SetImageSave"), key("BM_SetImageLoad"),
+                               key("BM_RapidJsonParse"), key("BM_SetTextRead")},
+                              &rounds)) {
         status = 1;
         break;
       }
@@ -256,8 +244,9 @@ int main(int argc, char **argv) {
                         .c_str());
       continue;
     }
-    if (!rounds_of(reporter, {key("BM_StoreImageSave"), key("BM_StoreImageLoad"), key("BM_Memcpy")},
-                   &rounds)) {
+    if (!kxbench::rounds_of(reporter,
+                            {key("BM_StoreImageSave"), key("BM_StoreImageLoad"), key("BM_Memcpy")},
+                            &rounds)) {
       status = 1;
       break;
     }
