@@ -13,6 +13,8 @@
 #
 # Prints one line per violation and exits 1 when there is any.
 set -uo pipefail
+# shellcheck source=include_lines.sh
+source "$(dirname "${BASH_SOURCE[0]}")/include_lines.sh"
 export LC_ALL=C
 
 root=${1:?usage: check_families.sh ROOT LAYER FLOOR...}
@@ -59,11 +61,9 @@ while IFS= read -r -d '' file; do
   [[ $inside == */* ]] && from=${inside%%/*}
   [ -z "$from" ] && continue  # the top includes any family
   [ -n "${floor_of[$from]:-}" ] || continue  # reported above
-  lineno=0
-  while IFS= read -r line || [ -n "$line" ]; do
-    lineno=$((lineno + 1))
-    # A byte order mark before the first line is no part of it to the compiler.
-    if ((lineno == 1)); then line=${line#$'\xef\xbb\xbf'}; fi
+  while IFS= read -r entry; do
+    lineno=${entry%%:*}
+    line=${entry#*:}
     [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"\<]([^\"\>]+)[\"\>] ]] || continue
     path=${BASH_REMATCH[1]}
     plain=$path
@@ -89,6 +89,6 @@ while IFS= read -r -d '' file; do
     elif ((floor_of[$to] > floor_of[$from])); then
       report "$where: $from may not include $to, a family above it"
     fi
-  done <"$file"
+  done < <(include_lines "$file")
 done < <(find "$dir" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) -print0 | sort -z)
 exit $bad

@@ -13,6 +13,8 @@
 #
 # Prints one line per violation and exits 1 when there is any.
 set -uo pipefail
+# shellcheck source=include_lines.sh
+source "$(dirname "${BASH_SOURCE[0]}")/include_lines.sh"
 export LC_ALL=C
 
 root=${1:?usage: check_layers.sh ROOT LAYER...}
@@ -60,11 +62,9 @@ for layer in "$@"; do
     rel=${file#"$root"/}
     is_test=0
     case $rel in *_test.cpp | *_test_util.h | *_fixture.h) is_test=1 ;; esac
-    lineno=0
-    while IFS= read -r line || [ -n "$line" ]; do
-      lineno=$((lineno + 1))
-      # A byte order mark before the first line is no part of it to the compiler.
-      if ((lineno == 1)); then line=${line#$'\xef\xbb\xbf'}; fi
+    while IFS= read -r entry; do
+      lineno=${entry%%:*}
+      line=${entry#*:}
       if [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]+([A-Za-z_][A-Za-z0-9_]*) ]]; then
         report "$rel:$lineno: ${BASH_REMATCH[1]}: an include by macro; name the header"
         continue
@@ -104,7 +104,7 @@ for layer in "$@"; do
       elif [ "$top" != "$layer" ] && [[ $path == *_internal.h ]]; then
         report "$where: an internal header of $top"
       fi
-    done <"$file"
+    done < <(include_lines "$file")
   done < <(find "$root/$layer" "${prune[@]}" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) \
              -not -path '*/seeds/*' -print0 | sort -z)
 done
